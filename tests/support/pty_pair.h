@@ -1,0 +1,26 @@
+// A pseudo-terminal for tests: the master side plays the far end of a serial line.
+#ifndef VESSORA_TEST_PTY_PAIR_H
+#define VESSORA_TEST_PTY_PAIR_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <string>
+
+class PtyPair {
+public:
+    PtyPair();
+    ~PtyPair();
+    bool ok() const { return m_master >= 0; }
+    int master() const { return m_master; }
+    const std::string &slavePath() const { return m_slave; }
+
+    // Reads from the master until `want` bytes or timeoutMs passed.
+    std::string readMaster(size_t want, int timeoutMs);
+    bool writeMaster(const std::string &bytes);
+
+private:
+    int m_master = -1;
+    std::string m_slave;
+};
+
+#endif
