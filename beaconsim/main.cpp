@@ -1,0 +1,3 @@
+#include "beaconsim.h"
+#include <cstdio>
+int main() { std::puts("beaconsim: not implemented yet"); return 1; }
