@@ -19,6 +19,8 @@ public:
     bool openDevice(const std::string &path, int baud);
     void close();
     bool isOpen() const { return m_fd >= 0; }
+    // Descriptor for waiting on input (poll); -1 when closed.
+    int fd() const { return m_fd; }
     const std::string &device() const { return m_device; }
     const std::string &lastError() const { return m_error; }
 

@@ -1,0 +1,182 @@
+// '$' parameter frames of the engine: requests on the calling thread, sending, time-outs,
+// retries and replies on the worker.
+#include "ConnectionThread.h"
+
+#include "dollar_frames.h"
+#include "platform_time.h"
+
+#include <cstring>
+
+namespace {
+const int kFrameRetries = 30;
+}
+
+int CConnectionThread::ThreadSetRawParameter(void *context, tProgressCallback callback, int offset,
+                                             const BYTE *data, int length)
+{
+    char frame[kFrameBufferSize];
+    int n = BuildWriteFrame(frame, offset, data, length, m_NVProductAreaSize,
+                            static_cast<uint16_t>(m_CRCSeed));
+    if (n < 0)
+        return -1;
+    DeleteReceivedText();
+    Debug("Set Raw param / Offset:%04X / Length:%d", static_cast<unsigned>(offset), length);
+    return StartDollar(context, callback, FRAME_WRITE, frame, n, nullptr, nullptr);
+}
+
+int CConnectionThread::ThreadGetRawParameter(void *context, tProgressCallback callback, int offset,
+                                             BYTE *buffer, int *pLength)
+{
+    if (!pLength || (*pLength > 0 && !buffer))
+        return -1;
+    char frame[kFrameBufferSize];
+    int n = BuildReadFrame(frame, offset, *pLength);
+    if (n < 0)
+        return -1;
+    DeleteReceivedText();
+    Debug("Get Raw param / Offset:0x%04X  / Length:%d", static_cast<unsigned>(offset), *pLength);
+    return StartDollar(context, callback, FRAME_READ, frame, n, buffer, pLength);
+}
+
+int CConnectionThread::ThreadCommitParameter(void *context, tProgressCallback callback)
+{
+    char frame[kFrameBufferSize];
+    int n = BuildCommitFrame(frame);
+    DeleteReceivedText();
+    Debug("Commit param");
+    return StartDollar(context, callback, FRAME_COMMIT, frame, n, nullptr, nullptr);
+}
+
+int CConnectionThread::ThreadResetParameter(void *context, tProgressCallback callback, int resets)
+{
+    char frame[kFrameBufferSize];
+    uint16_t crc = 0;
+    const uint16_t seed = static_cast<uint16_t>(m_CRCSeed);
+    int n = BuildResetFrame(frame, resets, seed, &crc);
+    DeleteReceivedText();
+    Debug("Reset param");
+    Debug("Calc CRC = %04X, seed = %04X", crc, seed);
+    return StartDollar(context, callback, FRAME_RESET, frame, n, nullptr, nullptr);
+}
+
+int CConnectionThread::StartDollar(void *context, tProgressCallback callback, eFrameKind kind,
+                                   const char *frame, int length, BYTE *buffer, int *pLength)
+{
+    if (Settings().ConnType != eFT_TORVIK) {
+        SetCallback(context, callback);
+        ConnCallback(eBCN_CONNECTED);
+        return 0;
+    }
+    // Cancel the running request first: from here on the worker no longer touches the buffers
+    // or statuses of the old one.
+    if (!IsPortOpen() || !WaitIdle()) {
+        SetCallback(context, callback);
+        ConnCallback(eBCN_NO_PORT);
+        return 0;
+    }
+    SetCallback(context, callback);
+    ConnCallback(eBCN_BUSY);
+    m_FrameKind = kind;
+    m_Response = buffer;
+    m_pResponseLen = pLength;
+    m_RequestedLen = pLength ? *pLength : 0;
+    SetTerminator('\n');
+    std::memcpy(m_Command, frame, static_cast<size_t>(length));
+    m_Command[length] = 0;
+    m_CommandLen = length;
+    m_RequestPending = true;
+    HandOver(COMMAND_DOLLAR);
+    return 0;
+}
+
+void CConnectionThread::StepDollarWait(uint32_t now, const TBeaconConnectionSettings &st)
+{
+    bool timedOut = false;
+    if (m_Task == COMMAND_DOLLAR_WAIT_INIT) {
+        if (m_DataSeen) {
+            m_Task = COMMAND_DOLLAR_WAIT;
+        } else if (Since(now, m_CmdTime) > static_cast<int32_t>(st.CommandWaitMax)) {
+            timedOut = true;
+            Debug("Command timeout %d", m_Retries);
+        }
+    } else if (Since(now, m_DataTime) > static_cast<int32_t>(st.DataWaitMax)) {
+        timedOut = true;
+        Debug("Data timeout %d", m_Retries);
+    }
+    if (!timedOut) {
+        HandleDollar();
+        return;
+    }
+    Debug("Data retry %d", m_Retries);
+    --m_Retries;
+    if (m_Retries > 0) {
+        m_Task = COMMAND_WRITINGDOLLAR;
+        return;
+    }
+    m_Status |= STATUS_COMMAND_TIMEOUT;
+    m_CommandLen = 0;
+    m_Response = nullptr;
+    m_pResponseLen = nullptr;
+    FinalStatus(eBCN_TIMEOUT);
+    m_Task = COMMAND_READ;
+}
+
+void CConnectionThread::HandleDollar()
+{
+    char line[LineSize];
+    int n;
+    while (m_Task != COMMAND_IDLE && (n = TakeLine(line, LineSize - 1)) >= 0) {
+        Debug("Examine1 '%s'", line);
+        DollarReply reply = ParseDollarReply(line, n);
+        if (reply.start < 0)
+            continue;
+        if (reply.start > 0)
+            Debug("delete %d chars", reply.start);
+        if (reply.star < 0)
+            continue;
+        Debug("Examine2 '%s'", line + reply.start);
+        if (reply.kind == REPLY_BAD_CRC)
+            continue;
+        if (reply.kind == REPLY_SUCCESS) {
+            // A read answered with a bare success carries no data.
+            if (m_FrameKind == FRAME_READ && m_pResponseLen)
+                *m_pResponseLen = 0;
+            m_Response = nullptr;
+            m_pResponseLen = nullptr;
+            m_Status |= STATUS_COMMAND_COMPLETE;
+            Debug("Cmd complete");
+            FinalStatus(eBCN_COMPLETE);
+            m_Task = COMMAND_IDLE;
+        } else if (reply.kind == REPLY_PARAMS_ERROR) {
+            Debug("Cmd Bad Params");
+            if (m_Retries > 0) {
+                Debug("Data retry %d", m_Retries);
+                --m_Retries;
+                m_Task = COMMAND_WRITINGDOLLAR;
+            } else {
+                m_Response = nullptr;
+                m_pResponseLen = nullptr;
+                m_Status |= STATUS_COMMAND_COMPLETE;
+                FinalStatus(eBCN_BADPARAMS);
+                m_Task = COMMAND_IDLE;
+            }
+        } else if (reply.kind == REPLY_READ) {
+            // Read data answers only a read.
+            if (m_FrameKind != FRAME_READ || !m_pResponseLen)
+                continue;
+            int count = m_Response
+                            ? DecodeReadReply(line, reply, m_Response, m_RequestedLen)
+                            : 0;
+            Debug("Response complete %d bytes", count);
+            *m_pResponseLen = count;
+            m_Response = nullptr;
+            m_pResponseLen = nullptr;
+            Debug("HandleDollar(): ConnCallback(eBCN_COMPLETE)\r");
+            m_Status |= STATUS_COMMAND_COMPLETE;
+            FinalStatus(eBCN_COMPLETE);
+            m_Task = COMMAND_IDLE;
+        }
+    }
+    if (m_Task == COMMAND_IDLE)
+        DeleteReceivedText();
+}

@@ -1,0 +1,717 @@
+#include "ConnectionThread.h"
+
+#include "link_log.h"
+#include "platform_time.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+const char *const ThreadStateNames[18] = {
+    "COMMAND_IDLE",           "COMMAND_GO_IDLE",          "COMMAND_CLOSE_PORT",
+    "COMMAND_SEND_BREAK",     "COMMAND_READ",             "COMMAND_SEND_BREAK_PEN",
+    "COMMAND_SEND_BREAK_PEN_WAIT", "COMMAND_START_CONNECT", "COMMAND_CONNECT",
+    "COMMAND_CONNECTING",     "COMMAND_CONNECTING_WAIT",  "COMMAND_DISCONNECT",
+    "COMMAND_DISCONNECTING",  "COMMAND_DISCONNECTING_WAIT", "COMMAND_DOLLAR",
+    "COMMAND_WRITINGDOLLAR",  "COMMAND_DOLLAR_WAIT",      "COMMAND_DOLLAR_WAIT_INIT"};
+
+namespace {
+const char *stateName(int task)
+{
+    if (task >= 0 && task < 18)
+        return ThreadStateNames[task];
+    return "COMMAND_READ";
+}
+
+// Pause of a pass in the states that read the port: short, and cut short by arriving bytes.
+const int kActivePollMs = 2;
+// Pause of a pass while idle or while the port is closed.
+const int kIdleWaitMs = 100;
+}
+
+CConnectionThread::CConnectionThread()
+{
+    LinkLogTruncate();
+    std::memset(&m_Settings, 0, sizeof m_Settings);
+    m_Settings.ConnType = eFT_TORVIK;
+    std::memset(m_Command, 0, sizeof m_Command);
+    m_SendTime = TickMs();
+    m_CmdTime = TickMs();
+    Debug("Creating thread");
+    m_WakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_WorkerAlive = true;
+    try {
+        m_Thread = std::thread(&CConnectionThread::Thread, this);
+    } catch (...) {
+        m_WorkerAlive = false;
+    }
+    Debug("CConnectionThread(): Created Thread %x\n",
+          static_cast<unsigned>(std::hash<std::thread::id>()(m_Thread.get_id())));
+    if (m_Thread.joinable())
+        m_Status |= STATUS_THREAD_OK;
+}
+
+CConnectionThread::~CConnectionThread()
+{
+    m_StopThread = true;
+    Wake();
+    if (m_Thread.joinable())
+        m_Thread.join();
+    m_WorkerAlive = false;
+    {
+        std::lock_guard<std::mutex> lock(m_PortLock);
+        m_Port.close();
+    }
+    m_Status = 0;
+    if (m_WakeFd >= 0)
+        ::close(m_WakeFd);
+}
+
+int32_t CConnectionThread::Since(uint32_t now, uint32_t then)
+{
+    int32_t d = static_cast<int32_t>(now - then);
+    return d < 0 ? 0 : d;
+}
+
+void CConnectionThread::Debug(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    ConnLogDebugV(format, args);
+    va_end(args);
+}
+
+void CConnectionThread::Wake()
+{
+    if (m_WakeFd >= 0) {
+        uint64_t one = 1;
+        ssize_t r = ::write(m_WakeFd, &one, sizeof one);
+        (void)r;
+    }
+}
+
+void CConnectionThread::WaitForWork(bool watchPort, int timeoutMs)
+{
+    pollfd fds[2];
+    int n = 0;
+    if (m_WakeFd >= 0)
+        fds[n++] = pollfd{m_WakeFd, POLLIN, 0};
+    if (watchPort) {
+        int fd;
+        {
+            std::lock_guard<std::mutex> lock(m_PortLock);
+            fd = m_Port.fd();
+        }
+        if (fd >= 0)
+            fds[n++] = pollfd{fd, POLLIN, 0};
+    }
+    if (n == 0) {
+        SleepMs(static_cast<uint32_t>(timeoutMs));
+        return;
+    }
+    int r = ::poll(fds, static_cast<nfds_t>(n), timeoutMs);
+    if (r > 0 && m_WakeFd >= 0 && (fds[0].revents & POLLIN)) {
+        uint64_t v;
+        ssize_t rr = ::read(m_WakeFd, &v, sizeof v);
+        (void)rr;
+    }
+    // A port that reports only a hang-up is read (and found failed) in the next pass; do not
+    // spin on it meanwhile.
+    if (r > 0 && watchPort && n == 2 && !(fds[1].revents & POLLIN) && fds[1].revents)
+        SleepMs(1);
+}
+
+void CConnectionThread::HandOver(uint8_t task)
+{
+    m_TaskNewVal = task;
+    m_flagTaskNewVal = 1;
+    Wake();
+}
+
+bool CConnectionThread::WaitIdle()
+{
+    if (!m_WorkerAlive || std::this_thread::get_id() == m_Thread.get_id())
+        return false;
+    HandOver(COMMAND_GO_IDLE);
+    uint32_t start = TickMs();
+    while (m_flagTaskNewVal != 0 || m_Task != COMMAND_IDLE) {
+        if (!m_WorkerAlive || Since(TickMs(), start) > HandOffWaitMs)
+            return false;
+        SleepMs(1);
+    }
+    return true;
+}
+
+void CConnectionThread::SetCallback(void *context, tProgressCallback callback)
+{
+    std::lock_guard<std::mutex> lock(m_CbLock);
+    ConnCallbackPtr = callback;
+    ConnCallbackContext = context;
+}
+
+void CConnectionThread::ConnCallback(eBCN_Status status)
+{
+    tProgressCallback cb;
+    void *ctx;
+    {
+        std::lock_guard<std::mutex> lock(m_CbLock);
+        cb = ConnCallbackPtr;
+        ctx = ConnCallbackContext;
+    }
+    if (cb)
+        cb(ctx, status);
+}
+
+void CConnectionThread::FinalStatus(eBCN_Status status)
+{
+    m_RequestPending = false;
+    ConnCallback(status);
+}
+
+TBeaconConnectionSettings CConnectionThread::Settings() const
+{
+    std::lock_guard<std::mutex> lock(m_PortLock);
+    return m_Settings;
+}
+
+void CConnectionThread::SetSlowWrite(int value)
+{
+    m_SlowWrite = value;
+    Debug("SetSlowWrite(): m_SlowWrite=%d", value);
+}
+
+void CConnectionThread::SetConnected(bool connected)
+{
+    if (connected)
+        m_Status |= STATUS_BEACON_CONNECTED;
+    else
+        m_Status &= static_cast<uint8_t>(~STATUS_BEACON_CONNECTED);
+}
+
+bool CConnectionThread::IsPortOpen() const
+{
+    return m_WorkerAlive && (m_Status & STATUS_PORT_OPEN);
+}
+
+int CConnectionThread::ClampBaudRate(const TBeaconConnectionSettings &st, bool *requireDelay)
+{
+    int highest;
+    bool delay;
+    switch (st.Programmer) {
+    case eProgrammer_KD730:
+        highest = 9600;
+        delay = true;
+        break;
+    case eProgrammer_61_384B:
+        highest = 4800;
+        delay = false;
+        break;
+    case eProgrammer_Multi:
+        if (st.ConnType == eFT_DUREL || st.ConnType == eFT_TORVIK) {
+            highest = 115200;
+            delay = true;
+        } else {
+            highest = 4800;
+            delay = false;
+        }
+        break;
+    default:
+        highest = 115200;
+        delay = false;
+        break;
+    }
+    if (requireDelay)
+        *requireDelay = delay;
+    return st.BaudRate > highest ? highest : st.BaudRate;
+}
+
+// ---- port ------------------------------------------------------------------------------
+
+int CConnectionThread::OpenPort(const TBeaconConnectionSettings &settings)
+{
+    // A worker that ended on a port failure cannot serve the port any more.
+    if (!m_WorkerAlive)
+        return -1;
+    TBeaconConnectionSettings st = settings;
+    bool delay = false;
+    st.BaudRate = ClampBaudRate(st, &delay);
+    bool opened;
+    {
+        std::lock_guard<std::mutex> lock(m_PortLock);
+        m_Settings = st;
+        m_bRequireDelay = delay ? 1 : 0;
+        if (m_Port.isOpen())
+            ClosePortLocked();
+        opened = st.BaudRate > 0 && m_Port.openCom(st.PortNumber, st.BaudRate);
+        if (opened) {
+            m_WriteTimeoutMs = 20000 / st.BaudRate + 1;
+            m_Status |= STATUS_PORT_OPEN;
+        }
+    }
+    if (opened) {
+        Debug("Opened COM port at %d bauds\n", st.BaudRate);
+        Wake();
+    }
+    return (m_Status & STATUS_PORT_OPEN) && opened ? 0 : -1;
+}
+
+void CConnectionThread::ClosePortLocked()
+{
+    m_Port.close();
+    m_Status &= static_cast<uint8_t>(~(STATUS_PORT_OPEN | STATUS_BEACON_CONNECTED));
+}
+
+void CConnectionThread::ActionClosePort()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_PortLock);
+        ClosePortLocked();
+    }
+    Debug("Closed Port\n");
+}
+
+void CConnectionThread::RequestClosePort()
+{
+    Debug("Request Close Port");
+    bool worker = m_WorkerAlive && std::this_thread::get_id() != m_Thread.get_id();
+    if (worker) {
+        HandOver(COMMAND_GO_IDLE);
+        for (int i = 0; i < 100 && (m_flagTaskNewVal != 0 || m_Task != COMMAND_IDLE); ++i)
+            SleepMs(1);
+        HandOver(COMMAND_CLOSE_PORT);
+        for (int i = 0; i < 100 && (m_Status & STATUS_PORT_OPEN); ++i)
+            SleepMs(1);
+    }
+    // A worker that did not close it in time (or no worker at all): close it here.
+    if (m_Status & STATUS_PORT_OPEN) {
+        ActionClosePort();
+        if (worker)
+            HandOver(COMMAND_IDLE);
+    }
+}
+
+// ---- writing -----------------------------------------------------------------------------
+
+int CConnectionThread::ActionSendRaw(const BYTE *buffer, int length)
+{
+    Debug("ActionSendRaw(): m_SlowWrite=%d, m_bRequireDelay=%d, ptr buffer=%ld, length=%d\n",
+          m_SlowWrite, m_bRequireDelay, static_cast<long>(reinterpret_cast<intptr_t>(buffer)),
+          length);
+    if (!buffer || length <= 0)
+        return 0;
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    int written = 0;
+    for (int i = 0; i < length; ++i) {
+        // A new request cancels the running one: stop a long frame between two bytes.
+        if (i > 0 && (m_StopThread || m_flagTaskNewVal))
+            break;
+        int r;
+        {
+            std::lock_guard<std::mutex> lock(m_PortLock);
+            r = m_Port.isOpen() ? m_Port.write(buffer + i, 1, m_WriteTimeoutMs) : -1;
+        }
+        if (r != 1)
+            break;
+        ++written;
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * (i + 1)));
+    }
+    ConnLog('T', buffer, written);
+    m_SendTime = TickMs();
+    Debug("ActionSendRaw(): m_SendTime=%d\n", static_cast<int>(m_SendTime.load()));
+    return written;
+}
+
+int CConnectionThread::SendRaw(const BYTE *buffer, int length)
+{
+    if (!buffer || length <= 0)
+        return 1;
+    uint32_t start = TickMs();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_RawLock);
+            if (m_userCommandLen == 0) {
+                m_userCommandBuffer.assign(buffer, buffer + length);
+                m_userCommandIsCommand = false;
+                m_userCommandLen = length;
+                break;
+            }
+        }
+        if (!m_WorkerAlive || Since(TickMs(), start) > HandOffWaitMs)
+            return 0;
+        SleepMs(1);
+    }
+    Wake();
+    return 1;
+}
+
+int CConnectionThread::SendCommand(const BYTE *buffer, int length)
+{
+    if (!IsPortOpen())
+        return 0;
+    DeleteReceivedText();
+    m_CmdTime = TickMs();
+    HandOver(COMMAND_READ);
+    uint32_t start = TickMs();
+    while (m_flagTaskNewVal != 0) {
+        if (!m_WorkerAlive || Since(TickMs(), start) > HandOffWaitMs)
+            return -1;
+        SleepMs(1);
+    }
+    if (!buffer || length <= 0)
+        return 1;
+    start = TickMs();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_RawLock);
+            if (m_userCommandLen == 0) {
+                m_userCommandBuffer.assign(buffer, buffer + length);
+                // The answer's timer starts when the command has been written.
+                m_userCommandIsCommand = true;
+                m_userCommandLen = length;
+                break;
+            }
+        }
+        if (!m_WorkerAlive || Since(TickMs(), start) > HandOffWaitMs)
+            return -1;
+        SleepMs(1);
+    }
+    Wake();
+    return 1;
+}
+
+// ---- reading -----------------------------------------------------------------------------
+
+void CConnectionThread::DeleteReceivedText()
+{
+    std::lock_guard<std::mutex> lock(m_RxCS);
+    m_Lines.clear();
+    ReadBytes = 0;
+}
+
+void CConnectionThread::AppendReceivedText(const BYTE *text, int length)
+{
+    if (!text || length <= 0)
+        return;
+    std::lock_guard<std::mutex> lock(m_RxCS);
+    m_Lines.emplace_back(text, text + length);
+}
+
+int CConnectionThread::GetResponse(BYTE *buffer, int maxLen)
+{
+    if (!buffer || maxLen < 1)
+        return -1;
+    if (!IsPortOpen())
+        return -1;
+    int count = 0;
+    bool torvik = Settings().ConnType == eFT_TORVIK;
+    {
+        std::lock_guard<std::mutex> lock(m_RxCS);
+        if (!m_Lines.empty()) {
+            const std::vector<BYTE> &line = m_Lines.front();
+            size_t startAt = 0;
+            if (torvik)
+                while (startAt < line.size() && static_cast<int8_t>(line[startAt]) < 32)
+                    ++startAt;
+            size_t n = std::min(line.size() - startAt, static_cast<size_t>(maxLen - 1));
+            if (n)
+                std::memcpy(buffer, line.data() + startAt, n);
+            buffer[n] = 0;
+            count = static_cast<int>(n);
+            m_Lines.pop_front();
+        }
+    }
+    if (count > 0) {
+        Debug("Response '%s' len=%d", reinterpret_cast<const char *>(buffer), count);
+        return count;
+    }
+    return Since(TickMs(), m_CmdTime) > static_cast<int32_t>(Settings().CommandWaitMax) ? -1 : 0;
+}
+
+int CConnectionThread::TakeLine(char *out, int max, BYTE *lastByte)
+{
+    std::lock_guard<std::mutex> lock(m_RxCS);
+    if (m_Lines.empty())
+        return -1;
+    const std::vector<BYTE> &line = m_Lines.front();
+    if (lastByte)
+        *lastByte = line.empty() ? 0 : line.back();
+    int n = static_cast<int>(std::min(line.size(), static_cast<size_t>(max)));
+    std::memcpy(out, line.data(), static_cast<size_t>(n));
+    out[n] = 0;
+    m_Lines.pop_front();
+    return n;
+}
+
+void CConnectionThread::CutLines()
+{
+    // Caller holds m_RxCS.
+    const BYTE term = m_Terminator;
+    int begin = 0;
+    for (int i = 0; i < ReadBytes; ++i) {
+        if (m_LineBuffer[i] == term) {
+            m_Lines.emplace_back(m_LineBuffer + begin, m_LineBuffer + i + 1);
+            begin = i + 1;
+        }
+    }
+    if (begin > 0) {
+        std::memmove(m_LineBuffer, m_LineBuffer + begin, static_cast<size_t>(ReadBytes - begin));
+        ReadBytes -= begin;
+    }
+    if (ReadBytes >= LineSize)
+        ReadBytes = 0;  // a full buffer without a terminator is dropped
+}
+
+bool CConnectionThread::ReadPort(uint32_t now)
+{
+    int space;
+    {
+        std::lock_guard<std::mutex> lock(m_RxCS);
+        space = LineSize - ReadBytes;
+    }
+    if (space <= 0)
+        return true;
+    BYTE tmp[LineSize];
+    int n;
+    {
+        std::lock_guard<std::mutex> lock(m_PortLock);
+        if (!m_Port.isOpen())
+            return true;
+        n = m_Port.readSome(tmp, static_cast<size_t>(space));
+    }
+    if (n < 0)
+        return false;
+    if (n == 0)
+        return true;
+    ConnLog('R', tmp, n);
+    m_DataTime = now;
+    m_DataSeen = true;
+    Debug("Read %d at %ld\n", n, static_cast<long>(now));
+    std::lock_guard<std::mutex> lock(m_RxCS);
+    n = std::min(n, LineSize - ReadBytes);
+    std::memcpy(m_LineBuffer + ReadBytes, tmp, static_cast<size_t>(n));
+    ReadBytes += n;
+    CutLines();
+    return true;
+}
+
+void CConnectionThread::PortFailure()
+{
+    Debug("catch Error in port access\n");
+    ActionClosePort();
+    m_Task = COMMAND_IDLE;
+    // The device is gone: the running request ends here instead of waiting for ever.
+    if (m_RequestPending.exchange(false)) {
+        m_Status |= STATUS_COMMAND_TIMEOUT;
+        ConnCallback(eBCN_TIMEOUT);
+    }
+}
+
+// ---- the worker --------------------------------------------------------------------------
+
+void CConnectionThread::Thread()
+{
+    Debug("CConnectionThread::Thread(): Launch actual Thread %x\n",
+          static_cast<unsigned>(std::hash<std::thread::id>()(std::this_thread::get_id())));
+    m_Status |= STATUS_THREAD_OK;
+    {
+        std::lock_guard<std::mutex> lock(m_RxCS);
+        ReadBytes = 0;
+    }
+    m_LastTaskSeen = -1;
+    while (!m_StopThread) {
+        if (m_flagTaskNewVal.exchange(0)) {
+            uint8_t next = m_TaskNewVal;
+            Debug("External Change task from %s to %s at %ld tick\n", stateName(m_Task),
+                  stateName(next), static_cast<long>(TickMs()));
+            m_Task = next;
+        }
+        LogTaskChange();
+        bool open;
+        {
+            std::lock_guard<std::mutex> lock(m_PortLock);
+            open = m_Port.isOpen() && (m_Status & STATUS_PORT_OPEN);
+        }
+        if (!open) {
+            // Nothing runs on a closed port; going idle needs no port.
+            if (m_Task == COMMAND_GO_IDLE)
+                m_Task = COMMAND_IDLE;
+            WaitForWork(false, kIdleWaitMs);
+            continue;
+        }
+        const uint32_t now = TickMs();
+        const TBeaconConnectionSettings st = Settings();
+        if (m_Task != COMMAND_IDLE && !ReadPort(now)) {
+            PortFailure();
+            break;
+        }
+        RunStep(now, st);
+
+        if (m_userCommandLen != 0) {
+            std::vector<BYTE> data;
+            bool isCommand;
+            {
+                std::lock_guard<std::mutex> lock(m_RawLock);
+                data = m_userCommandBuffer;
+                isCommand = m_userCommandIsCommand;
+            }
+            Debug("Data send raw");
+            ActionSendRaw(data.data(), static_cast<int>(data.size()));
+            if (isCommand)
+                m_CmdTime = TickMs();
+            std::lock_guard<std::mutex> lock(m_RawLock);
+            m_userCommandLen = 0;
+        } else if (!m_bBreakEna) {
+            uint32_t t = TickMs();
+            int32_t diff = Since(t, m_SendTime);
+            if (static_cast<uint32_t>(diff) > KeepaliveMs) {
+                Debug("Keepalive ticks=%d, m_SendTime=%d, diff=%d\r", static_cast<int>(t),
+                      static_cast<int>(m_SendTime.load()), static_cast<int>(diff));
+                static const BYTE cr = '\r';
+                ActionSendRaw(&cr, 1);
+            }
+        }
+
+        if (m_flagTaskNewVal || m_userCommandLen)
+            continue;
+        if (m_Task == COMMAND_IDLE) {
+            int32_t toKeepalive = static_cast<int32_t>(KeepaliveMs) - Since(TickMs(), m_SendTime);
+            WaitForWork(false, std::max(1, std::min<int32_t>(kIdleWaitMs, toKeepalive + 1)));
+        } else {
+            WaitForWork(true, kActivePollMs);
+        }
+    }
+    m_Status = 0;
+    m_WorkerAlive = false;
+}
+
+void CConnectionThread::LogTaskChange()
+{
+    if (m_Task != m_LastTaskSeen) {
+        Debug("Change task from %s to %s at %ld tick\n",
+              m_LastTaskSeen < 0 ? "0xff" : stateName(m_LastTaskSeen), stateName(m_Task),
+              static_cast<long>(TickMs()));
+        m_LastTaskSeen = m_Task;
+    }
+}
+
+void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &st)
+{
+    for (;; LogTaskChange()) {
+        switch (m_Task) {
+        case COMMAND_IDLE:
+            return;
+        case COMMAND_GO_IDLE:
+            m_Task = COMMAND_IDLE;
+            return;
+        case COMMAND_CLOSE_PORT:
+            ActionClosePort();
+            m_Task = COMMAND_IDLE;
+            return;
+        case COMMAND_SEND_BREAK:
+            {
+                std::lock_guard<std::mutex> lock(m_PortLock);
+                m_Port.setBreak(true);
+            }
+            SleepMs(10);
+            {
+                std::lock_guard<std::mutex> lock(m_PortLock);
+                m_Port.setBreak(false);
+            }
+            m_Task = COMMAND_IDLE;
+            return;
+        case COMMAND_SEND_BREAK_PEN:
+            SetTerminator('\r');
+            DeleteReceivedText();
+            m_Status &= static_cast<uint8_t>(~(STATUS_COMMAND_TIMEOUT | STATUS_COMMAND_COMPLETE));
+            SendPenBreak();
+            m_DataTime = TickMs();
+            m_Task = COMMAND_SEND_BREAK_PEN_WAIT;
+            return;
+        case COMMAND_SEND_BREAK_PEN_WAIT:
+            StepBreakWait(now, st);
+            return;
+        case COMMAND_START_CONNECT:
+            SetTerminator('>');
+            DeleteReceivedText();
+            m_Status &= static_cast<uint8_t>(~(STATUS_COMMAND_TIMEOUT | STATUS_COMMAND_COMPLETE));
+            m_Command[0] = '\r';
+            m_Command[1] = 0;
+            m_CommandLen = 1;
+            m_ConnectionCount = 4;
+            m_Task = COMMAND_CONNECT;
+            return;
+        case COMMAND_CONNECT: {
+            uint32_t wait = st.ConnectWaitMax ? st.ConnectWaitMax : 1;
+            m_Retries = static_cast<int>(10000 / wait);
+            Debug("Wait Max: ConnectWaitMax=%d, m_Retries=%d, CommandWaitMax=%d",
+                  static_cast<int>(st.ConnectWaitMax), m_Retries,
+                  static_cast<int>(st.CommandWaitMax));
+            DeleteReceivedText();
+            m_Task = COMMAND_CONNECTING;
+            continue;
+        }
+        case COMMAND_CONNECTING:
+            Debug("Sending %d bytes\n", m_CommandLen.load());
+            if (m_CommandLen == 0) {
+                Debug("No command, going to IDLE");
+                m_Task = COMMAND_IDLE;
+                return;
+            }
+            WriteCommand();
+            m_Task = COMMAND_CONNECTING_WAIT;
+            continue;
+        case COMMAND_CONNECTING_WAIT:
+            StepConnectWait(now, st);
+            return;
+        case COMMAND_DISCONNECT:
+            m_Retries = 1;
+            m_Status &= static_cast<uint8_t>(~(STATUS_COMMAND_TIMEOUT | STATUS_COMMAND_COMPLETE));
+            DeleteReceivedText();
+            m_Task = COMMAND_DISCONNECTING;
+            continue;
+        case COMMAND_DISCONNECTING:
+            WriteCommand();
+            m_Task = COMMAND_DISCONNECTING_WAIT;
+            continue;
+        case COMMAND_DISCONNECTING_WAIT:
+            StepDisconnectWait(now, st);
+            return;
+        case COMMAND_DOLLAR:
+            Debug("Command %d bytes:%s\n", m_CommandLen.load(), m_Command);
+            m_Retries = 30;
+            m_Task = COMMAND_WRITINGDOLLAR;
+            ConnCallback(eBCN_BUSY);
+            m_Status &= static_cast<uint8_t>(~(STATUS_COMMAND_TIMEOUT | STATUS_COMMAND_COMPLETE));
+            DeleteReceivedText();
+            continue;
+        case COMMAND_WRITINGDOLLAR:
+            Debug("Command %d bytes:%s\n", m_CommandLen.load(), m_Command);
+            WriteCommand();
+            m_DataTime = 0;
+            m_DataSeen = false;
+            m_Task = COMMAND_DOLLAR_WAIT_INIT;
+            StepDollarWait(now, st);
+            return;
+        case COMMAND_DOLLAR_WAIT:
+        case COMMAND_DOLLAR_WAIT_INIT:
+            StepDollarWait(now, st);
+            return;
+        case COMMAND_READ:
+        default:
+            return;
+        }
+    }
+}
+
+// Writes the running command; its reply timer starts when the paced write has ended, so the
+// writing time of a long frame does not count against the beacon.
+void CConnectionThread::WriteCommand()
+{
+    ActionSendRaw(reinterpret_cast<const BYTE *>(m_Command), m_CommandLen);
+    m_CmdTime = TickMs();
+}

@@ -1,0 +1,212 @@
+// The link engine: one worker thread per connection object that owns the serial port, cuts
+// received bytes into lines, runs the pen / console / '$' frame task machine and writes bytes
+// paced one every 10 ms. Requesters hand tasks over through a new-task value and flag.
+#ifndef TORVIK_CONNECTION_THREAD_H
+#define TORVIK_CONNECTION_THREAD_H
+
+#include "ConnectionTypes.h"
+#include "serial_port.h"
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <stdint.h>
+#include <thread>
+#include <vector>
+
+enum eConnectionStatus : uint8_t {
+    STATUS_THREAD_OK = 1,
+    STATUS_PORT_OPEN = 2,
+    STATUS_BEACON_CONNECTED = 4,
+    STATUS_COMMAND_TIMEOUT = 8,
+    STATUS_COMMAND_COMPLETE = 16
+};
+
+enum eConnectionCommand : uint8_t {
+    COMMAND_IDLE = 0,
+    COMMAND_GO_IDLE = 1,
+    COMMAND_CLOSE_PORT = 2,
+    COMMAND_SEND_BREAK = 3,
+    COMMAND_READ = 4,
+    COMMAND_SEND_BREAK_PEN = 5,
+    COMMAND_SEND_BREAK_PEN_WAIT = 6,
+    COMMAND_START_CONNECT = 7,
+    COMMAND_CONNECT = 8,
+    COMMAND_CONNECTING = 9,
+    COMMAND_CONNECTING_WAIT = 10,
+    COMMAND_DISCONNECT = 11,
+    COMMAND_DISCONNECTING = 12,
+    COMMAND_DISCONNECTING_WAIT = 13,
+    COMMAND_DOLLAR = 14,
+    COMMAND_WRITINGDOLLAR = 15,
+    COMMAND_DOLLAR_WAIT = 16,
+    COMMAND_DOLLAR_WAIT_INIT = 17
+};
+
+extern const char *const ThreadStateNames[18];
+
+enum { SET_SLOW_TORVIK = 20 };
+
+// Which request a running '$' frame belongs to; a reply completes only its own kind.
+enum eFrameKind : uint8_t { FRAME_NONE, FRAME_WRITE, FRAME_READ, FRAME_COMMIT, FRAME_RESET };
+
+class CConnectionThread {
+public:
+    static const int LineSize = 1000;
+    static const int CommandSize = 1000;
+    // How long a requester waits for the worker to take a task before it treats the port as
+    // unusable.
+    static const int HandOffWaitMs = 1000;
+    static const uint32_t KeepaliveMs = 60000;
+
+    CConnectionThread();
+    ~CConnectionThread();
+    CConnectionThread(const CConnectionThread &) = delete;
+    CConnectionThread &operator=(const CConnectionThread &) = delete;
+
+    // Port (calling thread).
+    int OpenPort(const TBeaconConnectionSettings &settings);
+    void RequestClosePort();
+    void ActionClosePort();
+    // Port open and a worker that still runs.
+    bool IsPortOpen() const;
+
+    // Raw console exchange.
+    int SendCommand(const BYTE *buffer, int length);
+    int GetResponse(BYTE *buffer, int maxLen);
+    int SendRaw(const BYTE *buffer, int length);
+    int ActionSendRaw(const BYTE *buffer, int length);
+
+    void SetTerminator(BYTE c) { m_Terminator = c; }
+    BYTE Terminator() const { return m_Terminator; }
+    void SetSlowWrite(int value);
+    void SetConnected(bool connected);
+    uint8_t ThreadStatus() const { return m_Status; }
+    void SetNVProductAreaSize(int size) { m_NVProductAreaSize = size; }
+    int NVProductAreaSize() const { return m_NVProductAreaSize; }
+    void SetCRCSeed(int seed) { m_CRCSeed = seed & 0xFFFF; }
+    int CRCSeed() const { return m_CRCSeed; }
+    void SetAltBaudRate(unsigned long rate) { AltBaudRate = static_cast<uint32_t>(rate); }
+    uint32_t GetAltBaudRate() const { return AltBaudRate; }
+    TBeaconConnectionSettings Settings() const;
+    uint8_t CurrentTask() const { return m_Task; }
+    bool WorkerRunning() const { return m_WorkerAlive; }
+    // The highest baud rate of the programmer and link type (the rate a connection really uses).
+    static int ClampBaudRate(const TBeaconConnectionSettings &settings, bool *requireDelay = nullptr);
+
+    void DeleteReceivedText();
+    void AppendReceivedText(const BYTE *text, int length);
+
+    void ConnCallback(eBCN_Status status);
+    void Debug(const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Console session requests (calling thread).
+    int ThreadConnectBeacon(void *context, tProgressCallback callback);
+    int ThreadCheckProgrammingPen(void *context, tProgressCallback callback);
+    int ThreadDisconnectBeacon(void *context, tProgressCallback callback);
+    int ThreadAbortBeacon(void *context, tProgressCallback callback);
+    void ThreadSendBreak();
+
+    // Parameter frame requests (calling thread): 0 taken (statuses follow), -1 refused
+    // (fields out of range; nothing sent, no status).
+    int ThreadSetRawParameter(void *context, tProgressCallback callback, int offset,
+                              const BYTE *data, int length);
+    int ThreadGetRawParameter(void *context, tProgressCallback callback, int offset, BYTE *buffer,
+                              int *pLength);
+    int ThreadCommitParameter(void *context, tProgressCallback callback);
+    int ThreadResetParameter(void *context, tProgressCallback callback, int resets);
+
+private:
+    void Thread();
+    void Wake();
+    void WaitForWork(bool watchPort, int timeoutMs);
+    void HandOver(uint8_t task);
+    bool WaitIdle();
+    void SetCallback(void *context, tProgressCallback callback);
+    void FinalStatus(eBCN_Status status);
+    void ClosePortLocked();
+    bool ReadPort(uint32_t now);
+    void CutLines();
+    int TakeLine(char *out, int max, BYTE *lastByte = nullptr);
+    void LogTaskChange();
+    void RunStep(uint32_t now, const TBeaconConnectionSettings &st);
+    void WriteCommand();
+    void PortFailure();
+
+    // Console session steps (worker).
+    uint8_t HandleBreak(const TBeaconConnectionSettings &st);
+    void StepBreakWait(uint32_t now, const TBeaconConnectionSettings &st);
+    void StepConnectWait(uint32_t now, const TBeaconConnectionSettings &st);
+    void HandleConnect();
+    void StepDisconnectWait(uint32_t now, const TBeaconConnectionSettings &st);
+    void HandleDisconnect();
+    bool SendPenBreak();
+
+    // Frame steps (worker) and the common request path.
+    int StartDollar(void *context, tProgressCallback callback, eFrameKind kind, const char *frame,
+                    int length, BYTE *buffer, int *pLength);
+    void StepDollarWait(uint32_t now, const TBeaconConnectionSettings &st);
+    void HandleDollar();
+
+    static int32_t Since(uint32_t now, uint32_t then);
+
+    // Received lines, oldest first, and the assembly buffer; guarded by m_RxCS.
+    std::deque<std::vector<BYTE>> m_Lines;
+    BYTE m_LineBuffer[LineSize];
+    int ReadBytes = 0;
+    mutable std::mutex m_RxCS;
+
+    // The port and the settings it was opened with; one lock for open, close and I/O.
+    SerialPort m_Port;
+    TBeaconConnectionSettings m_Settings;
+    int m_WriteTimeoutMs = 1;
+    mutable std::mutex m_PortLock;
+
+    std::atomic<uint8_t> m_Status{0};
+    std::atomic<uint8_t> m_Task{COMMAND_IDLE};
+    int m_LastTaskSeen = -1;
+    std::atomic<uint8_t> m_TaskNewVal{COMMAND_IDLE};
+    std::atomic<int> m_flagTaskNewVal{0};
+    std::atomic<bool> m_StopThread{false};
+    std::atomic<bool> m_WorkerAlive{false};
+    std::thread m_Thread;
+    int m_WakeFd = -1;
+
+    std::atomic<BYTE> m_Terminator{'\r'};
+    int m_SlowWrite = 10;
+    std::atomic<uint8_t> m_bBreakEna{0};
+    uint8_t m_bRequireDelay = 1;
+
+    std::mutex m_CbLock;
+    tProgressCallback ConnCallbackPtr = nullptr;
+    void *ConnCallbackContext = nullptr;
+    // A request waits for its final status from the worker.
+    std::atomic<bool> m_RequestPending{false};
+
+    int m_Retries = 0;
+    char m_Command[CommandSize + 1];
+    std::atomic<int> m_CommandLen{0};
+    std::atomic<uint32_t> m_CmdTime{0};
+    uint32_t m_DataTime = 0;
+    bool m_DataSeen = false;
+    std::atomic<uint32_t> m_SendTime{0};
+
+    BYTE *m_Response = nullptr;
+    int *m_pResponseLen = nullptr;
+    int m_RequestedLen = 0;
+    eFrameKind m_FrameKind = FRAME_NONE;
+
+    std::atomic<int> m_NVProductAreaSize{0};
+    std::atomic<int> m_CRCSeed{0};
+    int m_ConnectionCount = 0;
+    bool m_bConnectAfterBreak = true;
+    std::atomic<uint32_t> AltBaudRate{0};
+
+    // One raw write waiting for the worker (a copy of the caller's bytes); empty = slot free.
+    std::mutex m_RawLock;
+    std::vector<BYTE> m_userCommandBuffer;
+    std::atomic<int> m_userCommandLen{0};
+    bool m_userCommandIsCommand = false;
+};
+
+#endif

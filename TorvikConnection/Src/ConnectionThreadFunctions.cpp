@@ -1,0 +1,292 @@
+// Console session of the engine: pen break and profile, waking the console, shutdown, abort.
+#include "ConnectionThread.h"
+
+#include "platform_time.h"
+
+#include <cstring>
+
+// ---- requests (calling thread) -----------------------------------------------------------
+
+int CConnectionThread::ThreadConnectBeacon(void *context, tProgressCallback callback)
+{
+    SetCallback(context, callback);
+    const TBeaconConnectionSettings st = Settings();
+    Debug("ThreadConnectBeacon connType = %d", static_cast<int>(st.ConnType));
+    if (st.ConnType != eFT_TORVIK) {
+        SetConnected(true);
+        ConnCallback(eBCN_CONNECTED);
+        return 1;
+    }
+    m_CommandLen = 0;
+    Debug("Command Idle\n");
+    if (!WaitIdle()) {
+        ConnCallback(eBCN_NO_PORT);
+        return -1;
+    }
+    SetSlowWrite(SET_SLOW_TORVIK);
+    m_bConnectAfterBreak = true;
+    m_RequestPending = true;
+    if (st.Programmer != eProgrammer_Multi) {
+        Debug("Immedate start connect");
+        HandOver(COMMAND_START_CONNECT);
+    } else {
+        m_bBreakEna = 1;
+        Debug("Sending break interrogate pen");
+        HandOver(COMMAND_SEND_BREAK_PEN);
+    }
+    return 1;
+}
+
+int CConnectionThread::ThreadCheckProgrammingPen(void *context, tProgressCallback callback)
+{
+    SetCallback(context, callback);
+    Debug("Thread Check Programming Pen");
+    m_CommandLen = 0;
+    Debug("Command Idle\n");
+    if (!WaitIdle()) {
+        ConnCallback(eBCN_NO_PORT);
+        return -1;
+    }
+    m_bConnectAfterBreak = false;
+    m_bBreakEna = 1;
+    m_RequestPending = true;
+    Debug("Sending break interrogate pen");
+    HandOver(COMMAND_SEND_BREAK_PEN);
+    return 1;
+}
+
+int CConnectionThread::ThreadDisconnectBeacon(void *context, tProgressCallback callback)
+{
+    SetCallback(context, callback);
+    Debug("ThreadDisconnectBeacon(): Disconnecting\n");
+    if (Settings().ConnType != eFT_TORVIK) {
+        SetConnected(false);
+        ConnCallback(eBCN_DISCONNECTED);
+        return 1;
+    }
+    if (!WaitIdle()) {
+        ConnCallback(eBCN_NO_PORT);
+        return 0;
+    }
+    SetTerminator('>');
+    DeleteReceivedText();
+    static const char shutdown[] = "shutdown\r";
+    std::memcpy(m_Command, shutdown, sizeof shutdown);
+    m_CommandLen = static_cast<int>(sizeof shutdown - 1);
+    m_RequestPending = true;
+    HandOver(COMMAND_DISCONNECT);
+    return 1;
+}
+
+int CConnectionThread::ThreadAbortBeacon(void *context, tProgressCallback callback)
+{
+    SetCallback(context, callback);
+    SetConnected(false);
+    m_RequestPending = false;
+    HandOver(COMMAND_IDLE);
+    if (Settings().ConnType == eFT_TORVIK) {
+        m_CommandLen = 0;
+        DeleteReceivedText();
+        Debug("CConnectionThread::ThreadAbortBeacon()");
+    } else {
+        ConnCallback(eBCN_DISCONNECTED);
+    }
+    return 1;
+}
+
+void CConnectionThread::ThreadSendBreak()
+{
+    Debug("SendBreak()");
+    if (!IsPortOpen())
+        return;
+    Debug("SendBreak deb");
+    if (!WaitIdle())
+        return;
+    HandOver(COMMAND_SEND_BREAK);
+    Debug("SendBreak end");
+}
+
+// ---- worker steps ------------------------------------------------------------------------
+
+bool CConnectionThread::SendPenBreak()
+{
+    bool ok;
+    {
+        std::lock_guard<std::mutex> lock(m_PortLock);
+        ok = m_Port.setBreak(true);
+    }
+    SleepMs(10);
+    std::lock_guard<std::mutex> lock(m_PortLock);
+    return m_Port.setBreak(false) && ok;
+}
+
+uint8_t CConnectionThread::HandleBreak(const TBeaconConnectionSettings &st)
+{
+    char line[LineSize];
+    int n = TakeLine(line, LineSize - 1);
+    if (n < 0)
+        return m_Task;
+    Debug("Examine '%s'", line);
+    const char *cur = nullptr;
+    for (int i = 0; i + 3 <= n; ++i) {
+        if (line[i] == 'C' && line[i + 1] == 'U' && line[i + 2] == 'R') {
+            cur = line + i;
+            break;
+        }
+    }
+    if (!cur)
+        return m_Task;
+    int before = static_cast<int>(cur - line);
+    if (before > 0)
+        Debug("delete %d chars", before);
+    const char mode = (before + 3 < n) ? cur[3] : 0;
+    SleepMs(10);
+    if (mode != '1' && st.PenProtocol == ePP_USBIRPEN) {
+        Debug("send ENA1\r");
+        ActionSendRaw(reinterpret_cast<const BYTE *>("ENA1"), 4);
+    } else if (mode != '2' && st.PenProtocol == ePP_USBIRDAPEN) {
+        Debug("send ENA2\r");
+        ActionSendRaw(reinterpret_cast<const BYTE *>("ENA2"), 4);
+    } else if (mode != '3' && st.PenProtocol == ePP_MODEM) {
+        Debug("send ENA3\r");
+        ActionSendRaw(reinterpret_cast<const BYTE *>("ENA3"), 4);
+    } else {
+        // Written at the end of this pass, like any raw write.
+        std::lock_guard<std::mutex> lock(m_RawLock);
+        if (m_userCommandLen == 0) {
+            m_userCommandBuffer.assign(1, '\r');
+            m_userCommandIsCommand = false;
+            m_userCommandLen = 1;
+        }
+    }
+    SleepMs(10);
+    m_bBreakEna = 0;
+    SetTerminator('>');
+    return m_Task;
+}
+
+void CConnectionThread::StepBreakWait(uint32_t now, const TBeaconConnectionSettings &st)
+{
+    const uint8_t task = HandleBreak(st);
+    const bool movedOn = task != COMMAND_SEND_BREAK_PEN_WAIT;
+    const bool silent = Since(now, m_DataTime) > static_cast<int32_t>(st.DataWaitMax);
+    if (!m_bConnectAfterBreak) {
+        if (movedOn) {
+            Debug("Completed Pen setup");
+            m_Status |= STATUS_COMMAND_COMPLETE;
+            FinalStatus(eBCN_COMPLETE);
+            m_Task = COMMAND_IDLE;
+        } else if (silent) {
+            Debug("Timed out Pen setup");
+            m_Status |= STATUS_COMMAND_TIMEOUT;
+            FinalStatus(eBCN_TIMEOUT);
+            m_Task = COMMAND_IDLE;
+        }
+    } else if (!movedOn && silent) {
+        Debug("Timed out Pen Setup continue to Connect");
+        m_Task = COMMAND_START_CONNECT;
+    }
+}
+
+void CConnectionThread::StepConnectWait(uint32_t now, const TBeaconConnectionSettings &st)
+{
+    const uint32_t wait = st.ConnectWaitMax ? st.ConnectWaitMax : 1;
+    const int32_t diff = Since(now, m_CmdTime);
+    if (diff <= static_cast<int32_t>(wait)) {
+        HandleConnect();
+        if (m_Task != COMMAND_CONNECTING_WAIT)
+            Debug("Connected at: ticks=%d, m_CmdTime=%d, diff=%d, m_Settings.ConnectWaitMax=%d, "
+                  "m_Retries=%d",
+                  static_cast<int>(now), static_cast<int>(m_CmdTime.load()), static_cast<int>(diff),
+                  static_cast<int>(st.ConnectWaitMax), m_Retries);
+        return;
+    }
+    if (m_Retries > 0) {
+        --m_Retries;
+        m_Task = COMMAND_CONNECTING;
+        return;
+    }
+    if (static_cast<uint32_t>(st.BaudRate) == AltBaudRate) {
+        m_Status |= STATUS_COMMAND_TIMEOUT;
+        m_CommandLen = 0;
+        FinalStatus(eBCN_TIMEOUT);
+        m_Task = COMMAND_READ;
+        Debug("Timeout : Connection fail, ticks=%d, m_CmdTime=%d, diff=%d, "
+              "m_Settings.ConnectWaitMax=%d",
+              static_cast<int>(now), static_cast<int>(m_CmdTime.load()), static_cast<int>(diff),
+              static_cast<int>(st.ConnectWaitMax));
+        return;
+    }
+    TBeaconConnectionSettings alt = st;
+    alt.BaudRate = static_cast<int32_t>(AltBaudRate.load());
+    SleepMs(100);
+    Debug("CConnectionThread::Thread(): COMMAND_CONNECTING_WAIT, OpenPort\r");
+    if (OpenPort(alt) != 0) {
+        // No later step runs on a closed port: the request ends here.
+        m_CommandLen = 0;
+        FinalStatus(eBCN_NO_PORT);
+        m_Task = COMMAND_IDLE;
+        return;
+    }
+    // The rate really used (after the programmer's limit) is the last one tried.
+    AltBaudRate = static_cast<uint32_t>(Settings().BaudRate);
+    m_Task = COMMAND_CONNECT;
+    Debug("Timeout : Connection : try at alternate baudrate %d", static_cast<int>(alt.BaudRate));
+}
+
+void CConnectionThread::HandleConnect()
+{
+    char line[200];
+    BYTE last = 0;
+    while (TakeLine(line, 199, &last) >= 0) {
+        if (last != '>')
+            continue;
+        if (m_ConnectionCount > 0) {
+            --m_ConnectionCount;
+            Debug("Remain %d prompt '>' before validated connection\n", m_ConnectionCount);
+            return;
+        }
+        SetConnected(true);
+        m_Status |= STATUS_COMMAND_COMPLETE;
+        FinalStatus(eBCN_CONNECTED);
+        m_Task = COMMAND_IDLE;
+        return;
+    }
+}
+
+void CConnectionThread::StepDisconnectWait(uint32_t now, const TBeaconConnectionSettings &st)
+{
+    if (Since(now, m_CmdTime) <= static_cast<int32_t>(st.CommandWaitMax)) {
+        HandleDisconnect();
+        return;
+    }
+    Debug("Disconnect Timeout %d\n", m_Retries);
+    if (m_Retries > 0) {
+        --m_Retries;
+        m_Task = COMMAND_DISCONNECTING;
+        return;
+    }
+    m_Status |= STATUS_COMMAND_TIMEOUT;
+    m_CommandLen = 0;
+    // The port is closed whatever the beacon answered; closed before the report, so that a
+    // request made from the report cannot keep it open.
+    ActionClosePort();
+    FinalStatus(eBCN_TIMEOUT);
+    m_Task = COMMAND_IDLE;
+}
+
+void CConnectionThread::HandleDisconnect()
+{
+    char line[200];
+    BYTE last = 0;
+    while (TakeLine(line, 199, &last) >= 0) {
+        if (last == '>') {
+            SetConnected(false);
+            m_Status |= STATUS_COMMAND_COMPLETE;
+            ActionClosePort();
+            FinalStatus(eBCN_DISCONNECTED);
+            m_Task = COMMAND_IDLE;
+            return;
+        }
+    }
+}

@@ -1,0 +1,114 @@
+// Helpers of the link library tests: a status recorder for the progress callback and the link
+// log reader.
+#ifndef LINK_TEST_UTIL_H
+#define LINK_TEST_UTIL_H
+
+#include "ConnectionTypes.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct StatusEvent {
+    eBCN_Status status;
+    std::thread::id thread;
+};
+
+class StatusLog {
+public:
+    static void Callback(void *context, eBCN_Status status)
+    {
+        StatusLog *self = static_cast<StatusLog *>(context);
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        self->m_events.push_back({status, std::this_thread::get_id()});
+        self->m_cv.notify_all();
+    }
+
+    // Waits until `count` statuses have arrived.
+    bool waitCount(size_t count, int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return m_events.size() >= count; });
+    }
+
+    // Waits until one of the final statuses of a request (anything but BUSY) has arrived.
+    bool waitFinal(int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+            for (const StatusEvent &e : m_events)
+                if (e.status != eBCN_BUSY)
+                    return true;
+            return false;
+        });
+    }
+
+    std::vector<eBCN_Status> statuses()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<eBCN_Status> out;
+        for (const StatusEvent &e : m_events)
+            out.push_back(e.status);
+        return out;
+    }
+
+    std::vector<StatusEvent> events()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_events;
+    }
+
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_events.clear();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<StatusEvent> m_events;
+};
+
+inline std::string ReadLinkLog()
+{
+    std::ifstream in("Connection.txl", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline bool WaitUntil(const std::function<bool()> &cond, int timeoutMs)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        if (cond())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return cond();
+}
+
+inline TBeaconConnectionSettings TestSettings(int port, int baud = 115200,
+                                              eProgrammerType programmer = eProgrammer_Multi)
+{
+    TBeaconConnectionSettings s{};
+    s.PortNumber = port;
+    s.BaudRate = baud;
+    s.Programmer = programmer;
+    s.PenProtocol = ePP_USBIRDAPEN;
+    s.ConnectWaitMax = 20;
+    s.CommandWaitMax = 100;
+    s.DataWaitMax = 100;
+    s.ConnType = eFT_TORVIK;
+    return s;
+}
+
+#endif
