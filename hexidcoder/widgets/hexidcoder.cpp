@@ -1,0 +1,257 @@
+#include "hexidcoder.h"
+
+#include "ui_hexidcoder.h"
+
+#include "FgbMessage.h"
+#include "FgbProductInfo.h"
+#include "FgbProtocolCatalog.h"
+#include "WdgStdMsg.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const char countryFile[] = "./datas/CountryCodes.txt";
+}
+
+hexidcoder::hexidcoder(QWidget *parent, void *data, HexIdChangedCallback *callbackRef)
+    : QWidget(parent), ui(new Ui::hexidcoder)
+{
+    ui->setupUi(this);
+
+    const QDateTime changed = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
+    ui->labelVersion->setText(QStringLiteral("Decoder version %2.%3 based on %1")
+                                  .arg(QStringLiteral("C/S T.001 Issue 4\u2013Rev 6 (02/20)"),
+                                       QStringLiteral("1.0"), changed.toString(QStringLiteral("ddMM"))));
+
+    userData = data;
+    callback = callbackRef ? *callbackRef : nullptr;
+
+    hide();
+    stdPage = new WdgStdMsg(this);
+    stdPage->show();
+    ui->typeLayout->addWidget(stdPage);
+    show();
+
+    loadCountries();
+
+    connect(stdPage, SIGNAL(sigUpdate()), this, SLOT(slotUpdateHexId()));
+    connect(ui->radioButtonLONG, SIGNAL(toggled(bool)), this, SLOT(slotLongButton(bool)));
+    connect(ui->radioButtonSTD, SIGNAL(toggled(bool)), this, SLOT(slotStdButton()));
+    connect(ui->radioButtonNAT, SIGNAL(toggled(bool)), this, SLOT(slotNatButton()));
+    connect(ui->radioButtonTEST, SIGNAL(toggled(bool)), this, SLOT(slotTestButton()));
+    connect(ui->radioButtonUSER, SIGNAL(toggled(bool)), this, SLOT(slotUserButton()));
+    connect(ui->spinBoxMID, SIGNAL(valueChanged(int)), this, SLOT(slotSpinBoxMid(int)));
+    connect(ui->comboBoxCountry, SIGNAL(currentIndexChanged(int)), this, SLOT(slotComboBoxCountry(int)));
+
+    // A type whose page does not exist cannot be chosen.
+    ui->radioButtonNAT->setEnabled(natPage != nullptr);
+    ui->radioButtonUSER->setEnabled(userPage != nullptr);
+    ui->radioButtonTEST->setEnabled(testPage != nullptr);
+
+    notifyHost();
+}
+
+hexidcoder::~hexidcoder()
+{
+    delete ui;
+}
+
+void hexidcoder::notifyHost()
+{
+    if (callback)
+        callback(userData);
+}
+
+void hexidcoder::slotUpdateHexId()
+{
+    notifyHost();
+}
+
+QWidget *hexidcoder::page(PageType type) const
+{
+    switch (type) {
+    case PageType::Standard:
+        return stdPage;
+    case PageType::National:
+        return natPage;
+    case PageType::Test:
+        return testPage;
+    case PageType::User:
+        return userPage;
+    }
+    return nullptr;
+}
+
+void hexidcoder::loadCountries()
+{
+    QFile file(QString::fromLatin1(countryFile));
+    if (!file.exists()) {
+        qDebug().noquote() << "DLL FGB Widget: " + QString::fromLatin1(countryFile) + " not found";
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug().noquote() << "DLL FGB Widget: " + QString::fromLatin1(countryFile) + " not readable";
+        return;
+    }
+    QByteArray bytes = file.readAll();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    QString text = QString::fromUtf8(bytes);
+    text.remove(QLatin1Char('\r'));
+    countryLines = text.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
+    ui->comboBoxCountry->addItem(QString());
+    ui->comboBoxCountry->addItems(countryLines);
+}
+
+void hexidcoder::showPage(PageType type)
+{
+    for (PageType t : {PageType::Standard, PageType::National, PageType::Test, PageType::User}) {
+        if (t != type && page(t))
+            page(t)->hide();
+    }
+    if (page(type))
+        page(type)->show();
+    selectedType = type;
+}
+
+void hexidcoder::slotLongButton(bool)
+{
+    longMessage = ui->radioButtonLONG->isChecked();
+    ui->radioButtonSTD->setEnabled(longMessage);
+    ui->radioButtonNAT->setEnabled(longMessage && natPage);
+    formatFlag = longMessage ? QStringLiteral("1") : QStringLiteral("0");
+    // The user and test pages follow the size here (setLongMessage, applyAllowedProtocols).
+    notifyHost();
+}
+
+void hexidcoder::slotStdButton()
+{
+    showPage(PageType::Standard);
+    protocolFlag = QStringLiteral("0");
+    notifyHost();
+}
+
+void hexidcoder::slotNatButton()
+{
+    showPage(PageType::National);
+    protocolFlag = QStringLiteral("0");
+    notifyHost();
+}
+
+void hexidcoder::slotUserButton()
+{
+    showPage(PageType::User);
+    protocolFlag = QStringLiteral("1");
+    notifyHost();
+}
+
+void hexidcoder::slotTestButton()
+{
+    showPage(PageType::Test);
+    notifyHost();
+}
+
+void hexidcoder::slotSpinBoxMid(int value)
+{
+    disconnect(ui->comboBoxCountry, SIGNAL(currentIndexChanged(int)), this, SLOT(slotComboBoxCountry(int)));
+    ui->comboBoxCountry->setCurrentIndex(0);
+    const QString digits = QStringLiteral("%1").arg(value, 3, 10, QLatin1Char('0'));
+    for (int i = 0; i < countryLines.size(); ++i) {
+        if (countryLines.at(i).contains(digits)) {
+            ui->comboBoxCountry->setCurrentIndex(i + 1);
+            break;
+        }
+    }
+    midBits = QString::number(value, 2);
+    connect(ui->comboBoxCountry, SIGNAL(currentIndexChanged(int)), this, SLOT(slotComboBoxCountry(int)));
+    notifyHost();
+}
+
+void hexidcoder::slotComboBoxCountry(int index)
+{
+    if (index == 0) {
+        ui->spinBoxMID->setValue(0);
+    } else if (index > 0 && index <= countryLines.size()) {
+        bool ok = false;
+        const int mid = countryLines.at(index - 1).left(3).toInt(&ok);
+        ui->spinBoxMID->setValue(ok ? mid : 0);
+    }
+    notifyHost();
+}
+
+void hexidcoder::applyAllowedProtocols(const QStringList &names)
+{
+    FgbProtocolCatalog &catalog = fgbProtocolCatalog();
+    catalog.clearAllowed();
+    qDebug() << "DLL FGB Widget: Allowed Protocols" << names;
+    for (const QString &name : names)
+        catalog.allowName(name);
+
+    ui->radioButtonSTD->setEnabled(catalog.hasStandard());
+    ui->radioButtonNAT->setEnabled(catalog.hasNational() && natPage);
+    ui->radioButtonUSER->setEnabled(catalog.hasUser() && userPage);
+    ui->radioButtonTEST->setEnabled(catalog.hasTestOrOrbitography() && testPage);
+    ui->radioButtonLONG->setEnabled(catalog.longAllowed());
+    ui->radioButtonSHORT->setEnabled(catalog.shortAllowed());
+
+    if (!ui->radioButtonLONG->isEnabled() && ui->radioButtonSHORT->isEnabled())
+        ui->radioButtonSHORT->setChecked(true);
+    if (!ui->radioButtonSTD->isEnabled()) {
+        for (QRadioButton *r : {ui->radioButtonNAT, ui->radioButtonUSER, ui->radioButtonTEST}) {
+            if (r->isEnabled()) {
+                r->setChecked(true);
+                break;
+            }
+        }
+    }
+    stdPage->applyAllowedProtocols();
+    // The national, user and test pages apply the list here too.
+}
+
+void hexidcoder::applyProductInfos(const QStringList &items)
+{
+    qDebug() << "DLL FGB Widget: Product Infos" << items;
+    for (const QString &item : items) {
+        const std::optional<int> mid = applyProductInfoItem(fgbProductInfo(), item);
+        if (mid)
+            ui->spinBoxMID->setValue(*mid);
+    }
+    stdPage->applyProductInfo();
+    // The national, user and test pages apply the product information here too.
+}
+
+QStringList hexidcoder::buildHexIdList()
+{
+    if (selectedType == PageType::User)
+        protocolFlag = QStringLiteral("1");
+    else if (selectedType != PageType::Test)
+        protocolFlag = QStringLiteral("0");
+    // The test page gives its own protocol flag.
+
+    QStringList pdf{QString(), QString()};
+    if (selectedType == PageType::Standard)
+        pdf = stdPage->buildPdfBits();
+
+    const QString pdf1 = pdf.value(0);
+    const QString pdf2 = pdf.value(1);
+    if (pdf1.size() != 49 || (ui->radioButtonLONG->isChecked() && pdf2.size() != 26))
+        qDebug().nospace() << "DLL FGB Widget: PDF lengths " << pdf1.size() << " and " << pdf2.size();
+
+    fgb::MessageInput in;
+    in.longMessage = longMessage;
+    in.formatFlag = formatFlag.toStdString();
+    in.protocolFlag = protocolFlag.toStdString();
+    in.midBits = midBits.toStdString();
+    in.pdf1 = pdf1.toStdString();
+    in.pdf2 = pdf2.toStdString();
+    const fgb::MessageResult r = fgb::assembleMessage(in);
+    hexId15 = QString::fromStdString(r.hexId15);
+    checksum = QString::fromStdString(r.checksum);
+    messageHex = QString::fromStdString(r.messageHex);
+    return {hexId15, checksum, messageHex};
+}
