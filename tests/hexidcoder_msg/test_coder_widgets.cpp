@@ -168,6 +168,40 @@ private slots:
         QVERIFY(!h.child<QRadioButton>("radioButtonTEST")->isEnabled());
     }
 
+    void pageMetaObjects()
+    {
+        Host h(lib);
+        h.build();
+        const QList<QPair<const char *, QStringList>> classes{
+            {"WdgLoc", {"sigUpdate()", "slotPositionEntered()", "slotDefaultPosition()"}},
+            {"WdgStdMsg",
+             {"sigUpdate()", "slotStdELTButton(bool)", "slotStdELTDTButton(bool)", "slotStdEPIRBButton(bool)",
+              "slotStdPLBButton(bool)", "slotVerifyExt(bool)", "slotMMSIcode(int)", "slotSpinBoxBeaconNb(int)",
+              "slotSpinBoxEpirbNb(int)", "slotComboBoxUnitICAO(int)", "slot24ICAOcode()", "slotAODCode()",
+              "slotAirReg()", "slotSpinBoxSN9(int)", "slotSpinBoxTac(int)", "slotSpinBoxSN14(int)",
+              "slotSpinBoxRlsTac(int)", "slotSpinBoxRlsSN14(int)"}},
+            {"WdgStdExtd", {"sigUpdate()", "slotExtDeviceButton()", "slotNat1215Mhz()"}},
+            {"WdgRLSExtd",
+             {"sigUpdate()", "slotExtDeviceButton()", "slotNat1215Mhz()", "slotRLMAcc1()", "slotRLMAcc2()",
+              "slotRLMFb1()", "slotRLMFb2()", "slotGalileoButton()", "slotGlonassButton()",
+              "slotOtherProviderButton()"}},
+            {"WdgELTDTExtd",
+             {"sigUpdate()", "slotELTDTManualButton()", "slotELTDTAutoBeaconButton()",
+              "slotELTDTAutoOtherButton()", "slotELTDTOtherButton()", "slotELTDTCurrentLocButton()",
+              "slot3LDButton(bool)", "slotComboBoxELTDTAltSea(int)", "slotUpdate3LD()"}},
+        };
+        for (const auto &c : classes) {
+            QWidget *w = h.child<QWidget>(c.first);
+            QVERIFY2(w, c.first);
+            const QMetaObject *mo = w->metaObject();
+            QCOMPARE(QString(mo->className()), QString(c.first));
+            QStringList found;
+            for (int i = mo->methodOffset(); i < mo->methodCount(); ++i)
+                found << mo->method(i).methodSignature();
+            QCOMPARE(found, c.second);
+        }
+    }
+
     void exportsCheckTheirArguments()
     {
         Host h(lib);
@@ -318,6 +352,280 @@ private slots:
         QVERIFY(probe.seen);
         QVERIFY(probe.serialHidden);
         QVERIFY(probe.rlsShown);
+    }
+
+    void standardIdentifications()
+    {
+        Host h(lib);
+        h.build();
+        auto radio = [&h](const char *name) { h.child<QRadioButton>(name)->setChecked(true); };
+        auto spin = [&h](const char *name, int v) { h.child<QSpinBox>(name)->setValue(v); };
+        const QString mmsi = bits(123456, 20);
+
+        // No handler has run: ELT with MMSI can be chosen and identifies with zeros.
+        radio("radioButtonMMSI");
+        QCOMPARE(h.ids(), expected(QString(28, '0') + defPos0, stdHead + defOff0, 0));
+
+        radio("radioButtonStdEPIRB");
+        QVERIFY(h.child<QRadioButton>("radioButtonMMSI")->isChecked());
+        QVERIFY(!h.child<QRadioButton>("radioButton24bitICAO")->isEnabled());
+        spin("spinBoxMMSI", 123456);
+        QCOMPARE(h.ids(), expected("1100" + mmsi + "0000" + defPos0, stdHead + defOff0, 0));
+        spin("spinBoxBeaconNb", 3);
+        QCOMPARE(h.ids(), expected("0010" + mmsi + "0011" + defPos0, stdHead + defOff0, 0));
+
+        radio("radioButtonRlsMMSI");
+        spin("spinBoxRlsEpirbNb", 2);
+        QCOMPARE(h.ids(), expected("1101" "01" "1111" + mmsi + defPos1, "11100001" + defOff1, 0));
+
+        // ELT with RLS TAC 2500, then EPIRB: the RLS TAC clamps to 1999 and stores 999.
+        radio("radioButtonStdELT");
+        radio("radioButtonRLS");
+        spin("spinBoxRlsTAC", 2500);
+        spin("spinBoxRlsSN14", 77);
+        QCOMPARE(h.ids(), expected("110100" + bits(500, 10) + bits(77, 14) + defPos1, "11100001" + defOff1, 0));
+        radio("radioButtonStdEPIRB");
+        QCOMPARE(h.child<QSpinBox>("spinBoxRlsTAC")->value(), 1999);
+        QCOMPARE(h.ids(), expected("110101" + bits(999, 10) + bits(77, 14) + defPos1, "11100001" + defOff1, 0));
+
+        radio("radioButtonStdPLB");
+        QCOMPARE(h.child<QSpinBox>("spinBoxRlsTAC")->value(), 3000);
+        radio("radioButtonRlsMMSI");
+        QCOMPARE(h.ids(), expected("1101" "10" "1111" + mmsi + defPos1, "11100001" + defOff1, 0));
+
+        // AOD with two letters: a space first.
+        radio("radioButtonStdELT");
+        radio("radioButtonAOD");
+        h.child<QLineEdit>("lineBaudot")->setText("AB");
+        spin("spinBoxSN9", 5);
+        QCOMPARE(h.ids(), expected("0101" "00100" + ita2A + ita2B + bits(5, 9) + defPos0, stdHead + defOff0, 0));
+    }
+
+    void icaoAddressUnits()
+    {
+        Host h(lib);
+        h.build();
+        h.child<QRadioButton>("radioButton24bitICAO")->setChecked(true);
+        auto *entry = h.child<QLineEdit>("line24ICAO");
+        auto *unit = h.child<QComboBox>("comboBoxUnitICAO");
+        QCOMPARE(unit->count(), 3);
+        entry->setText("00A1B2");
+        QCOMPARE(h.ids(), expected("0011" + bits(0xA1B2, 24) + defPos0, stdHead + defOff0, 0));
+        unit->setCurrentIndex(1);
+        QCOMPARE(entry->text(), QString("000000001010000110110010"));
+        unit->setCurrentIndex(2);
+        QCOMPARE(entry->text(), QString("00120662"));
+        QCOMPARE(h.ids(), expected("0011" + bits(0xA1B2, 24) + defPos0, stdHead + defOff0, 0));
+
+        // Octal entry refuses 8 and 9.
+        entry->setFocus();
+        entry->setCursorPosition(0);
+        QTest::keyClicks(entry, "98");
+        QCOMPARE(entry->text(), QString("00120662"));
+        QTest::keyClicks(entry, "7");
+        QCOMPARE(entry->text(), QString("70120662"));
+        QCOMPARE(h.ids().value(0), expected("0011" + bits(070120662, 24) + defPos0, stdHead + defOff0, 0).value(0));
+        unit->setCurrentIndex(0);
+        QCOMPARE(entry->text(), QString("E0A1B2"));
+    }
+
+    void eltDtEditor()
+    {
+        Host h(lib);
+        h.build();
+        h.child<QRadioButton>("radioButtonStdELTDT")->setChecked(true);
+        h.child<QSpinBox>("spinBoxStdTAC")->setValue(12);
+        h.child<QSpinBox>("spinBoxStdSN14")->setValue(34);
+        const QString pdf1 = "100110" + bits(12, 10) + bits(34, 14) + defPos1;
+        QCOMPARE(h.ids(), expected(pdf1, "00" "1111" "01" + defOff1, 0));
+
+        h.child<QRadioButton>("radioButtonELTDTAutoOther")->setChecked(true);
+        h.child<QComboBox>("comboBoxELTDTAltSea")->setCurrentIndex(3);
+        h.child<QRadioButton>("radioButtonOldLoc")->setChecked(true); // straight from the default
+        QCOMPARE(h.ids(), expected(pdf1, "10" "0010" "10" + defOff1, 0));
+        h.child<QRadioButton>("radioButtonCurrentLoc")->setChecked(true);
+        QCOMPARE(h.ids(), expected(pdf1, "10" "0010" "11" + defOff1, 0));
+
+        // 3LD: the designator fills PDF-2, the freshness is locked at 00.
+        auto *line3 = h.child<QLineEdit>("lineEdit3LD");
+        h.child<QRadioButton>("radioButton3LD")->setChecked(true);
+        QVERIFY(h.child<QGroupBox>("groupBox3LD")->isEnabled());
+        QVERIFY(!h.child<QGroupBox>("groupELTDTEncoLocFresh")->isEnabled());
+        QCOMPARE(h.ids(), expected(pdf1, "10" "0010" "00" "000" "10001" "01001" "01010", 0));
+        line3->setFocus();
+        line3->selectAll();
+        QTest::keyClicks(line3, "abc");
+        QCOMPARE(line3->text(), QString("ABC"));
+        QCOMPARE(h.ids(), expected(pdf1, "10" "0010" "00" "000" + ita2A + ita2B + ita2C, 0));
+        line3->setCursorPosition(3);
+        QTest::keyClick(line3, Qt::Key_Backspace);
+        QCOMPARE(h.ids(), expected(pdf1, "10" "0010" "00" "000" "10001" "01001" "01010", 0));
+
+        h.child<QRadioButton>("radioButtonLoc")->setChecked(true);
+        QVERIFY(!h.child<QGroupBox>("groupBox3LD")->isEnabled());
+        QCOMPARE(h.ids(), expected(pdf1, "10" "0010" "11" + defOff1, 0));
+    }
+
+    void rlsAndStandardEditors()
+    {
+        Host h(lib);
+        h.build();
+        h.child<QCheckBox>("checkBoxStd1215MHz")->setChecked(false);
+        h.child<QRadioButton>("radioButtonStdExtDev")->setChecked(true);
+        const QString pdf1 = "0100" + QString(24, '0') + defPos0;
+        QCOMPARE(h.ids(), expected(pdf1, "110100" + defOff0, 0));
+
+        h.child<QRadioButton>("radioButtonRLS")->setChecked(true);
+        const QString rlsPdf1 = "110100" + bits(0, 10) + bits(0, 14) + defPos1;
+        QCOMPARE(h.ids(), expected(rlsPdf1, "11100001" + defOff1, 0));
+        h.child<QRadioButton>("radioButtonRLSExtDev")->setChecked(true);
+        h.child<QCheckBox>("checkBoxRLMAcc1")->setChecked(false);
+        h.child<QCheckBox>("checkBoxRLMAcc2")->setChecked(true);
+        h.child<QCheckBox>("checkBoxRLMFb2")->setChecked(true);
+        h.child<QRadioButton>("radioButtonGlonass")->setChecked(true);
+        QCOMPARE(h.ids(), expected(rlsPdf1, "01010110" + defOff1, 0));
+        h.child<QRadioButton>("radioButtonOtherProvider")->setChecked(true);
+        QCOMPARE(h.ids(), expected(rlsPdf1, "01010100" + defOff1, 0));
+    }
+
+    void positionEditor()
+    {
+        Host h(lib);
+        h.build();
+        auto *entry = h.child<QLineEdit>("lineCoorGPS");
+        auto *button = h.child<QPushButton>("pushButton");
+        auto *def = h.child<QCheckBox>("checkBoxDefVal");
+        const QString id = "0100" + QString(24, '0');
+        QVERIFY(!entry->isEnabled());
+
+        h.calls = 0;
+        def->setChecked(false);
+        QVERIFY(entry->isEnabled());
+        QCOMPARE(h.calls, 1);
+        QCOMPARE(h.ids(), expected(id + "0" "000000000" "0" "0000000000", stdHead + "1" "00000" "0000" "1" "00000" "0000", 0));
+
+        BoxCloser closer;
+        button->click(); // "+00.0000,+00.0000": a plus sign is refused
+        QCOMPARE(closer.texts, QStringList{QString::fromUtf8("Le système de coordonnées n'est pas défini")});
+        QCOMPARE(h.calls, 2);
+
+        entry->setText("43.26,-5.4");
+        button->click();
+        const QStringList at = expected(id + "0" "010101101" "1" "0000010110",
+                                        stdHead + "1" "00000" "1001" "0" "00110" "0000", 0);
+        QCOMPARE(h.ids(), at);
+
+        for (const char *bad : {"91,0", "0,180.5", "45,3X", "45;3"}) {
+            entry->setText(bad);
+            button->click();
+            QCOMPARE(h.ids(), at); // the stored position stays
+        }
+        QCOMPARE(closer.texts.size(), 5);
+
+        entry->setText(QString::fromUtf8("-45.5°,3.2°"));
+        button->click();
+        QCOMPARE(closer.texts.size(), 5);
+        QCOMPARE(messageBits(h.ids().value(2), 65, 85), QString("1" "010110110" "0" "0000001101"));
+
+        // RLS uses half degrees; the same position, re-encoded.
+        h.child<QRadioButton>("radioButtonRLS")->setChecked(true);
+        QCOMPARE(messageBits(h.ids().value(2), 67, 85), QString("1" "01011011" "0" "000000110"));
+
+        def->setChecked(true);
+        QVERIFY(!entry->isEnabled());
+        QCOMPARE(messageBits(h.ids().value(2), 67, 85), defPos1);
+    }
+
+    void allowedProtocolsEltDtArmOnly()
+    {
+        Host h(lib);
+        QStringList allowed{"Std Loc ELT-DT ARM"};
+        h.build(nullptr, &allowed);
+        QVERIFY(h.child<QRadioButton>("radioButtonSTD")->isEnabled());
+        QVERIFY(h.child<QRadioButton>("radioButtonLONG")->isEnabled());
+        QVERIFY(!h.child<QRadioButton>("radioButtonSHORT")->isEnabled());
+        QVERIFY(h.child<QRadioButton>("radioButtonStdELTDT")->isChecked());
+        for (const char *name : {"radioButtonStdELT", "radioButtonStdEPIRB", "radioButtonStdPLB",
+                                 "radioButtonSN", "radioButton24bitICAO", "radioButtonAOD",
+                                 "radioButtonRLS", "radioButtonMMSI", "radioButtonRlsMMSI"})
+            QVERIFY2(!h.child<QRadioButton>(name)->isEnabled(), name);
+        QVERIFY(h.child<QRadioButton>("radioButtonSN")->isChecked());
+        QCOMPARE(h.ids(), expected("100110" + bits(0, 24) + defPos1, "00111101" + defOff1, 0));
+    }
+
+    // The product record is process-wide: these run last, in this order.
+    void productInfoSerialAndTac()
+    {
+        Host h(lib);
+        QStringList allowed{"Std Loc ELT SN", "Std Loc EPIRB SN", "Std Loc PLB SN"};
+        QStringList infos{"TAC:289", "SerialNb:600"};
+        h.build(&infos, &allowed);
+        auto *tac = h.child<QSpinBox>("spinBoxStdTAC");
+        QCOMPARE(tac->value(), 289);
+        QVERIFY(!tac->isEnabled());
+        QCOMPARE(h.child<QSpinBox>("spinBoxSN9")->value(), 88);
+        QCOMPARE(h.child<QSpinBox>("spinBoxStdSN14")->value(), 600);
+        QCOMPARE(h.child<QSpinBox>("spinBoxRlsSN14")->value(), 600);
+        QVERIFY(!h.child<QSpinBox>("spinBoxRlsSN14")->isEnabled());
+        QVERIFY(!h.child<QGroupBox>("boxSerial")->isEnabled());
+        QVERIFY(!h.child<QCheckBox>("checkBoxDefVal")->isEnabled());
+        // No "Aux:" and no "PosDataSrc:": 121.5 MHz unchecked but free, internal device free.
+        QVERIFY(!h.child<QCheckBox>("checkBoxStd1215MHz")->isChecked());
+        QVERIFY(h.child<QCheckBox>("checkBoxStd1215MHz")->isEnabled());
+        QVERIFY(h.child<QGroupBox>("groupBoxStdPosSource")->isEnabled());
+        QVERIFY(h.child<QRadioButton>("radioButtonStdIntDev")->isChecked());
+        QVERIFY(!h.child<QGroupBox>("groupRLSProvider")->isEnabled());
+        QVERIFY(!h.child<QGroupBox>("groupBoxELTDTActMec")->isEnabled());
+        QCOMPARE(h.ids(), expected("0100" + bits(289, 10) + bits(600, 14) + defPos0, "110110" + defOff0, 0));
+    }
+
+    void productInfoRlsTacBands()
+    {
+        {
+            Host h(lib);
+            QStringList allowed{"Std Loc ELT SN", "Std Loc RLS ELT"};
+            QStringList infos{"TAC:1500"};
+            h.build(&infos, &allowed);
+            QVERIFY(h.child<QRadioButton>("radioButtonStdELT")->isChecked());
+            QCOMPARE(h.child<QSpinBox>("spinBoxRlsTAC")->value(), 2000);
+            QVERIFY(!h.child<QSpinBox>("spinBoxRlsTAC")->isEnabled());
+        }
+        {
+            Host h(lib);
+            QStringList allowed{"Std Loc ELT SN", "Std Loc RLS EPIRB", "Std Loc PLB SN"};
+            QStringList infos{"TAC:1500"};
+            h.build(&infos, &allowed);
+            QVERIFY(h.child<QRadioButton>("radioButtonStdEPIRB")->isChecked());
+            QVERIFY(!h.child<QRadioButton>("radioButtonStdELT")->isEnabled());
+            QVERIFY(!h.child<QRadioButton>("radioButtonStdPLB")->isEnabled());
+            QVERIFY(h.child<QRadioButton>("radioButtonRLS")->isChecked());
+            QCOMPARE(h.child<QSpinBox>("spinBoxRlsTAC")->value(), 1500);
+            QCOMPARE(messageBits(h.ids().value(2), 37, 66), "110101" + bits(500, 10) + bits(600, 14));
+        }
+    }
+
+    void productInfoAuxAndPositionSource()
+    {
+        struct Case {
+            const char *aux;
+            bool checked, enabled;
+        };
+        for (const Case &c : {Case{"Aux:other", false, true}, Case{"Aux: SART", false, false},
+                              Case{"Aux:homing", true, false}}) {
+            Host h(lib);
+            QStringList infos{"TAC:0", c.aux, "PosDataSrc:ext", "Rlm2:true", "HexID:1D0C9082CEFFBFF"};
+            h.build(&infos);
+            for (const char *box : {"checkBoxStd1215MHz", "checkBoxRLS1215MHz"}) {
+                QCOMPARE(h.child<QCheckBox>(box)->isChecked(), c.checked);
+                QCOMPARE(h.child<QCheckBox>(box)->isEnabled(), c.enabled);
+            }
+            QVERIFY(h.child<QRadioButton>("radioButtonStdExtDev")->isChecked());
+            QVERIFY(!h.child<QGroupBox>("groupBoxStdPosSource")->isEnabled());
+            QVERIFY(h.child<QRadioButton>("radioButtonRLSExtDev")->isChecked());
+            QVERIFY(h.child<QCheckBox>("checkBoxRLMFb2")->isChecked());
+            QCOMPARE(h.child<QSpinBox>("spinBoxMID")->value(), 232);
+            QCOMPARE(messageBits(h.ids().value(2), 107, 112), QString("11010") + (c.checked ? "1" : "0"));
+        }
     }
 };
 
