@@ -1,0 +1,161 @@
+// Scripted faults behave as described, and the simulator recovers when they are used up.
+#include "sim_fixture.h"
+
+using namespace beaconsim;
+
+namespace {
+
+const std::string kRead = makeFrame('1', "Q,0002,01,", 0xFFFF);
+const std::string kReadReply = "\r\n$1,R,0002,38,*3E38\r\n>";
+
+class FaultTest : public SimTest {
+protected:
+    void startWith(const Faults &f)
+    {
+        Options o;
+        o.faults = f;
+        startSim(o);
+    }
+};
+
+} // namespace
+
+TEST_F(FaultTest, PenFaults)
+{
+    Faults f;
+    f.silentPen = true;
+    startWith(f);
+    ASSERT_TRUE(client.open(sim->slavePath()));
+    EXPECT_EQ(client.readFor(80), ""); // no banner
+    EXPECT_EQ(client.ask("\r"), "\r\n\r\n>"); // the first CR already reaches the console
+    client.close();
+
+    f = Faults();
+    f.junkBeforeBanner = "x\x01x";
+    sim->setFaults(f);
+    ASSERT_TRUE(client.open(sim->slavePath()));
+    EXPECT_EQ(client.readUntil("\r\n", 1000), "x\x01xCUR1\r\n");
+}
+
+TEST_F(FaultTest, ConsoleFaults)
+{
+    Faults f;
+    f.silentConsole = true;
+    startWith(f);
+    connectClient();
+    client.send("\r");
+    EXPECT_EQ(client.readFor(80), "");
+
+    f = Faults();
+    f.promptsBeforeSilence = 4;
+    sim->setFaults(f);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(client.ask("\r"), "\r\n\r\n>") << i;
+    client.send("\r");
+    EXPECT_EQ(client.readFor(80), "");
+    EXPECT_EQ(sim->faults().promptsBeforeSilence, 0);
+
+    f = Faults();
+    f.only9600 = true;
+    sim->setFaults(f);
+    client.send("\r");
+    EXPECT_EQ(client.readFor(80), ""); // 115200: the beacon hears garbage
+    client.setSpeed(B9600);
+    EXPECT_EQ(client.ask("\r"), "\r\n\r\n>");
+
+    f = Faults();
+    f.noPromptAfterShutdown = true;
+    sim->setFaults(f);
+    client.send("shutdown\r");
+    EXPECT_EQ(client.readFor(80), "shutdown\r\n");
+    EXPECT_EQ(sim->counters().shutdowns, 1);
+}
+
+TEST_F(FaultTest, FrameReplyFaultsLastForTheirCount)
+{
+    startSim();
+    openConsole();
+    struct Case {
+        const char *name;
+        Faults f;
+        std::string expected; // the answer to kRead while the fault lasts
+    };
+    Faults silent, cut, crc, perr;
+    silent.silentFrames = 2;
+    cut.cutReplies = 2;
+    crc.badCrcReplies = 2;
+    perr.paramsErrors = 2;
+    Case cases[] = {
+        {"silent", silent, ""},
+        {"cut", cut, "\r\n$1,R,0002"},
+        {"bad crc", crc, "\r\n$1,R,0002,38,*3137\r\n>"},
+        {"params error", perr, "\r\n$1,PARAMS_ERROR,*2880\r\n>"},
+    };
+    for (const Case &c : cases) {
+        sim->setFaults(c.f);
+        for (int i = 0; i < 2; ++i) {
+            client.send(kRead);
+            EXPECT_EQ(client.readFor(80), c.expected) << c.name;
+        }
+        EXPECT_EQ(client.ask(kRead), kReadReply) << c.name; // used up
+    }
+}
+
+TEST_F(FaultTest, RefusedWriteIsNotCarriedOut)
+{
+    Faults f;
+    f.paramsErrors = 1;
+    startWith(f);
+    openConsole();
+    std::string w = makeFrame('1', "W,0056,01,07,", 0xFFFF);
+    EXPECT_EQ(client.ask(w), "\r\n$1,PARAMS_ERROR,*2880\r\n>");
+    EXPECT_EQ(sim->value("perm/leoChan"), std::vector<uint8_t>{0x0D});
+    EXPECT_EQ(client.ask(w), "\r\n$1,SUCCESS,*9110\r\n>");
+    EXPECT_EQ(sim->value("perm/leoChan"), std::vector<uint8_t>{0x07});
+}
+
+TEST_F(FaultTest, ReplyShapeFaults)
+{
+    startSim();
+    ASSERT_TRUE(sim->setValue("perm/LiveCode/code", {0xAB, 0xCD, 0xEF}));
+    openConsole();
+    std::string read3 = makeFrame('1', "Q,0038,03,", 0xFFFF);
+
+    Faults f;
+    f.lowerCaseHex = true;
+    sim->setFaults(f);
+    std::string a = client.ask(read3);
+    EXPECT_EQ(a.substr(0, 20), "\r\n$1,R,0038,ab,cd,ef") << a;
+    EXPECT_TRUE(replyCrcOk(a.substr(2, a.size() - 5))) << a;
+    EXPECT_NE(a.find("*"), std::string::npos);
+    EXPECT_EQ(a.substr(a.find('*') + 1, 4), a.substr(a.find('*') + 1, 4)); // CRC digits lower case
+    for (char c : a.substr(a.find('*') + 1, 4))
+        EXPECT_FALSE(c >= 'A' && c <= 'F') << a;
+
+    f = Faults();
+    f.shortReadBy = 1;
+    sim->setFaults(f);
+    EXPECT_EQ(client.ask(read3), "\r\n" + makeReply("R,0038,AB,CD,") + "\r\n>");
+
+    f = Faults();
+    f.echoWithReply = true;
+    sim->setFaults(f);
+    std::string line = kRead.substr(0, kRead.size() - 1);
+    EXPECT_EQ(client.ask(kRead), line + "$1,R,0002,38,*3E38\r\n>"); // echo off: still echoed, same line
+    client.ask("echo 1\r");
+    EXPECT_EQ(client.ask(kRead), line + "$1,R,0002,38,*3E38\r\n>"); // echo on: no line end between
+}
+
+TEST_F(FaultTest, DeviceVanishesAtAFrame)
+{
+    Faults f;
+    f.vanishAtFrame = 2;
+    startWith(f);
+    openConsole();
+    EXPECT_EQ(client.ask(kRead), kReadReply);
+    client.send(kRead);
+    EXPECT_TRUE(sim->waitFor([&] { return sim->vanished(); }, 1000));
+    client.readFor(100);
+    EXPECT_TRUE(client.failed());
+    EXPECT_EQ(sim->frames().size(), 2u);
+}

@@ -1,0 +1,156 @@
+// The pen and the console as a plain serial client sees them.
+#include "sim_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using namespace beaconsim;
+
+TEST_F(SimTest, PortOpenAndCloseAreSeenWithTheLineSpeed)
+{
+    startSim();
+    EXPECT_FALSE(sim->slaveOpen());
+    EXPECT_EQ(sim->slavePath().compare(0, 9, "/dev/pts/"), 0) << sim->slavePath();
+    ASSERT_TRUE(client.open(sim->slavePath(), B57600));
+    EXPECT_TRUE(sim->waitFor([&] { return sim->slaveOpen(); }, 1000));
+    EXPECT_EQ(sim->lineBaud(), 57600);
+    client.setSpeed(B9600);
+    EXPECT_EQ(sim->lineBaud(), 9600);
+    EXPECT_NEAR(sim->charTimeMs(), 10000.0 / 9600, 1e-9);
+    client.close();
+    EXPECT_TRUE(sim->waitFor([&] { return !sim->slaveOpen(); }, 1000));
+    // Closing and reopening at once is a second break, however quick.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(client.open(sim->slavePath()));
+        client.close();
+    }
+    ASSERT_TRUE(client.open(sim->slavePath()));
+    EXPECT_TRUE(sim->waitFor([&] { return sim->counters().opens == 5 && sim->slaveOpen(); }, 1000))
+        << sim->counters().opens;
+    EXPECT_EQ(sim->counters().closes, 4);
+}
+
+TEST_F(SimTest, PenAnswersEachOpeningWithItsModeAndTakesProfiles)
+{
+    Options o;
+    o.penAnswerDelayMs = 30;
+    startSim(o);
+    ASSERT_TRUE(client.open(sim->slavePath()));
+    auto t0 = Clock::now();
+    EXPECT_EQ(client.readUntil("\r\n", 1000), "CUR1\r\n");
+    EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(25)); // after the break, not before
+    client.send("ENA2");
+    EXPECT_TRUE(sim->waitFor([&] { return sim->penMode() == '2'; }, 1000));
+    client.close();
+    ASSERT_TRUE(client.open(sim->slavePath()));
+    EXPECT_EQ(client.readUntil("\r\n", 1000), "CUR2\r\n");
+    // The pen takes a carriage return as "stay", then the console answers.
+    client.send("\r\n");
+    EXPECT_EQ(client.readFor(60), "");
+    EXPECT_EQ(client.ask("\r"), "\r\n\r\n>");
+    EXPECT_EQ(sim->counters().banners, 2);
+    EXPECT_EQ(sim->counters().enaProfiles, 1);
+}
+
+TEST_F(SimTest, ConsoleWakesWithPromptsAndAnswersItsCommands)
+{
+    Options o;
+    o.cpuId[0] = 0x12;
+    o.cpuId[1] = 0x3C;
+    o.cpuId[2] = 0x4D5E;
+    o.verAnswer = "2.04 build 7";
+    o.rxIdAnswer = "RX-0042";
+    startSim(o);
+    connectClient();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(client.ask("\r"), "\r\n\r\n>"); // echo of the CR, then the prompt
+    EXPECT_TRUE(sim->echoOn());
+    EXPECT_EQ(client.ask("echo 0\r"), "echo 0\r\n\r\n>");
+    EXPECT_FALSE(sim->echoOn());
+    EXPECT_EQ(client.ask("\r"), "\r\n>");
+    EXPECT_EQ(client.ask("cpu_id\r"), "\r\nserial: 00000012,0000003C,00004D5E\r\n>");
+    EXPECT_EQ(client.ask("ver\r"), "\r\n2.04 build 7\r\n>");
+    EXPECT_EQ(client.ask("rx get_id\r"), "\r\nRX-0042\r\n>");
+    EXPECT_EQ(client.ask("bogus\r"), "\r\nunknown command\r\n>");
+    EXPECT_EQ(client.ask("shutdown\r"), "\r\n>");
+    Counters c = sim->counters();
+    EXPECT_EQ(c.shutdowns, 1);
+    EXPECT_EQ(c.carriageReturns, 13); // the pen's CR included
+    EXPECT_EQ(c.prompts, 12);
+}
+
+TEST_F(SimTest, LogHoldsEveryByteWithTimes)
+{
+    startSim();
+    connectClient();
+    client.ask("\r");
+    client.ask("cpu_id\r");
+    EXPECT_EQ(sim->received(), "\r\rcpu_id\r");
+    std::string tx;
+    Clock::time_point last{};
+    for (const LogEntry &e : sim->log()) {
+        EXPECT_GE(e.time, last);
+        last = e.time;
+        if (e.dir == Dir::Tx)
+            tx += e.bytes;
+    }
+    EXPECT_EQ(tx, sim->sent());
+    EXPECT_EQ(tx.compare(0, 6, "CUR1\r\n"), 0);
+    EXPECT_NE(tx.find("serial: "), std::string::npos);
+    sim->clearLog();
+    EXPECT_TRUE(sim->log().empty());
+    EXPECT_EQ(sim->received(), "");
+}
+
+TEST_F(SimTest, PacingSendsAtTheLinesCharacterTime)
+{
+    Options o;
+    o.pacing = true;
+    o.verAnswer = std::string(60, 'v');
+    startSim(o);
+    connectClient(B9600);
+    client.ask("echo 0\r");
+    sim->clearLog();
+    std::string answer = client.ask("ver\r", 3000);
+    ASSERT_EQ(answer.size(), 65u);
+    const LogEntry *tx = nullptr;
+    for (const LogEntry &e : sim->log())
+        if (e.dir == Dir::Tx)
+            tx = &e;
+    ASSERT_NE(tx, nullptr);
+    // 65 characters at 9600 baud: 64 character times between the first and the last.
+    double ms = std::chrono::duration<double, std::milli>(tx->end - tx->time).count();
+    EXPECT_GE(ms, 64 * 10000.0 / 9600 * 0.95);
+    EXPECT_LT(ms, 64 * 10000.0 / 9600 * 3);
+}
+
+TEST_F(SimTest, PortAssignmentForTheProgram)
+{
+    startSim();
+    EXPECT_EQ(sim->comAssignment(3), "VESSORA_COM3=" + sim->slavePath());
+    ASSERT_TRUE(sim->exportCom(3));
+    EXPECT_EQ(std::string(std::getenv("VESSORA_COM3")), sim->slavePath());
+
+    std::string conf = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Vessora/ports.conf";
+    std::remove(conf.c_str());
+    ASSERT_TRUE(sim->writePortsConf(2));
+    std::ofstream(conf, std::ios::app) << "COM7=/dev/ttyUSB0\n";
+    ASSERT_TRUE(sim->writePortsConf(2)); // replaces its own line, keeps the others
+    std::ifstream in(conf);
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_EQ(s.str(), "COM7=/dev/ttyUSB0\nCOM2=" + sim->slavePath() + "\n");
+}
+
+TEST_F(SimTest, VanishedDeviceFailsTheClient)
+{
+    startSim();
+    openConsole();
+    sim->vanish();
+    EXPECT_TRUE(sim->vanished());
+    EXPECT_FALSE(sim->running());
+    client.readFor(100);
+    EXPECT_TRUE(client.failed());
+    EXPECT_FALSE(client.send("\r"));
+}
