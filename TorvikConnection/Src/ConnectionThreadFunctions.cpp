@@ -162,6 +162,7 @@ uint8_t CConnectionThread::HandleBreak(const TBeaconConnectionSettings &st)
     SleepMs(10);
     m_bBreakEna = 0;
     SetTerminator('>');
+    m_Task = COMMAND_START_CONNECT;
     return m_Task;
 }
 

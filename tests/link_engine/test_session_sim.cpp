@@ -1,0 +1,319 @@
+// Console session against the beacon simulator: pen profile, prompts, shutdown, abort, the
+// pen check, the threads statuses come on, and the link log of a connection.
+#include "sim_fixture.h"
+
+#include <cstring>
+
+namespace {
+using beaconsim::Faults;
+using beaconsim::Options;
+
+std::thread::id caller() { return std::this_thread::get_id(); }
+
+size_t count(const std::string &text, const std::string &what)
+{
+    size_t n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
+        ++n;
+    return n;
+}
+}
+
+class Session : public SimFixture {};
+
+TEST_F(Session, PenInOtherModeGetsProfileThenConsoleConnects)
+{
+    Options o;
+    o.penMode = '1';
+    startSim(o);
+    StatusLog log;
+    ASSERT_EQ(1, conn->ConnectBeacon(settings, &log, &StatusLog::Callback));
+    ASSERT_TRUE(log.waitFinal(5000));
+    auto ev = log.events();
+    ASSERT_EQ(1u, ev.size());
+    EXPECT_EQ(eBCN_CONNECTED, ev[0].status);
+    EXPECT_NE(caller(), ev[0].thread);
+    EXPECT_EQ('2', sim->penMode());
+    EXPECT_EQ(0u, sim->received().find("ENA2\r"));
+    EXPECT_EQ(5, sim->counters().prompts);
+    EXPECT_TRUE(conn->Engine().ThreadStatus() & STATUS_BEACON_CONNECTED);
+    EXPECT_EQ('>', conn->Engine().Terminator());
+
+    // The link log tells the story in the system's own words, in order.
+    ASSERT_TRUE(WaitUntil(
+        [] { return ReadLinkLog().find("\nD:Connected at: ") != std::string::npos; }, 500));
+    std::string logText = ReadLinkLog();
+    const char *steps[] = {
+        "\nD:Creating thread",
+        "\nD:ConnectionFunction::ConnectBeacon(): OpenPort[0D]",
+        "\nD:Opened COM port at 115200 bauds[0A]",
+        "\nD:ThreadConnectBeacon connType = 13",
+        "\nD:Command Idle[0A]",
+        "\nD:SetSlowWrite(): m_SlowWrite=20",
+        "\nD:Sending break interrogate pen",
+        "\nD:External Change task from COMMAND_IDLE to COMMAND_SEND_BREAK_PEN at ",
+        "\nR:CUR1[0D]",
+        "\nD:Examine 'CUR1[0D]'",
+        "\nD:send ENA2[0D]",
+        "\nT:ENA2",
+        "\nD:Wait Max: ConnectWaitMax=20, m_Retries=500, CommandWaitMax=100",
+        "\nD:Sending 1 bytes[0A]",
+        "\nT:[0D]",
+        "\nD:Remain 3 prompt '>' before validated connection[0A]",
+        "\nD:Remain 0 prompt '>' before validated connection[0A]",
+        "\nD:Connected at: ticks=",
+    };
+    size_t pos = 0;
+    for (const char *step : steps) {
+        size_t at = logText.find(step, pos);
+        ASSERT_NE(std::string::npos, at) << step;
+        pos = at;
+    }
+    // Nothing but records: every record starts with a line break, a prefix and ':'.
+    for (size_t p = 0; (p = logText.find('\n', p)) != std::string::npos; ++p)
+        ASSERT_TRUE(std::strchr("TRD", logText[p + 1]) && logText[p + 2] == ':') << p;
+}
+
+TEST_F(Session, PenAlreadyInModeWithJunkGetsCarriageReturn)
+{
+    Options o;
+    o.penMode = '2';
+    o.faults.junkBeforeBanner = "xx";
+    startSim(o);
+    connect();
+    EXPECT_EQ(0, sim->counters().enaProfiles);
+    EXPECT_EQ(std::string::npos, sim->received().find("ENA"));
+    EXPECT_EQ('\r', sim->received()[0]);
+    std::string logText = ReadLinkLog();
+    EXPECT_NE(std::string::npos, logText.find("\nD:Examine 'xxCUR2[0D]'\nD:delete 2 chars"));
+    EXPECT_NE(std::string::npos, logText.find("\nD:Data send raw"));
+}
+
+TEST_F(Session, FourPromptsDoNotConnectTheFifthDoes)
+{
+    Options o;
+    o.faults.promptsBeforeSilence = 4;
+    startSim(o);
+    StatusLog log;
+    ASSERT_EQ(1, conn->ConnectBeacon(settings, &log, &StatusLog::Callback));
+    ASSERT_TRUE(sim->waitFor([&] { return sim->counters().prompts == 4; }, 3000));
+    SleepMs(500);
+    EXPECT_TRUE(log.statuses().empty());
+    EXPECT_FALSE(conn->Engine().ThreadStatus() & STATUS_BEACON_CONNECTED);
+    // The carriage returns go on, one per ConnectWaitMax plus writing time.
+    int before = sim->counters().carriageReturns;
+    SleepMs(300);
+    int sent = sim->counters().carriageReturns - before;
+    EXPECT_GE(sent, 6);
+    EXPECT_LE(sent, 12);
+
+    Faults f = sim->faults();
+    f.promptsBeforeSilence = -1;
+    sim->setFaults(f);
+    ASSERT_TRUE(log.waitFinal(2000));
+    EXPECT_EQ(std::vector<eBCN_Status>{eBCN_CONNECTED}, log.statuses());
+    EXPECT_EQ(5, sim->counters().prompts);
+}
+
+TEST_F(Session, ConnectWaitZeroIsOneAndRateAboveLimitIsLowered)
+{
+    startSim();
+    settings.ConnectWaitMax = 0;
+    settings.BaudRate = 230400;
+    connect();
+    EXPECT_EQ(230400, settings.BaudRate);
+    EXPECT_EQ(115200, sim->lineBaud());
+    EXPECT_EQ(115200, conn->Engine().Settings().BaudRate);
+    EXPECT_EQ(9600u, conn->Engine().GetAltBaudRate());
+    EXPECT_NE(std::string::npos,
+              ReadLinkLog().find("\nD:Wait Max: ConnectWaitMax=0, m_Retries=10000"));
+}
+
+TEST_F(Session, ShutdownIsSentAtMostTwiceAndThePortClosesEitherWay)
+{
+    for (bool answered : {true, false}) {
+        Options o;
+        o.faults.noPromptAfterShutdown = !answered;
+        startSim(o);
+        connect();
+        EXPECT_EQ("", exchange("echo 0\r").substr(0, 0));
+        sim->clearLog();
+        StatusLog log;
+        uint32_t start = TickMs();
+        ASSERT_EQ(1, conn->DisconnectBeacon(&log, &StatusLog::Callback));
+        ASSERT_TRUE(log.waitFinal(3000));
+        auto ev = log.events();
+        ASSERT_EQ(1u, ev.size());
+        EXPECT_EQ(answered ? eBCN_DISCONNECTED : eBCN_TIMEOUT, ev[0].status);
+        EXPECT_NE(caller(), ev[0].thread);
+        EXPECT_FALSE(conn->Engine().ThreadStatus() & STATUS_PORT_OPEN);
+        EXPECT_FALSE(conn->Engine().ThreadStatus() & STATUS_BEACON_CONNECTED);
+        EXPECT_EQ(answered ? 1u : 2u, count(sim->received(), "shutdown\r"));
+        if (!answered) {
+            // Each wait starts when "shutdown\r" (90 ms) has been written.
+            EXPECT_GE(static_cast<int32_t>(TickMs() - start), 2 * (90 + 100));
+            EXPECT_NE(std::string::npos, ReadLinkLog().find("\nD:Disconnect Timeout 0[0A]"));
+        }
+        // A closed port answers at once on the calling thread.
+        StatusLog again;
+        EXPECT_EQ(0, conn->DisconnectBeacon(&again, &StatusLog::Callback));
+        auto ev2 = again.events();
+        ASSERT_EQ(1u, ev2.size());
+        EXPECT_EQ(eBCN_NO_PORT, ev2[0].status);
+        EXPECT_EQ(caller(), ev2[0].thread);
+        conn.reset();
+        sim->stop();
+    }
+}
+
+TEST_F(Session, AnswersGivenOnTheCallingThread)
+{
+    startSim();
+    struct Case {
+        const char *what;
+        std::function<int(StatusLog &)> call;
+        int result;
+        eBCN_Status status;
+    };
+    TBeaconConnectionSettings noPort = settings;
+    noPort.PortNumber = 250;  // no such device
+    TBeaconConnectionSettings other = settings;
+    other.ConnType = eFT_DUREL;
+    TBeaconConnectionSettings hardwired = settings;
+    hardwired.Programmer = eProgrammer_Hardwired;
+    auto cb = &StatusLog::Callback;
+    std::vector<Case> cases = {
+        {"connect, no port", [&](StatusLog &l) { return conn->ConnectBeacon(noPort, &l, cb); }, -1,
+         eBCN_NO_PORT},
+        {"pen check, no port",
+         [&](StatusLog &l) { return conn->CheckProgrammingPen(noPort, &l, cb); }, -1, eBCN_NO_PORT},
+        {"disconnect, closed", [&](StatusLog &l) { return conn->DisconnectBeacon(&l, cb); }, 0,
+         eBCN_NO_PORT},
+        {"abort, closed", [&](StatusLog &l) { return conn->AbortBeacon(&l, cb); }, 0, eBCN_NO_PORT},
+        {"pen check, not the multi programmer",
+         [&](StatusLog &l) { return conn->CheckProgrammingPen(hardwired, &l, cb); }, 0,
+         eBCN_COMPLETE},
+        {"connect, other link type",
+         [&](StatusLog &l) { return conn->ConnectBeacon(other, &l, cb); }, 1, eBCN_CONNECTED},
+        {"abort, other link type", [&](StatusLog &l) { return conn->AbortBeacon(&l, cb); }, 1,
+         eBCN_DISCONNECTED},
+        {"disconnect, other link type",
+         [&](StatusLog &l) { return conn->DisconnectBeacon(&l, cb); }, 1, eBCN_DISCONNECTED},
+    };
+    for (Case &c : cases) {
+        StatusLog log;
+        EXPECT_EQ(c.result, c.call(log)) << c.what;
+        auto ev = log.events();
+        ASSERT_EQ(1u, ev.size()) << c.what;
+        EXPECT_EQ(c.status, ev[0].status) << c.what;
+        EXPECT_EQ(caller(), ev[0].thread) << c.what;
+    }
+}
+
+TEST_F(Session, PenCheckAnswersFromTheWorker)
+{
+    for (bool silent : {false, true}) {
+        Options o;
+        o.faults.silentPen = silent;
+        startSim(o);
+        StatusLog log;
+        ASSERT_EQ(1, conn->CheckProgrammingPen(settings, &log, &StatusLog::Callback));
+        ASSERT_TRUE(log.waitFinal(3000));
+        auto ev = log.events();
+        ASSERT_EQ(1u, ev.size());
+        EXPECT_EQ(silent ? eBCN_TIMEOUT : eBCN_COMPLETE, ev[0].status) << ReadLinkLog();
+        EXPECT_NE(caller(), ev[0].thread);
+        EXPECT_NE(std::string::npos,
+                  ReadLinkLog().find(silent ? "\nD:Timed out Pen setup" : "\nD:Completed Pen setup"));
+        EXPECT_TRUE(conn->Engine().ThreadStatus() & STATUS_PORT_OPEN);
+        conn.reset();
+        sim->stop();
+    }
+}
+
+TEST_F(Session, SilentPenStillWakesTheConsole)
+{
+    Options o;
+    o.faults.silentPen = true;
+    startSim(o);
+    connect();
+    EXPECT_NE(std::string::npos, ReadLinkLog().find("\nD:Timed out Pen Setup continue to Connect"));
+    EXPECT_EQ(std::string::npos, sim->received().find("ENA"));
+}
+
+TEST_F(Session, AbortStopsTheWakeUpsAndReportsNothing)
+{
+    Options o;
+    o.faults.silentConsole = true;
+    startSim(o);
+    StatusLog log;
+    ASSERT_EQ(1, conn->ConnectBeacon(settings, &log, &StatusLog::Callback));
+    ASSERT_TRUE(sim->waitFor([&] { return sim->counters().carriageReturns >= 3; }, 3000));
+    StatusLog abortLog;
+    EXPECT_EQ(1, conn->AbortBeacon(&abortLog, &StatusLog::Callback));
+    SleepMs(50);
+    int crs = sim->counters().carriageReturns;
+    SleepMs(300);
+    EXPECT_EQ(crs, sim->counters().carriageReturns);
+    EXPECT_TRUE(log.statuses().empty());
+    EXPECT_TRUE(abortLog.statuses().empty());
+    EXPECT_TRUE(conn->Engine().ThreadStatus() & STATUS_PORT_OPEN);
+    EXPECT_EQ(COMMAND_IDLE, conn->Engine().CurrentTask());
+}
+
+TEST_F(Session, ConsoleCommandsAndReopen)
+{
+    startSim();
+    connect();
+    std::string echoed = exchange("echo 0\r");
+    EXPECT_EQ('>', echoed.back()) << echoed;
+    EXPECT_EQ(">", exchange("\r"));
+    std::string id = exchange("cpu_id\r");
+    EXPECT_NE(std::string::npos, id.find("serial: 0012A3F4,3C5D7E9B,00004D5E")) << id;
+
+    // Reopening keeps the second rate; closing closes.
+    EXPECT_EQ(0, conn->ReopenPort(settings));
+    EXPECT_EQ(9600u, conn->Engine().GetAltBaudRate());
+    conn->ClosePort();
+    EXPECT_FALSE(conn->Engine().ThreadStatus() & STATUS_PORT_OPEN);
+    BYTE b[4];
+    EXPECT_EQ(-1, conn->SendCommand(reinterpret_cast<const BYTE *>("x"), 1));
+    EXPECT_EQ(-1, conn->GetResponse(b, 4));
+    std::string logText = ReadLinkLog();
+    EXPECT_NE(std::string::npos, logText.find("\nD:ConnectionFunction::ReopenPort(): OpenPort[0D]"));
+    EXPECT_NE(std::string::npos, logText.find("\nD:Request Close Port"));
+    EXPECT_NE(std::string::npos, logText.find("\nD:Closed Port[0A]"));
+}
+
+TEST_F(Session, SendBreakGoesThroughTheWorker)
+{
+    startSim();
+    connect();
+    conn->SendBreak();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ReadLinkLog().find("to COMMAND_SEND_BREAK at") != std::string::npos; }, 500));
+    std::string logText = ReadLinkLog();
+    size_t at = logText.find("\nD:SendBreak()\nD:SendBreak deb");
+    ASSERT_NE(std::string::npos, at);
+    EXPECT_NE(std::string::npos, logText.find("\nD:SendBreak end", at));
+    EXPECT_NE(std::string::npos, logText.find("to COMMAND_SEND_BREAK at", at));
+}
+
+TEST_F(Session, VanishedDeviceWhileConnectingEndsTheRequest)
+{
+    Options o;
+    o.faults.silentConsole = true;
+    startSim(o);
+    StatusLog log;
+    ASSERT_EQ(1, conn->ConnectBeacon(settings, &log, &StatusLog::Callback));
+    ASSERT_TRUE(sim->waitFor([&] { return sim->counters().carriageReturns >= 2; }, 3000));
+    sim->vanish();
+    ASSERT_TRUE(log.waitFinal(2000));
+    EXPECT_EQ(std::vector<eBCN_Status>{eBCN_TIMEOUT}, log.statuses());
+    uint32_t start = TickMs();
+    StatusLog after;
+    EXPECT_EQ(0, conn->DisconnectBeacon(&after, &StatusLog::Callback));
+    EXPECT_EQ(std::vector<eBCN_Status>{eBCN_NO_PORT}, after.statuses());
+    EXPECT_EQ(-1, conn->ConnectBeacon(settings, &after, &StatusLog::Callback));
+    EXPECT_LT(static_cast<int32_t>(TickMs() - start), 500);
+}
