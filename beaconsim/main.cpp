@@ -101,11 +101,11 @@ bool toInt(const std::string &s, int &v)
     return true;
 }
 
-bool applyFault(const std::string &spec, Faults &f)
+bool applyFault(const std::string &text, Faults &f)
 {
-    size_t eq = spec.find('=');
-    std::string name = spec.substr(0, eq);
-    std::string value = eq == std::string::npos ? std::string() : spec.substr(eq + 1);
+    size_t eq = text.find('=');
+    std::string name = text.substr(0, eq);
+    std::string value = eq == std::string::npos ? std::string() : text.substr(eq + 1);
     bool hasValue = eq != std::string::npos;
     int n = 1;
     if (hasValue && name != "junk-before-banner" && !toInt(value, n))

@@ -24,7 +24,7 @@ std::string writeFile(const std::string &name, const std::string &text)
 
 } // namespace
 
-TEST(BeaconsimLayout, SampleLayoutHoldsEveryPathThePiecesUse)
+TEST(BeaconsimLayout, SampleLayoutHoldsEveryPathTheProgramUses)
 {
     Options o;
     o.layoutPath = sampleLayoutPath();

@@ -38,6 +38,9 @@ TEST_F(SimTest, PenAnswersEachOpeningWithItsModeAndTakesProfiles)
     startSim(o);
     ASSERT_TRUE(client.open(sim->slavePath()));
     auto t0 = Clock::now();
+    // A client that empties its buffers and breaks right after opening still gets the banner.
+    tcflush(client.fd(), TCIOFLUSH);
+    tcsendbreak(client.fd(), 0);
     EXPECT_EQ(client.readUntil("\r\n", 1000), "CUR1\r\n");
     EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(25)); // after the break, not before
     client.send("ENA2");
