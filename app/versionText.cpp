@@ -1,0 +1,3 @@
+#include "versionText.h"
+
+const QString versionText = QStringLiteral("2.1.1");
