@@ -372,6 +372,8 @@ int CConnectionThread::SendCommand(const BYTE *buffer, int length)
                 m_userCommandBuffer.assign(buffer, buffer + length);
                 // The answer's timer starts when the command has been written.
                 m_userCommandIsCommand = true;
+                m_CommandWriteMs = 10 * length;
+                m_CommandInFlight = true;
                 m_userCommandLen = length;
                 break;
             }
@@ -429,7 +431,12 @@ int CConnectionThread::GetResponse(BYTE *buffer, int maxLen)
         Debug("Response '%s' len=%d", reinterpret_cast<const char *>(buffer), count);
         return count;
     }
-    return Since(TickMs(), m_CmdTime) > static_cast<int32_t>(Settings().CommandWaitMax) ? -1 : 0;
+    const int32_t waited = Since(TickMs(), m_CmdTime);
+    const int32_t allowed = static_cast<int32_t>(Settings().CommandWaitMax);
+    // Until the worker has written the command its answer cannot be late (bounded all the same).
+    if (m_CommandInFlight && waited <= allowed + m_CommandWriteMs + HandOffWaitMs)
+        return 0;
+    return waited > allowed ? -1 : 0;
 }
 
 int CConnectionThread::TakeLine(char *out, int max, BYTE *lastByte)
@@ -561,8 +568,10 @@ void CConnectionThread::Thread()
             }
             Debug("Data send raw");
             ActionSendRaw(data.data(), static_cast<int>(data.size()));
-            if (isCommand)
+            if (isCommand) {
                 m_CmdTime = TickMs();
+                m_CommandInFlight = false;
+            }
             std::lock_guard<std::mutex> lock(m_RawLock);
             m_userCommandLen = 0;
         } else if (!m_bBreakEna) {

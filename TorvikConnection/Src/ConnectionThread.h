@@ -207,6 +207,9 @@ private:
     std::vector<BYTE> m_userCommandBuffer;
     std::atomic<int> m_userCommandLen{0};
     bool m_userCommandIsCommand = false;
+    // A console command waits to be written: its answer's time has not started yet.
+    std::atomic<bool> m_CommandInFlight{false};
+    std::atomic<int32_t> m_CommandWriteMs{0};
 };
 
 #endif
