@@ -45,7 +45,7 @@ CConnectionThread::CConnectionThread()
     m_WakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     m_WorkerAlive = true;
     try {
-        m_Thread = std::thread(&CConnectionThread::Thread, this);
+        m_Thread = std::thread([this] { Thread(); });
     } catch (...) {
         m_WorkerAlive = false;
     }
@@ -400,7 +400,7 @@ void CConnectionThread::AppendReceivedText(const BYTE *text, int length)
     if (!text || length <= 0)
         return;
     std::lock_guard<std::mutex> lock(m_RxCS);
-    m_Lines.emplace_back(text, text + length);
+    m_Lines.push_back(sStrings{std::vector<BYTE>(text, text + length)});
 }
 
 int CConnectionThread::GetResponse(BYTE *buffer, int maxLen)
@@ -414,7 +414,7 @@ int CConnectionThread::GetResponse(BYTE *buffer, int maxLen)
     {
         std::lock_guard<std::mutex> lock(m_RxCS);
         if (!m_Lines.empty()) {
-            const std::vector<BYTE> &line = m_Lines.front();
+            const std::vector<BYTE> &line = m_Lines.front().text;
             size_t startAt = 0;
             if (torvik)
                 while (startAt < line.size() && static_cast<int8_t>(line[startAt]) < 32)
@@ -444,7 +444,7 @@ int CConnectionThread::TakeLine(char *out, int max, BYTE *lastByte)
     std::lock_guard<std::mutex> lock(m_RxCS);
     if (m_Lines.empty())
         return -1;
-    const std::vector<BYTE> &line = m_Lines.front();
+    const std::vector<BYTE> &line = m_Lines.front().text;
     if (lastByte)
         *lastByte = line.empty() ? 0 : line.back();
     int n = static_cast<int>(std::min(line.size(), static_cast<size_t>(max)));
@@ -461,7 +461,7 @@ void CConnectionThread::CutLines()
     int begin = 0;
     for (int i = 0; i < ReadBytes; ++i) {
         if (m_LineBuffer[i] == term) {
-            m_Lines.emplace_back(m_LineBuffer + begin, m_LineBuffer + i + 1);
+            m_Lines.push_back(sStrings{std::vector<BYTE>(m_LineBuffer + begin, m_LineBuffer + i + 1)});
             begin = i + 1;
         }
     }

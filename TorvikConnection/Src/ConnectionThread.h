@@ -150,8 +150,12 @@ private:
 
     static int32_t Since(uint32_t now, uint32_t then);
 
+    // A received line (terminator included).
+    struct sStrings {
+        std::vector<BYTE> text;
+    };
     // Received lines, oldest first, and the assembly buffer; guarded by m_RxCS.
-    std::deque<std::vector<BYTE>> m_Lines;
+    std::deque<sStrings> m_Lines;
     BYTE m_LineBuffer[LineSize];
     int ReadBytes = 0;
     mutable std::mutex m_RxCS;

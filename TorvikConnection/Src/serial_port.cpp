@@ -3,6 +3,7 @@
 #include "com_port_map.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -10,6 +11,16 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+namespace {
+// Decimal text of a number (std::to_string would export a helper symbol from the library).
+std::string decimal(int v)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d", v);
+    return buf;
+}
+}
 
 SerialPort::~SerialPort()
 {
@@ -45,7 +56,7 @@ bool SerialPort::openCom(int n, int baud)
 {
     std::string dev = portmap::deviceForCom(n);
     if (dev.empty()) {
-        m_error = "no device for COM" + std::to_string(n);
+        m_error = "no device for COM" + decimal(n);
         return false;
     }
     return openDevice(dev, baud);
@@ -77,7 +88,7 @@ bool SerialPort::openDevice(const std::string &path, int baud)
     unsigned speed = speedConstant(baud);
     if (!speed) {
         errno = EINVAL;
-        return fail("unsupported baud rate " + std::to_string(baud) + " for");
+        return fail("unsupported baud rate " + decimal(baud) + " for");
     }
     cfsetispeed(&tio, speed);
     cfsetospeed(&tio, speed);
