@@ -185,8 +185,8 @@ void Device::consoleByte(char c, int baud, Clock::time_point now)
 
 void Device::prompt(const std::string &answerLine)
 {
-    std::string out = answerLine.empty() ? std::string() : "\r\n" + answerLine;
-    out += "\r\n>";
+    // The answer right after the command's line end, then the prompt on a line of its own.
+    std::string out = answerLine + "\r\n>";
     m_send(out);
     ++counters.prompts;
     if (faults.promptsBeforeSilence > 0)
@@ -330,7 +330,7 @@ void Device::frame(const std::string &line, Clock::time_point now)
     if (faults.lowerCaseHex)
         crcText = lower(crcText);
     std::string replyLine = "$1," + sentBody + "*" + crcText;
-    std::string lead = "\r\n";
+    std::string lead;
     if (faults.echoWithReply)
         lead = echo ? std::string() : line; // the echo already went out without its CR
     frames.push_back(rec);

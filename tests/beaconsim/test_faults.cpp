@@ -6,7 +6,7 @@ using namespace beaconsim;
 namespace {
 
 const std::string kRead = makeFrame('1', "Q,0002,01,", 0xFFFF);
-const std::string kReadReply = "\r\n$1,R,0002,38,*3E38\r\n>";
+const std::string kReadReply = "$1,R,0002,38,*3E38\r\n>";
 
 class FaultTest : public SimTest {
 protected:
@@ -87,9 +87,9 @@ TEST_F(FaultTest, FrameReplyFaultsLastForTheirCount)
     perr.paramsErrors = 2;
     Case cases[] = {
         {"silent", silent, ""},
-        {"cut", cut, "\r\n$1,R,0002"},
-        {"bad crc", crc, "\r\n$1,R,0002,38,*3137\r\n>"},
-        {"params error", perr, "\r\n$1,PARAMS_ERROR,*2880\r\n>"},
+        {"cut", cut, "$1,R,0002"},
+        {"bad crc", crc, "$1,R,0002,38,*3137\r\n>"},
+        {"params error", perr, "$1,PARAMS_ERROR,*2880\r\n>"},
     };
     for (const Case &c : cases) {
         sim->setFaults(c.f);
@@ -108,9 +108,9 @@ TEST_F(FaultTest, RefusedWriteIsNotCarriedOut)
     startWith(f);
     openConsole();
     std::string w = makeFrame('1', "W,0056,01,07,", 0xFFFF);
-    EXPECT_EQ(client.ask(w), "\r\n$1,PARAMS_ERROR,*2880\r\n>");
+    EXPECT_EQ(client.ask(w), "$1,PARAMS_ERROR,*2880\r\n>");
     EXPECT_EQ(sim->value("perm/leoChan"), std::vector<uint8_t>{0x0D});
-    EXPECT_EQ(client.ask(w), "\r\n$1,SUCCESS,*9110\r\n>");
+    EXPECT_EQ(client.ask(w), "$1,SUCCESS,*9110\r\n>");
     EXPECT_EQ(sim->value("perm/leoChan"), std::vector<uint8_t>{0x07});
 }
 
@@ -124,18 +124,16 @@ TEST_F(FaultTest, ReplyShapeFaults)
     Faults f;
     f.lowerCaseHex = true;
     sim->setFaults(f);
+    char crc[8];
+    snprintf(crc, sizeof crc, "%04x", crc16(std::string("R,0038,ab,cd,ef,"), 0xFFFF));
     std::string a = client.ask(read3);
-    EXPECT_EQ(a.substr(0, 20), "\r\n$1,R,0038,ab,cd,ef") << a;
-    EXPECT_TRUE(replyCrcOk(a.substr(2, a.size() - 5))) << a;
-    EXPECT_NE(a.find("*"), std::string::npos);
-    EXPECT_EQ(a.substr(a.find('*') + 1, 4), a.substr(a.find('*') + 1, 4)); // CRC digits lower case
-    for (char c : a.substr(a.find('*') + 1, 4))
-        EXPECT_FALSE(c >= 'A' && c <= 'F') << a;
+    EXPECT_EQ(a, std::string("$1,R,0038,ab,cd,ef,*") + crc + "\r\n>");
+    EXPECT_TRUE(replyCrcOk(a.substr(0, a.size() - 3))) << a;
 
     f = Faults();
     f.shortReadBy = 1;
     sim->setFaults(f);
-    EXPECT_EQ(client.ask(read3), "\r\n" + makeReply("R,0038,AB,CD,") + "\r\n>");
+    EXPECT_EQ(client.ask(read3), makeReply("R,0038,AB,CD,") + "\r\n>");
 
     f = Faults();
     f.echoWithReply = true;

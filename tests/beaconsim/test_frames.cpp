@@ -27,7 +27,7 @@ std::string writeBody(int offset, const std::vector<uint8_t> &data)
     return b;
 }
 
-// The reply line of an answer "\r\n<reply>\r\n>".
+// The reply line of an answer "<reply>\r\n>".
 std::string replyOf(const std::string &answer)
 {
     size_t a = answer.find("$1,");
@@ -233,5 +233,5 @@ TEST_F(FrameTest, EchoedFrameAndReplyArriveOnSeparateLines)
     client.ask("echo 1\r");
     std::string f = makeFrame('1', "Q,0002,01,", 0xFFFF);
     std::string answer = client.ask(f);
-    EXPECT_EQ(answer, f.substr(0, f.size() - 1) + "\r\n\r\n$1,R,0002,38,*3E38\r\n>");
+    EXPECT_EQ(answer, f.substr(0, f.size() - 1) + "\r\n$1,R,0002,38,*3E38\r\n>");
 }

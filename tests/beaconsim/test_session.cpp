@@ -72,10 +72,10 @@ TEST_F(SimTest, ConsoleWakesWithPromptsAndAnswersItsCommands)
     EXPECT_EQ(client.ask("echo 0\r"), "echo 0\r\n\r\n>");
     EXPECT_FALSE(sim->echoOn());
     EXPECT_EQ(client.ask("\r"), "\r\n>");
-    EXPECT_EQ(client.ask("cpu_id\r"), "\r\nserial: 00000012,0000003C,00004D5E\r\n>");
-    EXPECT_EQ(client.ask("ver\r"), "\r\n2.04 build 7\r\n>");
-    EXPECT_EQ(client.ask("rx get_id\r"), "\r\nRX-0042\r\n>");
-    EXPECT_EQ(client.ask("bogus\r"), "\r\nunknown command\r\n>");
+    EXPECT_EQ(client.ask("cpu_id\r"), "serial: 00000012,0000003C,00004D5E\r\n>");
+    EXPECT_EQ(client.ask("ver\r"), "2.04 build 7\r\n>");
+    EXPECT_EQ(client.ask("rx get_id\r"), "RX-0042\r\n>");
+    EXPECT_EQ(client.ask("bogus\r"), "unknown command\r\n>");
     EXPECT_EQ(client.ask("shutdown\r"), "\r\n>");
     Counters c = sim->counters();
     EXPECT_EQ(c.shutdowns, 1);
@@ -116,16 +116,16 @@ TEST_F(SimTest, PacingSendsAtTheLinesCharacterTime)
     client.ask("echo 0\r");
     sim->clearLog();
     std::string answer = client.ask("ver\r", 3000);
-    ASSERT_EQ(answer.size(), 65u);
+    ASSERT_EQ(answer.size(), 63u);
     const LogEntry *tx = nullptr;
     for (const LogEntry &e : sim->log())
         if (e.dir == Dir::Tx)
             tx = &e;
     ASSERT_NE(tx, nullptr);
-    // 65 characters at 9600 baud: 64 character times between the first and the last.
+    // 63 characters at 9600 baud: 62 character times between the first and the last.
     double ms = std::chrono::duration<double, std::milli>(tx->end - tx->time).count();
-    EXPECT_GE(ms, 64 * 10000.0 / 9600 * 0.95);
-    EXPECT_LT(ms, 64 * 10000.0 / 9600 * 3);
+    EXPECT_GE(ms, 62 * 10000.0 / 9600 * 0.95);
+    EXPECT_LT(ms, 62 * 10000.0 / 9600 * 3);
 }
 
 TEST_F(SimTest, PortAssignmentForTheProgram)
