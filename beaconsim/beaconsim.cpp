@@ -363,8 +363,8 @@ bool Simulator::start()
     std::lock_guard<std::mutex> lk(d->mx);
     if (d->isRunning)
         return true;
-    if (!d->layout.ok || d->isVanished || d->master >= 0)
-        return false; // a simulator runs once
+    if (!d->layout.ok || d->isVanished)
+        return false; // a vanished device stays gone
     int m = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (m < 0 || grantpt(m) != 0 || unlockpt(m) != 0) {
         d->error = std::string("cannot open a pseudo-terminal: ") + std::strerror(errno);
@@ -402,6 +402,9 @@ bool Simulator::start()
     }
     d->master = m;
     d->slave = name;
+    d->open = false;
+    d->openers = 0;
+    d->tx.clear();
     d->isRunning = true;
     d->stopFlag = false;
     d->note("simulator on " + d->slave + (d->inotifyFd >= 0 ? "" : " (no open watch)"));

@@ -132,8 +132,9 @@ public:
     Simulator(const Simulator &) = delete;
     Simulator &operator=(const Simulator &) = delete;
 
-    // Loads the layout, opens the pseudo-terminal and starts the thread. False with
-    // lastError() when the layout or the pseudo-terminal cannot be had.
+    // Opens a pseudo-terminal and starts the thread (the layout is read by the constructor).
+    // False with lastError() when the layout or the pseudo-terminal cannot be had, or after
+    // vanish(). After stop() it starts again on a new device, memory and records kept.
     bool start();
     void stop();
     bool running() const;

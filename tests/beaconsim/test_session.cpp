@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 using namespace beaconsim;
@@ -85,11 +86,23 @@ TEST_F(SimTest, ConsoleWakesWithPromptsAndAnswersItsCommands)
 
 TEST_F(SimTest, LogHoldsEveryByteWithTimes)
 {
-    startSim();
+    Options o;
+    std::mutex mx;
+    std::string seen;
+    o.onLog = [&](const LogEntry &e) {
+        std::lock_guard<std::mutex> lk(mx);
+        if (e.dir == Dir::Rx)
+            seen += e.bytes;
+    };
+    startSim(o);
     connectClient();
     client.ask("\r");
     client.ask("cpu_id\r");
     EXPECT_EQ(sim->received(), "\r\rcpu_id\r");
+    {
+        std::lock_guard<std::mutex> lk(mx);
+        EXPECT_EQ(seen, sim->received());
+    }
     std::string tx;
     Clock::time_point last{};
     for (const LogEntry &e : sim->log()) {
@@ -146,6 +159,17 @@ TEST_F(SimTest, PortAssignmentForTheProgram)
     EXPECT_EQ(s.str(), "COM7=/dev/ttyUSB0\nCOM2=" + sim->slavePath() + "\n");
 }
 
+TEST_F(SimTest, RestartsOnANewDeviceKeepingItsMemory)
+{
+    startSim();
+    sim->setValue("perm/leoChan", {0x21});
+    sim->stop();
+    EXPECT_FALSE(sim->running());
+    ASSERT_TRUE(sim->start()) << sim->lastError();
+    openConsole();
+    EXPECT_EQ(client.ask(makeFrame('1', "Q,0056,01,", 0xFFFF)), makeReply("R,0056,21,") + "\r\n>");
+}
+
 TEST_F(SimTest, VanishedDeviceFailsTheClient)
 {
     startSim();
@@ -156,4 +180,5 @@ TEST_F(SimTest, VanishedDeviceFailsTheClient)
     client.readFor(100);
     EXPECT_TRUE(client.failed());
     EXPECT_FALSE(client.send("\r"));
+    EXPECT_FALSE(sim->start());
 }
