@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -522,6 +523,7 @@ void CConnectionThread::PortFailure()
 
 void CConnectionThread::Thread()
 {
+    pthread_setname_np(pthread_self(), "torvik-link");
     Debug("CConnectionThread::Thread(): Launch actual Thread %x\n",
           static_cast<unsigned>(std::hash<std::thread::id>()(std::this_thread::get_id())));
     m_Status |= STATUS_THREAD_OK;
