@@ -7,6 +7,10 @@
 #include "MwTreeTab.h"
 #include "SettingsDialog.h"
 #include "UConfigPaths.h"
+#include "UFtp.h"
+#include "aboutDialog.h"
+#include "sendReportDialog.h"
+#include "versionText.h"
 #include "userPrefs.h"
 
 #include <QDir>
@@ -15,8 +19,6 @@
 #include <QSerialPort>
 
 #include <cstring>
-
-const QString versionText = QStringLiteral("2.1.1");
 
 void linkStatusCallback(void *context, eBCN_Status status)
 {
@@ -54,9 +56,9 @@ MainWindow::MainWindow(QWidget *parent)
     std::memset(writeBuffer, 0, sizeof writeBuffer);
     std::memset(&connectionSettings, 0, sizeof connectionSettings);
 
-    // TODO(UFtp): create the program's one FTP client here, a child of the window, once UFtp
-    // exists: ftpClient = new UFtp(USiteSettings::ftpHost(), USiteSettings::ftpUser(),
-    //                              USiteSettings::ftpPassword(), this);
+    // The program's one FTP client; a widget that is never shown.
+    ftpClient = UFtp::fromSiteSettings(this);
+    ftpClient->hide();
 
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Vessora %1").arg(versionText));
@@ -321,14 +323,18 @@ void MainWindow::slotClearParameters()
 
 void MainWindow::slotActionAbout()
 {
-    // TODO(aboutDialog): aboutBox = new aboutDialog(this); aboutBox->exec(); delete aboutBox;
-    // aboutBox = nullptr;
+    aboutBox = new aboutDialog(this);
+    aboutBox->exec();
+    delete aboutBox;
+    aboutBox = nullptr;
 }
 
 void MainWindow::slotActionSendReport()
 {
-    // TODO(sendReportDialog): reportDialog = new sendReportDialog(this, &parameterList);
-    // reportDialog->exec(); delete reportDialog; reportDialog = nullptr;
+    reportDialog = new sendReportDialog(this, &parameterList);
+    reportDialog->exec();
+    delete reportDialog;
+    reportDialog = nullptr;
 }
 
 void MainWindow::slotHexIdButton()

@@ -25,9 +25,6 @@ namespace Ui {
 class MainWindow;
 }
 
-// Version shown in the window title and the About box.
-extern const QString versionText;
-
 // Status callback given to the link library with every asynchronous request; `context` is the
 // window. Re-emits the status as the window's sigTorvikCallback.
 void linkStatusCallback(void *context, eBCN_Status status);

@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "ClearPrefDialog.h"
 #include "MwTarn2AsTab.h"
+#include "UFtp.h"
 #include "pty_pair.h"
 #include "qt_test_env.h"
 
@@ -130,6 +131,47 @@ private slots:
         for (const char *name : {"actionClear_Parameters", "actionSet_IR_profile",
                                  "actionSendReport", "actionAbout"})
             QVERIFY2(child<QAction>(&w, name)->isEnabled(), name);
+    }
+
+    // The one FTP client lives with the window and is never shown.
+    void ftpClientLivesWithWindow()
+    {
+        {
+            MainWindow w;
+            QVERIFY(ftpClient);
+            QCOMPARE(ftpClient->parent(), &w);
+            w.show();
+            QVERIFY(!ftpClient->isVisible());
+        }
+        QVERIFY(!ftpClient);
+    }
+
+    // About and Send Report run their dialogs modally and free them afterwards.
+    void helpActionsRunModalDialogs_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("dialogClass");
+        QTest::newRow("about") << "actionAbout" << "aboutDialog";
+        QTest::newRow("report") << "actionSendReport" << "sendReportDialog";
+    }
+
+    void helpActionsRunModalDialogs()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, dialogClass);
+        MainWindow w;
+        QStringList seen;
+        VessoraQtTest::ModalAnswerer answerer([&seen](QWidget *m) {
+            if (auto *box = qobject_cast<QMessageBox *>(m))
+                return VessoraQtTest::ModalAnswerer::closeMessageBox(box);
+            seen << QString::fromLatin1(m->metaObject()->className());
+            if (auto *dialog = qobject_cast<QDialog *>(m))
+                dialog->reject();
+            return true;
+        });
+        child<QAction>(&w, qPrintable(action))->trigger();
+        QCOMPARE(seen, QStringList{dialogClass});
+        QCOMPARE(w.findChildren<QDialog *>().size(), 0);
     }
 
     void currentTabRestoredAndStored_data()
