@@ -1,0 +1,78 @@
+#include "WdgTestOrbExtd.h"
+
+#include "FgbProductInfo.h"
+#include "WdgTestExtdForm.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+const WdgTestExtdForm::Names formNames = {
+    "WdgTestOrbExtd",
+    "groupBoxUserTestOrbEncoPosDataSource",
+    "radioButtonUserTestOrbInt",
+    "radioButtonUserTestOrbExt",
+    "groupBoxTestOrbDataExtd",
+    QT_TRANSLATE_NOOP("WdgTestOrbExtd", "Test Orbitography Data (Binary)"),
+    "lineEditTestOrbDataExtd",
+    675,
+    434};
+}
+
+WdgTestOrbExtd::WdgTestOrbExtd(QWidget *parent) : QWidget(parent), ui(new WdgTestExtdForm)
+{
+    ui->setupUi(this, formNames, "WdgTestOrbExtd");
+    // The orbitography data field takes no input.
+    ui->dataEdit->setEnabled(false);
+    ui->dataGroup->hide();
+    connect(ui->externalButton, SIGNAL(toggled(bool)), this, SLOT(slotUserEncoPosDataSource()));
+    connect(ui->dataEdit, SIGNAL(textChanged(QString)), this, SLOT(slotOrbTestExtd()));
+}
+
+WdgTestOrbExtd::~WdgTestOrbExtd()
+{
+    delete ui;
+}
+
+void WdgTestOrbExtd::slotUserEncoPosDataSource()
+{
+    sourceBit = ui->externalButton->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
+    emit sigUpdate();
+}
+
+void WdgTestOrbExtd::slotOrbTestExtd()
+{
+    dataBits = wdgTestExtdTakeData(ui->dataEdit);
+    emit sigUpdate();
+}
+
+void WdgTestOrbExtd::setLongMessage(bool longMsg)
+{
+    longMessage = longMsg;
+    if (longMessage) {
+        // The orbitography data field takes no input.
+    ui->dataEdit->setEnabled(false);
+    ui->dataGroup->hide();
+        ui->sourceGroup->show();
+    } else {
+        ui->sourceGroup->hide();
+        ui->dataGroup->show();
+    }
+}
+
+QString WdgTestOrbExtd::pdf2Bits()
+{
+    result = longMessage ? sourceBit : dataBits;
+    return result;
+}
+
+void WdgTestOrbExtd::applyProductInfo()
+{
+    const FgbProductInfo &info = fgbProductInfo();
+    if (info.posDataSrc == 0)
+        ui->internalButton->setChecked(true);
+    else if (info.posDataSrc == 1)
+        ui->externalButton->setChecked(true);
+    ui->sourceGroup->setEnabled(info.posDataSrc == 2);
+}
