@@ -6,6 +6,9 @@
 #include "FgbProductInfo.h"
 #include "FgbProtocolCatalog.h"
 #include "WdgStdMsg.h"
+#include "WdgUserMsg.h"
+#include "wdgnatmsg.h"
+#include "wdgtestmsg.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -34,11 +37,23 @@ hexidcoder::hexidcoder(QWidget *parent, void *data, HexIdChangedCallback *callba
     stdPage = new WdgStdMsg(this);
     stdPage->show();
     ui->typeLayout->addWidget(stdPage);
+    natPage = new wdgnatmsg(this);
+    natPage->hide();
+    ui->typeLayout->addWidget(natPage);
+    testPage = new wdgtestmsg(this);
+    testPage->hide();
+    ui->typeLayout->addWidget(testPage);
+    userPage = new WdgUserMsg(this);
+    userPage->hide();
+    ui->typeLayout->addWidget(userPage);
     show();
 
     loadCountries();
 
     connect(stdPage, SIGNAL(sigUpdate()), this, SLOT(slotUpdateHexId()));
+    connect(natPage, SIGNAL(sigUpdate()), this, SLOT(slotUpdateHexId()));
+    connect(testPage, SIGNAL(sigUpdate()), this, SLOT(slotUpdateHexId()));
+    connect(userPage, SIGNAL(sigUpdate()), this, SLOT(slotUpdateHexId()));
     connect(ui->radioButtonLONG, SIGNAL(toggled(bool)), this, SLOT(slotLongButton(bool)));
     connect(ui->radioButtonSTD, SIGNAL(toggled(bool)), this, SLOT(slotStdButton()));
     connect(ui->radioButtonNAT, SIGNAL(toggled(bool)), this, SLOT(slotNatButton()));
@@ -125,7 +140,10 @@ void hexidcoder::slotLongButton(bool)
     ui->radioButtonSTD->setEnabled(longMessage);
     ui->radioButtonNAT->setEnabled(longMessage && natPage);
     formatFlag = longMessage ? QStringLiteral("1") : QStringLiteral("0");
-    // The user and test pages follow the size here (setLongMessage, applyAllowedProtocols).
+    userPage->setLongMessage(longMessage);
+    userPage->applyAllowedProtocols(longMessage);
+    testPage->setLongMessage(longMessage);
+    testPage->applyAllowedProtocols(longMessage);
     notifyHost();
 }
 
@@ -210,7 +228,9 @@ void hexidcoder::applyAllowedProtocols(const QStringList &names)
         }
     }
     stdPage->applyAllowedProtocols();
-    // The national, user and test pages apply the list here too.
+    natPage->applyAllowedProtocols();
+    userPage->applyAllowedProtocols(longMessage);
+    testPage->applyAllowedProtocols(longMessage);
 }
 
 void hexidcoder::applyProductInfos(const QStringList &items)
@@ -222,20 +242,29 @@ void hexidcoder::applyProductInfos(const QStringList &items)
             ui->spinBoxMID->setValue(*mid);
     }
     stdPage->applyProductInfo();
-    // The national, user and test pages apply the product information here too.
+    natPage->applyProductInfo();
+    userPage->applyProductInfo();
+    testPage->applyProductInfo();
 }
 
 QStringList hexidcoder::buildHexIdList()
 {
     if (selectedType == PageType::User)
         protocolFlag = QStringLiteral("1");
-    else if (selectedType != PageType::Test)
+    else if (selectedType == PageType::Test)
+        protocolFlag = testPage->protocolFlag();
+    else
         protocolFlag = QStringLiteral("0");
-    // The test page gives its own protocol flag.
 
     QStringList pdf{QString(), QString()};
     if (selectedType == PageType::Standard)
         pdf = stdPage->buildPdfBits();
+    else if (selectedType == PageType::National)
+        pdf = natPage->buildPdfBits();
+    else if (selectedType == PageType::User)
+        pdf = userPage->buildPdfBits();
+    else if (selectedType == PageType::Test)
+        pdf = testPage->buildPdfBits();
 
     const QString pdf1 = pdf.value(0);
     const QString pdf2 = pdf.value(1);

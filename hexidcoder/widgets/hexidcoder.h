@@ -12,6 +12,9 @@ namespace Ui {
 class hexidcoder;
 }
 class WdgStdMsg;
+class wdgnatmsg;
+class wdgtestmsg;
+class WdgUserMsg;
 
 class hexidcoder : public QWidget
 {
@@ -48,11 +51,11 @@ private:
     void notifyHost();
 
     Ui::hexidcoder *ui;
-    // Protocol pages; the national, test and user pages join when they exist.
+    // Protocol pages.
     WdgStdMsg *stdPage = nullptr;
-    QWidget *natPage = nullptr;
-    QWidget *testPage = nullptr;
-    QWidget *userPage = nullptr;
+    wdgnatmsg *natPage = nullptr;
+    wdgtestmsg *testPage = nullptr;
+    WdgUserMsg *userPage = nullptr;
 
     void *userData = nullptr;
     HexIdChangedCallback callback = nullptr;
