@@ -55,6 +55,14 @@ TEST_F(SimTest, PenAnswersEachOpeningWithItsModeAndTakesProfiles)
     EXPECT_EQ(client.ask("\r"), "\r\n\r\n>");
     EXPECT_EQ(sim->counters().banners, 2);
     EXPECT_EQ(sim->counters().enaProfiles, 1);
+
+    // A profile written right before closing the port is taken.
+    client.close();
+    ASSERT_TRUE(client.open(sim->slavePath()));
+    EXPECT_EQ(client.readUntil("\r\n", 1000), "CUR2\r\n");
+    client.send("ENA3");
+    client.close();
+    EXPECT_TRUE(sim->waitFor([&] { return sim->penMode() == '3'; }, 1000));
 }
 
 TEST_F(SimTest, ConsoleWakesWithPromptsAndAnswersItsCommands)
