@@ -28,9 +28,9 @@ struct Faults {
     bool silentConsole = false;         // the console never answers (the pen still does)
     int promptsBeforeSilence = -1;      // >= 0: that many more prompts, then the console is mute
     bool only9600 = false;              // the console hears nothing unless the line runs at 9600
-    int silentFrames = 0;               // the next n frames get no answer at all
-    int cutReplies = 0;                 // the next n frame replies stop half-way, no line end
-    int badCrcReplies = 0;              // the next n frame replies carry a wrong CRC
+    int silentFrames = 0;               // the next n good frames: no answer, not acted on
+    int cutReplies = 0;                 // the next n replies stop half-way (frame acted on)
+    int badCrcReplies = 0;              // the next n replies carry a wrong CRC (acted on)
     int paramsErrors = 0;               // the next n good frames are refused: "$1,PARAMS_ERROR,"
     bool lowerCaseHex = false;          // hex digits of replies (data and CRC) in lower case
     int shortReadBy = 0;                // read replies carry this many data fields fewer
