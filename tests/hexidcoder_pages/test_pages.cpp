@@ -252,6 +252,10 @@ private slots:
 
         h.text("lineEditAirRegMark", "f-gh");
         QCOMPARE(h.msg(40, 81), bSpace.repeated(3) + bF + bDash + bG + bH);
+        // Characters without a code are dropped from the entry, so the field keeps its width.
+        h.text("lineEditAirRegMark", QString::fromUtf8("a\u00e9#b"));
+        QCOMPARE(h.in<QLineEdit>("lineEditAirRegMark")->text(), QString("AB"));
+        QCOMPARE(h.msg(37, 85), "001" + bSpace.repeated(5) + bA + bB + "00" + "01");
 
         h.check("radioButtonUserEPIRB");
         h.text("lineEditRadCall6CharMMSI", "ABC");
