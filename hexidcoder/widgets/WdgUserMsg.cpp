@@ -36,7 +36,7 @@ bool allowed(int id)
 WdgUserMsg::WdgUserMsg(QWidget *parent) : QWidget(parent), ui(new Ui::WdgUserMsg)
 {
     marIdBits = fgbBaudotField(QStringLiteral("AAAAAA"), 6);
-    rcsBits = fgbRadioCallSignBits(QStringLiteral("AAAA"));
+    rcsBits = fgbRadioCallSignBits(QStringLiteral("AAAA000"));
     regMarkBits = fgbBaudotField(QStringLiteral("AAAAAAA"), 7);
     aodBits = fgbBaudotField(QStringLiteral("AAA"), 3);
 

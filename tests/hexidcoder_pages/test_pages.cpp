@@ -268,6 +268,7 @@ private slots:
         h.check("radioButtonRCS");
         QVERIFY(h.shown("groupBoxUserRadCallData"));
         QVERIFY(!h.shown("groupBoxUserMarData"));
+        QCOMPARE(h.msg(37, 83), "110" + bA.repeated(4) + zeros(12) + "001101" + "00");
         h.text("lineEditRadCall7CharData", "AB");
         QCOMPARE(h.msg(37, 75), "110" + bA + bB + bSpace + bSpace + "1010" + "1010" + "1010");
         h.text("lineEditRadCall7CharData", "ABCD123");
