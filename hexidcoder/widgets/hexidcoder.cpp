@@ -62,11 +62,6 @@ hexidcoder::hexidcoder(QWidget *parent, void *data, HexIdChangedCallback *callba
     connect(ui->spinBoxMID, SIGNAL(valueChanged(int)), this, SLOT(slotSpinBoxMid(int)));
     connect(ui->comboBoxCountry, SIGNAL(currentIndexChanged(int)), this, SLOT(slotComboBoxCountry(int)));
 
-    // A type whose page does not exist cannot be chosen.
-    ui->radioButtonNAT->setEnabled(natPage != nullptr);
-    ui->radioButtonUSER->setEnabled(userPage != nullptr);
-    ui->radioButtonTEST->setEnabled(testPage != nullptr);
-
     notifyHost();
 }
 
@@ -138,7 +133,7 @@ void hexidcoder::slotLongButton(bool)
 {
     longMessage = ui->radioButtonLONG->isChecked();
     ui->radioButtonSTD->setEnabled(longMessage);
-    ui->radioButtonNAT->setEnabled(longMessage && natPage);
+    ui->radioButtonNAT->setEnabled(longMessage);
     formatFlag = longMessage ? QStringLiteral("1") : QStringLiteral("0");
     userPage->setLongMessage(longMessage);
     userPage->applyAllowedProtocols(longMessage);
@@ -211,9 +206,9 @@ void hexidcoder::applyAllowedProtocols(const QStringList &names)
         catalog.allowName(name);
 
     ui->radioButtonSTD->setEnabled(catalog.hasStandard());
-    ui->radioButtonNAT->setEnabled(catalog.hasNational() && natPage);
-    ui->radioButtonUSER->setEnabled(catalog.hasUser() && userPage);
-    ui->radioButtonTEST->setEnabled(catalog.hasTestOrOrbitography() && testPage);
+    ui->radioButtonNAT->setEnabled(catalog.hasNational());
+    ui->radioButtonUSER->setEnabled(catalog.hasUser());
+    ui->radioButtonTEST->setEnabled(catalog.hasTestOrOrbitography());
     ui->radioButtonLONG->setEnabled(catalog.longAllowed());
     ui->radioButtonSHORT->setEnabled(catalog.shortAllowed());
 

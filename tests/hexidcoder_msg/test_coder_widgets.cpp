@@ -162,10 +162,10 @@ private slots:
         QCOMPARE(h.calls, 4);
         QVERIFY(stdPage->isVisibleTo(w));
 
-        // Pages that are not built yet cannot be chosen.
-        QVERIFY(!h.child<QRadioButton>("radioButtonNAT")->isEnabled());
-        QVERIFY(!h.child<QRadioButton>("radioButtonUSER")->isEnabled());
-        QVERIFY(!h.child<QRadioButton>("radioButtonTEST")->isEnabled());
+        // Every type can be chosen in a long message.
+        QVERIFY(h.child<QRadioButton>("radioButtonNAT")->isEnabled());
+        QVERIFY(h.child<QRadioButton>("radioButtonUSER")->isEnabled());
+        QVERIFY(h.child<QRadioButton>("radioButtonTEST")->isEnabled());
     }
 
     void pageMetaObjects()
@@ -244,7 +244,8 @@ private slots:
         h.build();
         h.calls = 0;
         h.child<QRadioButton>("radioButtonSHORT")->setChecked(true);
-        QCOMPARE(h.calls, 1);
+        // The top widget reports once; the user and test pages report as they follow the size.
+        QCOMPARE(h.calls, 4);
         QVERIFY(!h.child<QRadioButton>("radioButtonSTD")->isEnabled());
         QVERIFY(!h.child<QRadioButton>("radioButtonNAT")->isEnabled());
         QVERIFY(h.child<QRadioButton>("radioButtonSTD")->isChecked());
@@ -257,7 +258,7 @@ private slots:
         QVERIFY(bchValid(ids.value(2)));
 
         h.child<QRadioButton>("radioButtonLONG")->setChecked(true);
-        QCOMPARE(h.calls, 2);
+        QCOMPARE(h.calls, 7);
         QVERIFY(h.child<QRadioButton>("radioButtonSTD")->isEnabled());
         QCOMPARE(h.ids().value(2).size(), 36);
     }
