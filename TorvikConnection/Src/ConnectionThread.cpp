@@ -138,9 +138,10 @@ bool CConnectionThread::WaitIdle()
     if (!m_WorkerAlive || std::this_thread::get_id() == m_Thread.get_id())
         return false;
     HandOver(COMMAND_GO_IDLE);
-    uint32_t start = TickMs();
+    const uint32_t start = TickMs();
+    const int32_t budget = HandOffBudgetMs();
     while (m_flagTaskNewVal != 0 || m_Task != COMMAND_IDLE) {
-        if (!m_WorkerAlive || Since(TickMs(), start) > HandOffWaitMs)
+        if (!m_WorkerAlive || Since(TickMs(), start) > budget)
             return false;
         SleepMs(1);
     }
@@ -297,7 +298,7 @@ void CConnectionThread::RequestClosePort()
 
 // ---- writing -----------------------------------------------------------------------------
 
-int CConnectionThread::ActionSendRaw(const BYTE *buffer, int length)
+int CConnectionThread::PacedWrite(const BYTE *buffer, int length, bool cancellable)
 {
     Debug("ActionSendRaw(): m_SlowWrite=%d, m_bRequireDelay=%d, ptr buffer=%ld, length=%d\n",
           m_SlowWrite, m_bRequireDelay, static_cast<long>(reinterpret_cast<intptr_t>(buffer)),
@@ -309,7 +310,7 @@ int CConnectionThread::ActionSendRaw(const BYTE *buffer, int length)
     int written = 0;
     for (int i = 0; i < length; ++i) {
         // A new request cancels the running one: stop a long frame between two bytes.
-        if (i > 0 && (m_StopThread || m_flagTaskNewVal))
+        if (i > 0 && (m_StopThread || (cancellable && m_flagTaskNewVal)))
             break;
         int r;
         {
@@ -331,7 +332,8 @@ int CConnectionThread::SendRaw(const BYTE *buffer, int length)
 {
     if (!buffer || length <= 0)
         return 1;
-    uint32_t start = TickMs();
+    const uint32_t start = TickMs();
+    const int32_t budget = HandOffBudgetMs();
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(m_RawLock);
@@ -342,7 +344,7 @@ int CConnectionThread::SendRaw(const BYTE *buffer, int length)
                 break;
             }
         }
-        if (!m_WorkerAlive || Since(TickMs(), start) > HandOffWaitMs)
+        if (!m_WorkerAlive || Since(TickMs(), start) > budget)
             return 0;
         SleepMs(1);
     }
@@ -358,14 +360,16 @@ int CConnectionThread::SendCommand(const BYTE *buffer, int length)
     m_CmdTime = TickMs();
     HandOver(COMMAND_READ);
     uint32_t start = TickMs();
+    int32_t budget = HandOffBudgetMs();
     while (m_flagTaskNewVal != 0) {
-        if (!m_WorkerAlive || Since(TickMs(), start) > HandOffWaitMs)
+        if (!m_WorkerAlive || Since(TickMs(), start) > budget)
             return -1;
         SleepMs(1);
     }
     if (!buffer || length <= 0)
         return 1;
     start = TickMs();
+    budget = HandOffBudgetMs();
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(m_RawLock);
@@ -379,7 +383,7 @@ int CConnectionThread::SendCommand(const BYTE *buffer, int length)
                 break;
             }
         }
-        if (!m_WorkerAlive || Since(TickMs(), start) > HandOffWaitMs)
+        if (!m_WorkerAlive || Since(TickMs(), start) > budget)
             return -1;
         SleepMs(1);
     }
@@ -723,6 +727,6 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
 // writing time of a long frame does not count against the beacon.
 void CConnectionThread::WriteCommand()
 {
-    ActionSendRaw(reinterpret_cast<const BYTE *>(m_Command), m_CommandLen);
+    PacedWrite(reinterpret_cast<const BYTE *>(m_Command), m_CommandLen, true);
     m_CmdTime = TickMs();
 }

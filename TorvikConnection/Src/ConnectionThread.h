@@ -75,7 +75,7 @@ public:
     int SendCommand(const BYTE *buffer, int length);
     int GetResponse(BYTE *buffer, int maxLen);
     int SendRaw(const BYTE *buffer, int length);
-    int ActionSendRaw(const BYTE *buffer, int length);
+    int ActionSendRaw(const BYTE *buffer, int length) { return PacedWrite(buffer, length, false); }
 
     void SetTerminator(BYTE c) { m_Terminator = c; }
     BYTE Terminator() const { return m_Terminator; }
@@ -131,6 +131,10 @@ private:
     void LogTaskChange();
     void RunStep(uint32_t now, const TBeaconConnectionSettings &st);
     void WriteCommand();
+    // Writes one byte every 10 ms; a cancellable write stops when a new task is handed over.
+    int PacedWrite(const BYTE *buffer, int length, bool cancellable);
+    // How long a requester waits for the worker: a raw write in progress is never cut short.
+    int32_t HandOffBudgetMs() const { return HandOffWaitMs + 10 * m_userCommandLen; }
     void PortFailure();
 
     // Console session steps (worker).

@@ -17,7 +17,7 @@ class PtyPeer {
 public:
     using Handler = std::function<std::string(const std::string &line)>;
 
-    PtyPeer() : m_thread([this] { run(); }) {}
+    PtyPeer() : m_master(m_pty.master()), m_thread([this] { run(); }) {}
     ~PtyPeer()
     {
         m_stop = true;
@@ -63,7 +63,6 @@ public:
 private:
     void run()
     {
-        m_master = m_pty.master();
         while (!m_stop) {
             pollfd p{m_master, POLLIN, 0};
             if (::poll(&p, 1, 5) <= 0 || !(p.revents & POLLIN)) {
@@ -94,7 +93,7 @@ private:
     }
 
     PtyPair m_pty;
-    int m_master = -1;
+    std::atomic<int> m_master;
     std::atomic<bool> m_stop{false};
     bool m_vanished = false;
     std::mutex m_mutex;

@@ -63,8 +63,8 @@ TEST_F(EngineOnPty, CutsLinesAtTheTerminator)
 {
     engine->SetTerminator('>');
     startReading();
-    peer.write("ab>cd>");
-    EXPECT_EQ("ab>", response());
+    ASSERT_TRUE(peer.write("ab>cd>"));
+    EXPECT_EQ("ab>", response()) << ReadLinkLog();
     EXPECT_EQ("cd>", response());
 
     peer.write(std::string(999, 'a') + ">");
@@ -122,7 +122,9 @@ TEST_F(EngineOnPty, WritesArePacedAndCopiedAndLogged)
     SleepMs(20);
 
     std::string log = ReadLinkLog();
-    EXPECT_EQ(0u, log.find("\nD:Creating thread\nD:CConnectionThread(): Created Thread "));
+    EXPECT_EQ(0u, log.find("\nD:Creating thread\n"));
+    EXPECT_NE(std::string::npos, log.find("\nD:CConnectionThread(): Created Thread "));
+    EXPECT_NE(std::string::npos, log.find("\nD:CConnectionThread::Thread(): Launch actual Thread "));
     EXPECT_NE(std::string::npos, log.find("\nD:Opened COM port at 115200 bauds[0A]"));
     EXPECT_NE(std::string::npos, log.find("\nT:AB%s[0D]\n"));
     EXPECT_NE(std::string::npos, log.find("\nR:%s%n%x[01][FF][0A]\n"));
@@ -135,6 +137,18 @@ TEST_F(EngineOnPty, WritesArePacedAndCopiedAndLogged)
     log = ReadLinkLog();
     EXPECT_EQ(0u, log.find("\nD:Creating thread"));
     EXPECT_EQ(std::string::npos, log.find("T:AB"));
+}
+
+TEST_F(EngineOnPty, CommandWaitsForARawWriteInTheSlot)
+{
+    const std::string raw = std::string(29, 'a') + "\r";
+    ASSERT_EQ(1, engine->SendRaw(reinterpret_cast<const BYTE *>(raw.data()), 30));
+    const BYTE cmd[] = {'x', '\r'};
+    uint32_t start = TickMs();
+    ASSERT_EQ(1, engine->SendCommand(cmd, 2));
+    EXPECT_GE(static_cast<int32_t>(TickMs() - start), 200);  // the raw write went out first
+    ASSERT_TRUE(WaitUntil([&] { return peer.received().size() == 32; }, 2000));
+    EXPECT_EQ(raw + "x\r", peer.received());
 }
 
 TEST_F(EngineOnPty, FrameRepliesCompleteOnlyTheirOwnRequest)
