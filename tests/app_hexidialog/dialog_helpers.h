@@ -1,0 +1,112 @@
+// Helpers of the hex-ID dialog tests: debug-log capture, browser capture, controls by name,
+// the site settings and the country file.
+#pragma once
+
+#include "HexIDialog.h"
+#include "qt_test_env.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QUrl>
+#include <QtTest>
+
+namespace HexDialogTest {
+
+// Collects every message of the Qt log while it lives.
+class LogCapture
+{
+public:
+    LogCapture() { s_lines.clear(); s_previous = qInstallMessageHandler(handler); }
+    ~LogCapture() { qInstallMessageHandler(s_previous); }
+    QStringList lines() const { return s_lines; }
+    int count(const QString &line) const { return s_lines.count(line); }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &msg)
+    {
+        s_lines << msg;
+        if (s_previous)
+            s_previous(type, context, msg);
+    }
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// Takes the http and https addresses that would go to the desktop's browser.
+class BrowserCapture : public QObject
+{
+    Q_OBJECT
+public:
+    BrowserCapture()
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+    }
+    ~BrowserCapture() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+    QList<QUrl> urls;
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const QUrl &u : urls)
+            out << u.toString(QUrl::FullyEncoded);
+        return out;
+    }
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+template <class T> T *child(QObject *w, const char *name)
+{
+    T *c = w->findChild<T *>(QLatin1String(name));
+    if (!c)
+        qWarning("missing child %s", name);
+    return c;
+}
+
+inline QString hex15(QWidget *d) { return child<QLineEdit>(d, "hex15Line")->text(); }
+inline QString full(QWidget *d) { return child<QLineEdit>(d, "fullHexLine")->text(); }
+inline QString decodeView(QWidget *d) { return child<QPlainTextEdit>(d, "decodeView")->toPlainText(); }
+inline QCheckBox *d0(QWidget *d) { return child<QCheckBox>(d, "d0Box"); }
+inline void clickOk(QWidget *d)
+{
+    child<QDialogButtonBox>(d, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+}
+
+// Writes decoderUrl in [web] of Vessora.ini (removes it when address is null).
+inline void setDecoderAddress(const VessoraQtTest::TempEnv &env, const QString &address)
+{
+    QDir().mkpath(env.machineDir());
+    QSettings ini(env.machineDir() + QStringLiteral("/Vessora.ini"), QSettings::IniFormat);
+    if (address.isNull())
+        ini.remove(QStringLiteral("web/decoderUrl"));
+    else
+        ini.setValue(QStringLiteral("web/decoderUrl"), address);
+    ini.sync();
+}
+
+// The program's country table in ./datas of the working directory.
+inline bool installCountryFile()
+{
+    const QString source = qEnvironmentVariable("VESSORA_SOURCE_DIR") + "/data/datas/CountryCodes.txt";
+    return QDir().mkpath(QStringLiteral("datas"))
+        && QFile::copy(source, QStringLiteral("datas/CountryCodes.txt"));
+}
+
+// The real coder library of the program's folder.
+inline QString programLibrary()
+{
+    return qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder");
+}
+
+} // namespace HexDialogTest
