@@ -23,7 +23,8 @@ QUrl hexDecoderUrl(const QString &baseAddress, const QString &hexText, QString *
         return fail(QStringLiteral("no web decoder address is configured"));
     const bool web = base.scheme() == QLatin1String("http") || base.scheme() == QLatin1String("https");
     if (!base.isValid() || !web || base.host().isEmpty() || base.hasQuery() || base.hasFragment())
-        return fail(QStringLiteral("the web decoder address is not an http or https address"));
+        return fail(QStringLiteral("the web decoder address is not an http or https address "
+                                   "without query or fragment"));
     if (!isHexDigits(hexText))
         return fail(QStringLiteral("the text to decode is not a hex ID"));
 
