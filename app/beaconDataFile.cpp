@@ -1,0 +1,142 @@
+#include "beaconDataFile.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace BeaconDataFile {
+
+namespace {
+const QString kVersionName = QStringLiteral("nvram_layout_version");
+
+// Hex text with optional "0x" and surrounding white space as an unsigned number.
+bool readHex(QString text, quint64 *value)
+{
+    text = text.trimmed();
+    if (text.startsWith(QLatin1String("0x")))
+        text.remove(0, 2);
+    bool ok = false;
+    *value = text.toULongLong(&ok, 16);
+    return ok;
+}
+}
+
+QString flagOf(const QString &path)
+{
+    const bool skipped = path.contains(QLatin1String("history"))
+                         || path.contains(QLatin1String("crc"))
+                         || path.contains(QLatin1String("filler"));
+    return skipped ? QStringLiteral("0") : QStringLiteral("1");
+}
+
+QByteArray build(const QList<UNvField> &fields)
+{
+    QString text;
+    for (const UNvField &field : fields) {
+        text += flagOf(field.fullName()) + QLatin1Char(',') + field.fullName()
+                + QStringLiteral(",0x") + field.beaconValue() + QLatin1Char('\n');
+    }
+    return text.toLocal8Bit();
+}
+
+bool write(const QString &path, const QList<UNvField> &fields, QString *error)
+{
+    const QByteArray data = build(fields);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // Every step is checked: a full disk shows only when the buffer is flushed.
+    const bool written = file.write(data) == data.size() && file.flush();
+    if (error && !written)
+        *error = file.errorString();
+    file.close();
+    if (written && file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return written;
+}
+
+bool parseLine(const QString &text, Line *line)
+{
+    static const QRegularExpression valid(
+        QStringLiteral("^([0-9]),([^,]+),(0x[0-9A-Fa-f]+)\\r*$"));
+    const QRegularExpressionMatch match = valid.match(text);
+    if (!match.hasMatch())
+        return false;
+    if (line) {
+        line->flag = match.captured(1).at(0);
+        line->path = match.captured(2);
+        line->value = match.captured(3);
+    }
+    return true;
+}
+
+ImportResult apply(const QByteArray &content, const QList<UNvField> &fields)
+{
+    ImportResult result;
+    const QString text = QString::fromLocal8Bit(content);
+    if (!text.contains(kVersionName))
+        return result;
+
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QList<Line> valid;
+    for (const QString &text : lines) {
+        Line line;
+        if (parseLine(text, &line))
+            valid << line;
+    }
+
+    // Layout version of the file against the beacon's (field 1).
+    result.outcome = ImportResult::WrongVersion;
+    const Line *versionLine = nullptr;
+    for (const Line &line : qAsConst(valid)) {
+        if (line.path.contains(kVersionName)) {
+            versionLine = &line;
+            break;
+        }
+    }
+    if (!versionLine || fields.size() < 2)
+        return result;
+    quint64 fileVersion = 0;
+    quint64 beaconVersion = 0;
+    if (!readHex(versionLine->value, &fileVersion))
+        fileVersion = 0;
+    if (!readHex(fields.at(1).beaconValue(), &beaconVersion))
+        beaconVersion = 0;
+    if (fileVersion != beaconVersion)
+        return result;
+
+    result.outcome = ImportResult::Imported;
+    for (const Line &line : qAsConst(valid)) {
+        if (line.flag != QLatin1Char('1'))
+            continue;
+        bool found = false;
+        for (const UNvField &field : fields) {
+            if (field.fullName() == line.path) {
+                UNvField target = field;
+                target.setValueHex(UNvField::PendingValue, line.value);
+                ++result.applied;
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            result.notFound << line.path;
+    }
+    return result;
+}
+
+ImportResult import(const QString &path, const QList<UNvField> &fields)
+{
+    QFile file(path);
+    QByteArray content;
+    if (file.open(QIODevice::ReadOnly))
+        content = file.readAll();
+    return apply(content, fields);
+}
+
+}
