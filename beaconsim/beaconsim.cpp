@@ -175,10 +175,16 @@ struct Simulator::Impl {
         while (!tx.empty() && master >= 0 && open) {
             Chunk &c = tx.front();
             size_t want = c.bytes.size() - c.done;
+            Clock::duration ct{};
             if (opt.pacing) {
                 if (now < nextByte)
                     return;
-                want = 1;
+                // Every byte whose character time has come goes out now: a wake-up that is
+                // late does not slow the line down.
+                ct = std::chrono::duration_cast<Clock::duration>(
+                    std::chrono::duration<double, std::milli>(charTimeMs()));
+                size_t due = ct.count() > 0 ? static_cast<size_t>((now - nextByte) / ct) + 1 : want;
+                want = std::min(want, due);
             }
             ssize_t n = ::write(master, c.bytes.data() + c.done, want);
             if (n <= 0)
@@ -196,11 +202,8 @@ struct Simulator::Impl {
             e.end = t;
             txAll.append(c.bytes, c.done, static_cast<size_t>(n));
             c.done += static_cast<size_t>(n);
-            if (opt.pacing) {
-                auto ct = std::chrono::duration_cast<Clock::duration>(
-                    std::chrono::duration<double, std::milli>(charTimeMs()));
-                nextByte = std::max(nextByte, t) + ct;
-            }
+            if (opt.pacing)
+                nextByte += ct * n;
             if (c.done == c.bytes.size()) {
                 if (opt.onLog)
                     pendingCallbacks.push_back(e);
