@@ -22,8 +22,7 @@
 
 void linkStatusCallback(void *context, eBCN_Status status)
 {
-    if (context)
-        emit static_cast<MainWindow *>(context)->sigTorvikCallback(status);
+    LinkStatusRelay::callback(context, status);
 }
 
 MainWindow::MainWindow(QWidget *parent)
@@ -48,7 +47,11 @@ MainWindow::MainWindow(QWidget *parent)
                  QStringLiteral("Selka Ixa Battery")}),
       SessionState(0),
       markerLayoutVersions({0x38}),
-      resetIndex(0)
+      resetIndex(0),
+      linkRelay(nullptr),
+      statusInCall(false),
+      noPortInCall(false),
+      blockRefusals(0)
 {
     qRegisterMetaType<eBCN_Status>("eBCN_Status");
     registerNvFieldMetaTypes();
@@ -77,6 +80,9 @@ MainWindow::~MainWindow()
 {
     setUserPref(QStringLiteral("CurrentTab"), QString::number(ui->tabWidget->currentIndex()));
     saveUserPrefs();
+    // The connection object outlives the window; its reports must not reach it any more.
+    if (linkRelay)
+        linkRelay->detach();
     delete ui;
 }
 
@@ -345,36 +351,7 @@ void MainWindow::slotHexIdButton()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Beacon session and parameter operations: built with the session, the operation queue and the
-// data files.
-
-void MainWindow::slotConnectButton() {}
-
-void MainWindow::slotDisconnectButton() {}
-
-void MainWindow::slotApplySettings() {}
-
-void MainWindow::slotTorvikManagement(eBCN_Status) {}
-
-void MainWindow::slotSendSpecInst(QString) {}
-
-void MainWindow::slotReadAllButton() {}
-
-void MainWindow::slotWriteAllButton() {}
-
-void MainWindow::slotResetButton() {}
-
-void MainWindow::slotResetBattery() {}
-
-void MainWindow::slotResetHistory() {}
-
-void MainWindow::slotReadExt(QString, QString) {}
-
-void MainWindow::slotWriteExt(QString, QString) {}
-
-void MainWindow::slotUpdateBuffer(QList<UNvField>) {}
-
-void MainWindow::slotUpdateBuffer(QString, QString) {}
+// Beacon data files and verification.
 
 void MainWindow::slotImportButton() {}
 

@@ -5,12 +5,15 @@
 #include "ConnectionFunctions.h"
 #include "SerialSettings.h"
 #include "UNvField.h"
+#include "linkStatusRelay.h"
 
 #include <QList>
 #include <QMainWindow>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QSerialPort;
 class MwTreeTab;
@@ -26,7 +29,7 @@ class MainWindow;
 }
 
 // Status callback given to the link library with every asynchronous request; `context` is the
-// window. Re-emits the status as the window's sigTorvikCallback.
+// connection's LinkStatusRelay, whose reports the window re-emits as sigTorvikCallback.
 void linkStatusCallback(void *context, eBCN_Status status);
 
 class MainWindow : public QMainWindow
@@ -36,6 +39,10 @@ class MainWindow : public QMainWindow
 public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
+
+    // The parameters of the connected beacon (shared records) and the operation state 0..10.
+    QList<UNvField> parameters() const { return parameterList; }
+    int sessionState() const { return SessionState; }
 
 signals:
     void sigTorvikCallback(eBCN_Status status);
@@ -86,6 +93,27 @@ protected:
     // Puts the programming pen into the profile `digit` over `serialPort`. False when the port
     // could not be opened (nothing was sent).
     bool setPenProfile(SerialSettings settings, char digit);
+    bool isPortBusy(QString portName);
+
+    // Beacon session.
+    QString sendSpecialCommand(QString command);
+    void onBeaconConnected();
+    void queryCpuId();
+    void onBeaconDisconnected();
+    void onCommandComplete();
+    void layoutStep();
+
+    // Parameter operations and their queue.
+    void readRange(int first, int end);
+    void readGroup(QString prefix);
+    void readNextBlock();
+    // False when the write did not reach the library (the operation has ended).
+    bool writeParameter(int index, QString hex);
+    void writeNextModified();
+    void commitParameters();
+    void resetParameters(int index);
+    void verifyParameters(int group);
+    void processNextOp();
 
     // Clears the text box and shows `text` as its only line.
     void showText(const QString &text);
@@ -96,6 +124,22 @@ protected:
 private:
     void setupTabs();
     void connectSignals();
+
+    void runSettingsDialog();
+    void fillConnectionSettings();
+    void startConnection();
+    void destroyConnection();
+    void clearQueues();
+    void completeBlock();
+    void completeSingleRead();
+    void onBadParams();
+    void endWithBadParams(const QString &detail);
+    QString badParamsDetail();
+    // Runs one request call of the link library; true when the library took it (a status was
+    // reported inside the call). A refused request ends the running operation in red.
+    bool linkRequest(const std::function<void()> &call);
+    void requestRefused();
+    void emitInfos();
 
     Ui::MainWindow *ui;
     MwTreeTab *treePage;
@@ -127,8 +171,12 @@ private:
     QStringList pendingPrefixes;
     QList<int> markerLayoutVersions;
     int resetIndex;
-};
 
-Q_DECLARE_METATYPE(eBCN_Status)
+    LinkStatusRelay *linkRelay;   // reports of the current connection object
+    QByteArray commandBuffer;     // the last console command, kept for the library's worker
+    bool statusInCall;            // a status was reported inside the running library call
+    bool noPortInCall;            // ... and it was eBCN_NO_PORT
+    int blockRefusals;            // refusals of the block being read
+};
 
 #endif

@@ -1,0 +1,589 @@
+// The main window's parameter operations: block reads, named reads, typed writes, commit,
+// write-all, reset by group, refused parameters and the queue of waiting requests.
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "nvTransfer.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QThread>
+
+#include <cstring>
+
+namespace {
+// A block the beacon refuses (after the library's own retries) is asked for again at most
+// this many times.
+const int kBlockRefusalsMax = 1;
+// Pause before an addressed block (ms).
+const int kBlockPauseMs = 25;
+const int kNothingWritten = 0xFFFF;
+} // namespace
+
+bool MainWindow::linkRequest(const std::function<void()> &call)
+{
+    statusInCall = false;
+    noPortInCall = false;
+    call();
+    // An accepted request reports at least its first status inside the call.
+    if (statusInCall)
+        return true;
+    requestRefused();
+    return false;
+}
+
+void MainWindow::requestRefused()
+{
+    endWithBadParams(badParamsDetail());
+}
+
+void MainWindow::emitInfos()
+{
+    emit sigSetInfos(parameterList);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reads
+
+void MainWindow::slotReadAllButton()
+{
+    if (SessionState != 3)
+        return;
+    readRange(0, parameterList.size() - 2);
+    doneMessage = QStringLiteral("Read Done");
+}
+
+void MainWindow::readRange(int first, int end)
+{
+    if (first >= end || first < 0 || end >= parameterList.size() || SessionState != 3)
+        return;
+    blockStart = first;
+    blockNext = first;
+    rangeEnd = end;
+    SessionState = 6;
+    setProgress(ui->progressBar->value(), "orange");
+    disableActions();
+    readNextBlock();
+}
+
+void MainWindow::readNextBlock()
+{
+    const int count = parameterList.size();
+    QList<int> offsets;
+    offsets.reserve(count);
+    for (const UNvField &f : parameterList)
+        offsets << f.offset();
+    const NvTransfer::Block block = NvTransfer::nextBlock(offsets, blockNext, rangeEnd);
+
+    if (block.kind == NvTransfer::Block::Done) {
+        emitInfos();
+        ui->textBrowser->clear();
+        if (count >= 2
+            && markerLayoutVersions.contains(parameterList.at(1).beaconValue().toInt(nullptr, 16))) {
+            SessionState = 10;
+            writeBuffer[0] = 0;
+            linkRequest([this] {
+                SetAddressedNVRAMParameter(connectionHandle, linkRelay, linkStatusCallback,
+                                           EXT_PROG_START, writeBuffer, 1);
+            });
+            return;
+        }
+        enableActions();
+        setProgress(100, "green");
+        if (!doneMessage.isEmpty()) {
+            ui->textBrowser->append(doneMessage);
+            doneMessage.clear();
+        }
+        SessionState = 3;
+        return;
+    }
+
+    blockStart = blockNext;
+    ui->progressBar->setValue(qMax(5, rangeEnd > 0 ? blockNext * 100 / rangeEnd : 0));
+    blockNext = block.next;
+    blockRefusals = 0;
+    if (block.kind == NvTransfer::Block::Addressed) {
+        transferLength = block.length;
+        if (block.pause)
+            QThread::msleep(kBlockPauseMs);
+        linkRequest([this, &block] {
+            GetAddressedNVRAMParameter(connectionHandle, linkRelay, linkStatusCallback,
+                                       block.offset, readBuffer, &transferLength);
+        });
+    } else {
+        const QByteArray name = parameterList.at(blockStart).fullName().toUtf8();
+        transferLength = NvTransfer::kBufferSize;
+        linkRequest([this, &name] {
+            GetNamedNVRAMParameter(connectionHandle, linkRelay, linkStatusCallback,
+                                   name.constData(), readBuffer, &transferLength);
+        });
+    }
+}
+
+void MainWindow::completeBlock()
+{
+    // Only the bytes received, and only fields they cover whole.
+    const int received = qBound(0, int(transferLength), NvTransfer::kBufferSize);
+    int pos = 0;
+    for (int k = blockStart; k < blockNext && k + 1 < parameterList.size(); ++k) {
+        const int size = parameterList.at(k + 1).offset() - parameterList.at(k).offset();
+        if (size < 0)
+            continue;
+        if (pos + size <= received) {
+            QList<quint8> bytes;
+            for (int i = 0; i < size; ++i)
+                bytes << readBuffer[pos + i];
+            parameterList[k].setValueBytes(UNvField::ReadValue, bytes);
+        }
+        pos += size;
+    }
+
+    if (blockNext != rangeEnd || blockNext + 1 == parameterList.size()) {
+        readNextBlock();
+        return;
+    }
+    SessionState = 3;
+    emitInfos();
+    enableActions();
+    if (!doneMessage.isEmpty()) {
+        showText(doneMessage);
+        doneMessage.clear();
+    }
+    setProgress(100, "green");
+}
+
+void MainWindow::readGroup(QString prefix)
+{
+    if (SessionState != 3) {
+        pendingOps << 6;
+        pendingPrefixes << prefix;
+        return;
+    }
+    const int count = parameterList.size();
+    // Every field matches an empty prefix: read what the Read button reads.
+    if (prefix.isEmpty()) {
+        readRange(0, count - 2);
+        return;
+    }
+    int first = -1;
+    for (int i = 0; i < count; ++i) {
+        if (parameterList.at(i).fullName().startsWith(prefix)) {
+            first = i;
+            break;
+        }
+    }
+    if (first < 0)
+        return;
+    for (int i = first + 1; i < count; ++i) {
+        if (!parameterList.at(i).fullName().startsWith(prefix)) {
+            readRange(first, i);
+            return;
+        }
+    }
+    readRange(first, count - 1);
+}
+
+void MainWindow::slotReadExt(QString name, QString paramFullName)
+{
+    if (SessionState != 3) {
+        pendingPairs << QStringList{name, paramFullName};
+        pendingOps << 5;
+        return;
+    }
+    if (paramFullName.isEmpty()) {
+        readGroup(name);
+        doneMessage = QStringLiteral("Read Done");
+        return;
+    }
+    int index = -1;
+    for (int i = 0; i < parameterList.size(); ++i) {
+        if (parameterList.at(i).fullName() == paramFullName) {
+            index = i;
+            break;
+        }
+    }
+    if (index < 0)
+        return;
+    blockStart = index;
+    blockNext = index;
+    SessionState = 5;
+    disableActions();
+    setProgress(ui->progressBar->value(), "orange");
+    transferLength = qBound(50, NvTransfer::fieldSize(parameterList, index),
+                            NvTransfer::kBufferSize);
+    const QByteArray fullName = paramFullName.toUtf8();
+    const bool taken = linkRequest([this, &fullName] {
+        GetNamedNVRAMParameter(connectionHandle, linkRelay, linkStatusCallback,
+                               fullName.constData(), readBuffer, &transferLength);
+    });
+    if (taken)
+        doneMessage = QStringLiteral("Read Done");
+}
+
+void MainWindow::completeSingleRead()
+{
+    const int received = qBound(0, int(transferLength), NvTransfer::kBufferSize);
+    if (blockStart >= 0 && blockStart < parameterList.size()) {
+        QList<quint8> bytes;
+        for (int i = 0; i < received; ++i)
+            bytes << readBuffer[i];
+        parameterList[blockStart].setValueBytes(UNvField::ReadValue, bytes);
+    }
+    SessionState = 3;
+    enableActions();
+    emitInfos();
+    if (!doneMessage.isEmpty()) {
+        showText(doneMessage);
+        doneMessage.clear();
+    }
+    setProgress(100, "green");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writes and commit
+
+bool MainWindow::writeParameter(int index, QString hex)
+{
+    showText(QStringLiteral("Writing parameter"));
+    const int size = NvTransfer::fieldSize(parameterList, index);
+    const UNvField field = parameterList.value(index);
+    const QByteArray bytes = NvTransfer::encodeValue(field.dataType(), field.isArray(), size, hex);
+    if (size < 1 || bytes.size() != size) {
+        // No size, or more than the write buffer holds.
+        endWithBadParams(QStringLiteral("Write index = %1").arg(index));
+        return false;
+    }
+    transferLength = size;
+    std::memset(writeBuffer, 0, sizeof writeBuffer);
+    std::memcpy(writeBuffer, bytes.constData(), static_cast<size_t>(size));
+    const int offset = field.offset();
+    return linkRequest([this, offset, size] {
+        SetAddressedNVRAMParameter(connectionHandle, linkRelay, linkStatusCallback, offset,
+                                   writeBuffer, size);
+    });
+}
+
+void MainWindow::slotWriteExt(QString name, QString value)
+{
+    if (SessionState != 3) {
+        pendingPairs << QStringList{name, value};
+        pendingOps << 7;
+        return;
+    }
+    int index = -1;
+    for (int i = 0; i < parameterList.size(); ++i) {
+        if (parameterList.at(i).fullName() == name) {
+            index = i;
+            break;
+        }
+    }
+    if (index < 0)
+        return;
+    SessionState = 7;
+    setProgress(ui->progressBar->value(), "orange");
+    ui->progressBar->repaint();
+    disableActions();
+    currentIndex = index;
+    UNvField field = parameterList.at(index);
+    field.setValueHex(UNvField::PendingValue, value);
+    if (!writeParameter(index, field.bufferValue().remove(QLatin1String("0x"))))
+        return;
+    commitParameters();
+    slotReadExt(field.shortName(), field.fullName());
+}
+
+void MainWindow::slotWriteAllButton()
+{
+    if (SessionState != 3) {
+        pendingOps << 8;
+        return;
+    }
+    currentIndex = 0;
+    SessionState = 8;
+    disableActions();
+    for (int i = 0; i < parameterList.size(); ++i) {
+        if (parameterList.at(i).isModified()) {
+            currentIndex = i;
+            setProgress(0, "orange");
+            writeParameter(i, parameterList.at(i).bufferValue());
+            return;
+        }
+    }
+    currentIndex = kNothingWritten;
+    SessionState = 3;
+    enableActions();
+    showText(QStringLiteral("Parameters Written"));
+    setProgress(100, "green");
+}
+
+void MainWindow::writeNextModified()
+{
+    const int count = parameterList.size();
+    int i = qMax(0, currentIndex);
+    while (i < count
+           && (!parameterList.at(i).isModified()
+               || NvTransfer::skippedByWriteAll(parameterList.at(i).fullName())))
+        ++i;
+    currentIndex = i;
+    ui->progressBar->setValue(count > 0 ? i * 100 / count : 100);
+    if (i < count) {
+        writeParameter(i, parameterList.at(i).bufferValue());
+        return;
+    }
+    SessionState = 3;
+    commitParameters();
+}
+
+void MainWindow::commitParameters()
+{
+    if (SessionState != 3) {
+        pendingOps << 9;
+        return;
+    }
+    if (currentIndex == kNothingWritten) {
+        processNextOp();
+        return;
+    }
+    currentIndex = kNothingWritten;
+    SessionState = 9;
+    linkRequest([this] { CommitNVRAMParameters(connectionHandle, linkRelay, linkStatusCallback); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reset
+
+void MainWindow::slotResetButton()
+{
+    resetParameters(NvTransfer::resetIndexOfComboItem(ui->resetComboBox->currentIndex()));
+}
+
+void MainWindow::slotResetBattery()
+{
+    resetParameters(0);
+}
+
+void MainWindow::slotResetHistory()
+{
+    resetParameters(1);
+}
+
+void MainWindow::resetParameters(int index)
+{
+    if (SessionState != 3) {
+        pendingOps << 4;
+        resetIndex = index;
+        return;
+    }
+    const int mask = NvTransfer::resetMask(index);
+    resetIndex = index;
+    SessionState = 4;
+    disableActions();
+    setProgress(50, "orange");
+    linkRequest([this, mask] {
+        ResetNVRAMParameters(connectionHandle, linkRelay, linkStatusCallback, mask);
+    });
+}
+
+void MainWindow::verifyParameters(int group)
+{
+    if (SessionState != 3) {
+        pendingOps << 11;
+        return;
+    }
+    // HOOK(verification): the check of the beacon values against the reference file of
+    // `group` belongs to the beacon data file module; it is called from here once it exists.
+    Q_UNUSED(group);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Completion, refusals, queue
+
+void MainWindow::onCommandComplete()
+{
+    switch (SessionState) {
+    case 0:
+        // The programming-end marker is written: now the beacon may go.
+        if (hasConnection) {
+            statusInCall = false;
+            noPortInCall = false;
+            DisconnectBeacon(connectionHandle, linkRelay, linkStatusCallback);
+            if (noPortInCall) {
+                onBeaconDisconnected();
+                break;
+            }
+        }
+        showText(QStringLiteral("Beacon will disconnect automatically in 20s"));
+        break;
+    case 2:
+        layoutStep();
+        break;
+    case 4:
+        ui->progressBar->setValue(100);
+        ui->progressBar->repaint();
+        doneMessage = QStringLiteral("Reset Done");
+        if (resetIndex == 6) {
+            SessionState = 3;
+            readRange(0, parameterList.size() - 2);
+            verifyParameters(resetIndex);
+        } else {
+            readGroup(NvTransfer::resetGroupPrefix(resetIndex));
+            verifyParameters(resetIndex);
+            SessionState = 3;
+        }
+        break;
+    case 5:
+        completeSingleRead();
+        break;
+    case 6:
+        completeBlock();
+        break;
+    case 7:
+    case 8:
+        if (currentIndex >= 0 && currentIndex < parameterList.size()) {
+            UNvField field = parameterList.at(currentIndex);
+            field.setValueHex(UNvField::BeaconValue, field.bufferValue());
+        }
+        if (SessionState == 7) {
+            showText(QStringLiteral("Write Complete"));
+            SessionState = 3;
+            commitParameters();
+        } else {
+            writeNextModified();
+        }
+        break;
+    case 9:
+        emitInfos();
+        SessionState = 3;
+        showText(QStringLiteral("Write Done"));
+        enableActions();
+        setProgress(100, "green");
+        break;
+    case 10:
+        enableActions();
+        setProgress(100, "green");
+        if (!doneMessage.isEmpty()) {
+            showText(doneMessage);
+            doneMessage.clear();
+        }
+        SessionState = 3;
+        break;
+    default:
+        enableActions();
+        setProgress(100, "green");
+        if (!doneMessage.isEmpty())
+            showText(doneMessage);
+        SessionState = 3;
+        break;
+    }
+}
+
+QString MainWindow::badParamsDetail()
+{
+    if (SessionState == 5 && blockStart >= 0 && blockStart < parameterList.size())
+        return QStringLiteral(" Read : ") + parameterList.at(blockStart).fullName();
+    if (SessionState == 7)
+        return QStringLiteral("Write index = %1").arg(currentIndex);
+    QString detail = QStringLiteral("Status = %1 ; ").arg(SessionState);
+    if (hasConnection) {
+        BYTE buffer[50];
+        const int n = GetResponse(connectionHandle, buffer, sizeof buffer);
+        if (n > 0)
+            detail += QString::fromLatin1(reinterpret_cast<const char *>(buffer),
+                                          qMin(n, int(sizeof buffer) - 1));
+    }
+    return detail;
+}
+
+void MainWindow::endWithBadParams(const QString &detail)
+{
+    showText(QStringLiteral("Bad Parameters : "));
+    setProgress(100, "red");
+    insertText(detail);
+    SessionState = 3;
+    enableActions();
+    processNextOp();
+}
+
+void MainWindow::onBadParams()
+{
+    if (SessionState != 6) {
+        endWithBadParams(badParamsDetail());
+        return;
+    }
+    // A refused block is asked for again, a bounded number of times.
+    if (++blockRefusals > kBlockRefusalsMax) {
+        endWithBadParams(badParamsDetail());
+        return;
+    }
+    transferLength = qMin(parameterList.at(blockNext).offset() - parameterList.at(blockStart).offset(),
+                          NvTransfer::kBufferSize);
+    const int offset = parameterList.at(blockStart).offset();
+    linkRequest([this, offset] {
+        GetAddressedNVRAMParameter(connectionHandle, linkRelay, linkStatusCallback, offset,
+                                   readBuffer, &transferLength);
+    });
+}
+
+void MainWindow::processNextOp()
+{
+    // A request that starts nothing lets the next one run.
+    while (!pendingOps.isEmpty() && SessionState == 3) {
+        const int op = pendingOps.takeFirst();
+        switch (op) {
+        case 4:
+            resetParameters(resetIndex);
+            break;
+        case 5:
+            if (!pendingPairs.isEmpty()) {
+                const QStringList pair = pendingPairs.takeFirst();
+                slotReadExt(pair.value(0), pair.value(1));
+            }
+            break;
+        case 6:
+            if (!pendingPrefixes.isEmpty())
+                readGroup(pendingPrefixes.takeFirst());
+            break;
+        case 7:
+            if (!pendingPairs.isEmpty()) {
+                const QStringList pair = pendingPairs.takeFirst();
+                slotWriteExt(pair.value(0), pair.value(1));
+            }
+            break;
+        case 8:
+            slotWriteAllButton();
+            break;
+        case 9:
+            commitParameters();
+            break;
+        case 11:
+            verifyParameters(resetIndex);
+            enableActions();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buffer values without the beacon
+
+void MainWindow::slotUpdateBuffer(QString name, QString value)
+{
+    for (int i = 0; i < parameterList.size(); ++i) {
+        if (parameterList.at(i).fullName() == name) {
+            currentIndex = i;
+            parameterList[i].setValueHex(UNvField::PendingValue, value);
+            break;
+        }
+    }
+    emitInfos();
+}
+
+void MainWindow::slotUpdateBuffer(QList<UNvField> datas)
+{
+    const int n = qMin(parameterList.size(), datas.size());
+    for (int i = 0; i < n; ++i)
+        parameterList[i].setValueHex(UNvField::PendingValue, datas.at(i).bufferValue());
+    emitInfos();
+}

@@ -1,0 +1,174 @@
+// The main window when things go wrong: no layout file, a layout too small, a missing port,
+// a silent or vanishing beacon, Disconnect without an open port, a short pen banner.
+#include "pty_pair.h"
+#include "session_fixture.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using namespace SessionTest;
+
+class TestSessionFaults : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+
+private slots:
+    void initTestCase() { QVERIFY(env.setUp()); }
+
+    void init()
+    {
+        QFile::remove(env.userDir() + QStringLiteral("/UserPref.txt"));
+        QDir(QStringLiteral("xml")).removeRecursively();
+    }
+
+    // Without a usable layout file the window waits in state 2 for a reconnection.
+    void layoutFileMissingOrTooSmall_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("no file") << QByteArray();
+        QTest::newRow("one field")
+            << QByteArray("<?xml version=\"1.0\"?>\n<menuset version=\"59\"><s_nvram_parameter>"
+                          "<product><beacon_model_code offset=\"0\" array=\"no\" datatype=\"uint16_t\""
+                          " min=\"0\" max=\"0\" desc=\"d\"/></product></s_nvram_parameter></menuset>\n");
+    }
+
+    void layoutFileMissingOrTooSmall()
+    {
+        QFETCH(QByteArray, file);
+        if (!file.isEmpty())
+            QVERIFY(writeFile(QStringLiteral("xml/nv_59.xml"), file));
+        auto sim = startSim(layoutXml(0x3B));
+        QVERIFY(sim);
+        savePort(env);
+        MainWindow w;
+        Lines lines(&w);
+        button(&w, "connectButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(lines.current(), QStringLiteral("Xml file not found"), 10000);
+        QTest::qWait(300);
+        QCOMPARE(lines.current(), QStringLiteral("Xml file not found"));
+        QCOMPARE(w.sessionState(), 2);
+        QVERIFY(w.parameters().isEmpty());
+        QVERIFY(button(&w, "connectButton")->isEnabled());
+        QVERIFY(!button(&w, "readAllButton")->isEnabled());
+        QVERIFY(!button(&w, "disconnectButton")->isEnabled());
+        QCOMPARE(sim->counters().framesRead, 1);
+    }
+
+    // A saved port that is not there: the line names it and the settings dialog opens; without
+    // a saved port the dialog opens at once.
+    void missingPortOpensSettings()
+    {
+        qputenv("VESSORA_COM5", QFile::encodeName(env.root() + "/no/such/device"));
+        savePort(env, "COM5");
+        int opened = 0;
+        std::unique_ptr<VessoraQtTest::ModalAnswerer> closer(dialogCloser(&opened));
+        {
+            MainWindow w;
+            button(&w, "connectButton")->click();
+            QCOMPARE(opened, 1);
+            QCOMPARE(w.findChild<QTextBrowser *>("textBrowser")->toPlainText(),
+                     QStringLiteral("Unable to open COM5 port"));
+            QCOMPARE(w.sessionState(), 0);
+        }
+        QFile::remove(env.userDir() + QStringLiteral("/UserPref.txt"));
+        {
+            MainWindow w;
+            button(&w, "connectButton")->click();
+            QCOMPARE(opened, 2);
+            QCOMPARE(w.sessionState(), 0);
+        }
+    }
+
+    // A pen that answers with less than four bytes gets its profile.
+    void shortPenBanner()
+    {
+        PtyPair pen;
+        QVERIFY(pen.ok());
+        qputenv("VESSORA_COM7", pen.slavePath().c_str());
+        savePort(env);
+        MainWindow w;
+        Lines lines(&w);
+        std::thread far([&pen] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            pen.writeMaster("C2\r");
+        });
+        button(&w, "connectButton")->click();
+        far.join();
+        QCOMPARE(QByteArray::fromStdString(pen.readMaster(4, 1000)), QByteArray("ENA2"));
+        QVERIFY(lines.inOrder({"Pen set in IRDA profile", "Waiting Beacon Response on COM7"}));
+        QCOMPARE(w.sessionState(), 1);
+    }
+
+    // A beacon that stops answering frames: the running operation ends in red.
+    void silentFramesTimeOut()
+    {
+        QVERIFY(writeFile(QStringLiteral("xml/nv_58.xml"), layoutXml(0x3A)));
+        beaconsim::Options options;
+        options.faults.silentFrames = 1000;
+        auto sim = startSim(layoutXml(0x3A), options);
+        QVERIFY(sim);
+        savePort(env);
+        MainWindow w;
+        Lines lines(&w);
+        button(&w, "connectButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(lines.current(), QStringLiteral("Connection Time Out"), 30000);
+        QCOMPARE(barColour(&w), QStringLiteral("red"));
+        QCOMPARE(w.sessionState(), 3);
+        QVERIFY(button(&w, "connectButton")->isEnabled());
+    }
+
+    // The device disappears in the middle of the first read: the window does not hang.
+    void beaconVanishesMidRead()
+    {
+        QVERIFY(writeFile(QStringLiteral("xml/nv_58.xml"), layoutXml(0x3A)));
+        beaconsim::Options options;
+        options.faults.vanishAtFrame = 2;
+        auto sim = startSim(layoutXml(0x3A), options);
+        QVERIFY(sim);
+        savePort(env);
+        MainWindow w;
+        Lines lines(&w);
+        button(&w, "connectButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(sim->vanished(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.sessionState() != 6 && button(&w, "connectButton")->isEnabled(),
+                                 30000);
+        qInfo("after the device went: %s (state %d)", qPrintable(lines.current()),
+              w.sessionState());
+        // Disconnect still ends the session.
+        button(&w, "disconnectButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(lines.current(), QStringLiteral("Beacon Disconnected"), 10000);
+        QCOMPARE(w.sessionState(), 0);
+    }
+
+    // Disconnect after a reconnection whose port could not be opened ends the session at once.
+    void disconnectWithoutOpenPort()
+    {
+        QVERIFY(writeFile(QStringLiteral("xml/nv_58.xml"), layoutXml(0x3A)));
+        auto sim = startSim(layoutXml(0x3A));
+        QVERIFY(sim);
+        savePort(env);
+        MainWindow w;
+        Lines lines(&w);
+        button(&w, "connectButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 10000);
+
+        qputenv("VESSORA_COM7", QFile::encodeName(env.root() + "/no/such/device"));
+        button(&w, "connectButton")->click(); // reconnection: the library cannot open the port
+        QCOMPARE(w.sessionState(), 1);
+        QCOMPARE(lines.current(), QStringLiteral("Waiting Beacon Response on COM7"));
+        QVERIFY(button(&w, "disconnectButton")->isEnabled());
+
+        button(&w, "disconnectButton")->click();
+        QCOMPARE(lines.current(), QStringLiteral("Beacon Disconnected"));
+        QCOMPARE(w.sessionState(), 0);
+        QVERIFY(button(&w, "connectButton")->isEnabled());
+        QCOMPARE(button(&w, "connectButton")->text(), QStringLiteral("Connect"));
+        QVERIFY(!button(&w, "disconnectButton")->isEnabled());
+        QVERIFY(!button(&w, "readAllButton")->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestSessionFaults)
+#include "test_session_faults.moc"

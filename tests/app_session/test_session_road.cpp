@@ -1,0 +1,236 @@
+// The main window against the beacon simulator: Connect with the pen step, layout version,
+// layout, CPU id, block reads, programming markers and Disconnect; writes, commit, write-all,
+// reset with its re-read; refused requests.
+#include "session_fixture.h"
+
+#include <QComboBox>
+
+using namespace SessionTest;
+
+namespace {
+class Window : public MainWindow
+{
+public:
+    using MainWindow::writeParameter;
+};
+}
+
+class TestSessionRoad : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+
+private slots:
+    void initTestCase() { QVERIFY(env.setUp()); }
+
+    void init()
+    {
+        QFile::remove(env.userDir() + QStringLiteral("/UserPref.txt"));
+        QDir(QStringLiteral("xml")).removeRecursively();
+    }
+
+    // Connect, read all, markers and Disconnect on the product area of layout 0x38.
+    void connectReadsAllAndDisconnects()
+    {
+        const QByteArray layout = layoutXml(0x38);
+        QVERIFY(writeFile(QStringLiteral("xml/nv_56.xml"), layout));
+        beaconsim::Options options;
+        options.cpuId[0] = 0x12;
+        options.cpuId[1] = 0x3C;
+        options.cpuId[2] = 0x4D5E;
+        options.values["product/pcb_build_issue"] = {0x07};
+        auto sim = startSim(layout, options);
+        QVERIFY(sim);
+        savePort(env);
+
+        MainWindow w;
+        Lines lines(&w);
+        Infos infos(&w);
+        QSignalSpy statuses(&w, &MainWindow::sigTorvikCallback);
+        button(&w, "connectButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 10000);
+        QCOMPARE(lines.current(), QStringLiteral("Connection Done"));
+        QVERIFY2(lines.inOrder({"Pen set in IRDA profile", "Waiting Beacon Response on COM7",
+                                "Beacon connected", "Ask parameter value to beacon", "Busy",
+                                "Xml file found", "Get CPU ID", "CPU ID found",
+                                "Beacon Connected", "Busy", "Connection Done"}),
+                 qPrintable(lines.seen.join(QStringLiteral(" | "))));
+        QCOMPARE(button(&w, "connectButton")->text(), QStringLiteral("Reconnect"));
+        QVERIFY(button(&w, "disconnectButton")->isEnabled());
+        QCOMPARE(barColour(&w), QStringLiteral("green"));
+        QCOMPARE(barValue(&w), 100);
+        QCOMPARE(sim->counters().enaProfiles, 1);
+        QVERIFY(!sim->echoOn());
+        QVERIFY(statuses.count() > 0);
+
+        // The layout version by name, then the two blocks of the product area.
+        const std::vector<std::string> frames = frameTexts(*sim);
+        QVERIFY(frames.size() >= 3);
+        QVERIFY(QByteArray::fromStdString(frames[0]).startsWith("$1,Q,0002,01,"));
+        QVERIFY(QByteArray::fromStdString(frames[1]).startsWith("$1,Q,0000,30,"));
+        QVERIFY(QByteArray::fromStdString(frames[2]).startsWith("$1,Q,0030,06,"));
+        QCOMPARE(countFramesStarting(*sim, "$1,Q,0036"), 0); // the last field is not read
+
+        // The start marker is a seeded frame: the beacon took it, so SetSerial had its words.
+        const std::vector<beaconsim::Marker> markers = sim->markers();
+        QCOMPARE(markers.size(), size_t(1));
+        QCOMPARE(markers[0].address, uint16_t(0x8000));
+        QCOMPARE(markers[0].data, std::vector<uint8_t>{0});
+
+        // Every page got the beacon's values.
+        QCOMPARE(infos.last.size(), 8);
+        QCOMPARE(infos.beaconValue("product/nvram_layout_version"), QStringLiteral("38"));
+        QCOMPARE(infos.beaconValue("product/beacon_model_code"), QStringLiteral("8000"));
+        QCOMPARE(infos.beaconValue("product/esn"), QStringLiteral("31303330303034322D323531323133"));
+        QCOMPARE(infos.beaconValue("product/mod_level"), QStringLiteral("41303100"));
+        QCOMPARE(infos.beaconValue("product/pcb_build_issue"), QStringLiteral("07"));
+        QCOMPARE(infos.beaconValue("product/crc"), QString());
+        QCOMPARE(w.parameters().at(4).fullName(), QStringLiteral("product/mod_level"));
+
+        // A page's console exchange while idle.
+        QSignalSpy specific(&w, &MainWindow::sigSpecificCmd);
+        w.slotSendSpecInst(QStringLiteral("ver\r"));
+        QCOMPARE(specific.count(), 1);
+        QCOMPARE(specific.at(0).at(1).toString().trimmed(), QStringLiteral("2.05"));
+
+        // Disconnect: end marker, then the library ends the session.
+        lines.clear();
+        button(&w, "disconnectButton")->click();
+        QCOMPARE(w.sessionState(), 0);
+        QCOMPARE(barColour(&w), QStringLiteral("orange"));
+        QVERIFY(!button(&w, "disconnectButton")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(lines.current(), QStringLiteral("Beacon Disconnected"), 10000);
+        QVERIFY(lines.inOrder({"Beacon will disconnect automatically in 20s",
+                               "Beacon Disconnected"}));
+        QCOMPARE(sim->markers().size(), size_t(2));
+        QCOMPARE(sim->markers()[1].address, uint16_t(0x8001));
+        QCOMPARE(sim->counters().shutdowns, 1);
+        QVERIFY(button(&w, "connectButton")->isEnabled());
+        QCOMPARE(button(&w, "connectButton")->text(), QStringLiteral("Connect"));
+        QVERIFY(!button(&w, "readAllButton")->isEnabled());
+        QVERIFY(w.parameters().isEmpty());
+        QCOMPARE(barColour(&w), QStringLiteral("blue"));
+        QCOMPARE(barValue(&w), 0);
+    }
+
+    // Typed writes with their commit and read-back, write-all, reset with its re-read, the Read
+    // button and refused requests, on layout 0x39 (no markers).
+    void writesResetAndRefusals()
+    {
+        const QByteArray layout = writeLayoutXml();
+        QVERIFY(writeFile(QStringLiteral("xml/nv_57.xml"), layout));
+        auto sim = startSim(layout);
+        QVERIFY(sim);
+        savePort(env);
+
+        Window w;
+        Lines lines(&w);
+        Infos infos(&w);
+        button(&w, "connectButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 10000);
+        QCOMPARE(lines.current(), QStringLiteral("Connection Done"));
+        QVERIFY(sim->markers().empty());
+        QCOMPARE(infos.beaconValue("perm/u32"), QStringLiteral("00000001"));
+        QCOMPARE(infos.beaconValue("history/count"), QStringLiteral("05"));
+
+        // Writes asked for at once run one after the other, each with its commit and read-back;
+        // a name that is not in the list starts nothing.
+        sim->clearLog();
+        lines.clear();
+        w.slotWriteExt(QStringLiteral("perm/u32"), QStringLiteral("FFFFFFFF"));
+        w.slotWriteExt(QStringLiteral("perm/u16"), QStringLiteral("1234"));
+        w.slotWriteExt(QStringLiteral("perm/arr4"), QStringLiteral("ABCD"));
+        w.slotWriteExt(QStringLiteral("perm/none"), QStringLiteral("12"));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&w) && sim->counters().commits == 3
+                                     && lines.current() == QLatin1String("Read Done"),
+                                 15000);
+        std::vector<std::string> frames = frameTexts(*sim);
+        // Each write commits at once; the read-backs queue behind the later writes.
+        const char *expected[] = {"$1,W,0038,04,FF,FF,FF,FF,", "$1,C,", "$1,Q,0038,04,",
+                                  "$1,W,003C,02,34,12,",       "$1,C,",
+                                  "$1,W,003E,04,AB,CD,00,00,", "$1,C,",
+                                  "$1,Q,003C,02,",             "$1,Q,003E,04,"};
+        QCOMPARE(frames.size(), size_t(9));
+        for (size_t i = 0; i < frames.size(); ++i)
+            QVERIFY2(QByteArray::fromStdString(frames[i]).startsWith(expected[i]),
+                     qPrintable(QString::number(i) + ": " + QString::fromStdString(frames[i])));
+        QCOMPARE(hex(sim->committedValue("perm/u32")), QByteArray("FFFFFFFF"));
+        QCOMPARE(hex(sim->committedValue("perm/u16")), QByteArray("3412"));
+        // A text value is fitted to the array's width first, padded on the right.
+        QCOMPARE(hex(sim->committedValue("perm/arr4")), QByteArray("ABCD0000"));
+        QCOMPARE(infos.beaconValue("perm/u16"), QStringLiteral("1234"));
+        QCOMPARE(infos.beaconValue("perm/arr4"), QStringLiteral("ABCD0000"));
+
+        // The bytes of a write by type: a shorter text ends at the array's last byte.
+        sim->clearLog();
+        w.writeParameter(10, QStringLiteral("ABCD"));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&w) && hex(sim->value("perm/arr4")) == "0000ABCD", 5000);
+        QVERIFY(QByteArray::fromStdString(frameTexts(*sim).at(0))
+                    .startsWith("$1,W,003E,04,00,00,AB,CD,"));
+        QVERIFY(lines.inOrder({"Writing parameter", "Busy", "Write Complete", "Busy",
+                               "Write Done", "Busy", "Read Done"}));
+        QCOMPARE(barColour(&w), QStringLiteral("green"));
+
+        // Write-all: modified fields in order, a modified filler and CRC left alone.
+        sim->clearLog();
+        w.slotUpdateBuffer(QStringLiteral("perm/u16"), QStringLiteral("0042"));
+        w.slotUpdateBuffer(QStringLiteral("perm/filler_1"), QStringLiteral("0101"));
+        w.slotUpdateBuffer(QStringLiteral("perm/crc"), QStringLiteral("BEEF"));
+        w.slotUpdateBuffer(QStringLiteral("history/count"), QStringLiteral("09"));
+        QVERIFY(w.parameters().at(9).isModified());
+        button(&w, "writeAllButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&w) && lines.current() == QLatin1String("Write Done"),
+                                 10000);
+        frames = frameTexts(*sim);
+        QCOMPARE(frames.size(), size_t(3));
+        QVERIFY(QByteArray::fromStdString(frames[0]).startsWith("$1,W,003C,02,42,00,"));
+        QVERIFY(QByteArray::fromStdString(frames[1]).startsWith("$1,W,0046,01,09,"));
+        QVERIFY(QByteArray::fromStdString(frames[2]).startsWith("$1,C,"));
+        QVERIFY(!w.parameters().at(9).isModified());
+        QVERIFY(w.parameters().at(11).isModified()); // perm/filler_1 is still pending
+
+        // Reset of "Permanent": mask 0x02, then the group is read again.
+        sim->clearLog();
+        lines.clear();
+        w.findChild<QComboBox *>("resetComboBox")->setCurrentIndex(1);
+        button(&w, "resetButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&w) && lines.current() == QLatin1String("Reset Done"),
+                                 10000);
+        frames = frameTexts(*sim);
+        QCOMPARE(frames.size(), size_t(2));
+        QVERIFY(QByteArray::fromStdString(frames[0]).startsWith("$0,Z,02,"));
+        QVERIFY(QByteArray::fromStdString(frames[1]).startsWith("$1,Q,0038,0E,"));
+        QCOMPARE(sim->counters().resets, 1);
+        QCOMPARE(infos.beaconValue("perm/u32"), QStringLiteral("00000001"));
+        QCOMPARE(infos.beaconValue("perm/u16"), QStringLiteral("0002"));
+        QCOMPARE(infos.beaconValue("perm/arr4"), QStringLiteral("31323334"));
+
+        // The Read button leaves the last two fields.
+        sim->clearLog();
+        button(&w, "readAllButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&w) && lines.current() == QLatin1String("Read Done"),
+                                 10000);
+        frames = frameTexts(*sim);
+        QCOMPARE(frames.size(), size_t(2));
+        QVERIFY(QByteArray::fromStdString(frames[1]).startsWith("$1,Q,0030,16,"));
+
+        // A named read the library refuses (the last field: 120 bytes) ends in red, and the
+        // request queued behind it runs.
+        sim->clearLog();
+        lines.clear();
+        w.slotReadExt(QStringLiteral("big"), QStringLiteral("history/big"));
+        QCOMPARE(lines.current(), QStringLiteral("Bad Parameters :  Read : history/big"));
+        QCOMPARE(barColour(&w), QStringLiteral("red"));
+        QVERIFY(idle(&w));
+        QVERIFY(frameTexts(*sim).empty());
+
+        // A refused write: the last field has no size the buffer can hold.
+        w.slotWriteExt(QStringLiteral("history/big"), QStringLiteral("01"));
+        QCOMPARE(lines.current(), QStringLiteral("Bad Parameters : Write index = 14"));
+        QVERIFY(idle(&w));
+        QVERIFY(frameTexts(*sim).empty());
+    }
+};
+
+QTEST_MAIN(TestSessionRoad)
+#include "test_session_road.moc"
