@@ -2,6 +2,7 @@
 #include "ui_MainWindow.h"
 
 #include "ClearPrefDialog.h"
+#include "HexIDialog.h"
 #include "MwTarn2AsTab.h"
 #include "MwTarn2RstBat.h"
 #include "MwTreeTab.h"
@@ -345,9 +346,11 @@ void MainWindow::slotActionSendReport()
 
 void MainWindow::slotHexIdButton()
 {
-    // TODO(HexIDialog): at the first press create the dialog (window as parent, no product
-    // information, no allowed protocols) and keep it in hexIdDialog; run it modally at every
-    // press; when accepted fetch its hex-ID list and drop it.
+    // One dialog for the window's life, so that it keeps the operator's last message.
+    if (!hexIdDialog)
+        hexIdDialog = new HexIDialog(this, nullptr, nullptr);
+    if (hexIdDialog->exec() == QDialog::Accepted)
+        hexIdDialog->hexIdList(); // the main window uses nothing of it
 }
 
 // ---------------------------------------------------------------------------------------------
