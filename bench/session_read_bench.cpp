@@ -1,0 +1,177 @@
+// Connect and read all parameters of the sample layout through the main window, against the
+// beacon simulator paced at the line's speed; compares the read with the protocol's bound for the
+// same requests (each frame written at the library's 10 ms a character, each reply at the line's
+// character time, and the window's 25 ms pauses before its blocks).
+//
+//   session_read_bench [runs]      (default 3; offscreen, in a scratch folder)
+#include "MainWindow.h"
+#include "beaconsim.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+const int kCom = 43;
+const int kBaud = 115200;
+const double kPacedCharMs = 10.0; // the library writes one character every 10 ms
+const double kBlockPauseMs = 25.0;
+
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Bound of the frames received from `from` on: each frame with its CR, one character every
+// 10 ms after the first and the last one's own character time, then its reply (with "\r\n>") at
+// the line's speed, plus the pauses before addressed blocks.
+struct Bound {
+    double ms = 0;
+    int frames = 0;
+    int pauses = 0;
+};
+
+Bound boundOf(const beaconsim::Simulator &sim, Clock::time_point from, int pauses)
+{
+    Bound b;
+    const double charMs = 10000.0 / kBaud;
+    for (const beaconsim::FrameRecord &f : sim.frames()) {
+        if (f.time < from)
+            continue;
+        b.ms += f.text.size() * kPacedCharMs + (1 + f.reply.size() + 3) * charMs;
+        ++b.frames;
+    }
+    b.pauses = pauses;
+    b.ms += pauses * kBlockPauseMs;
+    return b;
+}
+
+// Waits, with the event loop running, until the text box shows `text`.
+bool waitForText(QTextBrowser *box, const QString &text, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (box->toPlainText() != text) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return true;
+}
+
+// Addressed blocks of a range read that the window pauses before: all but the last of a full
+// read (which ends at the last field), all of the Read button's.
+int pausesOf(const beaconsim::Simulator &sim, Clock::time_point from, bool fullRead)
+{
+    int blocks = 0;
+    for (const beaconsim::FrameRecord &f : sim.frames())
+        if (f.time >= from && f.letter == 'Q' && f.offset < 0x8000)
+            ++blocks;
+    return fullRead ? std::max(0, blocks - 1) : blocks;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
+                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return 2;
+    const QString root = scratch.path();
+    QDir().mkpath(root + "/home/.config/Vessora");
+    QDir().mkpath(root + "/etc-xdg");
+    QDir().mkpath(root + "/work/xml");
+    qputenv("HOME", QFile::encodeName(root + "/home"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/home/.config"));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(root + "/etc-xdg"));
+    QDir::setCurrent(root + "/work");
+    if (!QFile::copy(QStringLiteral(BENCH_LAYOUT), QStringLiteral("xml/nv_56.xml")))
+        return 2;
+    {
+        QFile prefs(root + "/home/.config/Vessora/UserPref.txt");
+        if (!prefs.open(QIODevice::WriteOnly))
+            return 2;
+        prefs.write("ComPortName,COM" + QByteArray::number(kCom) + "\r\nComPortBaud,"
+                    + QByteArray::number(kBaud));
+    }
+
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+
+    beaconsim::Options options;
+    options.pacing = true;
+    options.layoutPath = BENCH_LAYOUT;
+    beaconsim::Simulator sim(options);
+    if (!sim.start() || !sim.exportCom(kCom)) {
+        std::fprintf(stderr, "simulator: %s\n", sim.lastError().c_str());
+        return 2;
+    }
+
+    std::printf("sample layout: %zu parameters, %d bytes; line %d baud, frames paced %.0f ms a "
+                "character\n",
+                sim.fields().size(), sim.nvramSize(), kBaud, kPacedCharMs);
+    double worstRead = 0, worstConnectRead = 0;
+    for (int run = 1; run <= runs; ++run) {
+        MainWindow w;
+        auto *box = w.findChild<QTextBrowser *>("textBrowser");
+        Clock::time_point readStart;
+        QObject::connect(box, &QTextBrowser::textChanged, [&] {
+            const QString t = box->toPlainText();
+            if (t == QLatin1String("CPU ID found") || t == QLatin1String("CPU ID not found"))
+                readStart = Clock::now();
+        });
+
+        // Connect: pen, console, layout version, layout, CPU id, first full read, start marker.
+        sim.clearLog();
+        const auto t0 = Clock::now();
+        w.findChild<QPushButton *>("connectButton")->click();
+        if (!waitForText(box, QStringLiteral("Connection Done"), 30000)) {
+            std::fprintf(stderr, "run %d: no connection (%s)\n", run,
+                         qPrintable(box->toPlainText()));
+            return 1;
+        }
+        const auto t1 = Clock::now();
+        const Bound connectRead = boundOf(sim, readStart, pausesOf(sim, readStart, true));
+        const double connectReadMs = ms(t1 - readStart);
+
+        // The Read button: every parameter but the last two.
+        sim.clearLog();
+        const auto r0 = Clock::now();
+        w.findChild<QPushButton *>("readAllButton")->click();
+        if (!waitForText(box, QStringLiteral("Read Done"), 30000)) {
+            std::fprintf(stderr, "run %d: read failed (%s)\n", run, qPrintable(box->toPlainText()));
+            return 1;
+        }
+        const double readMs = ms(Clock::now() - r0);
+        const Bound read = boundOf(sim, r0, pausesOf(sim, r0, false));
+
+        std::printf("run %d: Connect to \"Connection Done\" %.0f ms; its read (blocks and start "
+                    "marker) %.0f ms, bound %.0f ms (%d frames, %d pauses), ratio %.3f\n",
+                    run, ms(t1 - t0), connectReadMs, connectRead.ms, connectRead.frames,
+                    connectRead.pauses, connectReadMs / connectRead.ms);
+        std::printf("       Read button to \"Read Done\" %.0f ms, bound %.0f ms (%d frames, %d "
+                    "pauses), ratio %.3f\n",
+                    readMs, read.ms, read.frames, read.pauses, readMs / read.ms);
+        worstRead = std::max(worstRead, readMs / read.ms);
+        worstConnectRead = std::max(worstConnectRead, connectReadMs / connectRead.ms);
+
+        // Disconnect, so that the next run starts on a free port.
+        w.findChild<QPushButton *>("disconnectButton")->click();
+        waitForText(box, QStringLiteral("Beacon Disconnected"), 30000);
+    }
+    std::printf("worst ratio: first read %.3f, Read button %.3f (target <= 1.15)\n",
+                worstConnectRead, worstRead);
+    return 0;
+}
