@@ -2,6 +2,7 @@
 // a silent or vanishing beacon, Disconnect without an open port, a short pen banner.
 #include "pty_pair.h"
 #include "session_fixture.h"
+#include "SettingsDialog.h"
 
 #include <chrono>
 #include <memory>
@@ -79,6 +80,38 @@ private slots:
             QCOMPARE(opened, 2);
             QCOMPARE(w.sessionState(), 0);
         }
+    }
+
+    // Without a saved port the serial settings dialog opens; its Apply connects with the port
+    // chosen there.
+    void applyInSettingsDialogConnects()
+    {
+        QVERIFY(writeFile(QStringLiteral("xml/nv_58.xml"), layoutXml(0x3A)));
+        auto sim = startSim(layoutXml(0x3A));
+        QVERIFY(sim);
+        static QString slave;
+        slave = QString::fromStdString(sim->slavePath());
+        SettingsDialog::setPortLister([] {
+            SerialPortEntry e;
+            e.portName = QStringLiteral("COM7");
+            e.systemLocation = slave;
+            return QList<SerialPortEntry>{e};
+        });
+        MainWindow w;
+        Lines lines(&w);
+        VessoraQtTest::ModalAnswerer applier([](QWidget *m) {
+            auto *d = qobject_cast<SettingsDialog *>(m);
+            if (!d)
+                return false;
+            d->findChild<QPushButton *>(QStringLiteral("applyButton"))->click();
+            return true;
+        });
+        button(&w, "connectButton")->click();
+        SettingsDialog::setPortLister(nullptr);
+        QVERIFY(lines.inOrder({"Loading settings", "Waiting Beacon Response"}));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 10000);
+        QCOMPARE(lines.current(), QStringLiteral("Connection Done"));
+        QCOMPARE(w.parameters().size(), 8);
     }
 
     // A pen that answers with less than four bytes gets its profile.

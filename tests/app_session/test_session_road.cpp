@@ -93,6 +93,20 @@ private slots:
         QCOMPARE(specific.count(), 1);
         QCOMPARE(specific.at(0).at(1).toString().trimmed(), QStringLiteral("2.05"));
 
+        // Reconnect: no pen step; the old connection object goes with its reports.
+        lines.clear();
+        const int opens = sim->counters().opens;
+        button(&w, "connectButton")->click();
+        QCOMPARE(lines.current(), QStringLiteral("Waiting Beacon Response on COM7"));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 10000);
+        QCOMPARE(lines.current(), QStringLiteral("Connection Done"));
+        QVERIFY(lines.inOrder({"Beacon Disconnected", "Waiting Beacon Response on COM7",
+                               "Beacon connected", "Connection Done"}));
+        QCOMPARE(sim->counters().enaProfiles, 1);
+        QCOMPARE(sim->counters().opens, opens + 1);
+        QCOMPARE(sim->markers().size(), size_t(2));
+        QCOMPARE(w.parameters().size(), 8);
+
         // Disconnect: end marker, then the library ends the session.
         lines.clear();
         button(&w, "disconnectButton")->click();
@@ -102,8 +116,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lines.current(), QStringLiteral("Beacon Disconnected"), 10000);
         QVERIFY(lines.inOrder({"Beacon will disconnect automatically in 20s",
                                "Beacon Disconnected"}));
-        QCOMPARE(sim->markers().size(), size_t(2));
-        QCOMPARE(sim->markers()[1].address, uint16_t(0x8001));
+        QCOMPARE(sim->markers().size(), size_t(3));
+        QCOMPARE(sim->markers()[2].address, uint16_t(0x8001));
         QCOMPARE(sim->counters().shutdowns, 1);
         QVERIFY(button(&w, "connectButton")->isEnabled());
         QCOMPARE(button(&w, "connectButton")->text(), QStringLiteral("Connect"));
@@ -213,6 +227,22 @@ private slots:
         frames = frameTexts(*sim);
         QCOMPARE(frames.size(), size_t(2));
         QVERIFY(QByteArray::fromStdString(frames[1]).startsWith("$1,Q,0030,16,"));
+
+        // Reset of "All": mask 0x3F, then the range of the Read button.
+        sim->clearLog();
+        w.slotUpdateBuffer(QStringLiteral("perm/u16"), QStringLiteral("0042"));
+        w.findChild<QComboBox *>("resetComboBox")->setCurrentIndex(6);
+        button(&w, "resetButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&w) && lines.current() == QLatin1String("Reset Done"),
+                                 10000);
+        frames = frameTexts(*sim);
+        QCOMPARE(frames.size(), size_t(3));
+        QVERIFY(QByteArray::fromStdString(frames[0]).startsWith("$0,Z,3F,"));
+        QVERIFY(QByteArray::fromStdString(frames[1]).startsWith("$1,Q,0000,30,"));
+        QVERIFY(QByteArray::fromStdString(frames[2]).startsWith("$1,Q,0030,16,"));
+        QCOMPARE(infos.beaconValue("perm/u16"), QStringLiteral("0002"));
+        QVERIFY(!w.parameters().at(9).isModified());
+        QCOMPARE(infos.beaconValue("history/count"), QStringLiteral("09")); // not re-read
 
         // A named read the library refuses (the last field: 120 bytes) ends in red, and the
         // request queued behind it runs.
