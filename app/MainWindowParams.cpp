@@ -4,8 +4,10 @@
 #include "ui_MainWindow.h"
 
 #include "nvTransfer.h"
+#include "verification.h"
 
 #include <QComboBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
 
@@ -390,9 +392,23 @@ void MainWindow::verifyParameters(int group)
         pendingOps << 11;
         return;
     }
-    // HOOK(verification): the check of the beacon values against the reference file of
-    // `group` belongs to the beacon data file module; it is called from here once it exists.
-    Q_UNUSED(group);
+    const Verification::Result result = Verification::verify(parameterList, group);
+    setProgress(100, "orange");
+    ui->progressBar->repaint();
+    if (result.outcome == Verification::Result::Passed) {
+        setProgress(100, "green");
+        return;
+    }
+    setProgress(100, "red");
+    QMessageBox box;
+    if (result.outcome == Verification::Result::Missing) {
+        box.setText(QStringLiteral("Error: File not found"));
+        box.setDetailedText(QStringLiteral("Reference file not found: %1").arg(result.path));
+    } else {
+        box.setText(QStringLiteral("Error Report"));
+        box.setDetailedText(result.reportLines.join(QString()));
+    }
+    box.exec();
 }
 
 // ---------------------------------------------------------------------------------------------

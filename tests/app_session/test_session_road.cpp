@@ -203,7 +203,11 @@ private slots:
         QVERIFY(!w.parameters().at(9).isModified());
         QVERIFY(w.parameters().at(11).isModified()); // perm/filler_1 is still pending
 
-        // Reset of "Permanent": mask 0x02, then the group is read again.
+        // Reset of "Permanent": mask 0x02, then the group is read again and verified against
+        // its reference file.
+        QVERIFY(writeFile(QStringLiteral("vqx/verify/8000/perm.vqx"),
+                          "equal,perm/u16,0x0002\nequal,perm/arr4,0x31323334\n"));
+        VessoraQtTest::ModalAnswerer boxes;
         sim->clearLog();
         lines.clear();
         w.findChild<QComboBox *>("resetComboBox")->setCurrentIndex(1);
@@ -218,6 +222,8 @@ private slots:
         QCOMPARE(infos.beaconValue("perm/u32"), QStringLiteral("00000001"));
         QCOMPARE(infos.beaconValue("perm/u16"), QStringLiteral("0002"));
         QCOMPARE(infos.beaconValue("perm/arr4"), QStringLiteral("31323334"));
+        QCOMPARE(barColour(&w), QStringLiteral("green"));
+        QVERIFY(boxes.texts().isEmpty());
 
         // The Read button leaves the last two fields.
         sim->clearLog();
@@ -243,6 +249,8 @@ private slots:
         QCOMPARE(infos.beaconValue("perm/u16"), QStringLiteral("0002"));
         QVERIFY(!w.parameters().at(9).isModified());
         QCOMPARE(infos.beaconValue("history/count"), QStringLiteral("09")); // not re-read
+        QTRY_COMPARE(boxes.texts(), QStringList{"Error: File not found"}); // no all.vqx
+        QCOMPARE(barColour(&w), QStringLiteral("red"));
 
         // A named read the library refuses (the last field: 120 bytes) ends in red, and the
         // request queued behind it runs.
