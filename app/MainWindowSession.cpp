@@ -17,8 +17,6 @@
 #include <QTreeWidgetItem>
 
 #include <cstring>
-#include <type_traits>
-#include <utility>
 
 namespace {
 // A console command that the port keeps refusing is given up after this many calls.
@@ -26,8 +24,6 @@ const int kSendCommandTries = 100;
 // Answer polls of one console exchange at most (5 s), so that a chatty line cannot hold it.
 const int kMaxAnswerPolls = 100;
 
-// Hands the parsed items to a tree page that takes them; a page without setTreeItems gets
-// nothing and the items are freed here.
 // Frees parsed items that no page took (a child goes with its parent).
 void freeItems(const QList<QTreeWidgetItem *> &items)
 {
@@ -37,19 +33,6 @@ void freeItems(const QList<QTreeWidgetItem *> &items)
             roots << item;
     qDeleteAll(roots);
 }
-
-template <class Page, class = void> struct TreeItemsTaker {
-    static void give(Page *, const QList<QTreeWidgetItem *> &items) { freeItems(items); }
-};
-template <class Page>
-struct TreeItemsTaker<Page, decltype(std::declval<Page &>().setTreeItems(
-                                         std::declval<QList<QTreeWidgetItem *>>()),
-                                     void())> {
-    static void give(Page *page, const QList<QTreeWidgetItem *> &items)
-    {
-        page->setTreeItems(items);
-    }
-};
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -368,7 +351,7 @@ void MainWindow::layoutStep()
         return;
     }
     parameterList += fields;
-    TreeItemsTaker<MwTreeTab>::give(treePage, items);
+    treePage->setTreeItems(items);
     setProgress(40, "blue");
     ui->progressBar->repaint();
     showText(QStringLiteral("Xml file found"));
