@@ -151,14 +151,18 @@ void MainWindow::slotDisconnectButton()
     }
     statusInCall = false;
     noPortInCall = false;
-    if (parameterList.size() >= 2
-        && markerLayoutVersions.contains(parameterList.at(1).beaconValue().toInt(nullptr, 16))) {
+    bool marker = parameterList.size() >= 2
+                  && markerLayoutVersions.contains(
+                      parameterList.at(1).beaconValue().toInt(nullptr, 16));
+    if (marker) {
         writeBuffer[0] = 0;
         SetAddressedNVRAMParameter(connectionHandle, linkRelay, linkStatusCallback, EXT_PROG_END,
                                    writeBuffer, 1);
-    } else {
-        DisconnectBeacon(connectionHandle, linkRelay, linkStatusCallback);
+        // A marker write the library refused brings no completion: disconnect at once.
+        marker = statusInCall;
     }
+    if (!marker)
+        DisconnectBeacon(connectionHandle, linkRelay, linkStatusCallback);
     const bool portClosed = noPortInCall;
     disableActions();
     emit sigClearInfos();
