@@ -352,14 +352,3 @@ void MainWindow::slotHexIdButton()
     if (hexIdDialog->exec() == QDialog::Accepted)
         hexIdDialog->hexIdList(); // the main window uses nothing of it
 }
-
-// ---------------------------------------------------------------------------------------------
-// Beacon data files and verification.
-
-void MainWindow::slotImportButton() {}
-
-void MainWindow::slotImportButton(QString) {}
-
-void MainWindow::slotExportButton() {}
-
-void MainWindow::slotCompareButton() {}

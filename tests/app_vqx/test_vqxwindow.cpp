@@ -1,0 +1,380 @@
+// The main window against the beacon simulator: Read Item and Write Item of the tree page,
+// export, change on the beacon, import and write back, verification after a reset and by the
+// Verify button.
+#include "MainWindow.h"
+#include "MwTreeTab.h"
+#include "beaconsim.h"
+#include "nvLayoutParser.h"
+#include "qt_test_env.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const int kCom = 11;
+const int kWaitMs = 15000;
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QPushButton *button(QWidget *w, const char *name)
+{
+    return w->findChild<QPushButton *>(QLatin1String(name));
+}
+
+QString barColour(MainWindow *w)
+{
+    const QString sheet = w->findChild<QProgressBar *>("progressBar")->styleSheet();
+    const int at = sheet.indexOf(QLatin1String("background-color:"));
+    return at < 0 ? QString() : sheet.mid(at + 17).section(QLatin1Char('}'), 0, 0);
+}
+
+QString shown(MainWindow *w)
+{
+    return w->findChild<QTextBrowser *>("textBrowser")->toPlainText();
+}
+
+bool idle(MainWindow *w)
+{
+    return w->sessionState() == 3 && button(w, "readAllButton")->isEnabled();
+}
+
+UNvField field(MainWindow *w, const QString &path)
+{
+    for (const UNvField &f : w->parameters())
+        if (f.fullName() == path)
+            return f;
+    return UNvField();
+}
+
+std::vector<uint8_t> bytes(std::initializer_list<uint8_t> list) { return list; }
+
+// Answers the next file dialog with `path` (an empty path cancels it) and every message box
+// after it, recording their texts and detailed texts.
+class Answers
+{
+public:
+    QString fileForDialog;
+    QStringList dialogTitles;
+    QStringList dialogFolders;
+    QStringList boxTexts;
+    QStringList boxDetails;
+
+    Answers()
+        : answerer([this](QWidget *w) {
+              if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
+                  dialogTitles << dialog->windowTitle();
+                  dialogFolders << dialog->directory().absolutePath();
+                  if (fileForDialog.isEmpty()) {
+                      dialog->reject();
+                  } else {
+                      // Typed into the file name line, as an operator would.
+                      dialog->findChild<QLineEdit *>("fileNameEdit")->setText(fileForDialog);
+                      // Queued: an overwrite question opened by accept() is answered by a
+                      // later look, not from inside this one.
+                      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                  }
+                  return true;
+              }
+              if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                  boxTexts << box->text();
+                  boxDetails << box->detailedText();
+                  // The overwrite question of the save dialog is answered Yes.
+                  if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                      yes->click();
+                  else
+                      box->accept();
+                  return true;
+              }
+              return false;
+          })
+    {
+    }
+
+private:
+    VessoraQtTest::ModalAnswerer answerer;
+};
+
+}
+
+class TestVqxWindow : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+    std::unique_ptr<beaconsim::Simulator> sim;
+    std::unique_ptr<MainWindow> window;
+
+    // A beacon on the sample layout and a connected window that has read it.
+    bool connectBeacon(beaconsim::Options options = {})
+    {
+        window.reset();
+        sim.reset();
+        const QString layout = qEnvironmentVariable("VESSORA_SOURCE_DIR") + "/data/xml/nv_56.xml";
+        if (!writeFile("xml/nv_56.xml", readFile(layout)))
+            return false;
+        if (!writeFile(env.userDir() + "/UserPref.txt",
+                       "ComPortName,COM" + QByteArray::number(kCom) + "\r\nComPortBaud,115200"))
+            return false;
+        sim = std::make_unique<beaconsim::Simulator>(options);
+        if (!sim->start() || !sim->exportCom(kCom))
+            return false;
+        window = std::make_unique<MainWindow>();
+        window->show();
+        button(window.get(), "connectButton")->click();
+        return QTest::qWaitFor([this] { return idle(window.get()); }, kWaitMs);
+    }
+
+    MwTreeTab *page() const { return window->findChild<MwTreeTab *>(); }
+    QTreeWidgetItem *treeItem(const QString &path) const
+    {
+        QTreeWidget *tree = page()->findChild<QTreeWidget *>("treeData");
+        const QList<QTreeWidgetItem *> found =
+            tree->findItems(path, Qt::MatchExactly | Qt::MatchRecursive, NvColFullName);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(env.setUp()); }
+
+    void cleanup()
+    {
+        window.reset();
+        sim.reset();
+    }
+
+    void readItemAndWriteItem()
+    {
+        QVERIFY(connectBeacon());
+        QTreeWidget *tree = page()->findChild<QTreeWidget *>("treeData");
+        QTreeWidgetItem *leo = treeItem("perm/leoChan");
+        QVERIFY(leo);
+        QCOMPARE(leo->text(NvColBeaconHex), QStringLiteral("0x0D"));
+
+        // Write Item: Buffer Dec 20 gives Buffer Hex 14, which reaches the beacon alone.
+        const std::vector<uint8_t> before = sim->committedImage();
+        leo->setText(NvColBufferDec, "20");
+        QCOMPARE(leo->text(NvColBufferHex), QStringLiteral("14"));
+        tree->setCurrentItem(leo);
+        button(page(), "writeButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()) && sim->counters().framesCommit >= 1, kWaitMs);
+        const std::vector<uint8_t> after = sim->committedImage();
+        QCOMPARE(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            if (i == 86)
+                QCOMPARE(int(after[i]), 0x14);
+            else
+                QVERIFY2(after[i] == before[i], qPrintable(QString("byte %1 changed").arg(i)));
+        }
+        QTRY_COMPARE(leo->text(NvColBeaconHex), QStringLiteral("0x14"));
+        QCOMPARE(field(window.get(), "perm/leoChan").beaconValue(), QStringLiteral("14"));
+
+        // Read Item: of two values changed on the beacon only the chosen one is read.
+        sim->setValue("perm/homerChan", bytes({0x55}));
+        sim->setValue("perm/leoChan", bytes({0x33}));
+        QTreeWidgetItem *homer = treeItem("perm/homerChan");
+        tree->setCurrentItem(homer);
+        page()->slotSetEnable(true);
+        button(page(), "readButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()) && homer->text(NvColBeaconHex) == "0x55", kWaitMs);
+        QCOMPARE(field(window.get(), "perm/homerChan").beaconValue(), QStringLiteral("55"));
+        QCOMPARE(field(window.get(), "perm/leoChan").beaconValue(), QStringLiteral("14"));
+        QCOMPARE(leo->text(NvColBeaconHex), QStringLiteral("0x14"));
+    }
+
+    void exportChangeImportRestores()
+    {
+        beaconsim::Options options;
+        options.values["param/AIS/MMSI"] = bytes({0x01, 0x00, 0x00, 0x90}); // 0x90000001
+        QVERIFY(connectBeacon(options));
+        const std::vector<uint8_t> exported = sim->committedImage();
+
+        Answers answers;
+        const QString file = env.work() + "/saved/beacon.vqx";
+        QDir().mkpath(env.work() + "/saved");
+        answers.fileForDialog = file;
+        button(window.get(), "exportButton")->click();
+        QTRY_COMPARE(shown(window.get()), QStringLiteral("Export Complete"));
+        QCOMPARE(answers.dialogTitles, QStringList({"Save in File"}));
+        const QByteArray text = readFile(file);
+        QVERIFY(text.contains("1,product/nvram_layout_version,0x38\n"));
+        QVERIFY(text.contains("1,param/AIS/MMSI,0x90000001\n"));
+        QVERIFY(text.contains("0,product/crc,0x"));
+
+        // Change the beacon (also a history counter, which the file does not bring back).
+        sim->setValue("perm/leoChan", bytes({0x21}));
+        sim->setValue("perm/squelch_upper", bytes({0x34, 0x12}));
+        sim->setValue("param/AIS/MMSI", bytes({0x00, 0x00, 0x00, 0x00}));
+        sim->setValue("product/esn", std::vector<uint8_t>(15, 0x39));
+        sim->setValue("history/ProductLifeLog/longSelfTestCount", bytes({0x07, 0x00}));
+        button(window.get(), "readAllButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()) && shown(window.get()) == "Read Done", kWaitMs);
+        QCOMPARE(field(window.get(), "perm/leoChan").beaconValue(), QStringLiteral("21"));
+
+        // Import, then write: the beacon holds the exported values again.
+        answers.fileForDialog = file;
+        button(window.get(), "importButton")->click();
+        QTRY_COMPARE(shown(window.get()), QStringLiteral("Import Complete"));
+        QCOMPARE(answers.dialogTitles.last(), QStringLiteral("Open File"));
+        QCOMPARE(barColour(window.get()), QStringLiteral("green"));
+        QVERIFY(field(window.get(), "perm/leoChan").isModified());
+        QCOMPARE(treeItem("perm/leoChan")->text(NvColBufferHex), QStringLiteral("0x0D"));
+        button(window.get(), "writeAllButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()) && shown(window.get()) == "Write Done", kWaitMs);
+        std::vector<uint8_t> expected = exported;
+        expected[132] = 0x07; // history/ProductLifeLog/longSelfTestCount stays as changed
+        QCOMPARE(sim->committedImage(), expected);
+
+        // The folders are remembered for the next dialogs.
+        const int dialogs = answers.dialogTitles.size();
+        answers.fileForDialog.clear();
+        button(window.get(), "exportButton")->click();
+        QTRY_COMPARE(answers.dialogTitles.size(), dialogs + 1);
+        button(window.get(), "importButton")->click();
+        QTRY_COMPARE(answers.dialogTitles.size(), dialogs + 2);
+        QCOMPARE(answers.dialogFolders.mid(dialogs),
+                 QStringList({env.work() + "/saved", env.work() + "/saved"}));
+        QCOMPARE(shown(window.get()), QStringLiteral("Write Done")); // cancelled: nothing done
+    }
+
+    void exportThatCannotBeWritten()
+    {
+        const QFileInfo full("/dev/full");
+        if (!full.exists() || full.isFile())
+            QSKIP("no /dev/full device");
+        QVERIFY(connectBeacon());
+        Answers answers;
+        answers.fileForDialog = "/dev/full";
+        button(window.get(), "exportButton")->click();
+        QTRY_VERIFY(shown(window.get()).startsWith("Export Failed"));
+        QVERIFY(shown(window.get()).contains("/dev/full"));
+        QTextCursor cursor(window->findChild<QTextBrowser *>("textBrowser")->document());
+        cursor.movePosition(QTextCursor::End);
+        QCOMPARE(cursor.charFormat().foreground().color(), QColor(Qt::red));
+        QVERIFY(QFileInfo("/dev/full").exists() && !QFileInfo("/dev/full").isFile());
+    }
+
+    void importChecks()
+    {
+        QVERIFY(connectBeacon());
+        // Another layout version: nothing is taken.
+        QVERIFY(writeFile("other.vqx", "1,product/nvram_layout_version,0x39\n1,perm/leoChan,0x01\n"));
+        QMetaObject::invokeMethod(window.get(), "slotImportButton", Q_ARG(QString, "other.vqx"));
+        QCOMPARE(shown(window.get()), QStringLiteral("Wrong configuration file or missing NvRam version"));
+        QCOMPARE(barColour(window.get()), QStringLiteral("orange"));
+        QCOMPARE(field(window.get(), "perm/leoChan").bufferValue(), QStringLiteral("0D"));
+
+        // No version at all: the line is added below what the box shows.
+        QVERIFY(writeFile("noversion.vqx", "1,perm/leoChan,0x01\r\n"));
+        QMetaObject::invokeMethod(window.get(), "slotImportButton", Q_ARG(QString, "noversion.vqx"));
+        QCOMPARE(shown(window.get()),
+                 QStringLiteral("Wrong configuration file or missing NvRam version\nMissing NvRam version"));
+
+        // CR LF lines, through the production page's road (the slot with a file name).
+        QVERIFY(writeFile("crlf.vqx", "1,product/nvram_layout_version,0x0038\r\n1,perm/leoChan,0x02\r\n"
+                                      "0,perm/homerChan,0x01\r\n"));
+        QMetaObject::invokeMethod(window.get(), "slotImportButton", Q_ARG(QString, "crlf.vqx"));
+        QCOMPARE(shown(window.get()), QStringLiteral("Import Complete"));
+        QCOMPARE(field(window.get(), "perm/leoChan").bufferValue(), QStringLiteral("02"));
+        QCOMPARE(field(window.get(), "perm/homerChan").bufferValue(), QStringLiteral("64"));
+        QCOMPARE(treeItem("perm/leoChan")->text(NvColBufferHex), QStringLiteral("0x02"));
+        // Nothing went to the beacon.
+        QCOMPARE(sim->committedValue("perm/leoChan"), bytes({0x0D}));
+    }
+
+    void verificationAfterResetAndByButton()
+    {
+        beaconsim::Options options;
+        options.values["param/AIS/MMSI"] = bytes({0x00, 0x00, 0x00, 0x90}); // 0x90000000
+        QVERIFY(connectBeacon(options));
+        QCOMPARE(field(window.get(), "product/beacon_model_code").beaconValue(), QStringLiteral("8000"));
+        Answers answers;
+
+        // Battery reset (the combo's start item) against a reference file that passes.
+        sim->setValue("history/FuelGaugeLog/BatTotalSystem_ticks", bytes({0x10, 0, 0, 0}));
+        QVERIFY(writeFile("vqx/verify/8000/battery.vqx",
+                          "equal,history/FuelGaugeLog/BatTotalSystem_ticks,0x00000000\r\n"
+                          "minusequal,history/FuelGaugeLog/BatTotalSystem_ticks,0x0\r\n"));
+        QCOMPARE(window->findChild<QComboBox *>("resetComboBox")->currentText(), QStringLiteral("Battery"));
+        button(window.get(), "resetButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()) && shown(window.get()) == "Reset Done"
+                                     && barColour(window.get()) == "green", kWaitMs);
+        QCOMPARE(field(window.get(), "history/FuelGaugeLog/BatTotalSystem_ticks").beaconValue(),
+                 QStringLiteral("00000000"));
+        QTest::qWait(100);
+        QVERIFY(answers.boxTexts.isEmpty());
+
+        // A failing reference: the report lists every failed line in file order.
+        QVERIFY(writeFile("vqx/verify/8000/battery.vqx",
+                          "equal,history/FuelGaugeLog/BatTotalSystem_ticks,0x00000001\r\n"
+                          "plus,history/FuelGaugeLog/BatTotalSystem_ticks,0x0\r\n"
+                          "equal,history/FuelGaugeLog/gone,0x00\r\n"));
+        button(window.get(), "resetButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(answers.boxTexts, QStringList({"Error Report"}), kWaitMs);
+        // (The box's detail view shows each CR LF as one line break.)
+        QCOMPARE(answers.boxDetails.last(),
+                 QStringLiteral("history/FuelGaugeLog/BatTotalSystem_ticks : 0x00000001 != 0x00000000\n"
+                                "history/FuelGaugeLog/BatTotalSystem_ticks : 0x0 >= 00000000\n"
+                                "history/FuelGaugeLog/gone not found\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()), kWaitMs);
+        QCOMPARE(barColour(window.get()), QStringLiteral("red"));
+
+        // History reset without a reference file.
+        window->findChild<QComboBox *>("resetComboBox")->setCurrentIndex(4);
+        button(window.get(), "resetButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(answers.boxTexts.size(), 2, kWaitMs);
+        QCOMPARE(answers.boxTexts.last(), QStringLiteral("Error: File not found"));
+        QCOMPARE(answers.boxDetails.last(),
+                 QStringLiteral("Reference file not found: ./vqx/verify/8000/history.vqx"));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()), kWaitMs);
+
+        // Verify: all.vqx with CR LF lines and values from 0x80000000 up.
+        QVERIFY(writeFile("vqx/verify/8000/all.vqx",
+                          "equal,product/beacon_model_code,0x8000\r\n"
+                          "plusequal,param/AIS/MMSI,0x80000000\r\n"
+                          "minus,param/AIS/MMSI,0x90000001\r\n"
+                          "equal,param/AIS/MMSI,0x90000000\r\n"));
+        button(window.get(), "compareButton")->click();
+        QCOMPARE(barColour(window.get()), QStringLiteral("green"));
+        QTest::qWait(100);
+        QCOMPARE(answers.boxTexts.size(), 2);
+
+        QVERIFY(writeFile("vqx/verify/8000/all.vqx", "minus,param/AIS/MMSI,0x80000000\n"));
+        button(window.get(), "compareButton")->click();
+        QTRY_COMPARE(answers.boxTexts.size(), 3);
+        QCOMPARE(answers.boxDetails.last(), QStringLiteral("param/AIS/MMSI : 0x80000000 <= 90000000\n"));
+        QCOMPARE(barColour(window.get()), QStringLiteral("red"));
+
+        // A reference that is there but cannot be read is not a pass.
+        QVERIFY(QFile::remove("vqx/verify/8000/all.vqx"));
+        QVERIFY(QDir().mkpath("vqx/verify/8000/all.vqx"));
+        button(window.get(), "compareButton")->click();
+        QTRY_COMPARE(answers.boxTexts.size(), 4);
+        QCOMPARE(answers.boxTexts.last(), QStringLiteral("Error: File not found"));
+        QCOMPARE(barColour(window.get()), QStringLiteral("red"));
+    }
+};
+
+QTEST_MAIN(TestVqxWindow)
+#include "test_vqxwindow.moc"
