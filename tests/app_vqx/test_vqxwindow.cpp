@@ -373,6 +373,16 @@ private slots:
         QTRY_COMPARE(answers.boxTexts.size(), 4);
         QCOMPARE(answers.boxTexts.last(), QStringLiteral("Error: File not found"));
         QCOMPARE(barColour(window.get()), QStringLiteral("red"));
+
+        // Asked for while a read runs: nothing at once, the check follows the read.
+        button(window.get(), "readAllButton")->click();
+        QVERIFY(window->sessionState() != 3);
+        QMetaObject::invokeMethod(window.get(), "slotCompareButton");
+        QCOMPARE(answers.boxTexts.size(), 4);
+        QCOMPARE(barColour(window.get()), QStringLiteral("orange"));
+        QTRY_COMPARE_WITH_TIMEOUT(answers.boxTexts.size(), 5, kWaitMs);
+        QCOMPARE(answers.boxTexts.last(), QStringLiteral("Error: File not found"));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()), kWaitMs);
     }
 };
 
