@@ -126,11 +126,15 @@ int main(int argc, char **argv)
     for (int run = 1; run <= runs; ++run) {
         MainWindow w;
         auto *box = w.findChild<QTextBrowser *>("textBrowser");
-        Clock::time_point readStart;
+        Clock::time_point readStart, connected, layoutFound;
         QObject::connect(box, &QTextBrowser::textChanged, [&] {
             const QString t = box->toPlainText();
             if (t == QLatin1String("CPU ID found") || t == QLatin1String("CPU ID not found"))
                 readStart = Clock::now();
+            else if (t == QLatin1String("Beacon connected"))
+                connected = Clock::now();
+            else if (t == QLatin1String("Xml file found"))
+                layoutFound = Clock::now();
         });
 
         // Connect: pen, console, layout version, layout, CPU id, first full read, start marker.
@@ -161,6 +165,9 @@ int main(int argc, char **argv)
                     "marker) %.0f ms, bound %.0f ms (%d frames, %d pauses), ratio %.3f\n",
                     run, ms(t1 - t0), connectReadMs, connectRead.ms, connectRead.frames,
                     connectRead.pauses, connectReadMs / connectRead.ms);
+        std::printf("       phases: pen step, link connection and \"echo 0\" %.0f ms, layout version "
+                    "read %.0f ms, layout and \"cpu_id\" %.0f ms\n",
+                    ms(connected - t0), ms(layoutFound - connected), ms(readStart - layoutFound));
         std::printf("       Read button to \"Read Done\" %.0f ms, bound %.0f ms (%d frames, %d "
                     "pauses), ratio %.3f\n",
                     readMs, read.ms, read.frames, read.pauses, readMs / read.ms);
