@@ -15,6 +15,9 @@ WdgLoc::WdgLoc(QWidget *parent) : QWidget(parent), ui(new Form)
     setWindowTitle(QStringLiteral("Form"));
     ui->gridLayout_2 = new QGridLayout(this);
     ui->gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
+    // The editor sits in a low fixed box: its rows take the box's margins only.
+    ui->gridLayout_2->setContentsMargins(0, 0, 0, 0);
+    ui->gridLayout_2->setVerticalSpacing(2);
 
     ui->lineCoorGPS = new QLineEdit(this);
     ui->lineCoorGPS->setObjectName(QStringLiteral("lineCoorGPS"));

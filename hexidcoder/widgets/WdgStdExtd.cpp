@@ -14,6 +14,8 @@ WdgStdExtd::WdgStdExtd(QWidget *parent) : QWidget(parent), ui(new Form)
     setWindowTitle(QStringLiteral("Form"));
     ui->gridLayout = new QGridLayout(this);
     ui->gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    // Hosted in a group box, whose layout gives the margins.
+    ui->gridLayout->setContentsMargins(0, 0, 0, 0);
 
     ui->groupBoxStdPosSource = new QGroupBox(tr("Position Data Source"), this);
     ui->groupBoxStdPosSource->setObjectName(QStringLiteral("groupBoxStdPosSource"));

@@ -18,6 +18,8 @@ void WdgTestExtdForm::setupUi(QWidget *widget, const Names &names, const char *c
 
     verticalLayout = new QVBoxLayout(widget);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    // Hosted in a group box, whose layout gives the margins.
+    verticalLayout->setContentsMargins(0, 0, 0, 0);
 
     sourceGroup = new QGroupBox(tr("Encoded Position Data Source"), widget);
     sourceGroup->setObjectName(QLatin1String(names.sourceGroup));

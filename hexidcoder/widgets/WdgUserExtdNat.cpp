@@ -17,6 +17,8 @@ WdgUserExtdNat::WdgUserExtdNat(QWidget *parent) : QWidget(parent), ui(new Form)
 
     ui->verticalLayout = new QVBoxLayout(this);
     ui->verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    // Hosted in a group box, whose layout gives the margins.
+    ui->verticalLayout->setContentsMargins(0, 0, 0, 0);
 
     ui->groupBoxUserNatEncoPosDataSource = new QGroupBox(tr("Encoded Position Data Source"), this);
     ui->groupBoxUserNatEncoPosDataSource->setObjectName(QStringLiteral("groupBoxUserNatEncoPosDataSource"));
