@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -77,6 +78,20 @@ inline bool isControl(const QWidget *w)
     return qobject_cast<const QLabel *>(w) || qobject_cast<const QAbstractButton *>(w)
            || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QLineEdit *>(w)
            || qobject_cast<const QComboBox *>(w);
+}
+
+// Lays out a window at its least size, as a dialog holds it when its preferred size does not
+// fit the screen, and lets every nested layout settle.
+inline void settleAtLeastSize(QWidget *window)
+{
+    for (QWidget *w : window->findChildren<QWidget *>())
+        w->ensurePolished();
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        window->layout()->activate();
+        window->resize(window->minimumSizeHint());
+        QApplication::processEvents();
+    }
 }
 
 // Problems of the visible widgets below root, one line each.

@@ -30,18 +30,7 @@ struct Run {
     int faults = 0;
     int states = 0;
 
-    void settle()
-    {
-        for (QWidget *w : host->coder->findChildren<QWidget *>())
-            w->ensurePolished();
-        for (int i = 0; i < 10; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            // At its least size, as a dialog that cannot show its preferred size holds it.
-            frame->layout()->activate();
-            frame->resize(frame->minimumSizeHint());
-            QApplication::processEvents();
-        }
-    }
+    void settle() { LayoutCheck::settleAtLeastSize(frame); }
 
     void shoot(const QString &name)
     {
