@@ -35,7 +35,7 @@ WdgTestBeaconExtd::~WdgTestBeaconExtd()
 
 void WdgTestBeaconExtd::slotUserEncoPosDataSource()
 {
-    sourceBit = ui->externalButton->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
+    sourceBit = ui->sourceBit();
     emit sigUpdate();
 }
 
@@ -48,13 +48,7 @@ void WdgTestBeaconExtd::slotBeaTestExtd()
 void WdgTestBeaconExtd::setLongMessage(bool longMsg)
 {
     longMessage = longMsg;
-    if (longMessage) {
-        ui->dataGroup->hide();
-        ui->sourceGroup->show();
-    } else {
-        ui->sourceGroup->hide();
-        ui->dataGroup->show();
-    }
+    ui->showForLength(longMessage);
 }
 
 QString WdgTestBeaconExtd::pdf2Bits()
@@ -65,10 +59,5 @@ QString WdgTestBeaconExtd::pdf2Bits()
 
 void WdgTestBeaconExtd::applyProductInfo()
 {
-    const FgbProductInfo &info = fgbProductInfo();
-    if (info.posDataSrc == 0)
-        ui->internalButton->setChecked(true);
-    else if (info.posDataSrc == 1)
-        ui->externalButton->setChecked(true);
-    ui->sourceGroup->setEnabled(info.posDataSrc == 2);
+    ui->applyPositionSource(fgbProductInfo().posDataSrc);
 }

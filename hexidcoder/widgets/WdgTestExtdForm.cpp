@@ -54,3 +54,23 @@ QString wdgTestExtdTakeData(QLineEdit *edit)
         edit->setText(bits);
     return bits;
 }
+
+QString WdgTestExtdForm::sourceBit() const
+{
+    return externalButton->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
+}
+
+void WdgTestExtdForm::showForLength(bool longMessage)
+{
+    sourceGroup->setVisible(longMessage);
+    dataGroup->setVisible(!longMessage);
+}
+
+void WdgTestExtdForm::applyPositionSource(int posDataSrc)
+{
+    if (posDataSrc == 0)
+        internalButton->setChecked(true);
+    else if (posDataSrc == 1)
+        externalButton->setChecked(true);
+    sourceGroup->setEnabled(posDataSrc == 2);
+}

@@ -34,6 +34,14 @@ struct WdgTestExtdForm {
 
     // Builds the controls on widget; texts go through the translation with context.
     void setupUi(QWidget *widget, const Names &names, const char *context);
+
+    // "0" for an external navigation device, else "1".
+    QString sourceBit() const;
+    // A long message shows the position source, a short one the data field.
+    void showForLength(bool longMessage);
+    // Presets the position source from the product (0 internal, 1 external); only an unset
+    // source (2) leaves the group enabled.
+    void applyPositionSource(int posDataSrc);
 };
 
 // The data line edit's text padded on the left with '0' to six digits; the edit is

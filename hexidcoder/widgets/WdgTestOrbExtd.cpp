@@ -37,7 +37,7 @@ WdgTestOrbExtd::~WdgTestOrbExtd()
 
 void WdgTestOrbExtd::slotUserEncoPosDataSource()
 {
-    sourceBit = ui->externalButton->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
+    sourceBit = ui->sourceBit();
     emit sigUpdate();
 }
 
@@ -50,15 +50,7 @@ void WdgTestOrbExtd::slotOrbTestExtd()
 void WdgTestOrbExtd::setLongMessage(bool longMsg)
 {
     longMessage = longMsg;
-    if (longMessage) {
-        // The orbitography data field takes no input.
-    ui->dataEdit->setEnabled(false);
-    ui->dataGroup->hide();
-        ui->sourceGroup->show();
-    } else {
-        ui->sourceGroup->hide();
-        ui->dataGroup->show();
-    }
+    ui->showForLength(longMessage);
 }
 
 QString WdgTestOrbExtd::pdf2Bits()
@@ -69,10 +61,5 @@ QString WdgTestOrbExtd::pdf2Bits()
 
 void WdgTestOrbExtd::applyProductInfo()
 {
-    const FgbProductInfo &info = fgbProductInfo();
-    if (info.posDataSrc == 0)
-        ui->internalButton->setChecked(true);
-    else if (info.posDataSrc == 1)
-        ui->externalButton->setChecked(true);
-    ui->sourceGroup->setEnabled(info.posDataSrc == 2);
+    ui->applyPositionSource(fgbProductInfo().posDataSrc);
 }
