@@ -154,13 +154,12 @@ TEST_F(EngineOnPty, CommandWaitsForARawWriteInTheSlot)
 TEST_F(EngineOnPty, FrameRepliesCompleteOnlyTheirOwnRequest)
 {
     // The peer answers a write with read data first (ignored), then with success.
-    std::string reply;
+    const std::string reply = "$1,SUCCESS,*9110\n";
     peer.setHandler([&](const std::string &line) -> std::string {
         if (line.find("$1,W,") != std::string::npos)
             return "$1,R,0100,55,*0626\n" + reply;
         return std::string();
     });
-    reply = "$1,SUCCESS,*9110\n";
     StatusLog log;
     BYTE data[2] = {0x12, 0xAB};
     ASSERT_EQ(0, engine->ThreadSetRawParameter(&log, &StatusLog::Callback, 0x100, data, 2));

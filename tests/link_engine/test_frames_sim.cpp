@@ -200,6 +200,7 @@ TEST_F(FramesSim, FieldsThatDoNotFitAreRefusedWithoutStatusOrFrame)
     EXPECT_EQ(0, conn->SetAddressedNVRAMParameter(&log, cb, EXT_SET_BAUD, fits.data(), 160));
     EXPECT_EQ(eBCN_BUSY, log.statuses().at(0));
     ASSERT_TRUE(sim->waitFor([&] { return sim->received().find("$1,W,8004,A0,00,00,") != std::string::npos; }, 1000));
+    conn->ClosePort();  // ends the request before its status log goes
 }
 
 TEST_F(FramesSim, ANewRequestCancelsTheRunningOne)

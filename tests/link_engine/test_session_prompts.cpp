@@ -20,7 +20,10 @@ TEST_F(SessionPrompts, PromptCountIsNotResetAtTheRateSwitch)
     // Four prompts counted at 115200, the fifth (the first at 9600) connects. A slow answer can
     // let one more carriage return out before the prompt is read.
     EXPECT_GE(sim->counters().prompts, 5);
-    std::string logText = ReadLinkLog();
+    // The worker logs the connection just after reporting it.
+    std::string logText;
+    WaitUntil([&] { return (logText = ReadLinkLog()).find("\nD:Connected at: ") != std::string::npos; },
+              1000);
     size_t switchAt = logText.find("\nD:Opened COM port at 9600 bauds");
     ASSERT_NE(std::string::npos, switchAt);
     EXPECT_NE(std::string::npos, logText.rfind("\nD:Remain 0 prompt '>'", switchAt));

@@ -62,6 +62,10 @@ TEST_F(SessionRates, Multi115200FallsBackTo9600AfterItsBudgetThenTimesOut)
     StatusLog log;
     ASSERT_EQ(1, conn->ConnectBeacon(settings, &log, &StatusLog::Callback));
     ASSERT_TRUE(log.waitFinal(45000));
+    // The worker logs the failure and leaves the state just after reporting it.
+    WaitUntil([] { return ReadLinkLog().find("\nD:Timeout : Connection fail") != std::string::npos; },
+              1000);
+    SleepMs(20);
     auto ev = log.events();
     ASSERT_EQ(1u, ev.size());
     EXPECT_EQ(eBCN_TIMEOUT, ev[0].status);

@@ -79,13 +79,28 @@ TEST_F(Exports, NamedReadSetsTheLengthToTheFieldSize)
 {
     connect();
     sim->setValue("product/nvram_layout_version", {0x38});
-    StatusLog log;
+    // The length as the request leaves it, seen at the first BUSY on the calling thread (the
+    // worker may write the variable as soon as the request has been handed over).
+    struct Probe {
+        StatusLog log;
+        const int *len = nullptr;
+        int atFirstBusy = -1;
+        static void Callback(void *context, eBCN_Status status)
+        {
+            Probe *p = static_cast<Probe *>(context);
+            if (p->atFirstBusy < 0)
+                p->atFirstBusy = *p->len;
+            StatusLog::Callback(&p->log, status);
+        }
+    } probe;
+    StatusLog &log = probe.log;
     BYTE buf[100];
     std::memset(buf, 0xEE, sizeof buf);
     int len = 100;
-    ASSERT_EQ(0, GetNamedNVRAMParameter(h, &log, &StatusLog::Callback,
+    probe.len = &len;
+    ASSERT_EQ(0, GetNamedNVRAMParameter(h, &probe, &Probe::Callback,
                                         "product//nvram_layout_version", buf, &len));
-    EXPECT_EQ(1, len);
+    EXPECT_EQ(1, probe.atFirstBusy);
     ASSERT_TRUE(log.waitFinal(3000));
     SleepMs(20);
     EXPECT_EQ(kBusyBusyComplete, log.statuses());
