@@ -95,11 +95,11 @@ void CConnectionThread::StepDollarWait(uint32_t now, const TBeaconConnectionSett
     if (m_Task == COMMAND_DOLLAR_WAIT_INIT) {
         if (m_DataSeen) {
             m_Task = COMMAND_DOLLAR_WAIT;
-        } else if (Since(now, m_CmdTime) > static_cast<int32_t>(st.CommandWaitMax)) {
+        } else if (Exceeded(now, m_CmdTime, st.CommandWaitMax)) {
             timedOut = true;
             Debug("Command timeout %d", m_Retries);
         }
-    } else if (Since(now, m_DataTime) > static_cast<int32_t>(st.DataWaitMax)) {
+    } else if (Exceeded(now, m_DataTime, st.DataWaitMax)) {
         timedOut = true;
         Debug("Data timeout %d", m_Retries);
     }

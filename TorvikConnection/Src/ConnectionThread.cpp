@@ -301,7 +301,7 @@ void CConnectionThread::RequestClosePort()
 int CConnectionThread::PacedWrite(const BYTE *buffer, int length, bool cancellable)
 {
     Debug("ActionSendRaw(): m_SlowWrite=%d, m_bRequireDelay=%d, ptr buffer=%ld, length=%d\n",
-          m_SlowWrite, m_bRequireDelay, static_cast<long>(reinterpret_cast<intptr_t>(buffer)),
+          m_SlowWrite.load(), static_cast<int>(m_bRequireDelay), static_cast<long>(reinterpret_cast<intptr_t>(buffer)),
           length);
     if (!buffer || length <= 0)
         return 0;
@@ -436,8 +436,8 @@ int CConnectionThread::GetResponse(BYTE *buffer, int maxLen)
         Debug("Response '%s' len=%d", reinterpret_cast<const char *>(buffer), count);
         return count;
     }
-    const int32_t waited = Since(TickMs(), m_CmdTime);
-    const int32_t allowed = static_cast<int32_t>(Settings().CommandWaitMax);
+    const int64_t waited = Since(TickMs(), m_CmdTime);
+    const int64_t allowed = Settings().CommandWaitMax;
     // Until the worker has written the command its answer cannot be late (bounded all the same).
     if (m_CommandInFlight && waited <= allowed + m_CommandWriteMs + HandOffWaitMs)
         return 0;
@@ -514,10 +514,13 @@ bool CConnectionThread::ReadPort(uint32_t now)
 void CConnectionThread::PortFailure()
 {
     Debug("catch Error in port access\n");
+    const uint8_t task = m_Task;
     ActionClosePort();
     m_Task = COMMAND_IDLE;
-    // The device is gone: the running request ends here instead of waiting for ever.
-    if (m_RequestPending.exchange(false)) {
+    // The device is gone: the running request ends here instead of waiting for ever. One that a
+    // later call has cancelled (the worker reads, goes idle or closes) reports nothing more.
+    const bool running = task >= COMMAND_SEND_BREAK_PEN && task <= COMMAND_DOLLAR_WAIT_INIT;
+    if (m_RequestPending.exchange(false) && running) {
         m_Status |= STATUS_COMMAND_TIMEOUT;
         ConnCallback(eBCN_TIMEOUT);
     }

@@ -153,6 +153,11 @@ private:
     void HandleDollar();
 
     static int32_t Since(uint32_t now, uint32_t then);
+    // More than limit ms (unsigned, the settings' type) have passed from then to now.
+    static bool Exceeded(uint32_t now, uint32_t then, uint32_t limit)
+    {
+        return static_cast<uint32_t>(Since(now, then)) > limit;
+    }
 
     // A received line (terminator included).
     struct sStrings {
@@ -181,9 +186,9 @@ private:
     int m_WakeFd = -1;
 
     std::atomic<BYTE> m_Terminator{'\r'};
-    int m_SlowWrite = 10;
+    std::atomic<int> m_SlowWrite{10};
     std::atomic<uint8_t> m_bBreakEna{0};
-    uint8_t m_bRequireDelay = 1;
+    std::atomic<uint8_t> m_bRequireDelay{1};
 
     std::mutex m_CbLock;
     tProgressCallback ConnCallbackPtr = nullptr;

@@ -170,7 +170,7 @@ void CConnectionThread::StepBreakWait(uint32_t now, const TBeaconConnectionSetti
 {
     const uint8_t task = HandleBreak(st);
     const bool movedOn = task != COMMAND_SEND_BREAK_PEN_WAIT;
-    const bool silent = Since(now, m_DataTime) > static_cast<int32_t>(st.DataWaitMax);
+    const bool silent = Exceeded(now, m_DataTime, st.DataWaitMax);
     if (!m_bConnectAfterBreak) {
         if (movedOn) {
             Debug("Completed Pen setup");
@@ -193,7 +193,7 @@ void CConnectionThread::StepConnectWait(uint32_t now, const TBeaconConnectionSet
 {
     const uint32_t wait = st.ConnectWaitMax ? st.ConnectWaitMax : 1;
     const int32_t diff = Since(now, m_CmdTime);
-    if (diff <= static_cast<int32_t>(wait)) {
+    if (!Exceeded(now, m_CmdTime, wait)) {
         HandleConnect();
         if (m_Task != COMMAND_CONNECTING_WAIT)
             Debug("Connected at: ticks=%d, m_CmdTime=%d, diff=%d, m_Settings.ConnectWaitMax=%d, "
@@ -257,7 +257,7 @@ void CConnectionThread::HandleConnect()
 
 void CConnectionThread::StepDisconnectWait(uint32_t now, const TBeaconConnectionSettings &st)
 {
-    if (Since(now, m_CmdTime) <= static_cast<int32_t>(st.CommandWaitMax)) {
+    if (!Exceeded(now, m_CmdTime, st.CommandWaitMax)) {
         HandleDisconnect();
         return;
     }

@@ -1,0 +1,174 @@
+// The engine on a pseudo-terminal: wait limits across their whole unsigned range, settings
+// changed by a caller while the worker writes, and what a cancelled request may still report.
+#include "ConnectionThread.h"
+#include "link_test_util.h"
+#include "platform_time.h"
+#include "pty_peer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+const int kPort = 4;
+
+class EngineLimits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer.ok());
+        setenv("VESSORA_COM4", peer.slavePath().c_str(), 1);
+        engine.reset(new CConnectionThread());
+        settings = TestSettings(kPort, 115200, eProgrammer_Hardwired);
+    }
+    void TearDown() override { engine.reset(); }
+
+    size_t count(const std::string &what)
+    {
+        const std::string all = peer.received();
+        size_t n = 0;
+        for (size_t p = all.find(what); p != std::string::npos; p = all.find(what, p + 1))
+            ++n;
+        return n;
+    }
+
+    PtyPeer peer;
+    std::unique_ptr<CConnectionThread> engine;
+    TBeaconConnectionSettings settings;
+};
+}
+
+// Waits are unsigned milliseconds: a limit of 2^31 or more is a long wait, not one that has
+// already passed.
+TEST_F(EngineLimits, WaitLimitsAboveTheSignedRangeDoNotExpireAtOnce)
+{
+    for (uint32_t limit : {0x80000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(limit);
+        peer.clearReceived();
+        TBeaconConnectionSettings st = settings;
+        st.ConnectWaitMax = limit;
+        st.CommandWaitMax = limit;
+        st.DataWaitMax = limit;
+        ASSERT_EQ(0, engine->OpenPort(st));
+
+        // A silent beacon: the frame is sent once and the request keeps waiting.
+        StatusLog frame;
+        ASSERT_EQ(0, engine->ThreadCommitParameter(&frame, &StatusLog::Callback));
+        SleepMs(400);
+        EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY}), frame.statuses());
+        EXPECT_EQ(1u, count("$1,C,*A07E\r"));
+
+        // An answer that stops half-way is waited for as well.
+        peer.clearReceived();
+        peer.setHandler([](const std::string &) { return std::string("$1,SUC"); });
+        StatusLog partial;
+        ASSERT_EQ(0, engine->ThreadCommitParameter(&partial, &StatusLog::Callback));
+        SleepMs(400);
+        EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY}), partial.statuses());
+        EXPECT_EQ(1u, count("$1,C,*A07E\r"));
+        peer.setHandler(nullptr);
+
+        // No answer to a console command yet: "none yet", not "too late".
+        const BYTE cmd[] = {'x', '\r'};
+        ASSERT_EQ(1, engine->SendCommand(cmd, 2));
+        SleepMs(100);
+        BYTE buf[8];
+        EXPECT_EQ(0, engine->GetResponse(buf, sizeof buf));
+
+        // The wake-up carriage return is not repeated and the connect does not time out.
+        peer.clearReceived();
+        engine->SetAltBaudRate(115200);
+        StatusLog connect;
+        ASSERT_EQ(1, engine->ThreadConnectBeacon(&connect, &StatusLog::Callback));
+        SleepMs(300);
+        EXPECT_TRUE(connect.statuses().empty());
+        EXPECT_EQ("\r", peer.received());
+
+        // The shutdown is not repeated either.
+        peer.clearReceived();
+        StatusLog disconnect;
+        ASSERT_EQ(1, engine->ThreadDisconnectBeacon(&disconnect, &StatusLog::Callback));
+        SleepMs(300);
+        EXPECT_TRUE(disconnect.statuses().empty());
+        EXPECT_EQ("shutdown\r", peer.received());
+
+        // The pen check waits for the pen.
+        StatusLog pen;
+        ASSERT_EQ(1, engine->ThreadCheckProgrammingPen(&pen, &StatusLog::Callback));
+        SleepMs(200);
+        EXPECT_TRUE(pen.statuses().empty());
+        engine->RequestClosePort();
+    }
+}
+
+// The pacing value and the port's settings may be changed by a caller while the worker writes.
+TEST_F(EngineLimits, SettingsChangedWhileTheWorkerWrites)
+{
+    ASSERT_EQ(0, engine->OpenPort(settings));
+    peer.setHandler([](const std::string &line) {
+        return line.find("$1,C,") != std::string::npos ? std::string("$1,SUCCESS,*9110\n")
+                                                       : std::string();
+    });
+    StatusLog log;
+    ASSERT_EQ(0, engine->ThreadCommitParameter(&log, &StatusLog::Callback));
+    for (int i = 0; i < 5; ++i) {
+        engine->SetSlowWrite(20 + i);
+        ASSERT_EQ(0, engine->OpenPort(settings));
+        SleepMs(15);
+    }
+    ASSERT_TRUE(log.waitFinal(3000));
+    EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, eBCN_COMPLETE}), log.statuses());
+    EXPECT_NE(std::string::npos, peer.received().find("$1,C,*A07E\r"));
+}
+
+// A request cancelled by a later call reports nothing more, even when the device vanishes
+// afterwards; a running one ends with TIMEOUT.
+TEST(EngineCancelled, VanishedDeviceReportsOnlyToARunningRequest)
+{
+    struct Case {
+        const char *what;
+        std::function<void(CConnectionThread &, const TBeaconConnectionSettings &)> cancel;
+        bool reported;
+    };
+    const std::vector<Case> cases = {
+        {"still running", [](CConnectionThread &, const TBeaconConnectionSettings &) {}, true},
+        {"console command",
+         [](CConnectionThread &e, const TBeaconConnectionSettings &) {
+             ASSERT_EQ(1, e.SendCommand(nullptr, 0));
+         },
+         false},
+        {"port closed and reopened",
+         [](CConnectionThread &e, const TBeaconConnectionSettings &st) {
+             e.RequestClosePort();
+             ASSERT_EQ(0, e.OpenPort(st));
+             ASSERT_EQ(1, e.SendCommand(nullptr, 0));
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyPeer peer;
+        ASSERT_TRUE(peer.ok());
+        setenv("VESSORA_COM5", peer.slavePath().c_str(), 1);
+        CConnectionThread engine;
+        TBeaconConnectionSettings st = TestSettings(5, 115200, eProgrammer_Hardwired);
+        st.CommandWaitMax = 5000;
+        ASSERT_EQ(0, engine.OpenPort(st));
+        StatusLog frame;
+        ASSERT_EQ(0, engine.ThreadCommitParameter(&frame, &StatusLog::Callback));
+        ASSERT_TRUE(frame.waitCount(2, 1000));
+        ASSERT_TRUE(WaitUntil([&] { return peer.received().find("*A07E\r") != std::string::npos; },
+                              1000));
+        c.cancel(engine, st);
+        peer.vanish();
+        ASSERT_TRUE(WaitUntil([&] { return !engine.WorkerRunning(); }, 1000));
+        SleepMs(20);
+        std::vector<eBCN_Status> expected = {eBCN_BUSY, eBCN_BUSY};
+        if (c.reported)
+            expected.push_back(eBCN_TIMEOUT);
+        EXPECT_EQ(expected, frame.statuses());
+    }
+}
