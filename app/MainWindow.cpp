@@ -81,7 +81,10 @@ MainWindow::~MainWindow()
 {
     setUserPref(QStringLiteral("CurrentTab"), QString::number(ui->tabWidget->currentIndex()));
     saveUserPrefs();
-    // The connection object outlives the window; its reports must not reach it any more.
+    // The connection object outlives the window: its worker must stop before it can write a
+    // late reply into this window's read buffer, and its reports must not reach it any more.
+    if (hasConnection)
+        ClosePort(connectionHandle);
     if (linkRelay)
         linkRelay->detach();
     delete ui;

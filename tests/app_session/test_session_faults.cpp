@@ -175,6 +175,26 @@ private slots:
         QCOMPARE(w.sessionState(), 0);
     }
 
+    // A window closed while a block read is on the line: the late reply must not land in the
+    // window's freed read buffer (shows under AddressSanitizer).
+    void windowClosedDuringRead()
+    {
+        QVERIFY(writeFile(QStringLiteral("xml/nv_58.xml"), layoutXml(0x3A)));
+        beaconsim::Options options;
+        options.pacing = true;
+        auto sim = startSim(layoutXml(0x3A), options);
+        QVERIFY(sim);
+        savePort(env);
+        auto *w = new MainWindow;
+        button(w, "connectButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w->sessionState() == 6, 10000);
+        const int framesBefore = sim->counters().framesRead;
+        delete w;
+        // Time for the frame in flight to be answered.
+        QTest::qWait(800);
+        QVERIFY(sim->counters().framesRead >= framesBefore);
+    }
+
     // Disconnect after a reconnection whose port could not be opened ends the session at once.
     void disconnectWithoutOpenPort()
     {
