@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QSaveFile>
 
 namespace {
 QString keyOf(const QString &line)
@@ -75,8 +76,10 @@ bool save(QStringList &lines, const QString &path)
     }
     lines = sorted.values();
 
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside and put in place only when complete: a failed save keeps the old file.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     QByteArray data;
     for (int i = 0; i < lines.size(); ++i) {
@@ -88,8 +91,13 @@ bool save(QStringList &lines, const QString &path)
             data += "\r\n";
         }
     }
-    const bool written = file.write(data) == data.size();
-    return file.flush() && written;
+    // Errors show when the buffer goes to the disk; an incomplete file is dropped.
+    if (file.write(data) != data.size() || !file.flush()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
 }
 
 }

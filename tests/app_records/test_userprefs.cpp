@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 QByteArray readFile(const QString &path)
 {
@@ -135,6 +138,31 @@ private slots:
         QCOMPARE(back.size(), 2);
         QVERIFY(UserPrefs::read(back, "ComPortName").isEmpty());
         QVERIFY(UserPrefs::read(back, "ComPortBaud").isEmpty());
+    }
+
+    // A save that cannot be completed (here: the file size limit stands for a full disk) keeps
+    // the previous file whole instead of leaving it cut or empty.
+    void failedSaveKeepsThePreviousFile()
+    {
+        const QByteArray before("ComPortBaud,115200\r\nComPortName,COM3");
+        QVERIFY(writeFile(UserPrefs::filePath(), before));
+        QStringList lines{"ComPortName,COM3", "ComPortBaud,115200", "CurrentTab,2",
+                          "MwExportPath," + QString(200, 'x')};
+
+        struct rlimit saved;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 16;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = UserPrefs::save(lines);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(!written);
+        QCOMPARE(readFile(UserPrefs::filePath()), before);
+        // Nothing is left behind beside it.
+        QCOMPARE(QDir(env.userDir()).entryList(QDir::Files), QStringList{"UserPref.txt"});
     }
 
     void missingFolderWritesNothing()
