@@ -1,6 +1,8 @@
 #include "beaconDataFile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QRegularExpression>
 
 namespace BeaconDataFile {
@@ -38,9 +40,31 @@ QByteArray build(const QList<UNvField> &fields)
     return text.toLocal8Bit();
 }
 
+namespace {
+// Written beside and put in place only when complete, so that a failed export leaves no cut
+// file behind.
+bool saveWhole(const QString &path, const QByteArray &data, QString *error)
+{
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush()
+        && file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    file.cancelWriting();
+    file.commit();
+    return false;
+}
+}
+
 bool write(const QString &path, const QList<UNvField> &fields, QString *error)
 {
     const QByteArray data = build(fields);
+    // A regular file, or a new one; anything else (a device) is written in place.
+    const QFileInfo target(path);
+    if (!target.exists() || target.isFile())
+        return saveWhole(path, data, error);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (error)

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 // A field as read from the beacon: `value` is its hex value text.
@@ -105,6 +108,33 @@ private slots:
             QVERIFY(!BeaconDataFile::write("/dev/full", beacon(), &error));
             QVERIFY(!error.isEmpty());
         }
+    }
+
+    // An export that fails part-way (the file size limit stands for a full disk) leaves the
+    // previous file whole: no cut file that a later import would take values from.
+    void failedExportKeepsThePreviousFile()
+    {
+        const QString path = env.work() + "/kept/kept.vqx";
+        QDir().mkpath(env.work() + "/kept");
+        QList<UNvField> older = beacon().mid(0, 2);
+        QVERIFY(BeaconDataFile::write(path, older, nullptr));
+        const QByteArray before = fileText(path);
+
+        struct rlimit saved;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 100;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString error;
+        const bool written = BeaconDataFile::write(path, beacon(), &error);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(!written);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(fileText(path), before);
+        QCOMPARE(QDir(env.work() + "/kept").entryList(QDir::Files), QStringList{"kept.vqx"});
     }
 
     void validLines_data()
