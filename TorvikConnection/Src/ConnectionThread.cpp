@@ -128,9 +128,26 @@ void CConnectionThread::WaitForWork(bool watchPort, int timeoutMs)
 
 void CConnectionThread::HandOver(uint8_t task)
 {
-    m_TaskNewVal = task;
-    m_flagTaskNewVal = 1;
+    {
+        std::lock_guard<std::mutex> lock(m_HandOffLock);
+        m_TaskNewVal = task;
+        m_flagTaskNewVal = 1;
+    }
     Wake();
+}
+
+bool CConnectionThread::WaitTaken()
+{
+    if (!m_WorkerAlive || std::this_thread::get_id() == m_Thread.get_id())
+        return false;
+    const uint32_t start = TickMs();
+    const int32_t budget = HandOffBudgetMs();
+    while (m_flagTaskNewVal != 0) {
+        if (!m_WorkerAlive || Since(TickMs(), start) > budget)
+            return false;
+        SleepMs(1);
+    }
+    return true;
 }
 
 bool CConnectionThread::WaitIdle()
@@ -540,11 +557,17 @@ void CConnectionThread::Thread()
     }
     m_LastTaskSeen = -1;
     while (!m_StopThread) {
-        if (m_flagTaskNewVal.exchange(0)) {
-            uint8_t next = m_TaskNewVal;
-            Debug("External Change task from %s to %s at %ld tick\n", stateName(m_Task),
+        if (m_flagTaskNewVal) {
+            uint8_t prev, next;
+            {
+                std::lock_guard<std::mutex> lock(m_HandOffLock);
+                prev = m_Task;
+                next = m_TaskNewVal;
+                m_Task = next;
+                m_flagTaskNewVal = 0;
+            }
+            Debug("External Change task from %s to %s at %ld tick\n", stateName(prev),
                   stateName(next), static_cast<long>(TickMs()));
-            m_Task = next;
         }
         LogTaskChange();
         bool open;

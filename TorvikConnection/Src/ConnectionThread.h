@@ -122,6 +122,8 @@ private:
     void WaitForWork(bool watchPort, int timeoutMs);
     void HandOver(uint8_t task);
     bool WaitIdle();
+    // Waits (bounded) until the worker has taken the handed-over task.
+    bool WaitTaken();
     void SetCallback(void *context, tProgressCallback callback);
     void FinalStatus(eBCN_Status status);
     void ClosePortLocked();
@@ -180,6 +182,9 @@ private:
     int m_LastTaskSeen = -1;
     std::atomic<uint8_t> m_TaskNewVal{COMMAND_IDLE};
     std::atomic<int> m_flagTaskNewVal{0};
+    // Makes the value and its flag one step: the worker takes both and sets m_Task before the
+    // flag reads 0 again.
+    std::mutex m_HandOffLock;
     std::atomic<bool> m_StopThread{false};
     std::atomic<bool> m_WorkerAlive{false};
     std::thread m_Thread;

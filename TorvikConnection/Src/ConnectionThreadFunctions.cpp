@@ -84,6 +84,8 @@ int CConnectionThread::ThreadAbortBeacon(void *context, tProgressCallback callba
     SetConnected(false);
     m_RequestPending = false;
     HandOver(COMMAND_IDLE);
+    // The running request is over once the worker has taken this (its buffers are free then).
+    WaitTaken();
     if (Settings().ConnType == eFT_TORVIK) {
         m_CommandLen = 0;
         DeleteReceivedText();

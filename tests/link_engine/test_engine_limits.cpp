@@ -172,3 +172,28 @@ TEST(EngineCancelled, VanishedDeviceReportsOnlyToARunningRequest)
         EXPECT_EQ(expected, frame.statuses());
     }
 }
+
+// Once an abort has returned, the request it cancels is over: the worker has left it and
+// writes neither to the line nor into the request's buffers any more.
+TEST_F(EngineLimits, AbortReturnsWhenTheRunningRequestIsOver)
+{
+    ASSERT_EQ(0, engine->OpenPort(settings));
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        StatusLog frame;
+        std::vector<BYTE> data(160, 0x5A);
+        ASSERT_EQ(0, engine->ThreadSetRawParameter(&frame, &StatusLog::Callback, 0x100, data.data(),
+                                                   160));
+        ASSERT_TRUE(WaitUntil([&] { return engine->CurrentTask() == COMMAND_WRITINGDOLLAR; }, 1000));
+        SleepMs(5 + i);
+        StatusLog abortLog;
+        ASSERT_EQ(1, engine->ThreadAbortBeacon(&abortLog, &StatusLog::Callback));
+        EXPECT_EQ(COMMAND_IDLE, engine->CurrentTask());
+        const size_t sent = peer.received().size();
+        SleepMs(30);
+        EXPECT_EQ(sent, peer.received().size());
+        EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY}), frame.statuses());
+        EXPECT_TRUE(abortLog.statuses().empty());
+        peer.clearReceived();
+    }
+}
