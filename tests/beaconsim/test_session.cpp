@@ -138,8 +138,9 @@ TEST_F(SimTest, PacingSendsAtTheLinesCharacterTime)
     sim->clearLog();
     std::string answer = client.ask("ver\r", 3000);
     ASSERT_EQ(answer.size(), 63u);
+    const std::vector<LogEntry> log = sim->log();
     const LogEntry *tx = nullptr;
-    for (const LogEntry &e : sim->log())
+    for (const LogEntry &e : log)
         if (e.dir == Dir::Tx)
             tx = &e;
     ASSERT_NE(tx, nullptr);
