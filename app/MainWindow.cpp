@@ -81,12 +81,12 @@ MainWindow::~MainWindow()
 {
     setUserPref(QStringLiteral("CurrentTab"), QString::number(ui->tabWidget->currentIndex()));
     saveUserPrefs();
-    // The connection object outlives the window: its worker must stop before it can write a
-    // late reply into this window's read buffer, and its reports must not reach it any more.
-    if (hasConnection)
-        ClosePort(connectionHandle);
+    // The connection object outlives the window: its reports must not reach it any more, and
+    // its worker must stop before it can write a late reply into this window's read buffer.
     if (linkRelay)
         linkRelay->detach();
+    if (hasConnection)
+        ClosePort(connectionHandle);
     delete ui;
 }
 
