@@ -440,7 +440,11 @@ void MainWindow::onCommandComplete()
         if (resetIndex == 6) {
             SessionState = 3;
             readRange(0, parameterList.size() - 2);
+            // With nothing to read again the verification runs now and the reset ends here.
+            const bool rereading = SessionState != 3;
             verifyParameters(resetIndex);
+            if (!rereading)
+                enableActions();
         } else {
             readGroup(NvTransfer::resetGroupPrefix(resetIndex));
             verifyParameters(resetIndex);

@@ -4,6 +4,8 @@
 #include "session_fixture.h"
 #include "SettingsDialog.h"
 
+#include <QComboBox>
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -193,6 +195,38 @@ private slots:
         // Time for the frame in flight to be answered.
         QTest::qWait(800);
         QVERIFY(sim->counters().framesRead >= framesBefore);
+    }
+
+    // Reset of "All" on a layout too short for the re-read: the verification runs at once and
+    // the window is idle again with its buttons enabled.
+    void resetAllWithNothingToReread()
+    {
+        const QByteArray layout(
+            "<?xml version=\"1.0\"?>\n<menuset version=\"58\"><s_nvram_parameter><product>"
+            "<beacon_model_code offset=\"0\" array=\"no\" datatype=\"uint16_t\" min=\"0\""
+            " max=\"0\" desc=\"d\" default=\"0x0080\"/>"
+            "<nvram_layout_version offset=\"2\" array=\"no\" datatype=\"uint8_t\" min=\"0\""
+            " max=\"0\" desc=\"d\" default=\"0x3A\"/>"
+            "</product></s_nvram_parameter></menuset>\n");
+        QVERIFY(writeFile(QStringLiteral("xml/nv_58.xml"), layout));
+        auto sim = startSim(layout);
+        QVERIFY(sim);
+        savePort(env);
+        MainWindow w;
+        Lines lines(&w);
+        button(&w, "connectButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 10000);
+        QCOMPARE(w.parameters().size(), 2);
+
+        VessoraQtTest::ModalAnswerer boxes;
+        w.findChild<QComboBox *>("resetComboBox")->setCurrentIndex(6);
+        button(&w, "resetButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList{"Error: File not found"}, 10000);
+        QCOMPARE(sim->counters().resets, 1);
+        QTRY_COMPARE(w.sessionState(), 3);
+        QVERIFY(button(&w, "readAllButton")->isEnabled());
+        QVERIFY(button(&w, "resetButton")->isEnabled());
+        QVERIFY(button(&w, "connectButton")->isEnabled());
     }
 
     // Disconnect after a reconnection whose port could not be opened ends the session at once.
