@@ -1,0 +1,49 @@
+// Derived product facts over a catalogue reader of its own.
+#ifndef LABELPRINTER_UPRODINFO_H
+#define LABELPRINTER_UPRODINFO_H
+
+#include <QStringList>
+#include <QWidget>
+
+inline namespace labelprinter {
+
+class UProdSql;
+
+class UProdInfo : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit UProdInfo(QWidget *parent = nullptr);
+    ~UProdInfo() override;
+
+    QStringList brandList();
+    QStringList brandsOfProject(const QString &project);
+    QStringList brandsOfType(const QString &beaconType);
+    QStringList productsOfTypeAndBrand(const QString &beaconType, const QString &brand);
+    QStringList brandProducts(const QString &brand);
+    // EUNotifiedBody when BodyMark is exactly "WHEELMARK", else empty.
+    QString notifiedBody(const QString &product);
+    QString zNumberText(const QString &product);
+    QString partNumber(const QString &product);
+    QString ean(const QString &product);
+    QString upca(const QString &product);
+    int batteryYears(const QString &product);
+    bool hasAis(const QString &product);
+    bool hasAutoRelease(const QString &product);
+    // The TAC covering the serial number: entry serial / 16384 of the TAC list, or empty.
+    QString tacForSerial(const QString &product, int serialNumber);
+    QStringList productsOfZNumberAndBrand(const QString &zNumberText, const QString &brand);
+    QStringList productsByRelease(const QString &zNumberText, const QString &brand, bool autoRelease,
+                                  bool byZNumber);
+
+private:
+    UProdSql *prodSql;
+};
+
+// Entry serialNumber / 16384 of a TAC list; empty for a negative number or past the end.
+QString tacOfSerial(const QStringList &tacList, int serialNumber);
+
+} // namespace labelprinter
+
+#endif

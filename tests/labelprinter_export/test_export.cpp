@@ -1,0 +1,55 @@
+// createPrintWdg loaded by path from the program's folder.
+#include "LabelPrinterInterface.h"
+
+#include "qt_test_env.h"
+
+#include <QDialog>
+#include <QLibrary>
+#include <QtTest>
+
+class TestExport : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+    QLibrary library;
+    CreatePrintWdgFn create = nullptr;
+
+    // Kinds whose widget the library builds.
+    const QList<unsigned> builtKinds{};
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(env.setUp());
+        library.setFileName(qEnvironmentVariable("VESSORA_BIN_DIR") + QLatin1Char('/')
+                            + QLatin1String(LabelPrinterPlugin::baseName));
+        QVERIFY2(library.load(), qPrintable(library.errorString()));
+        create = reinterpret_cast<CreatePrintWdgFn>(library.resolve(LabelPrinterPlugin::createPrintWdgName));
+        QVERIFY(create);
+    }
+
+    void kindAboveSevenBuildsNothing()
+    {
+        QWidget parent;
+        QList<QString> data{QStringLiteral("x")};
+        for (unsigned kind : {8u, 9u, 1000u}) {
+            QCOMPARE(create(&parent, kind, &data, nullptr), nullptr);
+            QCOMPARE(create(&parent, kind, nullptr, nullptr), nullptr);
+        }
+        QVERIFY(parent.children().isEmpty());
+    }
+
+    void kindsNotBuiltAnswerNull()
+    {
+        QWidget parent;
+        for (unsigned kind = 0; kind < kPrintKindCount; ++kind) {
+            if (builtKinds.contains(kind))
+                continue;
+            QCOMPARE(create(&parent, kind, nullptr, nullptr), nullptr);
+        }
+        QVERIFY(parent.children().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestExport)
+#include "test_export.moc"
