@@ -1,10 +1,10 @@
 #include "HexIDialog.h"
 #include "ui_HexIDialog.h"
 
+#include "HexIdCoderInterface.h"
 #include "USiteSettings.h"
 #include "hexDecoderUrl.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -13,14 +13,6 @@
 #include <memory>
 
 namespace {
-
-// The coder library's callback type and exports.
-typedef void (*HexIdChangedCallback)(void *userData);
-typedef QWidget *(*CreateFgbWdgFunction)(QWidget *parent, void *userData,
-                                         HexIdChangedCallback *callbackRef,
-                                         QStringList *productInfos, QStringList *allowedProtocols);
-typedef QStringList *(*GetHexIdListFunction)(QWidget *widget);
-typedef QStringList *(*DecodeHexIdFunction)(const QString &hexId);
 
 const QString normalSync = QStringLiteral("FFFE2F");
 const QString selfTestSync = QStringLiteral("FFFED0");
@@ -50,7 +42,7 @@ QString HexIDialog::libraryPath()
 {
     if (!configuredLibraryPath.isEmpty())
         return configuredLibraryPath;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/HexIdCoder");
+    return PluginLoader::pathOf(QLatin1String(HexIdCoderPlugin::baseName));
 }
 
 void HexIDialog::setRefreshPauseMs(int ms)
@@ -63,10 +55,7 @@ HexIDialog::HexIDialog(QWidget *parent, QStringList *productInfos, QStringList *
 {
     ui->setupUi(this);
 
-    if (!library.load())
-        qDebug().noquote() << library.errorString();
-
-    auto create = reinterpret_cast<CreateFgbWdgFunction>(library.resolve("createFgbWdg"));
+    auto create = library.resolve<CreateFgbWdgFn>(HexIdCoderPlugin::createFgbWdgName);
     if (create) {
         HexIdChangedCallback callback = hexIdCallback;
         coderWidget = create(this, this, &callback, productInfos, allowedProtocols);
@@ -105,8 +94,8 @@ QStringList HexIDialog::decodedLines() const
 
 void HexIDialog::slotRefreshHEXID()
 {
-    auto getList = reinterpret_cast<GetHexIdListFunction>(library.resolve("getHexIdList"));
-    auto decode = reinterpret_cast<DecodeHexIdFunction>(library.resolve("decodeHexId"));
+    auto getList = library.resolve<GetHexIdListFn>(HexIdCoderPlugin::getHexIdListName);
+    auto decode = library.resolve<DecodeHexIdFn>(HexIdCoderPlugin::decodeHexIdName);
     if (!getList || !coderWidget) {
         qDebug("Could not load widget from the loaded library");
         return;

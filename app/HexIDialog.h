@@ -4,8 +4,9 @@
 #ifndef VESSORA_HEXIDIALOG_H
 #define VESSORA_HEXIDIALOG_H
 
+#include "PluginLoader.h"
+
 #include <QDialog>
-#include <QLibrary>
 #include <QPointer>
 #include <QStringList>
 
@@ -28,7 +29,7 @@ public:
     // Decoded lines of the ID of the last refresh; empty when there are none.
     QStringList decodedLines() const;
 
-    // The library's file name without "lib" and ".so"; empty (the default) means
+    // The library's absolute path without "lib" and ".so"; empty (the default) means
     // QCoreApplication::applicationDirPath() + "/HexIdCoder". Read by each new dialog.
     static void setLibraryPath(const QString &path);
     static QString libraryPath();
@@ -51,7 +52,7 @@ private:
     Ui::HexIDialog *ui;
     QPointer<QWidget> coderWidget;
     // Never unloaded: the coder widget's code lives in it.
-    QLibrary library;
+    PluginLoader library;
     QStringList idList;
     QStringList decodeLines;
 };

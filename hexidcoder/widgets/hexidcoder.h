@@ -2,7 +2,7 @@
 // chosen type, and the assembly of the complete message.
 #pragma once
 
-#include "hexidcoder_exports.h"
+#include "HexIdCoderInterface.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,11 +3,13 @@
 //   FAKE_NULL_WIDGET=1        createFgbWdg returns null
 //   FAKE_HEXID_LIST=a|b|c     getHexIdList returns these texts (unset or empty: no text)
 //   FAKE_DECODE_LINES=x|y     decodeHexId returns these lines, "%1" replaced by its argument
+#include "HexIdCoderInterface.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
-typedef void (*HexIdChangedCallback)(void *userData);
+#include <type_traits>
 
 #define FAKE_EXPORT __attribute__((visibility("default")))
 
@@ -46,3 +48,7 @@ FAKE_EXPORT QStringList *decodeHexId(const QString &hexId)
     return new QStringList(lines);
 }
 }
+
+static_assert(std::is_same<decltype(&createFgbWdg), CreateFgbWdgFn>::value, "createFgbWdg");
+static_assert(std::is_same<decltype(&getHexIdList), GetHexIdListFn>::value, "getHexIdList");
+static_assert(std::is_same<decltype(&decodeHexId), DecodeHexIdFn>::value, "decodeHexId");

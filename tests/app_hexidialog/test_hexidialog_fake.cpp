@@ -2,6 +2,8 @@
 // message; decoded lines that carry markup; an encoder widget that is not there.
 #include "dialog_helpers.h"
 
+#include "HexIdCoderInterface.h"
+
 using namespace HexDialogTest;
 
 class TestHexIDialogFake : public QObject
@@ -102,6 +104,24 @@ private slots:
         QCOMPARE(log.count("Could not load widget from the loaded library"), 2);
         QVERIFY(dialog.hexIdList().isEmpty());
         QVERIFY(full(&dialog).isEmpty());
+    }
+
+    // The loader takes a base name from the program's folder and an absolute path as it is,
+    // and names a missing export in one debug line.
+    void loaderResolvesByName()
+    {
+        QCOMPARE(PluginLoader::pathOf("HexIdCoder"),
+                 QCoreApplication::applicationDirPath() + "/HexIdCoder");
+        QCOMPARE(PluginLoader::pathOf("/opt/x/HexIdCoder"), QString("/opt/x/HexIdCoder"));
+
+        LogCapture log;
+        PluginLoader loader(QStringLiteral(FAKE_CODER_DIR "/HexIdCoder"));
+        QVERIFY(loader.isLoaded());
+        QVERIFY(loader.resolve<DecodeHexIdFn>(HexIdCoderPlugin::decodeHexIdName));
+        QVERIFY(log.lines().isEmpty());
+        QVERIFY(!loader.resolve<DecodeHexIdFn>("decodeHexIdNot"));
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(log.lines().at(0).contains("decodeHexIdNot"), qPrintable(log.lines().at(0)));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "HexIdCoderInterface.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,8 +17,7 @@ TEST(Export, DecodeHexIdFromTheSharedLibrary)
     const std::string path = std::string(bin) + "/libHexIdCoder.so";
     void *lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
-    using DecodeFn = QStringList *(*)(const QString &);
-    auto decode = reinterpret_cast<DecodeFn>(dlsym(lib, "decodeHexId"));
+    auto decode = reinterpret_cast<DecodeHexIdFn>(dlsym(lib, HexIdCoderPlugin::decodeHexIdName));
     ASSERT_NE(decode, nullptr);
 
     installRealCountryFile();

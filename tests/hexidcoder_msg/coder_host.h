@@ -2,6 +2,8 @@
 // program does, builds encoder widgets and reads their hex-ID lists.
 #pragma once
 
+#include "HexIdCoderInterface.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -17,10 +19,6 @@
 
 namespace CoderTest {
 
-using ChangedCallback = void (*)(void *);
-using CreateFn = QWidget *(*)(QWidget *, void *, ChangedCallback *, QStringList *, QStringList *);
-using ListFn = QStringList *(*)(QWidget *);
-using DecodeFn = QStringList *(*)(const QString &);
 
 // Private HOME, configuration folders and working directory holding datas/CountryCodes.txt.
 class TempWorkDir
@@ -71,9 +69,9 @@ private:
 };
 
 struct Library {
-    CreateFn create = nullptr;
-    ListFn list = nullptr;
-    DecodeFn decode = nullptr;
+    CreateFgbWdgFn create = nullptr;
+    GetHexIdListFn list = nullptr;
+    DecodeHexIdFn decode = nullptr;
 
     bool load(QString *error)
     {
@@ -82,9 +80,9 @@ struct Library {
             *error = lib.errorString();
             return false;
         }
-        create = reinterpret_cast<CreateFn>(lib.resolve("createFgbWdg"));
-        list = reinterpret_cast<ListFn>(lib.resolve("getHexIdList"));
-        decode = reinterpret_cast<DecodeFn>(lib.resolve("decodeHexId"));
+        create = reinterpret_cast<CreateFgbWdgFn>(lib.resolve(HexIdCoderPlugin::createFgbWdgName));
+        list = reinterpret_cast<GetHexIdListFn>(lib.resolve(HexIdCoderPlugin::getHexIdListName));
+        decode = reinterpret_cast<DecodeHexIdFn>(lib.resolve(HexIdCoderPlugin::decodeHexIdName));
         return create && list && decode;
     }
 };
@@ -97,7 +95,7 @@ struct Host {
 
     QWidget *build(QStringList *productInfos = nullptr, QStringList *allowed = nullptr)
     {
-        ChangedCallback cb = &Host::changed;
+        HexIdChangedCallback cb = &Host::changed;
         coder = lib.create(&window, this, &cb, productInfos, allowed);
         return coder;
     }

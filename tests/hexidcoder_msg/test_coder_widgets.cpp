@@ -205,7 +205,7 @@ private slots:
     void exportsCheckTheirArguments()
     {
         Host h(lib);
-        ChangedCallback none = nullptr;
+        HexIdChangedCallback none = nullptr;
         QWidget *w = lib.create(&h.window, &h, &none, nullptr, nullptr);
         QVERIFY(w);
         QWidget *w2 = lib.create(&h.window, &h, nullptr, nullptr, nullptr);
