@@ -1,0 +1,102 @@
+#include "ULogSql.h"
+
+#include "UConfigPaths.h"
+#include "USchemas.h"
+#include "USqlRun.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+namespace {
+const QString kDriver = QStringLiteral("QSQLITE");
+const QString kConnection = QStringLiteral("Local_Logs_Connection");
+const QString kErrorPrefix = QStringLiteral("USQL ERROR: ");
+const char kDateFormat[] = "yyyy.MM.dd - hh:mm:ss";
+}
+
+ULogSql::ULogSql(QWidget *parent)
+    : QWidget(parent)
+{
+    if (!QSqlDatabase::isDriverAvailable(kDriver)) {
+        qWarning().noquote() << kErrorPrefix + QStringLiteral("Driver not Available");
+        return;
+    }
+    qDebug() << "USQL connections:" << QSqlDatabase::connectionNames();
+    m_db = records::wrapperConnection(kDriver, kConnection, kErrorPrefix);
+    if (!m_db.isOpen())
+        m_db.setDatabaseName(databasePath());
+    records::openIfClosed(m_db, kErrorPrefix);
+    const records::TableSchema &table = records::programmingTable();
+    if (!m_db.tables(QSql::Tables).contains(QLatin1String(table.name)))
+        execQuery(QLatin1String(table.create));
+}
+
+ULogSql::~ULogSql()
+{
+    m_db.close();
+}
+
+QString ULogSql::databasePath()
+{
+    return UConfigPaths::userDir() + QStringLiteral("/LocalLogs.db");
+}
+
+QString ULogSql::execQuery(const QString &statement)
+{
+    return execQuery(statement, QVariantList());
+}
+
+QString ULogSql::execQuery(const QString &statement, const QVariantList &values)
+{
+    if (!m_db.isOpen()) {
+        qDebug("QSQLError database close");
+        return QString();
+    }
+    const records::SqlAnswer result = records::runStatement(m_db, statement, values);
+    const QString shown = records::statementForDisplay(result.executed, values);
+    if (result.ok && result.rows.isEmpty()) {
+        qDebug().noquote() << m_db.databaseName() << shown;
+        return QString();
+    }
+    QString answer;
+    if (result.ok)
+        answer = result.joined();
+    else
+        qWarning().noquote() << kErrorPrefix + result.error;
+    qDebug().noquote() << m_db.databaseName() << shown;
+    qDebug().noquote() << m_db.databaseName() << records::splitAnswer(answer);
+    return answer;
+}
+
+void ULogSql::addProgramming(const QStringList &values)
+{
+    execQuery(QStringLiteral("INSERT INTO Programming (\"Ident\", \"SerialNumber\", \"Model\", "
+                             "\"Brand\", \"HexID\", \"ZNb\", \"PcbSn\", \"AIS\", \"GNSS\", "
+                             "\"DATE\") VALUES (NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {records::decimalOrZero(values.value(0)), values.value(1), values.value(2),
+               values.value(3), records::decimalOrZero(values.value(4)),
+               records::decimalOrZero(values.value(5)), values.value(6), values.value(7),
+               QDateTime::currentDateTime().toString(QLatin1String(kDateFormat))});
+}
+
+bool ULogSql::serialExistsForPcb(const QString &pcbSn)
+{
+    return !execQuery(QStringLiteral("SELECT DISTINCT SerialNumber FROM Programming WHERE "
+                                     "PcbSn = ?"),
+                      {pcbSn})
+                .isEmpty();
+}
+
+bool ULogSql::serialExistsForHexId(const QString &hexId)
+{
+    return !execQuery(QStringLiteral("SELECT DISTINCT SerialNumber FROM Programming WHERE "
+                                     "HexID = ?"),
+                      {hexId})
+                .isEmpty();
+}
+
+QStringList ULogSql::pcbSerialsByHexId(const QString &hexId)
+{
+    return records::splitAnswer(execQuery(
+        QStringLiteral("SELECT DISTINCT PcbSn FROM Programming WHERE HexID = ?"), {hexId}));
+}

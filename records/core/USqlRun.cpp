@@ -1,0 +1,97 @@
+#include "USqlRun.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace records {
+
+SqlAnswer runStatement(const QSqlDatabase &db, const QString &statement,
+                       const QVariantList &values)
+{
+    SqlAnswer answer;
+    QSqlQuery query(db);
+    bool ok;
+    if (values.isEmpty()) {
+        ok = query.exec(statement);
+    } else {
+        ok = query.prepare(statement);
+        if (ok) {
+            for (const QVariant &v : values)
+                query.addBindValue(v);
+            ok = query.exec();
+        }
+    }
+    answer.executed = query.lastQuery().isEmpty() ? statement : query.lastQuery();
+    if (!ok) {
+        answer.error = query.lastError().text();
+        return answer;
+    }
+    answer.ok = true;
+    while (query.next())
+        answer.rows.append(query.value(0).toString());
+    return answer;
+}
+
+QSqlDatabase wrapperConnection(const QString &driver, const QString &name,
+                               const QString &errorPrefix)
+{
+    if (!QSqlDatabase::isDriverAvailable(driver)) {
+        qWarning().noquote() << errorPrefix + QStringLiteral("Driver not Available");
+        return QSqlDatabase();
+    }
+    if (QSqlDatabase::contains(name))
+        return QSqlDatabase::database(name, false);
+    return QSqlDatabase::addDatabase(driver, name);
+}
+
+bool openIfClosed(QSqlDatabase &db, const QString &errorPrefix)
+{
+    if (!db.isValid())
+        return false;
+    if (db.isOpen())
+        return true;
+    if (db.open())
+        return true;
+    qWarning().noquote() << errorPrefix << db.lastError();
+    return false;
+}
+
+QStringList splitAnswer(const QString &answer)
+{
+    return answer.split(QLatin1Char(';'), Qt::KeepEmptyParts);
+}
+
+qlonglong decimalOrZero(const QString &text)
+{
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok, 10);
+    return ok ? value : 0;
+}
+
+QString statementForDisplay(const QString &statement, const QVariantList &values)
+{
+    QString out;
+    int next = 0;
+    bool inQuote = false;
+    for (const QChar c : statement) {
+        if (c == QLatin1Char('\''))
+            inQuote = !inQuote;
+        if (c == QLatin1Char('?') && !inQuote && next < values.size()) {
+            const QVariant &v = values.at(next++);
+            if (v.isNull())
+                out += QStringLiteral("NULL");
+            else if (v.type() == QVariant::Int || v.type() == QVariant::LongLong)
+                out += v.toString();
+            else
+                out += QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''"))
+                       + QLatin1Char('\'');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}

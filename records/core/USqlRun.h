@@ -1,0 +1,50 @@
+// Widget-free pieces that the database wrappers share: opening a wrapper's named connection,
+// running one statement with bound values, and the ';'-joined answers.
+#ifndef VESSORA_USQLRUN_H
+#define VESSORA_USQLRUN_H
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace records {
+
+// The outcome of one statement: its first column, row by row, or the driver's error text.
+struct SqlAnswer
+{
+    bool ok = false;
+    QStringList rows;
+    QString error;
+    QString executed; // the statement as run (placeholders kept)
+
+    QString joined() const { return rows.join(QLatin1Char(';')); }
+};
+
+// Runs one statement on the connection. Every entry of values is bound to the next
+// placeholder ('?'), in order; without values the statement runs as it is.
+SqlAnswer runStatement(const QSqlDatabase &db, const QString &statement,
+                       const QVariantList &values = QVariantList());
+
+// A wrapper's handle on its named connection: the registered connection when there is one,
+// else a new one of the driver. When the driver is missing, writes "<prefix>Driver not
+// Available" and returns an invalid handle.
+QSqlDatabase wrapperConnection(const QString &driver, const QString &name,
+                               const QString &errorPrefix);
+
+// Opens the handle unless it is open; on failure writes the prefix and the last error.
+bool openIfClosed(QSqlDatabase &db, const QString &errorPrefix);
+
+// An answer split on ';', empty parts kept ("" gives one empty entry).
+QStringList splitAnswer(const QString &answer);
+
+// The whole text as a decimal number; 0 when it is none.
+qlonglong decimalOrZero(const QString &text);
+
+// The statement with each placeholder replaced by its value quoted as SQL text, for showing
+// or logging only (never run).
+QString statementForDisplay(const QString &statement, const QVariantList &values);
+
+}
+
+#endif
