@@ -38,6 +38,8 @@ struct Faults {
     bool noPromptAfterShutdown = false; // "shutdown\r" is taken but gets no prompt
     int vanishAtFrame = 0;              // > 0: the device disappears when that frame arrives
                                         // (counted from start, 1 = the first frame)
+    int junkEveryMs = 0;                // > 0: a noisy line / wrong device: one junk byte every
+                                        // n ms while the port is open, the console hears nothing
 };
 
 enum class Dir { Rx, Tx, Event };
@@ -99,6 +101,7 @@ struct Counters {
     int paramsErrors = 0;     // "$1,PARAMS_ERROR," sent
     int commits = 0;          // commits carried out
     int resets = 0;           // resets carried out
+    int junkBytes = 0;        // bytes sent by the junk fault
 };
 
 // One parameter of the layout.

@@ -82,13 +82,46 @@ Device::Device(const Options &options, const Layout &layout, std::function<void(
     seed = serialSeedOf(options.cpuId);
 }
 
-void Device::setFaults(const Faults &f) { faults = f; }
+void Device::setFaults(const Faults &f)
+{
+    // Junk that starts now begins one period from now.
+    if (f.junkEveryMs > 0 && faults.junkEveryMs <= 0)
+        m_junkDue = Clock::now() + std::chrono::milliseconds(f.junkEveryMs);
+    faults = f;
+}
+
+Clock::time_point Device::nextTimer() const
+{
+    if (!m_bannerPending)
+        return m_junkDue;
+    return junkRunning() ? std::min(m_bannerDue, m_junkDue) : m_bannerDue;
+}
+
+// Every byte value, in a fixed pseudo-random order: terminators and '$' included now and then.
+void Device::sendJunk(Clock::time_point now)
+{
+    const auto period = std::chrono::milliseconds(faults.junkEveryMs);
+    std::string out;
+    while (m_junkDue <= now && out.size() < 4096) {
+        m_junkState ^= m_junkState << 13;
+        m_junkState ^= m_junkState >> 17;
+        m_junkState ^= m_junkState << 5;
+        out += static_cast<char>(m_junkState >> 24);
+        m_junkDue += period;
+    }
+    if (m_junkDue <= now)
+        m_junkDue = now + period;
+    counters.junkBytes += static_cast<int>(out.size());
+    m_send(out);
+}
 
 void Device::portOpened(Clock::time_point now)
 {
     m_line.clear();
     m_lineOverflow = false;
     m_penBuf.clear();
+    m_open = true;
+    m_junkDue = now + std::chrono::milliseconds(std::max(0, faults.junkEveryMs));
     if (faults.silentPen) {
         m_penCommand = false;
         m_bannerPending = false;
@@ -102,6 +135,7 @@ void Device::portOpened(Clock::time_point now)
 
 void Device::portClosed()
 {
+    m_open = false;
     m_bannerPending = false;
     m_penCommand = false;
     m_penBuf.clear();
@@ -116,6 +150,8 @@ void Device::tick(Clock::time_point now)
         ++counters.banners;
         m_send(faults.junkBeforeBanner + "CUR" + std::string(1, penMode) + "\r\n");
     }
+    if (junkRunning() && now >= m_junkDue)
+        sendJunk(now);
 }
 
 void Device::input(const std::string &bytes, int baud, Clock::time_point now)
@@ -162,7 +198,8 @@ void Device::penByte(char c, int baud, Clock::time_point now)
 
 bool Device::consoleDeaf(int baud) const
 {
-    return faults.silentConsole || faults.promptsBeforeSilence == 0 || (faults.only9600 && baud != 9600);
+    return faults.silentConsole || faults.promptsBeforeSilence == 0 || faults.junkEveryMs > 0
+           || (faults.only9600 && baud != 9600);
 }
 
 void Device::consoleByte(char c, int baud, Clock::time_point now)

@@ -22,8 +22,8 @@ public:
     void portClosed();
     void input(const std::string &bytes, int baud, Clock::time_point now);
     void tick(Clock::time_point now);       // runs what is due (the banner)
-    bool timerPending() const { return m_bannerPending; }
-    Clock::time_point nextTimer() const { return m_bannerDue; }
+    bool timerPending() const { return m_bannerPending || junkRunning(); }
+    Clock::time_point nextTimer() const;
     bool vanishRequested() const { return m_vanish; }
 
     // State (read under the caller's lock).
@@ -47,6 +47,8 @@ private:
     void frame(const std::string &line, Clock::time_point now);
     std::string act(FrameRecord &rec, const std::vector<std::string> &tokens, bool &ok);
     void reset(int mask);
+    bool junkRunning() const { return m_open && faults.junkEveryMs > 0; }
+    void sendJunk(Clock::time_point now);
 
     const Options m_opt;
     const Layout &m_layout;
@@ -59,6 +61,9 @@ private:
     bool m_lineOverflow = false;
     int m_frameCount = 0;
     bool m_vanish = false;
+    bool m_open = false;
+    Clock::time_point m_junkDue;
+    uint32_t m_junkState = 0x2545F491u;
 };
 
 } // namespace detail

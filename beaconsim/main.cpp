@@ -53,7 +53,8 @@ const char *usage =
     "                           prompts-then-silence=N, only-9600, silent-frames=N,\n"
     "                           cut-replies=N, bad-crc-replies=N, params-errors=N,\n"
     "                           lower-case-hex, short-read=N, echo-with-reply,\n"
-    "                           no-prompt-after-shutdown, vanish-at-frame=N\n"
+    "                           no-prompt-after-shutdown, vanish-at-frame=N,\n"
+    "                           junk-stream[=MS] (a junk byte every MS ms, default 5)\n"
     "  --quiet                no byte log on standard output\n"
     "  --duration S           stop after S seconds (default: run until Ctrl-C)\n"
     "  --help                 this text\n";
@@ -138,6 +139,8 @@ bool applyFault(const std::string &text, Faults &f)
         f.noPromptAfterShutdown = true;
     else if (name == "vanish-at-frame")
         f.vanishAtFrame = n;
+    else if (name == "junk-stream")
+        f.junkEveryMs = hasValue ? n : 5;
     else
         return false;
     return true;

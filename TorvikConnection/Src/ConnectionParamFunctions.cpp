@@ -105,7 +105,12 @@ void CConnectionThread::StepDollarWait(uint32_t now, const TBeaconConnectionSett
     }
     if (!timedOut) {
         HandleDollar();
-        return;
+        const bool waiting = m_Task == COMMAND_DOLLAR_WAIT || m_Task == COMMAND_DOLLAR_WAIT_INIT;
+        // Bytes that keep coming without a valid reply (noise, a wrong device) end the attempt
+        // once the whole reply, echo included, would have been had.
+        if (!waiting || !Exceeded(now, m_CmdTime, AnswerLimitMs(st, st.CommandWaitMax, m_CommandLen)))
+            return;
+        Debug("Data timeout %d", m_Retries);
     }
     Debug("Data retry %d", m_Retries);
     --m_Retries;

@@ -78,6 +78,16 @@ int32_t CConnectionThread::Since(uint32_t now, uint32_t then)
     return d < 0 ? 0 : d;
 }
 
+uint32_t CConnectionThread::AnswerLimitMs(const TBeaconConnectionSettings &st,
+                                          uint32_t firstByteWaitMs, int echoBytes)
+{
+    const uint64_t baud = st.BaudRate > 0 ? static_cast<uint64_t>(st.BaudRate) : 1;
+    const uint64_t bytes = static_cast<uint64_t>(LineSize) + static_cast<uint64_t>(std::max(0, echoBytes));
+    const uint64_t lineMs = (bytes * 10 * 1000 + baud - 1) / baud;
+    const uint64_t limit = uint64_t{firstByteWaitMs} + st.DataWaitMax + lineMs;
+    return static_cast<uint32_t>(std::min<uint64_t>(limit, UINT32_MAX));
+}
+
 void CConnectionThread::Debug(const char *format, ...)
 {
     va_list args;
@@ -671,6 +681,7 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
             m_Status &= static_cast<uint8_t>(~(STATUS_COMMAND_TIMEOUT | STATUS_COMMAND_COMPLETE));
             SendPenBreak();
             m_DataTime = TickMs();
+            m_BreakTime = m_DataTime;
             m_Task = COMMAND_SEND_BREAK_PEN_WAIT;
             return;
         case COMMAND_SEND_BREAK_PEN_WAIT:

@@ -93,6 +93,12 @@ public:
     bool WorkerRunning() const { return m_WorkerAlive; }
     // The highest baud rate of the programmer and link type (the rate a connection really uses).
     static int ClampBaudRate(const TBeaconConnectionSettings &settings, bool *requireDelay = nullptr);
+    // Longest time a whole answer may take: its first byte within firstByteWaitMs, then the
+    // longest line the engine takes plus echoBytes at the line's rate (10 bits a byte), with
+    // one silence allowance for the far end's pauses. A line that never goes quiet (noise, a
+    // wrong device) ends an attempt here instead of keeping it alive.
+    static uint32_t AnswerLimitMs(const TBeaconConnectionSettings &st, uint32_t firstByteWaitMs,
+                                  int echoBytes);
 
     void DeleteReceivedText();
     void AppendReceivedText(const BYTE *text, int length);
@@ -206,6 +212,7 @@ private:
     std::atomic<int> m_CommandLen{0};
     std::atomic<uint32_t> m_CmdTime{0};
     uint32_t m_DataTime = 0;
+    uint32_t m_BreakTime = 0;
     bool m_DataSeen = false;
     std::atomic<uint32_t> m_SendTime{0};
 

@@ -172,7 +172,9 @@ void CConnectionThread::StepBreakWait(uint32_t now, const TBeaconConnectionSetti
 {
     const uint8_t task = HandleBreak(st);
     const bool movedOn = task != COMMAND_SEND_BREAK_PEN_WAIT;
-    const bool silent = Exceeded(now, m_DataTime, st.DataWaitMax);
+    // No mode line: silence after the break, or a line that keeps sending something else.
+    const bool silent = Exceeded(now, m_DataTime, st.DataWaitMax)
+                        || Exceeded(now, m_BreakTime, AnswerLimitMs(st, st.DataWaitMax, 0));
     if (!m_bConnectAfterBreak) {
         if (movedOn) {
             Debug("Completed Pen setup");

@@ -157,3 +157,29 @@ TEST_F(FaultTest, DeviceVanishesAtAFrame)
     EXPECT_TRUE(client.failed());
     EXPECT_EQ(sim->frames().size(), 2u);
 }
+
+TEST_F(FaultTest, JunkStreamKeepsSendingAndTheConsoleHearsNothing)
+{
+    startSim();
+    openConsole();
+    Faults f;
+    f.junkEveryMs = 5;
+    sim->setFaults(f);
+    client.send(kRead);
+    client.send("\r");
+    // About one byte every 5 ms, none of them an answer, for as long as the fault lasts.
+    const std::string junk = client.readFor(400);
+    EXPECT_GE(junk.size(), 50u);
+    EXPECT_LE(junk.size(), 90u);
+    EXPECT_EQ(junk.find("$1,"), std::string::npos);
+    EXPECT_GE(sim->counters().junkBytes, static_cast<int>(junk.size()));
+    EXPECT_EQ(sim->counters().framesRead, 0);
+    const std::string more = client.readFor(200);
+    EXPECT_GE(more.size(), 20u);
+    EXPECT_NE(junk.substr(0, 20), more.substr(0, 20)); // not a repeated text
+
+    sim->setFaults(Faults());
+    client.readFor(20);
+    EXPECT_EQ(client.readFor(100), "");
+    EXPECT_EQ(client.ask(kRead), kReadReply);
+}

@@ -1,0 +1,122 @@
+// A line that never goes quiet (a junk byte every 5 ms, no valid answer): requests still end
+// with a time-out, within the bound their wait settings give, through the exported functions.
+#include "ConnectionFunctions.h"
+#include "../link_engine/link_test_util.h"
+#include "beaconsim.h"
+#include "test_time.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+const int kCom = 11;
+const int kJunkEveryMs = 5;
+// Longest line the library takes; an answer may not take longer than that at the line's rate.
+const int kLongestLine = 1000;
+// Scheduling allowance per attempt (worker pass, simulator thread, a loaded machine).
+const int kSlackMs = 40;
+
+// Time of `bytes` at the line's rate, 10 bits a byte.
+int lineMs(int bytes, int baud) { return (bytes * 10 * 1000 + baud - 1) / baud; }
+
+int countOf(const std::string &text, const std::string &what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+class NoisyLine : public ::testing::Test {
+protected:
+    void start(const beaconsim::Options &options)
+    {
+        sim.reset(new beaconsim::Simulator(options));
+        ASSERT_TRUE(sim->start()) << sim->lastError();
+        ASSERT_TRUE(sim->exportCom(kCom));
+        h = ConstructConnectionFunction();
+        ASSERT_NE(nullptr, h);
+        settings = TestSettings(kCom);
+        settings.CommandWaitMax = 20;
+        settings.DataWaitMax = 50;
+    }
+    void TearDown() override
+    {
+        DestroyConnectionFunction(h);
+        if (sim)
+            sim->stop();
+    }
+
+    std::unique_ptr<beaconsim::Simulator> sim;
+    char *h = nullptr;
+    TBeaconConnectionSettings settings;
+};
+} // namespace
+
+TEST_F(NoisyLine, BlockReadEndsInTimeoutAfterItsRetryBudget)
+{
+    start(beaconsim::Options());
+    StatusLog log;
+    ASSERT_EQ(1, ConnectBeacon(h, settings, &log, &StatusLog::Callback));
+    ASSERT_TRUE(log.waitFinal(5000));
+    ASSERT_EQ(std::vector<eBCN_Status>{eBCN_CONNECTED}, log.statuses());
+    beaconsim::Faults junk;
+    junk.junkEveryMs = kJunkEveryMs;
+    sim->setFaults(junk);
+    sim->clearLog();
+
+    log.clear();
+    BYTE buf[16];
+    int len = sizeof buf;
+    const uint32_t t0 = TickMs();
+    ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &log, &StatusLog::Callback, 0x38, buf, &len));
+
+    // Each of the 30 sends: the frame written at 10 ms a byte, then at most the command wait, one
+    // silence allowance and the longest line plus the frame's echo at the line's rate.
+    const std::string frame = "$1,Q,0038,10,*XXXX\r";
+    const int frameLen = static_cast<int>(frame.size());
+    const int attemptMs = 10 * frameLen + static_cast<int>(settings.CommandWaitMax)
+                          + static_cast<int>(settings.DataWaitMax)
+                          + lineMs(kLongestLine + frameLen, settings.BaudRate);
+    const int boundMs = 30 * (attemptMs + kSlackMs);
+    ASSERT_TRUE(log.waitFinal(boundMs + 5000)) << "no final status on a noisy line";
+    const uint32_t elapsed = TickMs() - t0;
+    SleepMs(20);
+    EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, eBCN_TIMEOUT}), log.statuses());
+    EXPECT_LE(elapsed, static_cast<uint32_t>(boundMs));
+    EXPECT_EQ(30, countOf(sim->received(), "$1,Q,0038,10,"));
+    EXPECT_GT(sim->counters().junkBytes, 0);
+
+    // The line is usable again once it is quiet.
+    sim->setFaults(beaconsim::Faults());
+    SleepMs(30);
+    log.clear();
+    len = 1;
+    ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &log, &StatusLog::Callback, 2, buf, &len));
+    ASSERT_TRUE(log.waitFinal(3000));
+    SleepMs(20);
+    EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, eBCN_COMPLETE}), log.statuses());
+    EXPECT_EQ(1, len);
+}
+
+TEST_F(NoisyLine, PenCheckWithoutModeLineEndsInTimeout)
+{
+    beaconsim::Options options;
+    options.faults.silentPen = true;
+    options.faults.junkEveryMs = kJunkEveryMs;
+    start(options);
+    StatusLog log;
+    const uint32_t t0 = TickMs();
+    ASSERT_EQ(1, CheckProgrammingPen(h, settings, &log, &StatusLog::Callback));
+    // The pen's answer may start within the silence allowance, then has one more allowance and
+    // the longest line at the line's rate.
+    const int boundMs = 2 * static_cast<int>(settings.DataWaitMax)
+                        + lineMs(kLongestLine, settings.BaudRate) + 10 * kSlackMs;
+    ASSERT_TRUE(log.waitFinal(boundMs + 5000)) << "no final status on a noisy line";
+    const uint32_t elapsed = TickMs() - t0;
+    EXPECT_EQ(std::vector<eBCN_Status>{eBCN_TIMEOUT}, log.statuses());
+    EXPECT_LE(elapsed, static_cast<uint32_t>(boundMs));
+    EXPECT_GT(sim->counters().junkBytes, 0);
+}
