@@ -3,6 +3,9 @@
 #include "LabelPrinterInterface.h"
 
 // Widgets of the kinds, one include each.
+#include "MwShoreForm.h"
+#include "mwProgCertForm.h"
+#include "mwWarrantyForm.h"
 
 namespace {
 
@@ -11,9 +14,15 @@ const PrintKindEntry kKinds[kPrintKindCount] = {
     /* PrintCordaBoxLabel */ {"Print Corda Labels", nullptr, nullptr, nullptr},
     /* PrintLumoFrontLabel */ {"Print Lumo Labels", nullptr, nullptr, nullptr},
     /* PrintTarn2LabelPair */ {"Print Selka Labels", nullptr, nullptr, nullptr},
-    /* PrintWarrantyForm */ {"Print Warranty Form", nullptr, nullptr, nullptr},
-    /* PrintProgCertificate */ {"Print Programming Certificate", nullptr, nullptr, nullptr},
-    /* PrintShoreMaintenance */ {"Print Shore Based Maintenance", nullptr, nullptr, nullptr},
+    /* PrintWarrantyForm */ {"Print Warranty Form",
+        [](QWidget *parent, QList<QString> *printed) -> QWidget * { return new mwWarrantyForm(parent, printed); },
+        fillWidget<mwWarrantyForm>, printFormOf<mwWarrantyForm>},
+    /* PrintProgCertificate */ {"Print Programming Certificate",
+        [](QWidget *parent, QList<QString> *printed) -> QWidget * { return new mwProgCertForm(parent, printed); },
+        fillWidget<mwProgCertForm>, printFormOf<mwProgCertForm>},
+    /* PrintShoreMaintenance */ {"Print Shore Based Maintenance",
+        [](QWidget *parent, QList<QString> *) -> QWidget * { return new MwShoreForm(parent); },
+        fillWidget<MwShoreForm>, printFormOf<MwShoreForm>},
     /* PrintFactoryProgRecord */ {"Print Factory Programming Form", nullptr, nullptr, nullptr},
     /* PrintLumoRearLabel */ {nullptr, nullptr, nullptr, nullptr},
 };

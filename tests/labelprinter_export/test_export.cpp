@@ -15,7 +15,7 @@ class TestExport : public QObject
     CreatePrintWdgFn create = nullptr;
 
     // Kinds whose widget the library builds.
-    const QList<unsigned> builtKinds{};
+    const QList<unsigned> builtKinds{PrintWarrantyForm, PrintProgCertificate, PrintShoreMaintenance};
 
 private slots:
     void initTestCase()

@@ -1,0 +1,20 @@
+# The form templates in data/tools are what scripts/make-form-templates writes.
+# cmake -DSOURCE_DIR=... -DWORK_DIR=... -P check_form_templates.cmake
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+execute_process(COMMAND ${SOURCE_DIR}/scripts/make-form-templates ${WORK_DIR} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "make-form-templates failed: ${rc}")
+endif()
+file(GLOB made RELATIVE ${WORK_DIR} ${WORK_DIR}/*)
+if(NOT made)
+  message(FATAL_ERROR "make-form-templates wrote nothing")
+endif()
+foreach(name ${made})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/${name}
+                          ${SOURCE_DIR}/data/tools/${name} RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "data/tools/${name} differs from what make-form-templates writes")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK_DIR})

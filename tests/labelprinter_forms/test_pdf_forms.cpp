@@ -1,0 +1,204 @@
+// The three PDF form widgets through createPrintWdg and on their own: what each form puts in
+// its placeholders, what reaches the printer, and the paths that must print nothing.
+#include "LabelPrinterInterface.h"
+#include "MwShoreForm.h"
+#include "mwProgCertForm.h"
+#include "mwWarrantyForm.h"
+#include "form_test_tools.h"
+#include "qt_test_env.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QtTest>
+
+namespace {
+
+using Fields = QMap<QString, QString>;
+
+const QString kPrinter = QStringLiteral("TestQueue");
+const QString kPlb = QStringLiteral("Halvern PLB 1");
+const QString kHexId = QStringLiteral("9C69D65028154D0");
+const QString kMessage = QStringLiteral("FFFE2F8E341ED1D700000000000000000000");
+const QString kMessageId = QStringLiteral("1C683DA3AE00000");
+
+} // namespace
+
+class TestPdfForms : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+    QString printOut;
+    QLibrary library;
+    CreatePrintWdgFn create = nullptr;
+
+    QStringList jobs() const { return formtest::filesUnder(printOut + QStringLiteral("/jobs")); }
+    QStringList tempFiles() const { return QDir(env.tmp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+
+    // Cancels the print dialog and counts it; records and closes message boxes.
+    static VessoraQtTest::ModalAnswerer::Handler cancelPrintDialog(QStringList *boxes, int *dialogs)
+    {
+        return [=](QWidget *w) {
+            if (auto *dialog = qobject_cast<QPrintDialog *>(w)) {
+                if (dialog->windowTitle() != QStringLiteral("Print Document"))
+                    return false;
+                ++*dialogs;
+                dialog->reject();
+                return true;
+            }
+            return VessoraQtTest::ModalAnswerer::closeMessageBox(w, boxes);
+        };
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(env.setUp());
+        QVERIFY(formtest::copyTools(env.work()));
+        QVERIFY(formtest::copyDataFolder(env.work(), QStringLiteral("datas")));
+        printOut = env.root() + QStringLiteral("/print");
+        QVERIFY(formtest::installPrintStandIn(printOut, {kPrinter}));
+        QVERIFY(QDir().mkpath(env.machineDir()));
+        QVERIFY(formtest::writeCatalog(env.machineDir() + QStringLiteral("/Products.db"),
+            {{kPlb, 4321, "Halvern", "PLB", "", "", "0123;0456", "PN-77", "RLM1", 7},
+             {"Halvern EPIRB", 4400, "Halvern", "EPIRB", "", "", "", "PN-78", "", 10},
+             {"Brisko PLB", 5100, "Brisko", "PLB", "", "", "", "PN-90", "", 50}}));
+        library.setFileName(formtest::binDir() + QLatin1Char('/') + QLatin1String(LabelPrinterPlugin::baseName));
+        QVERIFY2(library.load(), qPrintable(library.errorString()));
+        create = reinterpret_cast<CreatePrintWdgFn>(library.resolve(LabelPrinterPlugin::createPrintWdgName));
+        QVERIFY(create);
+    }
+
+    // What each form puts in its placeholders after a fill from a full list.
+    void formValues()
+    {
+        const QString odd = QString::fromUtf8("(7)\\ \xc3\x98re");
+        mwWarrantyForm warranty(nullptr, nullptr);
+        QList<QString> warrantyData{kPlb, kHexId, odd, "", "", "6", "2031", kPrinter};
+        QVERIFY(warranty.setPrintData(&warrantyData));
+        QCOMPARE(warranty.formValues(),
+                 (QStringList{"4321-" + odd, "227 - France", kHexId, "RCS or MMSI:123456-Beacon:0",
+                              "Halvern " + kPlb, "Maritime User", "06/2031"}));
+
+        mwProgCertForm certificate(nullptr, nullptr);
+        QList<QString> certificateData{kPlb, kMessage, "00042", "VSR 2.1.1", kPrinter};
+        QVERIFY(certificate.setPrintData(&certificateData));
+        const QStringList values = certificate.formValues();
+        QCOMPARE(values.size(), 13);
+        QCOMPARE(values.mid(0, 7), (QStringList{"Std. Loc. Serial", "4321-00042", kMessageId, "Halvern",
+                                                "227 - France", "VSR 2.1.1", kPlb}));
+        QVERIFY(QRegularExpression("^[0-9A-F]{5}$").match(values.at(7)).hasMatch());
+        QCOMPARE(values.mid(8), (QStringList{kMessage, "Halvern " + kPlb + " (Z4321)",
+                                             QDate::currentDate().toString("dd/MM/yyyy"),
+                                             "TAC:0123-Sn:04567", "PN-77"}));
+        QCOMPARE(certificate.formName(), QString("Halvern_Prog_Certif"));
+    }
+
+    // Through createPrintWdg: a full list without a printer asks for one, and Cancel there
+    // prints and reports nothing; a short list gives the titled dialog.
+    void createPrintWdgPaths()
+    {
+        QStringList boxes;
+        int dialogs = 0;
+        VessoraQtTest::ModalAnswerer answerer(cancelPrintDialog(&boxes, &dialogs));
+        const int before = jobs().size();
+        QWidget parent;
+        QList<QString> printed;
+        QList<QString> full{kPlb, kHexId, "00042", "", "", "6", "2031"};
+        QCOMPARE(create(&parent, PrintWarrantyForm, &full, &printed), nullptr);
+        QCOMPARE(dialogs, 1);
+        QList<QString> shore{"Z4321 - 00042", "Halvern"};
+        QCOMPARE(create(&parent, PrintShoreMaintenance, &shore, &printed), nullptr);
+        QCOMPARE(dialogs, 2);
+        QCOMPARE(printed, QList<QString>());
+        QCOMPARE(jobs().size(), before);
+
+        QList<QString> shortList{kPlb, kMessage, "1"};
+        QScopedPointer<QWidget> dialog(create(&parent, PrintProgCertificate, &shortList, &printed));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QString("Print Programming Certificate"));
+        QVERIFY(dialog->findChild<QWidget *>(QStringLiteral("mwProgCertForm")));
+    }
+
+    // Cancel in the print dialog and an incomplete form print nothing, report nothing and
+    // leave no temporary file.
+    void printsNothing()
+    {
+        QStringList boxes;
+        int dialogs = 0;
+        const int before = jobs().size();
+        QList<QString> printed;
+        {
+            VessoraQtTest::ModalAnswerer answerer(cancelPrintDialog(&boxes, &dialogs));
+            mwWarrantyForm warranty(nullptr, &printed);
+            QList<QString> data{kPlb, kHexId, "00042", "", "", "6", "2031"};
+            QVERIFY(warranty.setPrintData(&data));
+            QVERIFY(!warranty.printForm());
+            QCOMPARE(dialogs, 1);
+        }
+        {
+            VessoraQtTest::ModalAnswerer answerer(cancelPrintDialog(&boxes, &dialogs));
+            mwProgCertForm certificate(nullptr, &printed);
+            QList<QString> partial{kPlb, kHexId, "00042", "VSR", kPrinter};
+            QVERIFY(certificate.setPrintData(&partial));
+            QVERIFY(!certificate.printForm());
+            MwShoreForm shore(nullptr);
+            QList<QString> noSerial{"", "Halvern", kPrinter};
+            QVERIFY(shore.setPrintData(&noSerial));
+            QVERIFY(!shore.printForm());
+            QCOMPARE(boxes, (QStringList{"All information must be filled", "All information must be filled"}));
+            QCOMPARE(dialogs, 1);
+        }
+        QCOMPARE(printed, QList<QString>());
+        QCOMPARE(jobs().size(), before);
+        QCOMPARE(tempFiles(), QStringList());
+    }
+
+    void shortListsLeaveTheFormAsBuilt()
+    {
+        mwWarrantyForm warranty(nullptr, nullptr);
+        QList<QString> six{kPlb, kHexId, "1", "", "", "6"};
+        QVERIFY(!warranty.setPrintData(&six));
+        QCOMPARE(warranty.findChild<QLineEdit *>("lineEditHexId")->text(), QString());
+        QCOMPARE(warranty.findChild<QComboBox *>("comboBoxBrand")->count(), 2);
+        QCOMPARE(warranty.findChild<QLineEdit *>("lineEditModelNbr")->text(), QString("4321"));
+        QCOMPARE(warranty.findChild<QSpinBox *>("spinBoxBattYY")->value(), QDate::currentDate().year() + 7);
+
+        mwProgCertForm certificate(nullptr, nullptr);
+        QList<QString> three{kPlb, kMessage, "1"};
+        QVERIFY(!certificate.setPrintData(&three));
+        QCOMPARE(certificate.findChild<QLineEdit *>("lineEditHexId")->text(), QString());
+        QCOMPARE(certificate.formValues().value(5), QString("NA"));
+
+        MwShoreForm shore(nullptr);
+        QList<QString> one{"1"};
+        QVERIFY(!shore.setPrintData(&one));
+        QCOMPARE(shore.findChild<QLineEdit *>("lineEditSerialNb")->text(), QString());
+    }
+
+    void warrantyFill()
+    {
+        mwWarrantyForm warranty(nullptr, nullptr);
+        QList<QString> data{kPlb, kHexId, "", "", "", "13", "2070", "ignored", "ninth"};
+        QVERIFY(warranty.setPrintData(&data));
+        auto *serial = warranty.findChild<QLineEdit *>("lineEditSerialNb");
+        QCOMPARE(serial->text(), QString("4321-"));
+        QVERIFY(serial->isReadOnly());
+        QVERIFY(warranty.findChild<QLineEdit *>("lineEditHexId")->isReadOnly());
+        QCOMPARE(warranty.findChild<QLineEdit *>("lineEditModelNbr")->text(), kPlb);
+        QCOMPARE(warranty.findChild<QComboBox *>("comboBoxBrand")->count(), 1);
+        QCOMPARE(warranty.formValues().value(6), QString("12/2050"));
+
+        mwWarrantyForm empty(nullptr, nullptr);
+        QList<QString> blanks{kPlb, "", "", "", "", "1", "2030"};
+        QVERIFY(empty.setPrintData(&blanks));
+        QVERIFY(!empty.findChild<QLineEdit *>("lineEditHexId")->isReadOnly());
+    }
+};
+
+QTEST_MAIN(TestPdfForms)
+#include "test_pdf_forms.moc"
