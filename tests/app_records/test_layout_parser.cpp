@@ -156,6 +156,51 @@ private slots:
         QVERIFY(empty.items.isEmpty());
         QVERIFY(empty.fields.isEmpty());
     }
+
+    // Deep nesting: every parameter gets its full path, and the path shortens again group by
+    // group (each group's path is built from its parent's).
+    void deeplyNestedGroups()
+    {
+        const int depth = 20000;
+        QByteArray xml = "<menuset><s_nvram_parameter>";
+        for (int i = 0; i < depth; ++i)
+            xml += "<g>";
+        xml += "<deep offset=\"1\" array=\"no\" datatype=\"uint8_t\"/>";
+        for (int i = 0; i < depth - 1; ++i)
+            xml += "</g>";
+        xml += "<top offset=\"2\" array=\"no\" datatype=\"uint8_t\"/></g>"
+               "<after offset=\"3\" array=\"no\" datatype=\"uint8_t\"/>"
+               "</s_nvram_parameter></menuset>";
+        Parsed p;
+        parse(xml, p);
+        QCOMPARE(p.items.size(), depth + 5);
+        QCOMPARE(p.fields.size(), 3);
+        QString deepPath;
+        for (int i = 0; i < depth; ++i)
+            deepPath += QStringLiteral("g/");
+        QCOMPARE(p.fields.at(0).fullName(), deepPath + "deep");
+        QCOMPARE(p.items.at(p.fields.at(0).index())->parent(), p.items.at(depth + 1));
+        QCOMPARE(p.fields.at(1).fullName(), QStringLiteral("g/top"));
+        QCOMPARE(p.items.at(p.fields.at(1).index())->parent(), p.items.at(2));
+        QCOMPARE(p.fields.at(2).fullName(), QStringLiteral("after"));
+        QCOMPARE(p.items.at(p.fields.at(2).index())->parent(), p.items.at(1));
+    }
+
+    // A group named like the parameter-tree root starts the path again below it; after it closes
+    // the path stays empty until the next group opens.
+    void groupNamedLikeTheParameterRoot()
+    {
+        Parsed p;
+        parse("<menuset><s_nvram_parameter><perm><s_nvram_parameter>"
+              "<a offset=\"1\" array=\"no\" datatype=\"uint8_t\"/>"
+              "<g><b offset=\"2\" array=\"no\" datatype=\"uint8_t\"/></g>"
+              "</s_nvram_parameter>"
+              "<c offset=\"3\" array=\"no\" datatype=\"uint8_t\"/>"
+              "<h><d offset=\"4\" array=\"no\" datatype=\"uint8_t\"/></h>"
+              "</perm></s_nvram_parameter></menuset>",
+              p);
+        QCOMPARE(paths(p.fields), QStringList({"a", "g/b", "c", "perm/h/d"}));
+    }
 };
 
 QTEST_MAIN(TestLayoutParser)
