@@ -1,0 +1,25 @@
+// The facts of one print job, filled by a page and read by the print front-end.
+#ifndef VESSORA_LABELPRINTRECORD_H
+#define VESSORA_LABELPRINTRECORD_H
+
+#include <QString>
+
+struct LabelPrintRecord
+{
+    bool unprogrammed = false;   // printed in the unprogrammed (acceptance-test) form
+    QString beaconType;          // "EPIRB", "PLB", ...
+    QString brand;
+    QString productName;         // also the model key of the label settings
+    QString serialNumber;
+    QString zNumber;
+    QString hexId;               // 15 hex digits
+    QString liveCode;            // its first 36 characters are the complete message
+    QString batchNumber;
+    QString aisId;
+    QString hruMonth;            // months and years: at least two digits, zero-filled
+    QString hruYear;
+    QString batteryMonth;
+    QString batteryYear;
+};
+
+#endif

@@ -1,0 +1,70 @@
+#include "beaconValues.h"
+
+#include <QByteArray>
+
+namespace beaconValues {
+
+namespace {
+
+constexpr qint64 ticksPerMinute = 4500;
+constexpr qint64 ticksPerHour = 270000;
+
+// Byte of the hex pair at `pos`; -1 when it is not a hex pair.
+int byteAt(const QString &hex, int pos)
+{
+    bool ok = false;
+    const int value = hex.mid(pos, 2).toInt(&ok, 16);
+    return ok && pos + 2 <= hex.size() ? value : -1;
+}
+
+}
+
+int hexNumber(const QString &hex)
+{
+    bool ok = false;
+    const int value = hex.toInt(&ok, 16);
+    return ok ? value : 0;
+}
+
+QString ticksText(qint64 ticks)
+{
+    const qint64 minutes = ticks / ticksPerMinute;
+    if (ticks < ticksPerHour)
+        return QStringLiteral("%1mn").arg(minutes);
+    return QStringLiteral("%1h%2mn").arg(ticks / ticksPerHour).arg(minutes % 60);
+}
+
+QString messageBody(const QString &liveCode)
+{
+    return liveCode.left(36).mid(6);
+}
+
+QString pcbIdentText(const QString &hex)
+{
+    QString text;
+    for (int pos = 0; pos < hex.size() - 2; pos += 2) {
+        const int byte = byteAt(hex, pos);
+        if (byte <= 0 || byte == '*')
+            break;
+        text += QChar(byte);
+    }
+    return text;
+}
+
+QString bytesText(const QString &hex)
+{
+    QString text;
+    for (int pos = 0; pos + 1 < hex.size(); pos += 2) {
+        const int byte = byteAt(hex, pos);
+        if (byte > 0)
+            text += QChar(byte);
+    }
+    return text;
+}
+
+QString serialOfEsn(const QString &esn)
+{
+    return esn.section(QLatin1Char('-'), 0, 0);
+}
+
+}

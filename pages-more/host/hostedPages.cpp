@@ -1,0 +1,20 @@
+#include "hostedPages.h"
+
+#include <QWidget>
+
+namespace {
+
+template <class Page> QWidget *createPage(QWidget *parent)
+{
+    return new Page(parent);
+}
+
+}
+
+// One line a page.
+const QList<HostedPage> &hostedPages()
+{
+    static const QList<HostedPage> pages = {
+    };
+    return pages;
+}

@@ -1,0 +1,3 @@
+#include "programVersion.h"
+
+const QString &programVersion = versionText;
