@@ -1,4 +1,5 @@
 #include "hostedPages.h"
+#include "MwTuvTab.h"
 
 #include <QWidget>
 
@@ -15,6 +16,7 @@ template <class Page> QWidget *createPage(QWidget *parent)
 const QList<HostedPage> &hostedPages()
 {
     static const QList<HostedPage> pages = {
+        {"tuv", "Test House", createPage<MwTuvTab>},
     };
     return pages;
 }
