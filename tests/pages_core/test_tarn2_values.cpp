@@ -1,0 +1,127 @@
+// Data Matrix label texts and the values the production page shows and writes.
+#include "dataMatrixLabel.h"
+#include "tarn2Products.h"
+#include "tarn2Values.h"
+
+#include "qstring_print.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A label text: F0; F1 (with the month at its characters 3-4 and the year at 8-9); F2; F3.
+QString label(const QString &f0, const QString &month, const QString &year, const QString &f2,
+              const QString &f3)
+{
+    const QString f1 = ("XYZ" + month + "ABC" + year).leftJustified(25, QLatin1Char('Q'));
+    return f0 + ';' + f1 + ';' + f2 + ';' + f3.leftJustified(15, QLatin1Char(' ')) + ';';
+}
+
+QStringList filled(int n)
+{
+    QStringList list;
+    for (int i = 0; i < n; ++i)
+        list << "x";
+    return list;
+}
+
+} // namespace
+
+TEST(DataMatrix, Acceptance)
+{
+    const QString good = label("AB1234532767", "12", "25", "A1", "1030-8001A1");
+    ASSERT_EQ(good.size(), 58);
+    EXPECT_TRUE(isDataMatrixText(good));
+    EXPECT_TRUE(isDataMatrixText(label("1234        ", "12", "25", "A1", "1030-8001A1")));
+    EXPECT_FALSE(isDataMatrixText(good.left(57)));
+    EXPECT_FALSE(isDataMatrixText(good + ";"));
+    EXPECT_FALSE(isDataMatrixText(label("ab1234532767", "12", "25", "A1", "1030-8001A1")));
+    EXPECT_FALSE(isDataMatrixText(label("123         ", "12", "25", "A1", "1030-8001A1")));
+    // The alternation as written: a text beginning with the first F0 form is taken whatever
+    // follows it.
+    QString loose = good;
+    loose[12] = QLatin1Char('#');
+    EXPECT_TRUE(isDataMatrixText(loose));
+    // The second form must end the text with the three fields.
+    QString bad = label("1234        ", "12", "25", "A1", "1030-8001A1");
+    bad[57] = QLatin1Char('#');
+    EXPECT_FALSE(isDataMatrixText(bad));
+}
+
+TEST(DataMatrix, Values)
+{
+    const struct {
+        QString text;
+        QString partNumber;
+        QString serial;
+        QString date;
+    } cases[] = {
+        {label("AB1234532767", "12", "25", "A1", "1030-8001A1"), "1030-8001", "32767", "251201"},
+        {label("1234        ", "03", "26", "B2", "1030-8002B2"), "1030-8002", "01234", "260301"},
+        // F2 found twice: the last one goes; '_' removed.
+        {label("AB1234500042", "01", "24", "A1", "A1_1030-8003A1"), "A11030-8003", "00042",
+         "240101"},
+        // F2 not in F3: nothing is cut.
+        {label("AB1234500042", "01", "24", "ZZ", "1030-8001"), "1030-8001", "00042", "240101"},
+        {label("AB1234500042", "01", "24", "  ", "1030-8001"), "1030-8001", "00042", "240101"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(isDataMatrixText(c.text)) << c.text.toStdString();
+        const DataMatrixLabel l = parseDataMatrixLabel(c.text);
+        EXPECT_EQ(l.partNumber, c.partNumber);
+        EXPECT_EQ(l.serial, c.serial);
+        EXPECT_EQ(l.date, c.date);
+    }
+    EXPECT_EQ(tacIndexOfSerial("16383"), 0);
+    EXPECT_EQ(tacIndexOfSerial("16384"), 1);
+    EXPECT_EQ(tacIndexOfSerial("32768"), 2);
+    EXPECT_EQ(tacIndexOfSerial("abc"), 0);
+}
+
+TEST(Tarn2Values, Shown)
+{
+    EXPECT_EQ(esnFromHex("3130333031323334002D323531323031"), "10301234-251201");
+    EXPECT_EQ(esnFromHex("0000"), "");
+    EXPECT_EQ(pcbIdentFromHex("54583132333400"), "TX1234");
+    EXPECT_EQ(pcbIdentFromHex("5458312A333435"), "TX1");
+    EXPECT_EQ(pcbIdentFromHex("54583132"), "TX1"); // the last byte is never text
+    EXPECT_EQ(pcbIdentFromHex(""), "");
+    EXPECT_EQ(csFrequencyText(0), "406.001Mhz");
+    EXPECT_EQ(csFrequencyText(8), "406.025Mhz");
+    EXPECT_EQ(homingFrequencyText(100), "121.5Mhz / 243Mhz");
+    EXPECT_EQ(homingFrequencyText(0), "119Mhz / 238Mhz");
+}
+
+TEST(Tarn2Values, Written)
+{
+    EXPECT_EQ(textToHex("24101234-251201"), "32343130313233342d323531323031");
+    EXPECT_EQ(textToHex(QString(QChar(0x20AC))), "00");
+    EXPECT_EQ(numberToHex(2244), "8c4");
+    EXPECT_EQ(numberToHex(0), "0");
+    EXPECT_EQ(liveUsageLimit(false, false), 1378u);
+    EXPECT_EQ(liveUsageLimit(false, true), 4064u);
+    EXPECT_EQ(liveUsageLimit(true, false), 397u);
+    EXPECT_EQ(liveUsageLimit(true, true), 2244u);
+    EXPECT_EQ(ticketDateText("251201"), "2025-12-01");
+    EXPECT_EQ(ticketDateText("000000"), "2000-01-01");
+    EXPECT_EQ(ticketDateText("251399"), "2025-13-99");
+    EXPECT_TRUE(sameBatterySize("Large", "Big"));
+    EXPECT_TRUE(sameBatterySize("Small", "Small"));
+    EXPECT_FALSE(sameBatterySize("Large", "Small"));
+    EXPECT_FALSE(sameBatterySize("Small", "Big"));
+    EXPECT_FALSE(isCompleteTicketRecord(filled(11)));
+    EXPECT_FALSE(isCompleteTicketRecord(QStringList{""} + filled(13)));
+    EXPECT_TRUE(isCompleteTicketRecord(filled(12)));
+}
+
+TEST(Tarn2Products, References)
+{
+    const QStringList parts = tarn2PartNumbers();
+    const QStringList refs = tarn2References();
+    ASSERT_EQ(parts.size(), 10);
+    ASSERT_EQ(refs.size(), 10);
+    for (int i = 0; i < parts.size(); ++i)
+        EXPECT_TRUE(refs.at(i).startsWith(parts.at(i) + ' '));
+    QStringList unique = parts;
+    EXPECT_EQ(unique.removeDuplicates(), 0);
+}
