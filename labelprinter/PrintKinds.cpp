@@ -6,6 +6,7 @@
 #include "MwShoreForm.h"
 #include "mwProgCertForm.h"
 #include "mwWarrantyForm.h"
+#include "mwTarn2Lbl.h"
 
 namespace {
 
@@ -13,7 +14,9 @@ namespace {
 const PrintKindEntry kKinds[kPrintKindCount] = {
     /* PrintCordaBoxLabel */ {"Print Corda Labels", nullptr, nullptr, nullptr},
     /* PrintLumoFrontLabel */ {"Print Lumo Labels", nullptr, nullptr, nullptr},
-    /* PrintTarn2LabelPair */ {"Print Selka Labels", nullptr, nullptr, nullptr},
+    /* PrintTarn2LabelPair */ {"Print Selka Labels",
+        [](QWidget *parent, QList<QString> *) -> QWidget * { return new mwTarn2Lbl(parent); },
+        fillWidget<mwTarn2Lbl>, printLabelOf<mwTarn2Lbl>},
     /* PrintWarrantyForm */ {"Print Warranty Form",
         [](QWidget *parent, QList<QString> *printed) -> QWidget * { return new mwWarrantyForm(parent, printed); },
         fillWidget<mwWarrantyForm>, printFormOf<mwWarrantyForm>},

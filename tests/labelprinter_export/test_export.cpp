@@ -15,7 +15,8 @@ class TestExport : public QObject
     CreatePrintWdgFn create = nullptr;
 
     // Kinds whose widget the library builds.
-    const QList<unsigned> builtKinds{PrintWarrantyForm, PrintProgCertificate, PrintShoreMaintenance};
+    const QList<unsigned> builtKinds{PrintTarn2LabelPair, PrintWarrantyForm, PrintProgCertificate,
+                                     PrintShoreMaintenance};
 
 private slots:
     void initTestCase()
@@ -48,6 +49,23 @@ private slots:
             QCOMPARE(create(&parent, kind, nullptr, nullptr), nullptr);
         }
         QVERIFY(parent.children().isEmpty());
+    }
+
+    void nullOrEmptyListGivesTheDialogWithItsTitle()
+    {
+        const char *titles[] = {"Print Corda Labels",  "Print Lumo Labels", "Print Selka Labels",
+                                "Print Warranty Form", "Print Programming Certificate",
+                                "Print Shore Based Maintenance", "Print Factory Programming Form", "Dialog"};
+        QList<QString> empty;
+        for (unsigned kind : builtKinds) {
+            for (QList<QString> *data : {static_cast<QList<QString> *>(nullptr), &empty}) {
+                QScopedPointer<QWidget> dialog(create(nullptr, kind, data, nullptr));
+                QVERIFY(dialog);
+                QVERIFY(qobject_cast<QDialog *>(dialog.data()));
+                QCOMPARE(dialog->windowTitle(), QString::fromLatin1(titles[kind]));
+                QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+            }
+        }
     }
 };
 
