@@ -14,6 +14,7 @@
 #include "versionText.h"
 #include "userPrefs.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
@@ -46,7 +47,7 @@ MainWindow::MainWindow(QWidget *parent)
       reportDialog(nullptr),
       tabTitles({QStringLiteral("Tree View"), QStringLiteral("Selka Ixa Factory"),
                  QStringLiteral("Selka Ixa Battery")}),
-      SessionState(0),
+      SessionState(SessionPhase::NoConnection),
       markerLayoutVersions({0x38}),
       resetIndex(0),
       linkRelay(nullptr),
@@ -263,8 +264,12 @@ bool MainWindow::setPenProfile(SerialSettings settings, char digit)
     serialPort->setParity(settings.parity);
     serialPort->setStopBits(settings.stopBits);
     serialPort->setFlowControl(settings.flowControl);
-    if (!serialPort->open(QIODevice::ReadWrite))
+    if (!serialPort->open(QIODevice::ReadWrite)) {
+        // QSerialPort's error text is the system's (errno) text.
+        qWarning().noquote() << "Serial port" << serialPort->portName() << "not opened:"
+                             << serialPort->errorString();
         return false;
+    }
 
     serialPort->clearError();
     serialPort->clear(QSerialPort::AllDirections);
@@ -316,7 +321,7 @@ void MainWindow::slotSaveParameters()
     setUserPref(QStringLiteral("ComPortName"), portSettings.portName);
     setUserPref(QStringLiteral("ComPortBaud"), QString::number(portSettings.baudRate));
     showText(QStringLiteral("Parameters Save"));
-    if (SessionState == 3)
+    if (SessionState == SessionPhase::Idle)
         setProgress(100, "green");
     QMessageBox box(QMessageBox::Information, QStringLiteral("Vessora"),
                     QStringLiteral("Parameters saved"), QMessageBox::NoButton, this);

@@ -6,6 +6,7 @@
 #include "SerialSettings.h"
 #include "UNvField.h"
 #include "linkStatusRelay.h"
+#include "sessionPhases.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -40,9 +41,9 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The parameters of the connected beacon (shared records) and the operation state 0..10.
+    // The parameters of the connected beacon (shared records) and the session's state.
     QList<UNvField> parameters() const { return parameterList; }
-    int sessionState() const { return SessionState; }
+    SessionPhase sessionState() const { return SessionState; }
 
 signals:
     void sigTorvikCallback(eBCN_Status status);
@@ -165,8 +166,8 @@ private:
     SerialSettings portSettings;
     TBeaconConnectionSettings connectionSettings;
     QStringList tabTitles;
-    int SessionState;
-    QList<int> pendingOps;
+    SessionPhase SessionState;
+    QList<PendingOp> pendingOps;
     QList<QStringList> pendingPairs;
     QStringList pendingPrefixes;
     QList<int> markerLayoutVersions;

@@ -49,7 +49,7 @@ void MainWindow::emitInfos()
 
 void MainWindow::slotReadAllButton()
 {
-    if (SessionState != 3)
+    if (SessionState != SessionPhase::Idle)
         return;
     readRange(0, parameterList.size() - 2);
     doneMessage = QStringLiteral("Read Done");
@@ -57,12 +57,12 @@ void MainWindow::slotReadAllButton()
 
 void MainWindow::readRange(int first, int end)
 {
-    if (first >= end || first < 0 || end >= parameterList.size() || SessionState != 3)
+    if (first >= end || first < 0 || end >= parameterList.size() || SessionState != SessionPhase::Idle)
         return;
     blockStart = first;
     blockNext = first;
     rangeEnd = end;
-    SessionState = 6;
+    SessionState = SessionPhase::RangeRead;
     setProgress(ui->progressBar->value(), "orange");
     disableActions();
     readNextBlock();
@@ -82,7 +82,7 @@ void MainWindow::readNextBlock()
         ui->textBrowser->clear();
         if (count >= 2
             && markerLayoutVersions.contains(parameterList.at(1).beaconValue().toInt(nullptr, 16))) {
-            SessionState = 10;
+            SessionState = SessionPhase::StartMarker;
             writeBuffer[0] = 0;
             linkRequest([this] {
                 SetAddressedNVRAMParameter(connectionHandle, linkRelay, linkStatusCallback,
@@ -96,7 +96,7 @@ void MainWindow::readNextBlock()
             ui->textBrowser->append(doneMessage);
             doneMessage.clear();
         }
-        SessionState = 3;
+        SessionState = SessionPhase::Idle;
         return;
     }
 
@@ -144,7 +144,7 @@ void MainWindow::completeBlock()
         readNextBlock();
         return;
     }
-    SessionState = 3;
+    SessionState = SessionPhase::Idle;
     emitInfos();
     enableActions();
     if (!doneMessage.isEmpty()) {
@@ -156,8 +156,8 @@ void MainWindow::completeBlock()
 
 void MainWindow::readGroup(QString prefix)
 {
-    if (SessionState != 3) {
-        pendingOps << 6;
+    if (SessionState != SessionPhase::Idle) {
+        pendingOps << PendingOp::GroupRead;
         pendingPrefixes << prefix;
         return;
     }
@@ -187,9 +187,9 @@ void MainWindow::readGroup(QString prefix)
 
 void MainWindow::slotReadExt(QString name, QString paramFullName)
 {
-    if (SessionState != 3) {
+    if (SessionState != SessionPhase::Idle) {
         pendingPairs << QStringList{name, paramFullName};
-        pendingOps << 5;
+        pendingOps << PendingOp::SingleRead;
         return;
     }
     if (paramFullName.isEmpty()) {
@@ -208,7 +208,7 @@ void MainWindow::slotReadExt(QString name, QString paramFullName)
         return;
     blockStart = index;
     blockNext = index;
-    SessionState = 5;
+    SessionState = SessionPhase::SingleRead;
     disableActions();
     setProgress(ui->progressBar->value(), "orange");
     transferLength = qBound(50, NvTransfer::fieldSize(parameterList, index),
@@ -231,7 +231,7 @@ void MainWindow::completeSingleRead()
             bytes << readBuffer[i];
         parameterList[blockStart].setValueBytes(UNvField::ReadValue, bytes);
     }
-    SessionState = 3;
+    SessionState = SessionPhase::Idle;
     enableActions();
     emitInfos();
     if (!doneMessage.isEmpty()) {
@@ -267,9 +267,9 @@ bool MainWindow::writeParameter(int index, QString hex)
 
 void MainWindow::slotWriteExt(QString name, QString value)
 {
-    if (SessionState != 3) {
+    if (SessionState != SessionPhase::Idle) {
         pendingPairs << QStringList{name, value};
-        pendingOps << 7;
+        pendingOps << PendingOp::SingleWrite;
         return;
     }
     int index = -1;
@@ -281,7 +281,7 @@ void MainWindow::slotWriteExt(QString name, QString value)
     }
     if (index < 0)
         return;
-    SessionState = 7;
+    SessionState = SessionPhase::SingleWrite;
     setProgress(ui->progressBar->value(), "orange");
     ui->progressBar->repaint();
     disableActions();
@@ -296,12 +296,12 @@ void MainWindow::slotWriteExt(QString name, QString value)
 
 void MainWindow::slotWriteAllButton()
 {
-    if (SessionState != 3) {
-        pendingOps << 8;
+    if (SessionState != SessionPhase::Idle) {
+        pendingOps << PendingOp::WriteAll;
         return;
     }
     currentIndex = 0;
-    SessionState = 8;
+    SessionState = SessionPhase::WriteAll;
     disableActions();
     for (int i = 0; i < parameterList.size(); ++i) {
         if (parameterList.at(i).isModified()) {
@@ -312,7 +312,7 @@ void MainWindow::slotWriteAllButton()
         }
     }
     currentIndex = kNothingWritten;
-    SessionState = 3;
+    SessionState = SessionPhase::Idle;
     enableActions();
     showText(QStringLiteral("Parameters Written"));
     setProgress(100, "green");
@@ -332,14 +332,14 @@ void MainWindow::writeNextModified()
         writeParameter(i, parameterList.at(i).bufferValue());
         return;
     }
-    SessionState = 3;
+    SessionState = SessionPhase::Idle;
     commitParameters();
 }
 
 void MainWindow::commitParameters()
 {
-    if (SessionState != 3) {
-        pendingOps << 9;
+    if (SessionState != SessionPhase::Idle) {
+        pendingOps << PendingOp::Commit;
         return;
     }
     if (currentIndex == kNothingWritten) {
@@ -347,7 +347,7 @@ void MainWindow::commitParameters()
         return;
     }
     currentIndex = kNothingWritten;
-    SessionState = 9;
+    SessionState = SessionPhase::Commit;
     linkRequest([this] { CommitNVRAMParameters(connectionHandle, linkRelay, linkStatusCallback); });
 }
 
@@ -371,14 +371,14 @@ void MainWindow::slotResetHistory()
 
 void MainWindow::resetParameters(int index)
 {
-    if (SessionState != 3) {
-        pendingOps << 4;
+    if (SessionState != SessionPhase::Idle) {
+        pendingOps << PendingOp::Reset;
         resetIndex = index;
         return;
     }
     const int mask = NvTransfer::resetMask(index);
     resetIndex = index;
-    SessionState = 4;
+    SessionState = SessionPhase::Resetting;
     disableActions();
     setProgress(50, "orange");
     linkRequest([this, mask] {
@@ -388,8 +388,8 @@ void MainWindow::resetParameters(int index)
 
 void MainWindow::verifyParameters(int group)
 {
-    if (SessionState != 3) {
-        pendingOps << 11;
+    if (SessionState != SessionPhase::Idle) {
+        pendingOps << PendingOp::Verify;
         return;
     }
     const Verification::Result result = Verification::verify(parameterList, group);
@@ -417,7 +417,7 @@ void MainWindow::verifyParameters(int group)
 void MainWindow::onCommandComplete()
 {
     switch (SessionState) {
-    case 0:
+    case SessionPhase::NoConnection:
         // The programming-end marker is written: now the beacon may go.
         if (hasConnection) {
             statusInCall = false;
@@ -430,80 +430,80 @@ void MainWindow::onCommandComplete()
         }
         showText(QStringLiteral("Beacon will disconnect automatically in 20s"));
         break;
-    case 2:
+    case SessionPhase::LayoutAsked:
         layoutStep();
         break;
-    case 4:
+    case SessionPhase::Resetting:
         ui->progressBar->setValue(100);
         ui->progressBar->repaint();
         doneMessage = QStringLiteral("Reset Done");
         if (resetIndex == 6) {
-            SessionState = 3;
+            SessionState = SessionPhase::Idle;
             readRange(0, parameterList.size() - 2);
             // With nothing to read again the verification runs now and the reset ends here.
-            const bool rereading = SessionState != 3;
+            const bool rereading = SessionState != SessionPhase::Idle;
             verifyParameters(resetIndex);
             if (!rereading)
                 enableActions();
         } else {
             readGroup(NvTransfer::resetGroupPrefix(resetIndex));
             verifyParameters(resetIndex);
-            SessionState = 3;
+            SessionState = SessionPhase::Idle;
         }
         break;
-    case 5:
+    case SessionPhase::SingleRead:
         completeSingleRead();
         break;
-    case 6:
+    case SessionPhase::RangeRead:
         completeBlock();
         break;
-    case 7:
-    case 8:
+    case SessionPhase::SingleWrite:
+    case SessionPhase::WriteAll:
         if (currentIndex >= 0 && currentIndex < parameterList.size()) {
             UNvField field = parameterList.at(currentIndex);
             field.setValueHex(UNvField::BeaconValue, field.bufferValue());
         }
-        if (SessionState == 7) {
+        if (SessionState == SessionPhase::SingleWrite) {
             showText(QStringLiteral("Write Complete"));
-            SessionState = 3;
+            SessionState = SessionPhase::Idle;
             commitParameters();
         } else {
             writeNextModified();
         }
         break;
-    case 9:
+    case SessionPhase::Commit:
         emitInfos();
-        SessionState = 3;
+        SessionState = SessionPhase::Idle;
         showText(QStringLiteral("Write Done"));
         enableActions();
         setProgress(100, "green");
         break;
-    case 10:
+    case SessionPhase::StartMarker:
         enableActions();
         setProgress(100, "green");
         if (!doneMessage.isEmpty()) {
             showText(doneMessage);
             doneMessage.clear();
         }
-        SessionState = 3;
+        SessionState = SessionPhase::Idle;
         break;
     default:
         enableActions();
         setProgress(100, "green");
         if (!doneMessage.isEmpty())
             showText(doneMessage);
-        SessionState = 3;
+        SessionState = SessionPhase::Idle;
         break;
     }
 }
 
 QString MainWindow::badParamsDetail()
 {
-    if (SessionState == 5 && blockStart >= 0 && blockStart < parameterList.size())
+    if (SessionState == SessionPhase::SingleRead && blockStart >= 0 && blockStart < parameterList.size())
         return QStringLiteral(" Read : ") + parameterList.at(blockStart).fullName();
-    if (SessionState == 7)
+    if (SessionState == SessionPhase::SingleWrite)
         return QStringLiteral("Write index = %1").arg(currentIndex);
-    QString detail = QStringLiteral("Status = %1 ; ").arg(SessionState);
+    QString detail = QStringLiteral("Status = %1 ; ").arg(int(SessionState));
     if (hasConnection) {
         BYTE buffer[50];
         const int n = GetResponse(connectionHandle, buffer, sizeof buffer);
@@ -519,14 +519,14 @@ void MainWindow::endWithBadParams(const QString &detail)
     showText(QStringLiteral("Bad Parameters : "));
     setProgress(100, "red");
     insertText(detail);
-    SessionState = 3;
+    SessionState = SessionPhase::Idle;
     enableActions();
     processNextOp();
 }
 
 void MainWindow::onBadParams()
 {
-    if (SessionState != 6) {
+    if (SessionState != SessionPhase::RangeRead) {
         endWithBadParams(badParamsDetail());
         return;
     }
@@ -547,39 +547,37 @@ void MainWindow::onBadParams()
 void MainWindow::processNextOp()
 {
     // A request that starts nothing lets the next one run.
-    while (!pendingOps.isEmpty() && SessionState == 3) {
-        const int op = pendingOps.takeFirst();
+    while (!pendingOps.isEmpty() && SessionState == SessionPhase::Idle) {
+        const PendingOp op = pendingOps.takeFirst();
         switch (op) {
-        case 4:
+        case PendingOp::Reset:
             resetParameters(resetIndex);
             break;
-        case 5:
+        case PendingOp::SingleRead:
             if (!pendingPairs.isEmpty()) {
                 const QStringList pair = pendingPairs.takeFirst();
                 slotReadExt(pair.value(0), pair.value(1));
             }
             break;
-        case 6:
+        case PendingOp::GroupRead:
             if (!pendingPrefixes.isEmpty())
                 readGroup(pendingPrefixes.takeFirst());
             break;
-        case 7:
+        case PendingOp::SingleWrite:
             if (!pendingPairs.isEmpty()) {
                 const QStringList pair = pendingPairs.takeFirst();
                 slotWriteExt(pair.value(0), pair.value(1));
             }
             break;
-        case 8:
+        case PendingOp::WriteAll:
             slotWriteAllButton();
             break;
-        case 9:
+        case PendingOp::Commit:
             commitParameters();
             break;
-        case 11:
+        case PendingOp::Verify:
             verifyParameters(resetIndex);
             enableActions();
-            break;
-        default:
             break;
         }
     }

@@ -66,7 +66,7 @@ void MainWindow::fillConnectionSettings()
 void MainWindow::startConnection()
 {
     hasConnection = true;
-    SessionState = 1;
+    SessionState = SessionPhase::Connecting;
     linkRelay = new LinkStatusRelay;
     connect(linkRelay, &LinkStatusRelay::status, this,
             [this](eBCN_Status status) { emit sigTorvikCallback(status); });
@@ -93,11 +93,11 @@ bool MainWindow::isPortBusy(QString portName)
 
 void MainWindow::slotConnectButton()
 {
-    if (SessionState != 0) {
+    if (SessionState != SessionPhase::NoConnection) {
         onBeaconDisconnected();
         destroyConnection();
         fillConnectionSettings();
-        SessionState = 1;
+        SessionState = SessionPhase::Connecting;
         ui->connectButton->setText(QStringLiteral("Reconnect"));
         startConnection();
         showText(QStringLiteral("Waiting Beacon Response on "));
@@ -167,7 +167,7 @@ void MainWindow::slotDisconnectButton()
     disableActions();
     emit sigClearInfos();
     setProgress(100, "orange");
-    SessionState = 0;
+    SessionState = SessionPhase::NoConnection;
     ui->disconnectButton->setEnabled(false);
     // Without an open port no report will end the session: end it here.
     if (portClosed)
@@ -184,7 +184,7 @@ void MainWindow::slotTorvikManagement(eBCN_Status status)
     case eBCN_NO_STATUS:
         showText(QStringLiteral("No Status"));
         setProgress(100, "red");
-        SessionState = 3;
+        SessionState = SessionPhase::Idle;
         enableActions();
         processNextOp();
         break;
@@ -203,12 +203,12 @@ void MainWindow::slotTorvikManagement(eBCN_Status status)
         showText(QStringLiteral("Busy"));
         break;
     case eBCN_TIMEOUT:
-        if (SessionState <= 1) {
+        if (SessionState == SessionPhase::NoConnection || SessionState == SessionPhase::Connecting) {
             onBeaconDisconnected();
         } else {
             showText(QStringLiteral("Connection Time Out"));
             setProgress(100, "red");
-            SessionState = 3;
+            SessionState = SessionPhase::Idle;
             enableActions();
             clearQueues();
         }
@@ -220,7 +220,7 @@ void MainWindow::slotTorvikManagement(eBCN_Status status)
     case eBCN_FAIL:
         showText(QStringLiteral("Fail"));
         setProgress(100, "red");
-        SessionState = 3;
+        SessionState = SessionPhase::Idle;
         enableActions();
         clearQueues();
         break;
@@ -243,8 +243,8 @@ void MainWindow::onBeaconConnected()
 {
     setProgress(5, "blue");
     ui->progressBar->repaint();
-    if (SessionState == 1) {
-        SessionState = 2;
+    if (SessionState == SessionPhase::Connecting) {
+        SessionState = SessionPhase::LayoutAsked;
         ui->connectButton->setText(QStringLiteral("Reconnect"));
         showText(QStringLiteral("Beacon connected"));
     } else {
@@ -268,7 +268,7 @@ void MainWindow::onBeaconDisconnected()
     emit sigClearInfos();
     parameterList.clear();
     disableActions();
-    SessionState = 0;
+    SessionState = SessionPhase::NoConnection;
     ui->connectButton->setEnabled(true);
     ui->connectButton->setText(QStringLiteral("Connect"));
     ui->disconnectButton->setEnabled(false);
@@ -377,10 +377,10 @@ void MainWindow::layoutStep()
     setProgress(100, "blue");
     ui->progressBar->repaint();
 
-    SessionState = 3;
+    SessionState = SessionPhase::Idle;
     readRange(0, parameterList.size() - 1);
     // The read may have ended at once (refused): its line stays.
-    if (SessionState == 6)
+    if (SessionState == SessionPhase::RangeRead)
         showText(QStringLiteral("Beacon Connected"));
     doneMessage = QStringLiteral("Connection Done");
     ui->disconnectButton->setEnabled(true);

@@ -1,4 +1,4 @@
-// Helpers of the hex-ID dialog tests: debug-log capture, browser capture, controls by name,
+// Helpers of the hex-ID dialog tests: browser capture, controls by name,
 // the site settings and the country file.
 #pragma once
 
@@ -19,25 +19,7 @@
 
 namespace HexDialogTest {
 
-// Collects every message of the Qt log while it lives.
-class LogCapture
-{
-public:
-    LogCapture() { s_lines.clear(); s_previous = qInstallMessageHandler(handler); }
-    ~LogCapture() { qInstallMessageHandler(s_previous); }
-    QStringList lines() const { return s_lines; }
-    int count(const QString &line) const { return s_lines.count(line); }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &msg)
-    {
-        s_lines << msg;
-        if (s_previous)
-            s_previous(type, context, msg);
-    }
-    static inline QStringList s_lines;
-    static inline QtMessageHandler s_previous = nullptr;
-};
+using VessoraQtTest::LogCapture;
 
 // Takes the http and https addresses that would go to the desktop's browser.
 class BrowserCapture : public QObject

@@ -232,8 +232,13 @@ private slots:
         qputenv("VESSORA_COM9", QFile::encodeName(env.root() + "/no/such/device"));
         writePrefs("ComPortName,COM9\r\nComPortBaud,9600");
         MainWindow w;
+        VessoraQtTest::LogCapture log;
         child<QAction>(&w, "actionSet_IR_profile")->trigger();
         QCOMPARE(shown(&w), QStringLiteral("Unable to open COM9 port"));
+        // The log says why, in the system's words.
+        const QStringList why = log.containing("no/such/device");
+        QCOMPARE(why.size(), 1);
+        QVERIFY2(why.first().contains("not opened: No such file or directory"), qPrintable(why.first()));
     }
 
     void setIrProfileSendsProfileToPen_data()

@@ -170,7 +170,7 @@ inline int barValue(MainWindow *w)
 // Idle with the operation buttons enabled.
 inline bool idle(MainWindow *w)
 {
-    return w->sessionState() == 3 && button(w, "readAllButton")->isEnabled();
+    return w->sessionState() == SessionPhase::Idle && button(w, "readAllButton")->isEnabled();
 }
 
 inline std::vector<std::string> frameTexts(const beaconsim::Simulator &sim)

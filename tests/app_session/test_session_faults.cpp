@@ -51,7 +51,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lines.current(), QStringLiteral("Xml file not found"), 10000);
         QTest::qWait(300);
         QCOMPARE(lines.current(), QStringLiteral("Xml file not found"));
-        QCOMPARE(w.sessionState(), 2);
+        QCOMPARE(w.sessionState(), SessionPhase::LayoutAsked);
         QVERIFY(w.parameters().isEmpty());
         QVERIFY(button(&w, "connectButton")->isEnabled());
         QVERIFY(!button(&w, "readAllButton")->isEnabled());
@@ -59,8 +59,8 @@ private slots:
         QCOMPARE(sim->counters().framesRead, 1);
     }
 
-    // A saved port that is not there: the line names it and the settings dialog opens; without
-    // a saved port the dialog opens at once.
+    // A saved port that is not there, or that cannot be opened: the line names it, the log says
+    // why, and the settings dialog opens; without a saved port the dialog opens at once.
     void missingPortOpensSettings()
     {
         qputenv("VESSORA_COM5", QFile::encodeName(env.root() + "/no/such/device"));
@@ -69,18 +69,34 @@ private slots:
         std::unique_ptr<VessoraQtTest::ModalAnswerer> closer(dialogCloser(&opened));
         {
             MainWindow w;
+            VessoraQtTest::LogCapture log;
             button(&w, "connectButton")->click();
             QCOMPARE(opened, 1);
             QCOMPARE(w.findChild<QTextBrowser *>("textBrowser")->toPlainText(),
                      QStringLiteral("Unable to open COM5 port"));
-            QCOMPARE(w.sessionState(), 0);
+            QCOMPARE(w.sessionState(), SessionPhase::NoConnection);
+            QCOMPARE(log.containing("Serial port"), QStringList{"Serial port COM5 not present"});
+        }
+        // A device that is there but cannot be opened as a port: the system's error text.
+        const QString notAPort = env.root() + "/not-a-port";
+        QVERIFY(QDir().mkpath(notAPort));
+        qputenv("VESSORA_COM5", QFile::encodeName(notAPort));
+        {
+            MainWindow w;
+            VessoraQtTest::LogCapture log;
+            button(&w, "connectButton")->click();
+            QCOMPARE(opened, 2);
+            QCOMPARE(w.findChild<QTextBrowser *>("textBrowser")->toPlainText(),
+                     QStringLiteral("Unable to open COM5 port"));
+            QCOMPARE(log.containing("Serial port"),
+                     QStringList{"Serial port " + notAPort + " not opened: Is a directory"});
         }
         QFile::remove(env.userDir() + QStringLiteral("/UserPref.txt"));
         {
             MainWindow w;
             button(&w, "connectButton")->click();
-            QCOMPARE(opened, 2);
-            QCOMPARE(w.sessionState(), 0);
+            QCOMPARE(opened, 3);
+            QCOMPARE(w.sessionState(), SessionPhase::NoConnection);
         }
     }
 
@@ -133,7 +149,7 @@ private slots:
         far.join();
         QCOMPARE(QByteArray::fromStdString(pen.readMaster(4, 1000)), QByteArray("ENA2"));
         QVERIFY(lines.inOrder({"Pen set in IRDA profile", "Waiting Beacon Response on COM7"}));
-        QCOMPARE(w.sessionState(), 1);
+        QCOMPARE(w.sessionState(), SessionPhase::Connecting);
     }
 
     // A beacon that stops answering frames: the running operation ends in red.
@@ -150,7 +166,7 @@ private slots:
         button(&w, "connectButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(lines.current(), QStringLiteral("Connection Time Out"), 30000);
         QCOMPARE(barColour(&w), QStringLiteral("red"));
-        QCOMPARE(w.sessionState(), 3);
+        QCOMPARE(w.sessionState(), SessionPhase::Idle);
         QVERIFY(button(&w, "connectButton")->isEnabled());
     }
 
@@ -167,14 +183,14 @@ private slots:
         Lines lines(&w);
         button(&w, "connectButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(sim->vanished(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(w.sessionState() != 6 && button(&w, "connectButton")->isEnabled(),
+        QTRY_VERIFY_WITH_TIMEOUT(w.sessionState() != SessionPhase::RangeRead && button(&w, "connectButton")->isEnabled(),
                                  30000);
         qInfo("after the device went: %s (state %d)", qPrintable(lines.current()),
-              w.sessionState());
+              int(w.sessionState()));
         // Disconnect still ends the session.
         button(&w, "disconnectButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(lines.current(), QStringLiteral("Beacon Disconnected"), 10000);
-        QCOMPARE(w.sessionState(), 0);
+        QCOMPARE(w.sessionState(), SessionPhase::NoConnection);
     }
 
     // A window closed while a block read is on the line: the late reply must not land in the
@@ -189,7 +205,7 @@ private slots:
         savePort(env);
         auto *w = new MainWindow;
         button(w, "connectButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(w->sessionState() == 6, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->sessionState() == SessionPhase::RangeRead, 10000);
         const int framesBefore = sim->counters().framesRead;
         delete w;
         // Time for the frame in flight to be answered.
@@ -223,7 +239,7 @@ private slots:
         button(&w, "resetButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList{"Error: File not found"}, 10000);
         QCOMPARE(sim->counters().resets, 1);
-        QTRY_COMPARE(w.sessionState(), 3);
+        QTRY_COMPARE(w.sessionState(), SessionPhase::Idle);
         QVERIFY(button(&w, "readAllButton")->isEnabled());
         QVERIFY(button(&w, "resetButton")->isEnabled());
         QVERIFY(button(&w, "connectButton")->isEnabled());
@@ -243,13 +259,13 @@ private slots:
 
         qputenv("VESSORA_COM7", QFile::encodeName(env.root() + "/no/such/device"));
         button(&w, "connectButton")->click(); // reconnection: the library cannot open the port
-        QCOMPARE(w.sessionState(), 1);
+        QCOMPARE(w.sessionState(), SessionPhase::Connecting);
         QCOMPARE(lines.current(), QStringLiteral("Waiting Beacon Response on COM7"));
         QVERIFY(button(&w, "disconnectButton")->isEnabled());
 
         button(&w, "disconnectButton")->click();
         QCOMPARE(lines.current(), QStringLiteral("Beacon Disconnected"));
-        QCOMPARE(w.sessionState(), 0);
+        QCOMPARE(w.sessionState(), SessionPhase::NoConnection);
         QVERIFY(button(&w, "connectButton")->isEnabled());
         QCOMPARE(button(&w, "connectButton")->text(), QStringLiteral("Connect"));
         QVERIFY(!button(&w, "disconnectButton")->isEnabled());

@@ -110,7 +110,7 @@ private slots:
         // Disconnect: end marker, then the library ends the session.
         lines.clear();
         button(&w, "disconnectButton")->click();
-        QCOMPARE(w.sessionState(), 0);
+        QCOMPARE(w.sessionState(), SessionPhase::NoConnection);
         QCOMPARE(barColour(&w), QStringLiteral("orange"));
         QVERIFY(!button(&w, "disconnectButton")->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(lines.current(), QStringLiteral("Beacon Disconnected"), 10000);

@@ -58,7 +58,7 @@ QString shown(MainWindow *w)
 
 bool idle(MainWindow *w)
 {
-    return w->sessionState() == 3 && button(w, "readAllButton")->isEnabled();
+    return w->sessionState() == SessionPhase::Idle && button(w, "readAllButton")->isEnabled();
 }
 
 UNvField field(MainWindow *w, const QString &path)
@@ -376,7 +376,7 @@ private slots:
 
         // Asked for while a read runs: nothing at once, the check follows the read.
         button(window.get(), "readAllButton")->click();
-        QVERIFY(window->sessionState() != 3);
+        QVERIFY(window->sessionState() != SessionPhase::Idle);
         QMetaObject::invokeMethod(window.get(), "slotCompareButton");
         QCOMPARE(answers.boxTexts.size(), 4);
         QCOMPARE(barColour(window.get()), QStringLiteral("orange"));

@@ -5,6 +5,8 @@
 //   VessoraQtTest::ModalAnswerer
 //                            answers modal boxes (QApplication::activeModalWidget()) so that
 //                            no test waits for a person.
+//   VessoraQtTest::LogCapture
+//                            collects the messages of the Qt log (qDebug, qWarning, ...).
 //
 // Typical use:
 //
@@ -27,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QMutex>
 #include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -133,6 +136,41 @@ private:
     int m_count = 0;
 };
 
+// Collects every message of the Qt log while it lives (one at a time), from any thread, and
+// passes it on.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        QMutexLocker lock(&s_mutex);
+        s_lines.clear();
+        s_previous = qInstallMessageHandler(handler);
+    }
+    ~LogCapture() { qInstallMessageHandler(s_previous); }
+    QStringList lines() const
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_lines;
+    }
+    int count(const QString &line) const { return lines().count(line); }
+    // The lines that contain `text`.
+    QStringList containing(const QString &text) const { return lines().filter(text); }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &msg)
+    {
+        {
+            QMutexLocker lock(&s_mutex);
+            s_lines << msg;
+        }
+        if (s_previous)
+            s_previous(type, context, msg);
+    }
+    static inline QMutex s_mutex;
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
 }
 
 #endif
