@@ -1,7 +1,7 @@
 #include "UProdSql.h"
 
 #include "UConfigPaths.h"
-#include "UPrompt.h"
+#include "UQueryBox.h"
 #include "USqlRun.h"
 
 #include <QDebug>
@@ -233,11 +233,6 @@ QString UProdSql::execQuery(const QString &statement, const QVariantList &values
             qWarning().noquote() << kErrorPrefix + result.error;
     }
     // One box per call, whatever happened.
-    UPromptRequest box;
-    box.icon = QMessageBox::Warning;
-    box.title = QStringLiteral("Info");
-    box.text = QStringLiteral("QUERY %1 / RESPONSE %2")
-                   .arg(records::statementForDisplay(statement, values), answer);
-    UPrompt::ask(box);
+    records::showQueryBox(QStringLiteral("Info"), statement, values, answer);
     return answer;
 }

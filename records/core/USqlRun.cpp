@@ -3,15 +3,17 @@
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace records {
 
 SqlAnswer runStatement(const QSqlDatabase &db, const QString &statement,
-                       const QVariantList &values)
+                       const QVariantList &values, RowText rowText)
 {
     SqlAnswer answer;
     QSqlQuery query(db);
+    query.setForwardOnly(true);
     bool ok;
     if (values.isEmpty()) {
         ok = query.exec(statement);
@@ -29,8 +31,16 @@ SqlAnswer runStatement(const QSqlDatabase &db, const QString &statement,
         return answer;
     }
     answer.ok = true;
-    while (query.next())
-        answer.rows.append(query.value(0).toString());
+    while (query.next()) {
+        if (rowText == RowText::FirstColumn) {
+            answer.rows.append(query.value(0).toString());
+            continue;
+        }
+        QStringList columns;
+        for (int i = 0; i < query.record().count(); ++i)
+            columns << query.value(i).toString();
+        answer.rows.append(columns.join(QLatin1Char(';')));
+    }
     return answer;
 }
 
@@ -58,6 +68,11 @@ bool openIfClosed(QSqlDatabase &db, const QString &errorPrefix)
     return false;
 }
 
+void warnLastError(const QSqlDatabase &db, const QString &errorPrefix)
+{
+    qWarning().noquote() << errorPrefix + withoutSecret(db.lastError().text(), db.password());
+}
+
 QStringList splitAnswer(const QString &answer)
 {
     return answer.split(QLatin1Char(';'), Qt::KeepEmptyParts);
@@ -68,6 +83,13 @@ qlonglong decimalOrZero(const QString &text)
     bool ok = false;
     const qlonglong value = text.toLongLong(&ok, 10);
     return ok ? value : 0;
+}
+
+QString withoutSecret(QString text, const QString &secret)
+{
+    if (!secret.isEmpty())
+        text.replace(secret, QStringLiteral("*****"));
+    return text;
 }
 
 QString statementForDisplay(const QString &statement, const QVariantList &values)

@@ -21,10 +21,18 @@ struct SqlAnswer
     QString joined() const { return rows.join(QLatin1Char(';')); }
 };
 
+// What each row of an answer holds.
+enum class RowText
+{
+    FirstColumn, // the first column
+    AllColumns,  // every column, first to last, joined by ';'
+};
+
 // Runs one statement on the connection. Every entry of values is bound to the next
 // placeholder ('?'), in order; without values the statement runs as it is.
 SqlAnswer runStatement(const QSqlDatabase &db, const QString &statement,
-                       const QVariantList &values = QVariantList());
+                       const QVariantList &values = QVariantList(),
+                       RowText rowText = RowText::FirstColumn);
 
 // A wrapper's handle on its named connection: the registered connection when there is one,
 // else a new one of the driver. When the driver is missing, writes "<prefix>Driver not
@@ -35,11 +43,23 @@ QSqlDatabase wrapperConnection(const QString &driver, const QString &name,
 // Opens the handle unless it is open; on failure writes the prefix and the last error.
 bool openIfClosed(QSqlDatabase &db, const QString &errorPrefix);
 
+// Writes the prefix and the connection's last error text, its password masked.
+void warnLastError(const QSqlDatabase &db, const QString &errorPrefix);
+
+// The caller's ok flag, or the fallback when the caller passed none.
+inline bool *flagOr(bool *ok, bool *fallback)
+{
+    return ok ? ok : fallback;
+}
+
 // An answer split on ';', empty parts kept ("" gives one empty entry).
 QStringList splitAnswer(const QString &answer);
 
 // The whole text as a decimal number; 0 when it is none.
 qlonglong decimalOrZero(const QString &text);
+
+// The text with every occurrence of a non-empty secret (a password) masked, for logs and boxes.
+QString withoutSecret(QString text, const QString &secret);
 
 // The statement with each placeholder replaced by its value quoted as SQL text, for showing
 // or logging only (never run).

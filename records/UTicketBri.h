@@ -1,0 +1,51 @@
+// The machine-ticket table of the ODBC ticket database (VSR.dbo.<PREFIX>_ticket_machine),
+// reached through the data source of the site settings ([ticketOdbc] dataSource, default
+// "VSR"). The connection "Ticket_Brisko" stays open and registered when a wrapper goes.
+//
+// Every operation but the test takes the caller's ok flag: a failed statement or a closed
+// connection clears it, and while it is false the ticket queries and insertTicket send
+// nothing and answer empty. execQuery shows a "Warning" box (UPrompt) when a statement finds
+// rows, fails or finds the connection closed.
+#ifndef VESSORA_UTICKETBRI_H
+#define VESSORA_UTICKETBRI_H
+
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariantList>
+#include <QWidget>
+
+class UTicketBri : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit UTicketBri(QWidget *parent = nullptr);
+    ~UTicketBri() override;
+
+    // Whether the database can be reached: the open state of "Ticket_Brisko" when it exists,
+    // else whether a temporary connection opens. No box.
+    static bool testConnection();
+
+    // Runs a complete statement. Rows: their columns joined by ';', rows joined by '\n'.
+    QString execQuery(const QString &statement, bool *ok);
+
+    // values: serial, partNumber, tac, software, hardware, dateProg, HexID, bType, battSize,
+    // squelch, csFreq, homFreq. changed_by is this host; dateAdded the server's default.
+    void insertTicket(const QStringList &values, const QString &prefix, bool *ok);
+
+    // Tickets oldest first, each its 14 columns joined by ';'. No row or a failure gives one
+    // empty element; a cleared flag gives an empty list.
+    QStringList ticketsByHexId(const QString &prefix, const QString &hexId, bool *ok);
+    QStringList ticketsByHardware(const QString &prefix, const QString &hardware, bool *ok);
+    QStringList ticketsBySerialTac(const QString &prefix, const QString &serial,
+                                   const QString &tac, bool *ok);
+
+private:
+    QString execQuery(const QString &statement, const QVariantList &values, bool *ok);
+    QStringList tickets(const QString &prefix, const QString &where, const QVariantList &values,
+                        bool *ok);
+
+    QSqlDatabase m_db;
+};
+
+#endif

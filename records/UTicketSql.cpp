@@ -1,0 +1,242 @@
+#include "UTicketSql.h"
+
+#include "UPrompt.h"
+#include "USiteSettings.h"
+#include "USqlRun.h"
+#include "UTicketNames.h"
+
+#include <QDebug>
+#include <QSqlError>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+const QString kDriver = QStringLiteral("QPSQL");
+const QString kConnection = QStringLiteral("Ticket_Connection");
+const QString kTestConnection = QStringLiteral("Ticket_Connection_Test");
+const QString kErrorPrefix = QStringLiteral("QPSQL ERROR: ");
+const QString kTickets = QStringLiteral("ticket_machine");
+const QString kBeacons = QStringLiteral("beacons");
+// The test gives up after this long, whatever the driver does (libpq waits at least 2 s).
+const int kTestLimitMs = 1200;
+
+struct ServerSettings
+{
+    QString host, user, password;
+    int port = 5432;
+
+    static ServerSettings read()
+    {
+        return {USiteSettings::pgHost(), USiteSettings::pgUser(), USiteSettings::pgPassword(),
+                USiteSettings::pgPort()};
+    }
+    void applyTo(QSqlDatabase &db) const
+    {
+        db.setHostName(host);
+        db.setUserName(user);
+        db.setPassword(password);
+        db.setPort(port);
+    }
+};
+
+// One test opening, run on a thread of its own so that the caller can stop waiting. The
+// thread owns its connection (a name of its own while an earlier test is still running).
+struct TestOpening
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool opened = false;
+    QString error;
+};
+
+void runTestOpening(std::shared_ptr<TestOpening> state, ServerSettings settings, QString name)
+{
+    bool opened = false;
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, name);
+        settings.applyTo(db);
+        db.setDatabaseName(kTickets);
+        db.setConnectOptions(QStringLiteral("connect_timeout=1"));
+        opened = db.open();
+        if (opened)
+            db.close();
+        else
+            error = records::withoutSecret(db.lastError().text(), settings.password);
+    }
+    QSqlDatabase::removeDatabase(name);
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->done = true;
+    state->opened = opened;
+    state->error = error;
+    state->finished.notify_all();
+}
+
+void showTestFailure(const QString &text)
+{
+    UPromptRequest box;
+    box.text = text;
+    UPrompt::ask(box);
+}
+}
+
+UTicketSql::UTicketSql(QWidget *parent)
+    : QWidget(parent)
+{
+    m_db = records::wrapperConnection(kDriver, kConnection, kErrorPrefix);
+    if (!m_db.isValid())
+        return;
+    ServerSettings::read().applyTo(m_db);
+    // An open connection keeps the database it was last switched to.
+    if (!m_db.isOpen()) {
+        m_db.setDatabaseName(kTickets);
+        if (!m_db.open())
+            records::warnLastError(m_db, kErrorPrefix);
+    }
+}
+
+// The connection stays open for the next wrapper.
+UTicketSql::~UTicketSql() = default;
+
+bool UTicketSql::testConnection()
+{
+    if (!QSqlDatabase::isDriverAvailable(kDriver)) {
+        const QString text = kErrorPrefix + QStringLiteral("Driver not Available");
+        qWarning().noquote() << text;
+        showTestFailure(text);
+        return false;
+    }
+    if (QSqlDatabase::contains(kConnection))
+        return QSqlDatabase::database(kConnection, true).isOpen();
+
+    QString name = kTestConnection;
+    for (int n = 1; QSqlDatabase::contains(name); ++n)
+        name = kTestConnection + QLatin1Char('_') + QString::number(n);
+    auto state = std::make_shared<TestOpening>();
+    std::thread(runTestOpening, state, ServerSettings::read(), name).detach();
+
+    bool opened = false;
+    QString error;
+    {
+        std::unique_lock<std::mutex> lock(state->mutex);
+        if (state->finished.wait_for(lock, std::chrono::milliseconds(kTestLimitMs),
+                                     [&] { return state->done; })) {
+            opened = state->opened;
+            error = state->error;
+        } else {
+            error = QStringLiteral("no answer from the server within %1 ms").arg(kTestLimitMs);
+        }
+    }
+    if (!opened) {
+        qWarning().noquote() << kErrorPrefix + error;
+        showTestFailure(kErrorPrefix + error);
+    }
+    return opened;
+}
+
+bool UTicketSql::switchDatabase(bool *ok)
+{
+    bool local = true;
+    ok = records::flagOr(ok, &local);
+    m_db.close();
+    m_db.setDatabaseName(m_db.databaseName() == kBeacons ? kTickets : kBeacons);
+    if (m_db.open())
+        return true;
+    *ok = false;
+    records::warnLastError(m_db, kErrorPrefix);
+    return false;
+}
+
+// Switches to the named database when the connection is on the other one. Sends nothing
+// while the flag is false.
+bool UTicketSql::onDatabase(const QString &name, bool *ok)
+{
+    if (!*ok)
+        return false;
+    if (m_db.databaseName() != name)
+        switchDatabase(ok);
+    return *ok;
+}
+
+QString UTicketSql::execQuery(const QString &statement, bool *ok)
+{
+    return execQuery(statement, QVariantList(), ok);
+}
+
+QString UTicketSql::execQuery(const QString &statement, const QVariantList &values, bool *ok)
+{
+    bool local = true;
+    ok = records::flagOr(ok, &local);
+    if (!m_db.isOpen()) {
+        *ok = false;
+        qDebug().noquote() << "QPSQL: Error database close" << m_db.databaseName();
+        return QString();
+    }
+    const records::SqlAnswer result = records::runStatement(m_db, statement, values);
+    if (result.ok && result.rows.isEmpty()) {
+        qDebug().noquote() << m_db.databaseName() << result.executed;
+        return QString();
+    }
+    QString answer;
+    if (result.ok) {
+        answer = result.joined();
+    } else {
+        *ok = false;
+        qWarning().noquote() << kErrorPrefix + records::withoutSecret(result.error, m_db.password());
+    }
+    qDebug().noquote() << m_db.databaseName() << result.executed;
+    qDebug().noquote() << m_db.databaseName() << records::splitAnswer(answer);
+    return answer;
+}
+
+QString UTicketSql::findCsn(const QString &beaconId, int zNumber, bool *ok)
+{
+    bool local = true;
+    ok = records::flagOr(ok, &local);
+    if (!onDatabase(kTickets, ok))
+        return QString();
+    return execQuery(QStringLiteral("SELECT id FROM %1 WHERE beaconid = ? ORDER BY id")
+                         .arg(records::csnPoolTable(zNumber)),
+                     {beaconId}, ok);
+}
+
+QString UTicketSql::allocateCsn(const QString &beaconId, int zNumber, bool *ok)
+{
+    bool local = true;
+    ok = records::flagOr(ok, &local);
+    if (!onDatabase(kTickets, ok))
+        return QString();
+    // One statement takes the lowest free number and marks it; a number another workstation
+    // is taking at the same moment is skipped, so no number is given twice.
+    const QString pool = records::csnPoolTable(zNumber);
+    return execQuery(QStringLiteral("UPDATE %1 SET date_taken = DEFAULT, changed_by = ?, ref = ?, "
+                                    "beaconid = ? WHERE beaconid IS NULL AND id = (SELECT id FROM "
+                                    "%1 WHERE beaconid IS NULL ORDER BY id LIMIT 1 FOR UPDATE "
+                                    "SKIP LOCKED) RETURNING id")
+                         .arg(pool),
+                     {records::workstationHost(), records::workstationReference(), beaconId}, ok);
+}
+
+void UTicketSql::addProgRecord(const QStringList &values, bool *ok)
+{
+    bool local = true;
+    ok = records::flagOr(ok, &local);
+    if (!onDatabase(kBeacons, ok))
+        return;
+    QVariantList v;
+    for (int i = 0; i < 3; ++i)
+        v << values.value(i);
+    v << records::workstationHost();
+    for (int i = 3; i < 13; ++i)
+        v << values.value(i);
+    execQuery(QStringLiteral("INSERT INTO public.prog_records_new (beaconid, hexid, beacon_type, "
+                             "changed_by, ref, battery_exp, csn, batchnumber, nb_year, "
+                             "part_number, nb_mark, coded_protocol, mid, prog_version) VALUES "
+                             "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              v, ok);
+}

@@ -1,0 +1,178 @@
+// The PostgreSQL ticket wrapper against a private server: test connection, database
+// switching, CSN pools and programming records.
+#include "PgTestServer.h"
+#include "UTicketSql.h"
+#include "qt_test_env.h"
+
+#include <QElapsedTimer>
+#include <QHostInfo>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace {
+QString currentDatabase()
+{
+    return QSqlDatabase::database(QStringLiteral("Ticket_Connection"), false).databaseName();
+}
+
+QStringList progRecord(const QString &beaconId)
+{
+    return {beaconId, "9A2A4E3B2F00001", "Halvern Corda AIS Auto", "REF-1", "12/2036", "71",
+            "B-77", "10", "2510-0128-A", "2026", "Standard Location", "232", "2.05"};
+}
+}
+
+class TestTicketPg : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+    VessoraPg::TestServer pg;
+
+    void setPort(int port)
+    {
+        QSettings site(env.machineDir() + "/Vessora.ini", QSettings::IniFormat);
+        site.setValue("ticketPg/port", port);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(env.setUp());
+        QVERIFY2(pg.start(), qPrintable(pg.lastError()));
+        QVERIFY(pg.writeSiteSettings(env.machineDir()));
+        bool ok = false;
+        // Pool 7: ids out of order, 1 already taken.
+        pg.psql("ticket_machine",
+                "CREATE TABLE public.halvern_z7 (id integer PRIMARY KEY, beaconid text, "
+                "date_taken timestamp DEFAULT now(), changed_by text, ref text);"
+                "INSERT INTO halvern_z7 (id) VALUES (3), (1), (2);"
+                "UPDATE halvern_z7 SET beaconid = 'PCB-OLD' WHERE id = 1;"
+                "ALTER TABLE halvern_z7 OWNER TO " + pg.user(),
+                &ok);
+        QVERIFY2(ok, qPrintable(pg.lastError()));
+    }
+
+    // Before any wrapper: a temporary connection; failures answer false within the bound with
+    // one box without title.
+    void testConnection()
+    {
+        VessoraQtTest::ModalAnswerer answerer;
+        QVERIFY(UTicketSql::testConnection());
+        QCOMPARE(answerer.count(), 0);
+
+        QVERIFY(pg.pause());
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!UTicketSql::testConnection());
+        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(pg.resume());
+
+        // A server that takes the connection and never answers.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> kept;
+        connect(&silent, &QTcpServer::newConnection, [&] { kept << silent.nextPendingConnection(); });
+        setPort(silent.serverPort());
+        timer.restart();
+        QVERIFY(!UTicketSql::testConnection());
+        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        setPort(pg.port());
+
+        QCOMPARE(answerer.count(), 2);
+        for (const QString &text : answerer.texts())
+            QVERIFY2(text.startsWith("QPSQL ERROR: "), qPrintable(text));
+        QVERIFY(!answerer.texts().join(' ').contains(pg.password()));
+        // The abandoned test connection goes once the driver gives up.
+        QTRY_VERIFY_WITH_TIMEOUT(QSqlDatabase::connectionNames().isEmpty(), 5000);
+    }
+
+    void pool()
+    {
+        UTicketSql sql;
+        QCOMPARE(currentDatabase(), QStringLiteral("ticket_machine"));
+        bool ok = true;
+        QCOMPARE(sql.findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
+        QCOMPARE(sql.findCsn("PCB-A", 7, &ok), QString());
+        QCOMPARE(sql.allocateCsn("PCB-A", 7, &ok), QStringLiteral("2"));
+        QCOMPARE(sql.findCsn("PCB-A", 7, &ok), QStringLiteral("2"));
+        const QString tricky = "PCB' OR '1'='1";
+        QCOMPARE(sql.allocateCsn(tricky, 7, &ok), QStringLiteral("3"));
+        QCOMPARE(sql.findCsn(tricky, 7, &ok), QStringLiteral("3"));
+        QVERIFY(ok);
+        QCOMPARE(pg.psql("ticket_machine",
+                         "SELECT beaconid, changed_by, ref, date_taken IS NOT NULL FROM halvern_z7 "
+                         "WHERE id = 2"),
+                 "PCB-A|" + QHostInfo::localHostName() + "|" + QHostInfo::localHostName() + "."
+                     + QHostInfo::localDomainName() + "|t");
+
+        // Empty pool: "" and nothing changes; the flag stays true.
+        const QString before = pg.psql("ticket_machine", "SELECT * FROM halvern_z7 ORDER BY id");
+        QCOMPARE(sql.allocateCsn("PCB-B", 7, &ok), QString());
+        QVERIFY(ok);
+        QCOMPARE(pg.psql("ticket_machine", "SELECT * FROM halvern_z7 ORDER BY id"), before);
+
+        // A pool that does not exist: the statement fails and clears the flag.
+        QCOMPARE(sql.findCsn("PCB-A", 999, &ok), QString());
+        QVERIFY(!ok);
+    }
+
+    // addProgRecord moves to "beacons" and stays there (also for the next wrapper);
+    // findCsn moves back.
+    void switching()
+    {
+        bool ok = true;
+        {
+            UTicketSql sql;
+            sql.addProgRecord(progRecord("PCB-A"), &ok);
+            QVERIFY(ok);
+            QCOMPARE(currentDatabase(), QStringLiteral("beacons"));
+        }
+        UTicketSql sql;
+        QCOMPARE(currentDatabase(), QStringLiteral("beacons"));
+        QCOMPARE(pg.psql("beacons", "SELECT beaconid, hexid, beacon_type, changed_by, ref, "
+                                    "battery_exp, csn, batchnumber, nb_year, part_number, nb_mark, "
+                                    "coded_protocol, mid, prog_version, date_added IS NOT NULL "
+                                    "FROM prog_records_new"),
+                 QStringList(progRecord("PCB-A").mid(0, 3) + QStringList{QHostInfo::localHostName()}
+                             + progRecord("PCB-A").mid(3) + QStringList{"t"})
+                     .join('|'));
+        QCOMPARE(sql.findCsn("PCB-A", 7, &ok), QStringLiteral("2"));
+        QCOMPARE(currentDatabase(), QStringLiteral("ticket_machine"));
+        QVERIFY(sql.switchDatabase(&ok));
+        QCOMPARE(currentDatabase(), QStringLiteral("beacons"));
+        QVERIFY(sql.switchDatabase(&ok));
+        QCOMPARE(currentDatabase(), QStringLiteral("ticket_machine"));
+        QVERIFY(ok);
+        // A connection that is open is reported as it is.
+        QVERIFY(UTicketSql::testConnection());
+    }
+
+    // While the flag is false nothing reaches the server, not even a switch.
+    void flagFalseSendsNothing()
+    {
+        UTicketSql sql;
+        bool ok = false;
+        QCOMPARE(sql.findCsn("MARKER-91", 7, &ok), QString());
+        QCOMPARE(sql.allocateCsn("MARKER-91", 7, &ok), QString());
+        sql.addProgRecord(progRecord("MARKER-91"), &ok);
+        QVERIFY(!ok);
+        QCOMPARE(currentDatabase(), QStringLiteral("ticket_machine"));
+        QVERIFY(!pg.log().contains("MARKER-91"));
+    }
+
+    void serverStopped()
+    {
+        UTicketSql sql;
+        QVERIFY(pg.pause());
+        bool ok = true;
+        QCOMPARE(sql.findCsn("PCB-A", 7, &ok), QString());
+        QVERIFY(!ok);
+        QVERIFY(pg.resume());
+    }
+};
+
+QTEST_MAIN(TestTicketPg)
+#include "test_ticket_pg.moc"

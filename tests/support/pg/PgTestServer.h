@@ -1,0 +1,154 @@
+// A private PostgreSQL server on loopback for one test program (header only; link target
+// vessora_pg_test_support). It wraps tests/support/pg/pg_test_server.sh: a cluster in a new
+// folder under /tmp, a role with a password, the databases ticket_machine (pool tables
+// halvern_z<Z>), beacons (prog_records_new) and vsr (dbo.tarn2_ticket_machine), and the ODBC
+// data source "VSR" (psqlODBC) through ODBCSYSINI / ODBCINI, which start() exports.
+//
+//   VessoraQtTest::TempEnv env;
+//   VessoraPg::TestServer pg;
+//   void initTestCase() {
+//       QVERIFY(env.setUp());
+//       QVERIFY2(pg.start({128}), qPrintable(pg.lastError()));   // pool halvern_z128
+//       QVERIFY(pg.writeSiteSettings(env.machineDir()));         // Vessora.ini for the wrappers
+//   }
+//   pg.psql("ticket_machine", "SELECT count(*) FROM halvern_z128 WHERE beaconid IS NULL");
+//   pg.pause(); ... pg.resume();                                   // server stopped meanwhile
+//   pg.log();                                                      // every statement it ran
+//
+// The server stops and its folder goes when the object goes. Starting takes about 1.5 s:
+// label such tests "slow".
+#ifndef VESSORA_PG_TEST_SERVER_H
+#define VESSORA_PG_TEST_SERVER_H
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QMap>
+
+#include <cstdlib>
+
+namespace VessoraPg {
+
+class TestServer
+{
+public:
+    TestServer() = default;
+    TestServer(const TestServer &) = delete;
+    TestServer &operator=(const TestServer &) = delete;
+    ~TestServer() { stop(); }
+
+    // Starts the server with a pool table for each Z number (1000 free numbers from
+    // Z*10000+1) and exports ODBCSYSINI and ODBCINI. False on failure (see lastError()).
+    bool start(const QList<int> &poolZNumbers = {})
+    {
+        stop();
+        // Under /tmp itself: the postgres user must reach the folder when tests run as root.
+        char pattern[] = "/tmp/vessora-pg-XXXXXX";
+        if (!mkdtemp(pattern)) {
+            m_error = QStringLiteral("mkdtemp failed");
+            return false;
+        }
+        m_base = QString::fromLocal8Bit(pattern);
+        // Others may pass through (the cluster folder inside is the postgres user's own).
+        QFile::setPermissions(m_base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                          | QFile::ExeGroup | QFile::ExeOther);
+        m_dir = m_base + QStringLiteral("/cluster");
+        QStringList args = {QStringLiteral("start"), m_dir};
+        for (int z : poolZNumbers)
+            args << QString::number(z);
+        if (!script(args)) {
+            QDir(m_base).removeRecursively();
+            m_base.clear();
+            m_dir.clear();
+            return false;
+        }
+        QFile env(m_dir + QStringLiteral("/server.env"));
+        if (!env.open(QIODevice::ReadOnly)) {
+            m_error = QStringLiteral("no server.env");
+            return false;
+        }
+        for (const QByteArray &line : env.readAll().split('\n')) {
+            const int eq = line.indexOf('=');
+            if (eq > 0)
+                m_env.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+        }
+        qputenv("ODBCSYSINI", m_env.value(QStringLiteral("ODBCSYSINI")).toLocal8Bit());
+        qputenv("ODBCINI", m_env.value(QStringLiteral("ODBCINI")).toLocal8Bit());
+        return true;
+    }
+
+    // Copies the server's Vessora.ini into the machine-wide folder (made when missing).
+    bool writeSiteSettings(const QString &machineDir) const
+    {
+        const QString target = machineDir + QStringLiteral("/Vessora.ini");
+        QDir().mkpath(machineDir);
+        QFile::remove(target);
+        return QFile::copy(m_dir + QStringLiteral("/Vessora.ini"), target);
+    }
+
+    // Runs SQL as the administrator on a database; the rows unaligned ('|' between columns,
+    // '\n' between rows), without the last line feed. ok false when psql failed.
+    QString psql(const QString &database, const QString &sql, bool *ok = nullptr)
+    {
+        const bool done = script({QStringLiteral("psql"), m_dir, database, QStringLiteral("-At"),
+                                  QStringLiteral("-c"), sql});
+        if (ok)
+            *ok = done;
+        QString out = m_output;
+        while (out.endsWith(QLatin1Char('\n')))
+            out.chop(1);
+        return out;
+    }
+
+    // Stops the server, keeping its cluster; resume() starts it again on the same port.
+    bool pause() { return script({QStringLiteral("pause"), m_dir}); }
+    bool resume() { return script({QStringLiteral("resume"), m_dir}); }
+
+    void stop()
+    {
+        if (m_dir.isEmpty())
+            return;
+        script({QStringLiteral("stop"), m_dir});
+        QDir(m_base).removeRecursively();
+        m_base.clear();
+        m_dir.clear();
+        m_env.clear();
+    }
+
+    // The server's log (every statement: log_statement = all).
+    QString log() const
+    {
+        QFile f(m_dir + QStringLiteral("/server.log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    int port() const { return m_env.value(QStringLiteral("PGPORT")).toInt(); }
+    QString user() const { return m_env.value(QStringLiteral("VESSORA_PG_USER")); }
+    QString password() const { return m_env.value(QStringLiteral("VESSORA_PG_PASSWORD")); }
+    QString dir() const { return m_dir; }
+    QString lastError() const { return m_error; }
+
+private:
+    bool script(const QStringList &args)
+    {
+        QProcess p;
+        p.start(QStringLiteral("bash"), QStringList{QStringLiteral(VESSORA_PG_TEST_SERVER_SCRIPT)} + args);
+        const bool finished = p.waitForFinished(60000);
+        m_output = QString::fromUtf8(p.readAllStandardOutput());
+        m_error = QString::fromUtf8(p.readAllStandardError());
+        return finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+    QString m_base;
+    QString m_dir;
+    QMap<QString, QString> m_env;
+    QString m_output;
+    QString m_error;
+};
+
+}
+
+#endif
