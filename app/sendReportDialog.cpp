@@ -15,12 +15,24 @@
 namespace {
 const char kErrorStyle[] = "QProgressBar::chunk{background-color:orange}";
 
+QString configuredProgramDir;
+
+QString programDir()
+{
+    return configuredProgramDir.isEmpty() ? QCoreApplication::applicationDirPath() : configuredProgramDir;
+}
+
 QString tempFolder()
 {
     const QStringList places = QStandardPaths::standardLocations(QStandardPaths::TempLocation);
     return places.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::TempLocation)
                             : places.first();
 }
+}
+
+void sendReportDialog::setProgramDir(const QString &dir)
+{
+    configuredProgramDir = dir;
 }
 
 sendReportDialog::sendReportDialog(QWidget *parent, QList<UNvField> *parameterList)
@@ -35,7 +47,7 @@ sendReportDialog::sendReportDialog(QWidget *parent, QList<UNvField> *parameterLi
     // folder when $TMPDIR names a missing one: nothing is written then.
     const QString folder = tempFolder();
     reportFile = new QTemporaryFile(folder + QStringLiteral("/report-XXXXXX.report"), this);
-    const QByteArray report = ProblemReport::build(parameterList, QCoreApplication::applicationDirPath(),
+    const QByteArray report = ProblemReport::build(parameterList, programDir(),
                                                    UConfigPaths::userDir());
     if (folder.isEmpty() || !QFileInfo(folder).isDir() || !reportFile->open()
         || reportFile->write(report) != report.size() || !reportFile->flush() || !reportFile->seek(0)) {

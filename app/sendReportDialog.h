@@ -27,6 +27,10 @@ public:
     // upload's reply is released.
     ~sendReportDialog() override;
 
+    // The folder where the program's link log is looked for first; empty (the default) means
+    // QCoreApplication::applicationDirPath(). Read by each new dialog.
+    static void setProgramDir(const QString &dir);
+
 public slots:
     void slotReplyFinished(QNetworkReply *reply, QWidget *requester);
 

@@ -68,8 +68,9 @@ private slots:
         QVERIFY(reports().mkpath(QStringLiteral(".")));
         ftpClient = new UFtp(nullptr, QStringLiteral("127.0.0.1"), kUser, kPassword, server.port());
         storeLog = env.xdgConfigHome() + QStringLiteral("/VirtualStore/Program Files (x86)/Umbrane/Vessora/Connection.txl");
-        if (QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/Connection.txl")))
-            QSKIP("a link log lies in the program folder");
+        // A program folder of this run's own, without a link log.
+        QVERIFY(QDir().mkpath(env.root() + QStringLiteral("/program")));
+        sendReportDialog::setProgramDir(env.root() + QStringLiteral("/program"));
     }
     void cleanupTestCase() { delete ftpClient; }
 

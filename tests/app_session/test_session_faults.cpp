@@ -170,7 +170,8 @@ private slots:
         QVERIFY(button(&w, "connectButton")->isEnabled());
     }
 
-    // The device disappears in the middle of the first read: the window does not hang.
+    // The device disappears in the middle of the first read: the window does not hang, and the
+    // read ends as a time-out.
     void beaconVanishesMidRead()
     {
         QVERIFY(writeFile(QStringLiteral("xml/nv_58.xml"), layoutXml(0x3A)));
@@ -185,16 +186,21 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(sim->vanished(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(w.sessionState() != SessionPhase::RangeRead && button(&w, "connectButton")->isEnabled(),
                                  30000);
-        qInfo("after the device went: %s (state %d)", qPrintable(lines.current()),
-              int(w.sessionState()));
+        // The read that was running times out: red, idle, the buttons back.
+        QCOMPARE(lines.current(), QStringLiteral("Connection Time Out"));
+        QCOMPARE(barColour(&w), QStringLiteral("red"));
+        QCOMPARE(barValue(&w), 100);
+        QCOMPARE(w.sessionState(), SessionPhase::Idle);
+        QVERIFY(button(&w, "readAllButton")->isEnabled());
+        QVERIFY(button(&w, "disconnectButton")->isEnabled());
         // Disconnect still ends the session.
         button(&w, "disconnectButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(lines.current(), QStringLiteral("Beacon Disconnected"), 10000);
         QCOMPARE(w.sessionState(), SessionPhase::NoConnection);
     }
 
-    // A window closed while a block read is on the line: the late reply must not land in the
-    // window's freed read buffer (shows under AddressSanitizer).
+    // A window closed while a block read is on the line: the link's port closes as the window
+    // goes, so the late reply is never read into the window's freed read buffer.
     void windowClosedDuringRead()
     {
         QVERIFY(writeFile(QStringLiteral("xml/nv_58.xml"), layoutXml(0x3A)));
@@ -205,12 +211,24 @@ private slots:
         savePort(env);
         auto *w = new MainWindow;
         button(w, "connectButton")->click();
+        // The window shows the first full read running: a block request is on the line.
         QTRY_VERIFY_WITH_TIMEOUT(w->sessionState() == SessionPhase::RangeRead, 10000);
-        const int framesBefore = sim->counters().framesRead;
+        QCOMPARE(barColour(w), QStringLiteral("orange"));
+        QVERIFY(!button(w, "readAllButton")->isEnabled());
+        QVERIFY(sim->slaveOpen());
+        const qint64 logBefore = QFileInfo(QStringLiteral("Connection.txl")).size();
         delete w;
-        // Time for the frame in flight to be answered.
-        QTest::qWait(800);
-        QVERIFY(sim->counters().framesRead >= framesBefore);
+
+        // The port is closed at once, and nothing is read from the line after it closed, also
+        // once the frame in flight would have been answered.
+        QVERIFY(sim->waitFor([&] { return !sim->slaveOpen(); }, 2000));
+        QTest::qWait(500);
+        QFile logFile(QStringLiteral("Connection.txl"));
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QByteArray after = logFile.readAll().mid(int(logBefore));
+        const int closed = after.indexOf("\nD:Closed Port");
+        QVERIFY2(closed >= 0, after.constData());
+        QVERIFY2(!after.mid(closed).contains("\nR:"), after.constData());
     }
 
     // Reset of "All" on a layout too short for the re-read: the verification runs at once and
