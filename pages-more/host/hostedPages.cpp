@@ -1,4 +1,5 @@
 #include "hostedPages.h"
+#include "MwDealerTab.h"
 #include "MwTuvTab.h"
 
 #include <QWidget>
@@ -16,6 +17,7 @@ template <class Page> QWidget *createPage(QWidget *parent)
 const QList<HostedPage> &hostedPages()
 {
     static const QList<HostedPage> pages = {
+        {"dealer", "Dealer", createPage<MwDealerTab>},
         {"tuv", "Test House", createPage<MwTuvTab>},
     };
     return pages;

@@ -8,6 +8,7 @@
 #include "liveCode.h"
 #include "testSettings.h"
 #include "tuvTestTables.h"
+#include "widgetGroups.h"
 #include "ui_MwTuvTab.h"
 
 #include <QDebug>
@@ -198,23 +199,15 @@ void MwTuvTab::slotClear()
     ui->hexIdShortText->clear();
     ui->infoBox->setEnabled(false);
     ui->morseBox->setChecked(false);
-    for (QWidget *w : {static_cast<QWidget *>(ui->morseEdit), static_cast<QWidget *>(ui->morseLabel),
-                       static_cast<QWidget *>(ui->resetButton), static_cast<QWidget *>(ui->frequencyBox),
-                       static_cast<QWidget *>(ui->homingParamBox),
-                       static_cast<QWidget *>(ui->writeHexIdButton),
-                       static_cast<QWidget *>(ui->writeParamButton),
-                       static_cast<QWidget *>(ui->writeAutoTestButton)})
-        w->setEnabled(false);
+    setEnabledAll({ui->morseEdit, ui->morseLabel, ui->resetButton, ui->frequencyBox,
+                   ui->homingParamBox, ui->writeHexIdButton, ui->writeParamButton,
+                   ui->writeAutoTestButton}, false);
 }
 
 void MwTuvTab::slotSetEnable(bool ena)
 {
-    for (QWidget *w : {static_cast<QWidget *>(ui->infoBox), static_cast<QWidget *>(ui->updateButton),
-                       static_cast<QWidget *>(ui->frequencyBox),
-                       static_cast<QWidget *>(ui->writeParamButton),
-                       static_cast<QWidget *>(ui->writeHexIdButton),
-                       static_cast<QWidget *>(ui->writeAutoTestButton)})
-        w->setEnabled(ena);
+    setEnabledAll({ui->infoBox, ui->updateButton, ui->frequencyBox, ui->writeParamButton,
+                   ui->writeHexIdButton, ui->writeAutoTestButton}, ena);
 }
 
 void MwTuvTab::slotSetEnaHom(bool ena)

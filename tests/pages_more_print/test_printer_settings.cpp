@@ -23,14 +23,6 @@ class TestPrinterSettings : public QObject
     Q_OBJECT
     VessoraQtTest::TempEnv env;
 
-    template <class T> static T *child(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QLatin1String(name));
-        if (!c)
-            qWarning("missing child %s", name);
-        return c;
-    }
-
     // The Labels rows as sqlite3 prints them.
     QString labelRows(const QString &where = QString())
     {

@@ -3,15 +3,20 @@
 //   writeCatalogue()   a Products.db with the given products
 //   PromptRecorder     answers every UPrompt box without a window and records it
 //   PrintLog           the calls the stand-in label printing library logged
+//   child(), lineText(), writes(), acceptHexIdDialog()   page controls and emissions
 #ifndef VESSORA_PAGES_MORE_FIXTURE_H
 #define VESSORA_PAGES_MORE_FIXTURE_H
 
+#include "HexIDialog.h"
 #include "UNvField.h"
 #include "UPrompt.h"
+#include "qt_test_env.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -22,6 +27,41 @@
 #include <functional>
 
 namespace PagesMoreFixture {
+
+template <class T> T *child(QObject *parent, const char *name)
+{
+    T *c = parent->findChild<T *>(QLatin1String(name));
+    if (!c)
+        qWarning("missing child %s", name);
+    return c;
+}
+
+inline QString lineText(QWidget *page, const char *name)
+{
+    return child<QLineEdit>(page, name)->text();
+}
+
+// The (path, value) pairs of the sigWriteParam emissions a spy recorded.
+inline QList<QStringList> writes(const QSignalSpy &spy)
+{
+    QList<QStringList> out;
+    for (const QList<QVariant> &args : spy)
+        out << QStringList{args.at(0).toString(), args.at(1).toString()};
+    return out;
+}
+
+// A ModalAnswerer handler that accepts the hex-ID dialog and keeps its list in *ids.
+inline VessoraQtTest::ModalAnswerer::Handler acceptHexIdDialog(QStringList *ids)
+{
+    return [ids](QWidget *w) {
+        auto *dialog = qobject_cast<HexIDialog *>(w);
+        if (!dialog)
+            return false;
+        *ids = dialog->hexIdList();
+        dialog->accept();
+        return true;
+    };
+}
 
 // A parameter whose beacon value is exactly `hex` (two digits a byte, in the given order).
 inline UNvField field(const QString &path, const QString &hex)

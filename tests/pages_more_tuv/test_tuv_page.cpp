@@ -26,28 +26,6 @@ using namespace PagesMoreFixture;
 
 namespace {
 
-template <class T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qWarning("missing child %s", name);
-    return c;
-}
-
-QString text(QWidget *page, const char *name)
-{
-    return child<QLineEdit>(page, name)->text();
-}
-
-// The (path, value) pairs of the recorded sigWriteParam emissions.
-QList<QStringList> writes(const QSignalSpy &spy)
-{
-    QList<QStringList> out;
-    for (const QList<QVariant> &args : spy)
-        out << QStringList{args.at(0).toString(), args.at(1).toString()};
-    return out;
-}
-
 const QString standardTest = QStringLiteral("FFFE2F8C9EF9C0637FDFF83D15B783E0F66C1122334455667788990F34AA");
 
 }
@@ -133,12 +111,12 @@ private slots:
         PromptRecorder prompts;
         QSignalSpy commands(page, SIGNAL(sigSendSpecCmd(QString)));
         show(beacon("0080", standardTest));
-        QCOMPARE(text(page, "modelText"), QString("128"));
-        QCOMPARE(text(page, "locProtText"), QString("Standard Location Protocol"));
-        QCOMPARE(text(page, "hexIdShortText"), QString("193DF380C6FFBFF"));
-        QCOMPARE(text(page, "hexIdLongText"), standardTest.mid(6, 30));
-        QCOMPARE(text(page, "gnssTestText"), QString("7"));
-        QCOMPARE(text(page, "batteryText"), QString("1h0mn"));
+        QCOMPARE(lineText(page, "modelText"), QString("128"));
+        QCOMPARE(lineText(page, "locProtText"), QString("Standard Location Protocol"));
+        QCOMPARE(lineText(page, "hexIdShortText"), QString("193DF380C6FFBFF"));
+        QCOMPARE(lineText(page, "hexIdLongText"), standardTest.mid(6, 30));
+        QCOMPARE(lineText(page, "gnssTestText"), QString("7"));
+        QCOMPARE(lineText(page, "batteryText"), QString("1h0mn"));
         QVERIFY(child<QGroupBox>(page, "infoBox")->isEnabled());
         QVERIFY(child<QPushButton>(page, "resetButton")->isEnabled());
         QCOMPARE(commands.count(), 1);
@@ -157,8 +135,8 @@ private slots:
             QCOMPARE(list.size(), t.ids.size());
             for (int i = 0; i < list.size(); ++i, ++records) {
                 show(beacon("0080", list.at(i)));
-                QCOMPARE(text(page, "locProtText"), tuvTables::locationTypes().at(t.type));
-                QCOMPARE(text(page, "hexIdShortText"), t.ids.at(i));
+                QCOMPARE(lineText(page, "locProtText"), tuvTables::locationTypes().at(t.type));
+                QCOMPARE(lineText(page, "hexIdShortText"), t.ids.at(i));
             }
         }
         QCOMPARE(records, 13);
@@ -167,9 +145,9 @@ private slots:
         QString programmed = standardTest;
         programmed.replace(36, 18, "00007B141226FFFFFF");
         show(beacon("0080", programmed));
-        QCOMPARE(text(page, "locProtText"), QString("None"));
+        QCOMPARE(lineText(page, "locProtText"), QString("None"));
         show(beacon("0080", standardTest.left(21)));
-        QCOMPARE(text(page, "hexIdShortText"), QString());
+        QCOMPARE(lineText(page, "hexIdShortText"), QString());
     }
 
     void transmitterView()
@@ -213,9 +191,9 @@ private slots:
     void version()
     {
         emit host->mainWindow()->sigSpecificCmd("cpu_id\r", "serial: 1 2 3");
-        QCOMPARE(text(page, "swVerLine"), QString());
+        QCOMPARE(lineText(page, "swVerLine"), QString());
         emit host->mainWindow()->sigSpecificCmd("ver\r", "ver  V2.05   build 7");
-        QCOMPARE(text(page, "swVerLine"), QString("V2.05"));
+        QCOMPARE(lineText(page, "swVerLine"), QString("V2.05"));
         QSignalSpy commands(page, SIGNAL(sigSendSpecCmd(QString)));
         PromptRecorder prompts;
         show(beacon("0080", standardTest));
@@ -232,7 +210,7 @@ private slots:
         QVERIFY(!child<QPushButton>(page, "resetButton")->isEnabled());
         QVERIFY(child<QPushButton>(page, "writeParamButton")->isEnabled());
         QVERIFY(child<QPushButton>(page, "updateButton")->isEnabled());
-        QCOMPARE(text(page, "modelText"), QString());
+        QCOMPARE(lineText(page, "modelText"), QString());
         QSignalSpy reset(page, SIGNAL(sigResetBattery()));
         show(beacon("0080", standardTest));
         child<QPushButton>(page, "resetButton")->click();
@@ -247,7 +225,7 @@ private slots:
         QCOMPARE(tuv->selectedRecord(), tuvTables::testRecords(tuvTables::NationalLocation).at(0));
         child<QComboBox>(page, "protComboBox")->setCurrentText("EPIRB");
         QVERIFY(tuv->selectedRecord().endsWith("CD1AA"));
-        QCOMPARE(text(page, "hexIdLongNewText"), QString("8C9A70465FC0FF07A3F4379F3C0010"));
+        QCOMPARE(lineText(page, "hexIdLongNewText"), QString("8C9A70465FC0FF07A3F4379F3C0010"));
         QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
         emit host->mainWindow()->sigSetEnable(true);
         child<QPushButton>(page, "writeHexIdButton")->click();
@@ -279,7 +257,7 @@ private slots:
         child<QComboBox>(page, "autoTestBox")->setCurrentIndex(1);
         MwTuvTab *tuv = qobject_cast<MwTuvTab *>(page);
         child<QPushButton>(page, "updateButton")->click();
-        QCOMPARE(text(page, "morseEdit"), QString("J"));
+        QCOMPARE(lineText(page, "morseEdit"), QString("J"));
         QCOMPARE(writes(spy), QList<QStringList>({{"perm/LiveCode/code", tuv->selectedRecord()},
                                                   {"perm/homerChan", "64"},
                                                   {"param/liveMode/leo_enable", "0x01"},
@@ -343,21 +321,14 @@ private slots:
         QVERIFY(generate->isEnabled());
 
         QStringList ids;
-        VessoraQtTest::ModalAnswerer answerer([&ids](QWidget *w) {
-            auto *dialog = qobject_cast<HexIDialog *>(w);
-            if (!dialog)
-                return false;
-            ids = dialog->hexIdList();
-            dialog->accept();
-            return true;
-        });
+        VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialog(&ids));
         generate->click();
         QCOMPARE(ids.size(), 3);
         QString expected = ids.at(2) + liveCodeStamp("12345");
         expected += liveCodeTrailer(expected);
         QCOMPARE(tuv->selectedRecord(), expected);
         QCOMPARE(expected.size(), 60);
-        QCOMPARE(text(page, "hexIdLongNewText"), ids.at(2).mid(6, 30));
+        QCOMPARE(lineText(page, "hexIdLongNewText"), ids.at(2).mid(6, 30));
 
         // Without the coder library the dialog's list is empty: nothing changes.
         HexIDialog::setLibraryPath(env.tmp() + QStringLiteral("/none/HexIdCoder"));

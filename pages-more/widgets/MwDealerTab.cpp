@@ -1,0 +1,436 @@
+#include "MwDealerTab.h"
+#include "HexIDialog.h"
+#include "HexIdCoderInterface.h"
+#include "PluginLoader.h"
+#include "PrintChoiceDialog.h"
+#include "PrinterSettingsDialog.h"
+#include "ULogSql.h"
+#include "UProdSql.h"
+#include "UPrompt.h"
+#include "USiteSettings.h"
+#include "beaconPaths.h"
+#include "beaconValues.h"
+#include "hexDecoderUrl.h"
+#include "liveCode.h"
+#include "printClass.h"
+#include "widgetGroups.h"
+#include "ui_MwDealerTab.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+using namespace beaconValues;
+
+namespace {
+
+constexpr int serialsPerTac = 16384;
+constexpr int hexIdListSize = 3;
+constexpr int liveCodeDigits = 60;
+const QString warningSign = QStringLiteral("\u26A0Error\u26A0");
+
+bool isHexText(const QString &text, int length)
+{
+    return text.size() == length && isHexDigits(text);
+}
+
+// Lengths of the hex IDs and messages the web decoder takes.
+bool isDecodableHexId(const QString &text)
+{
+    for (int length : {15, 22, 28, 30, 36}) {
+        if (isHexText(text, length))
+            return true;
+    }
+    return false;
+}
+
+bool namesAutoRelease(const QString &product)
+{
+    return product.contains(QLatin1String("Manual")) || product.contains(QLatin1String("Auto"));
+}
+
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+}
+
+MwDealerTab::MwDealerTab(QWidget *parent)
+    : QWidget(parent), ui(new Ui::MwDealerTab), coderLibrary(nullptr)
+{
+    for (int i = 0; i < printDocumentCount; ++i)
+        printChoices.append(false);
+    ui->setupUi(this);
+    ui->autoBox->hide();
+    connect(ui->hexIdButton, SIGNAL(clicked(bool)), this, SLOT(slotHexIdButton()));
+    connect(ui->resetButton, SIGNAL(clicked(bool)), this, SLOT(slotResetBatt()));
+    connect(ui->printButton, SIGNAL(clicked(bool)), this, SLOT(slotPrintLabels()));
+    connect(ui->progButton, SIGNAL(clicked(bool)), this, SLOT(slotProgBeacon()));
+    connect(ui->helpButton, SIGNAL(clicked(bool)), this, SLOT(slotRegistration()));
+    connect(ui->decodeButton, SIGNAL(clicked(bool)), this, SLOT(slotDecodeCospas()));
+    connect(ui->hexIdText, SIGNAL(textChanged(QString)), this, SLOT(slotDecodeHexId(QString)));
+    connect(ui->brandBox, SIGNAL(currentIndexChanged(QString)), this, SLOT(slotUpdateBrand(QString)));
+    connect(ui->versionBox, SIGNAL(currentIndexChanged(QString)), this,
+            SLOT(slotUpdateVersion(QString)));
+    connect(ui->settingsButton, SIGNAL(clicked(bool)), this, SLOT(slotPrinterSettings()));
+}
+
+MwDealerTab::~MwDealerTab()
+{
+    delete coderLibrary;
+    delete ui;
+}
+
+void MwDealerTab::slotClear()
+{
+    liveCode.clear();
+    ui->aisText->clear();
+    ui->gnssText->clear();
+    ui->brandBox->clear();
+    ui->hexIdText->clear();
+    ui->csnSnText->clear();
+    ui->modelText->clear();
+    ui->pcbSnText->clear();
+    ui->versionBox->clear();
+    ui->batteryText->clear();
+    ui->selfTestText->clear();
+    ui->gnssTestText->clear();
+    ui->prodActiveText->clear();
+    setEnabledAll({ui->infoBox, ui->helpButton, ui->progButton, ui->resetButton, ui->printButton,
+                   ui->hexIdButton, ui->decodeButton}, false);
+}
+
+void MwDealerTab::enableAutoBoxByName()
+{
+    ui->autoBox->setEnabled(namesAutoRelease(ui->versionBox->currentText()));
+}
+
+void MwDealerTab::enableHruByAutoBox()
+{
+    const bool hru = ui->autoBox->isChecked();
+    ui->hruYearSpin->setEnabled(hru);
+    ui->hruMonthSpin->setEnabled(hru);
+    ui->hruLabel->setEnabled(hru);
+}
+
+void MwDealerTab::slotSetEnable(bool enable)
+{
+    setEnabledAll({ui->infoBox, ui->brandBox, ui->versionBox, ui->progButton, ui->helpButton,
+                   ui->resetButton, ui->printButton, ui->hexIdButton, ui->decodeButton,
+                   ui->battYearSpin, ui->battMonthSpin}, enable);
+    if (enable) {
+        enableAutoBoxByName();
+        enableHruByAutoBox();
+    } else {
+        ui->hruMonthSpin->setEnabled(false);
+        ui->hruYearSpin->setEnabled(false);
+    }
+}
+
+void MwDealerTab::slotUpdateBrand(QString brand)
+{
+    disconnect(ui->versionBox, SIGNAL(currentIndexChanged(QString)), this,
+               SLOT(slotUpdateVersion(QString)));
+    ui->versionBox->clear();
+    UProdSql *catalogue = new UProdSql;
+    if (!ui->modelText->text().isEmpty())
+        ui->versionBox->addItems(
+            catalogue->productsByBrandAndZNumber(ui->modelText->text().toInt(), brand));
+    else
+        ui->versionBox->addItems(catalogue->productsByBrand(brand));
+    ui->autoBox->setChecked(catalogue->getOptions(ui->versionBox->currentText())
+                                .contains(QLatin1String("AUTORELEASE")));
+    delete catalogue;
+    enableAutoBoxByName();
+    enableHruByAutoBox();
+    connect(ui->versionBox, SIGNAL(currentIndexChanged(QString)), this,
+            SLOT(slotUpdateVersion(QString)));
+}
+
+void MwDealerTab::slotUpdateVersion(QString product)
+{
+    UProdSql *catalogue = new UProdSql;
+    ui->autoBox->setChecked(catalogue->getOptions(product).contains(QLatin1String("AUTORELEASE")));
+    ui->autoBox->setEnabled(namesAutoRelease(product));
+    ui->modelText->setText(QString::number(catalogue->getZNumber(product)));
+    delete catalogue;
+    enableHruByAutoBox();
+}
+
+void MwDealerTab::fillModelsByZNumber(UProdSql *catalogue, int zNumber)
+{
+    const QString brand = ui->brandBox->currentText();
+    const QString product = ui->versionBox->currentText();
+    ui->brandBox->clear();
+    ui->versionBox->clear();
+    ui->brandBox->addItems(catalogue->brandsByZNumber(zNumber));
+    ui->versionBox->addItems(
+        catalogue->productsByBrandAndZNumber(zNumber, ui->brandBox->currentText()));
+    const int brandIndex = ui->brandBox->findText(brand);
+    if (brandIndex >= 0)
+        ui->brandBox->setCurrentIndex(brandIndex);
+    const int productIndex = ui->versionBox->findText(product);
+    if (productIndex >= 0)
+        ui->versionBox->setCurrentIndex(productIndex);
+    enableAutoBoxByName();
+}
+
+void MwDealerTab::showGnss(int gpsEnable)
+{
+    if (gnssFitted == QLatin1String("00")) {
+        ui->gnssText->setText(gpsEnable == 1 ? warningSign : QStringLiteral("Disable"));
+    } else if (gnssFitted == QLatin1String("01")) {
+        if (gpsEnable != 1) {
+            ui->gnssText->setText(QStringLiteral("Disable"));
+            return;
+        }
+        UProdSql *catalogue = new UProdSql;
+        const QStringList products = catalogue->productsByZNumber(ui->modelText->text().toInt());
+        const bool rlm = !products.isEmpty()
+            && catalogue->getOptions(products.first()).contains(QLatin1String("RLM"));
+        delete catalogue;
+        ui->gnssText->setText(rlm ? QStringLiteral("RLS") : QStringLiteral("Enable"));
+    } else {
+        ui->gnssText->setText(warningSign);
+    }
+}
+
+void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
+{
+    gnssFitted.clear();
+    UProdSql *catalogue = new UProdSql;
+    QString mmsi;
+    int selfTestLimit = 0;
+    int testsPassed = 0;
+    for (const UNvField &field : nvfields) {
+        const QString path = field.fullName();
+        const QString value = field.beaconValue();
+        if (path == QLatin1String(beaconPath::modelCode)) {
+            const int zNumber = hexNumber(value);
+            ui->modelText->setText(QString::number(zNumber));
+            disconnect(ui->brandBox, SIGNAL(currentIndexChanged(QString)), this,
+                       SLOT(slotUpdateBrand(QString)));
+            disconnect(ui->versionBox, SIGNAL(currentIndexChanged(QString)), this,
+                       SLOT(slotUpdateVersion(QString)));
+            fillModelsByZNumber(catalogue, zNumber);
+            connect(ui->brandBox, SIGNAL(currentIndexChanged(QString)), this,
+                    SLOT(slotUpdateBrand(QString)));
+            connect(ui->versionBox, SIGNAL(currentIndexChanged(QString)), this,
+                    SLOT(slotUpdateVersion(QString)));
+            const QDate today = QDate::currentDate();
+            ui->battMonthSpin->setValue(today.month());
+            ui->battYearSpin->setValue(today.year()
+                                       + catalogue->getBatteryYears(ui->versionBox->currentText()));
+        } else if (path == QLatin1String(beaconPath::pcbIdent)) {
+            ui->pcbSnText->setText(pcbIdentText(value));
+        } else if (path == QLatin1String(beaconPath::esn)) {
+            ui->csnSnText->setText(serialOfEsn(bytesText(value)));
+        } else if (path == QLatin1String(beaconPath::gnssFitted)) {
+            gnssFitted = value;
+        } else if (path == QLatin1String(beaconPath::liveCode)) {
+            liveCode = value;
+            ui->hexIdText->setText(liveCodeHexId(value));
+        } else if (path == QLatin1String(beaconPath::mmsi)) {
+            mmsi = value;
+        } else if (path == QLatin1String(beaconPath::aisEnable)) {
+            ui->aisText->setText(hexNumber(value) == 1 ? mmsi : QStringLiteral("Disable"));
+        } else if (path == QLatin1String(beaconPath::gpsEnable)) {
+            showGnss(hexNumber(value));
+        } else if (path == QLatin1String(beaconPath::longSelfTestLimit)) {
+            selfTestLimit = hexNumber(value);
+        } else if (path == QLatin1String(beaconPath::longSelfTestCount)) {
+            ui->gnssTestText->setText(QString::number(selfTestLimit - hexNumber(value)));
+        } else if (path == QLatin1String(beaconPath::confTestsPassed)) {
+            testsPassed = hexNumber(value);
+        } else if (path == QLatin1String(beaconPath::confTestsFailed)) {
+            ui->selfTestText->setText(QString::number(hexNumber(value) + testsPassed));
+        } else if (path == QLatin1String(beaconPath::productTicks)) {
+            ui->prodActiveText->setText(ticksText(hexNumber(value)));
+        } else if (path == QLatin1String(beaconPath::batteryTicks)) {
+            ui->batteryText->setText(ticksText(hexNumber(value)));
+        }
+    }
+    if (!ui->infoBox->isEnabled()) {
+        ui->infoBox->setEnabled(true);
+        ui->resetButton->setEnabled(true);
+    }
+    delete catalogue;
+}
+
+QStringList MwDealerTab::buildProductInfos(UProdSql *catalogue)
+{
+    QStringList infos{QStringLiteral("HexID:%1").arg(ui->hexIdText->text()),
+                      QStringLiteral("SerialNb:%1").arg(ui->csnSnText->text()),
+                      QStringLiteral("AutoAct:true")};
+    const QStringList products = catalogue->productsByZNumber(ui->modelText->text().toInt());
+    if (products.isEmpty()) {
+        infos << QStringLiteral("PosDataSrc:external");
+        return infos;
+    }
+    const QString options = catalogue->getOptions(products.first());
+    const QStringList tacs = catalogue->getTacList(products.first());
+    infos << QStringLiteral("PosDataSrc:%1")
+                 .arg(options.contains(QLatin1String("GNSS"), Qt::CaseInsensitive)
+                          ? QStringLiteral("internal")
+                          : QStringLiteral("external"));
+    const int tacIndex = ui->csnSnText->text().toInt() / serialsPerTac;
+    if (tacIndex >= 0 && tacIndex < tacs.size())
+        infos << QStringLiteral("TAC:%1").arg(tacs.at(tacIndex));
+    if (options.contains(QLatin1String("121.5"), Qt::CaseInsensitive))
+        infos << QStringLiteral("Aux:121.5");
+    return infos;
+}
+
+void MwDealerTab::slotHexIdButton()
+{
+    UProdSql *catalogue = new UProdSql;
+    QStringList *productInfos = new QStringList(buildProductInfos(catalogue));
+    QStringList *allowed = new QStringList(catalogue->getProtocols(ui->versionBox->currentText()));
+    delete catalogue;
+
+    HexIDialog *dialog = new HexIDialog(this, productInfos, allowed);
+    if (dialog->exec() == QDialog::Accepted) {
+        const QStringList ids = dialog->hexIdList();
+        // A list without its three texts (no coder library) counts as a cancelled dialog.
+        if (ids.size() >= hexIdListSize) {
+            QStringList lines = dialog->decodedLines();
+            if (lines.size() > 2)
+                lines.removeAt(2);
+            ui->textBrowser->clear();
+            ui->textBrowser->setText(lines.join(QStringLiteral("\r\n")));
+            liveCode = ids.at(2);
+            liveCode += liveCodeStamp(ui->pcbSnText->text());
+            liveCode += liveCodeTrailer(liveCode);
+            ui->hexIdText->setText(ids.at(0));
+        }
+    }
+    delete dialog;
+    delete productInfos;
+    delete allowed;
+}
+
+void MwDealerTab::slotProgBeacon()
+{
+    // Writing anything but a whole LiveCode record would wipe the beacon's.
+    if (!isHexText(liveCode, liveCodeDigits)) {
+        UPrompt::warning(nullptr, QString(),
+                         QStringLiteral("No valid LiveCode to program: read the beacon or "
+                                        "generate a Hex ID first."));
+        return;
+    }
+    ULogSql *log = new ULogSql;
+    const QStringList pcbSerials = log->pcbSerialsByHexId(ui->hexIdText->text());
+    delete log;
+    for (const QString &pcb : pcbSerials) {
+        if (pcb.isEmpty() || pcb == ui->pcbSnText->text())
+            continue;
+        if (UPrompt::question(nullptr, QString(),
+                              QStringLiteral("This Hex ID was already written on PCB %1").arg(pcb),
+                              QStringLiteral("Do you want to keep it?"))
+            == QMessageBox::No)
+            return;
+        break;
+    }
+    log = new ULogSql;
+    log->addProgramming({ui->csnSnText->text(), ui->versionBox->currentText(),
+                         ui->brandBox->currentText(), ui->hexIdText->text(),
+                         ui->modelText->text(), ui->pcbSnText->text(), ui->aisText->text(),
+                         ui->gnssText->text()});
+    delete log;
+    emit sigWriteParam(QLatin1String(beaconPath::liveCode), liveCode);
+    const QString model = ui->modelText->text();
+    if (model == QLatin1String("583") || model == QLatin1String("584"))
+        emit sigWriteParam(QLatin1String(beaconPath::gnssFitted), QStringLiteral("1"));
+    else if (model == QLatin1String("586"))
+        emit sigWriteParam(QLatin1String(beaconPath::gnssFitted), QStringLiteral("0"));
+}
+
+void MwDealerTab::slotResetBatt()
+{
+    if (UPrompt::question(nullptr, QString(), QStringLiteral("To use only after battery change."),
+                          QStringLiteral("Battery has been replaced?"))
+        == QMessageBox::Yes)
+        emit sigResetBattery();
+}
+
+void MwDealerTab::slotPrintLabels()
+{
+    UProdSql *catalogue = new UProdSql;
+    const QString beaconType = catalogue->beaconTypeByZNumber(ui->modelText->text().toInt());
+    delete catalogue;
+    const bool epirb = beaconType == QLatin1String("EPIRB");
+    const bool plb = beaconType == QLatin1String("PLB");
+    QList<bool> enabled{epirb, plb, true, true, false, epirb};
+
+    PrintChoiceDialog chooser(nullptr, &enabled, &printChoices);
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+
+    LabelPrintRecord record;
+    record.unprogrammed = false;
+    record.beaconType = beaconType;
+    record.brand = ui->brandBox->currentText();
+    record.productName = ui->versionBox->currentText();
+    record.serialNumber = ui->csnSnText->text();
+    record.zNumber = ui->modelText->text();
+    record.hexId = ui->hexIdText->text();
+    record.liveCode = liveCode;
+    record.aisId = ui->aisText->text();
+    record.hruMonth = twoDigits(ui->hruMonthSpin->value());
+    record.hruYear = twoDigits(ui->hruYearSpin->value());
+    record.batteryMonth = twoDigits(ui->battMonthSpin->value());
+    record.batteryYear = twoDigits(ui->battYearSpin->value());
+
+    printClass printer(this, &record);
+    printChoices = chooser.checkedChoices();
+    // Only the documents offered for this beacon type; the ticks of the others are kept.
+    const QList<bool> chosen = chooser.printableChoices();
+    for (PrintDocument document : {PrintDocument::RearLabel, PrintDocument::ServiceLabels,
+                                   PrintDocument::Warranty, PrintDocument::ProgCertificate,
+                                   PrintDocument::ShoreForm}) {
+        if (chosen.value(int(document)))
+            printer.print(document);
+    }
+}
+
+void MwDealerTab::slotPrinterSettings()
+{
+    PrinterSettingsDialog *dialog = new PrinterSettingsDialog(nullptr);
+    dialog->exec();
+    delete dialog;
+}
+
+void MwDealerTab::slotRegistration()
+{
+    const QString address = USiteSettings::registrationUrl();
+    if (UPrompt::question(nullptr, QString(),
+                          QStringLiteral("To know your country registration procedure please\n"
+                                         "refer to Cospas Sarsat registration website."),
+                          QStringLiteral("Open \"%1\"?").arg(address))
+        == QMessageBox::Yes)
+        QDesktopServices::openUrl(QUrl(address));
+}
+
+void MwDealerTab::slotDecodeCospas()
+{
+    const QString hexId = ui->hexIdText->text();
+    if (!isDecodableHexId(hexId))
+        return;
+    const QUrl url = hexDecoderUrl(USiteSettings::webDecoderUrl(), hexId);
+    if (url.isValid())
+        QDesktopServices::openUrl(url);
+}
+
+void MwDealerTab::slotDecodeHexId(QString text)
+{
+    if (!coderLibrary)
+        coderLibrary = new PluginLoader(HexIDialog::libraryPath());
+    const auto decode = coderLibrary->resolve<DecodeHexIdFn>(HexIdCoderPlugin::decodeHexIdName);
+    ui->textBrowser->clear();
+    if (!decode)
+        return;
+    QStringList *lines = decode(text);
+    if (lines)
+        ui->textBrowser->append(lines->join(QLatin1Char('\n')));
+    delete lines;
+}

@@ -1,0 +1,67 @@
+// The dealer's beacon page: shows what the beacon holds, lets the operator pick the catalogue
+// product, and programs a new hex ID and LiveCode, resets the battery counters, prints labels
+// and forms, opens the printer settings, the registration website and the web decoder.
+#ifndef VESSORA_MWDEALERTAB_H
+#define VESSORA_MWDEALERTAB_H
+
+#include "UNvField.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class PluginLoader;
+class UProdSql;
+
+namespace Ui {
+class MwDealerTab;
+}
+
+class MwDealerTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MwDealerTab(QWidget *parent);
+    ~MwDealerTab() override;
+
+    // The productInfos list for the hex-ID dialog (serial number, TAC, position source, ...).
+    QStringList buildProductInfos(UProdSql *catalogue);
+
+    // The LiveCode that Program writes.
+    QString liveCodeRecord() const { return liveCode; }
+
+signals:
+    void sigResetBattery();
+    void sigWriteParam(QString param, QString value);
+
+public slots:
+    void slotClear();
+    void slotSetEnable(bool enable);
+    void slotSetInformations(QList<UNvField> nvfields);
+    void slotPrintLabels();
+    void slotResetBatt();
+    void slotHexIdButton();
+    void slotProgBeacon();
+    void slotRegistration();
+    void slotDecodeHexId(QString text);
+    void slotDecodeCospas();
+    void slotPrinterSettings();
+    void slotUpdateBrand(QString brand);
+    void slotUpdateVersion(QString product);
+
+private:
+    void fillModelsByZNumber(UProdSql *catalogue, int zNumber);
+    void enableAutoBoxByName();
+    void enableHruByAutoBox();
+    void showGnss(int gpsEnable);
+
+    Ui::MwDealerTab *ui;
+    QString gnssFitted;
+    PluginLoader *coderLibrary;
+    QString liveCode;
+    QList<bool> printChoices;
+};
+
+#endif

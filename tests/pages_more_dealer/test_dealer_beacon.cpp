@@ -1,0 +1,84 @@
+// End to end: the page host against the beacon simulator. The dealer page shows the beacon
+// read by the main window, Generate builds a new LiveCode with the real coder library, and
+// Program writes it through the main window into the simulator's NVRAM.
+#include "HexIDialog.h"
+#include "MwDealerTab.h"
+#include "PageHost.h"
+#include "liveCode.h"
+#include "pages_more_fixture.h"
+#include "session_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace PagesMoreFixture;
+using namespace SessionTest;
+
+class TestDealerBeacon : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(env.setUp());
+        QVERIFY(QDir().mkpath(env.machineDir()));
+        QString error;
+        QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),
+                                {{"Corda AIS Auto", 128, "Halvern", "EPIRB", "GNSS;AIS;121.5",
+                                  "251", 10, "Standard Location EPIRB;Maritime MMSI"},
+                                 {"Corda AIS Auto 8000", 0x8000, "Halvern", "EPIRB", "GNSS;AIS;121.5",
+                                  "251", 10, "Standard Location EPIRB;Maritime MMSI"}},
+                                &error),
+                 qPrintable(error));
+        HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
+        HexIDialog::setRefreshPauseMs(0);
+    }
+
+    void programsTheLiveCode()
+    {
+        QFile layoutFile(qEnvironmentVariable("VESSORA_SOURCE_DIR") + QStringLiteral("/data/xml/nv_56.xml"));
+        QVERIFY(layoutFile.open(QIODevice::ReadOnly));
+        const QByteArray layout = layoutFile.readAll();
+        QVERIFY(writeFile(QStringLiteral("xml/nv_56.xml"), layout));
+        auto sim = startSim(layout);
+        QVERIFY(sim);
+        savePort(env);
+
+        PromptRecorder prompts;
+        PageHost host(QStringLiteral("dealer"));
+        auto *page = qobject_cast<MwDealerTab *>(host.page());
+        QVERIFY(page);
+        MainWindow *window = host.mainWindow();
+        button(window, "connectButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window), 15000);
+        QLineEdit *model = page->findChild<QLineEdit *>("modelText");
+        // The model code as the main window reads the layout's default (either byte order).
+        QTRY_VERIFY(model->text() == QLatin1String("128") || model->text() == QLatin1String("32768"));
+        QVERIFY(!page->findChild<QComboBox *>("versionBox")->currentText().isEmpty());
+        QCOMPARE(page->findChild<QLineEdit *>("pcbSnText")->text(), QString("0012345"));
+        QCOMPARE(page->liveCodeRecord(), QString::fromLatin1(hex(sim->value("perm/LiveCode/code"))));
+
+        QStringList ids;
+        VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialog(&ids));
+        page->findChild<QPushButton *>("hexIdButton")->click();
+        QCOMPARE(ids.size(), 3);
+        QString record = ids.at(2) + liveCodeStamp("0012345");
+        record += liveCodeTrailer(record);
+        QCOMPARE(page->liveCodeRecord(), record);
+        QVERIFY(QString::fromLatin1(hex(sim->committedValue("perm/LiveCode/code"))) != record);
+
+        page->findChild<QPushButton *>("progButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window)
+                                     && QString::fromLatin1(hex(sim->committedValue("perm/LiveCode/code")))
+                                            == record,
+                                 15000);
+        // The main window read the field back: the page shows the new ID.
+        QTRY_COMPARE(page->findChild<QLineEdit *>("hexIdText")->text(), ids.at(0));
+        QCOMPARE(prompts.texts(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestDealerBeacon)
+#include "test_dealer_beacon.moc"

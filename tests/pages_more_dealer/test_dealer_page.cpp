@@ -1,0 +1,467 @@
+// The dealer page through the page host: its wiring, the beacon view, Generate and Program with
+// the local programming log, the print choices, registration and decoder addresses, decoding.
+#include "HexIDialog.h"
+#include "dialog_helpers.h"
+#include "LabelPrinterInterface.h"
+#include "MainWindow.h"
+#include "MwDealerTab.h"
+#include "PageHost.h"
+#include "PrintChoiceDialog.h"
+#include "ULogSql.h"
+#include "UProdSql.h"
+#include "liveCode.h"
+#include "pages_more_fixture.h"
+#include "printClass.h"
+#include "qt_test_env.h"
+#include "rlsCountries.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+
+using namespace PagesMoreFixture;
+
+namespace {
+
+const QString message = QStringLiteral("FFFE2F8E864841677FDFFBC7483783E0F66C");
+const QString beaconLiveCode = message + QStringLiteral("00007B141226FFFFFF1234AA");
+
+// Hex of the characters of a text, as the beacon holds a character array.
+QString chars(const QString &text)
+{
+    return QString::fromLatin1(text.toLatin1().toHex().toUpper());
+}
+
+}
+
+class TestDealerPage : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+    std::unique_ptr<PageHost> host;
+    QWidget *page = nullptr;
+
+    MwDealerTab *dealer() const { return qobject_cast<MwDealerTab *>(page); }
+    void show(const QList<UNvField> &fields) { emit host->mainWindow()->sigSetInfos(fields); }
+
+    struct Beacon
+    {
+        QString model = QStringLiteral("0247"); // 583
+        QString pcb = QStringLiteral("123");
+        QString esn = QStringLiteral("123-010");
+        QString gnssFitted = QStringLiteral("01");
+        QString liveCode = beaconLiveCode;
+    };
+
+    static QList<UNvField> fields(const Beacon &b)
+    {
+        QList<UNvField> list{field("product/beacon_model_code", b.model),
+                             field("product/pcb_ident", chars(b.pcb) + "00"),
+                             field("product/esn", chars(b.esn))};
+        if (!b.gnssFitted.isEmpty())
+            list << field("product/GNSS_Fitted", b.gnssFitted);
+        list << field("perm/LiveCode/code", b.liveCode)
+             << field("param/AIS/ais_enable", "01")
+             << field("param/AIS/MMSI", "0D87E0A8")
+             << field("param/VHF/gps_enable", "01")
+             << field("param/GNSStest/longSelfTestCountLimit", "0A")
+             << field("history/ProductLifeLog/longSelfTestCount", "03")
+             << field("history/ProductLifeLog/nbOfCONFtestPassed", "02")
+             << field("history/ProductLifeLog/nbOfCONFtestFailed", "03")
+             << field("history/ProductLifeLog/TotalSystemTicks", "00041EAF")
+             << field("history/FuelGaugeLog/BatTotalSystem_ticks", "00041EB0");
+        return list;
+    }
+
+    // Runs Generate with the real coder library; the dialog's list as it was accepted.
+    QStringList generate()
+    {
+        QStringList ids;
+        VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialog(&ids));
+        child<QPushButton>(page, "hexIdButton")->click();
+        return ids;
+    }
+
+    // Runs Print; the handler gets the chooser and answers it.
+    void print(const std::function<void(PrintChoiceDialog *)> &answer)
+    {
+        VessoraQtTest::ModalAnswerer answerer([&answer](QWidget *w) {
+            auto *dialog = qobject_cast<PrintChoiceDialog *>(w);
+            if (!dialog)
+                return false;
+            answer(dialog);
+            return true;
+        });
+        child<QPushButton>(page, "printButton")->click();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(env.setUp());
+        QVERIFY(QDir().mkpath(env.machineDir()));
+        QVERIFY(QDir().mkpath(env.userDir()));
+        QString error;
+        QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),
+                                {{"Corda AIS Auto", 583, "Halvern", "EPIRB", "GNSS;AIS;121.5;AUTORELEASE",
+                                  "251;252", 10, "Standard Location EPIRB;Maritime MMSI"},
+                                 {"Brisko Corda Manual", 583, "Brisko", "EPIRB", "GNSS", "251", 10, ""},
+                                 {"Corda Lower", 584, "Halvern", "EPIRB", "gnss", "251", 10, ""},
+                                 {"Lumo PLB", 586, "Umbrane", "PLB", "GNSS;RLM", "301", 7,
+                                  "Standard Location PLB"},
+                                 {"Lumo PLB RLS", 587, "Umbrane", "PLB", "RLS", "301", 7, ""}},
+                                &error),
+                 qPrintable(error));
+        QSettings site(env.machineDir() + QStringLiteral("/Vessora.ini"), QSettings::IniFormat);
+        site.setValue("web/decoderUrl", "https://decoder.example/dec");
+        site.setValue("web/registrationUrl", "https://register.example/info");
+        site.sync();
+        const QString bin = qEnvironmentVariable("VESSORA_BIN_DIR");
+        HexIDialog::setLibraryPath(bin + QStringLiteral("/HexIdCoder"));
+        HexIDialog::setRefreshPauseMs(0);
+        printClass::setLibraryPath(QStringLiteral(STANDIN_PRINTER_DIR "/LabelPrinter"));
+    }
+
+    void init()
+    {
+        QFile::remove(ULogSql::databasePath());
+        host.reset(new PageHost(QStringLiteral("dealer")));
+        page = host->page();
+        QVERIFY(dealer());
+    }
+
+    void cleanup()
+    {
+        host.reset();
+        page = nullptr;
+    }
+
+    void wiring()
+    {
+        QStringList links = host->connections();
+        links.sort();
+        QCOMPARE(links, QStringList({
+            "MainWindow sigClearInfos() -> MwDealerTab slotClear()",
+            "MainWindow sigSetEnable(bool) -> MwDealerTab slotSetEnable(bool)",
+            "MainWindow sigSetInfos(QList<UNvField>) -> MwDealerTab slotSetInformations(QList<UNvField>)",
+            "MwDealerTab sigResetBattery() -> MainWindow slotResetBattery()",
+            "MwDealerTab sigWriteParam(QString,QString) -> MainWindow slotWriteExt(QString,QString)",
+        }));
+        QVERIFY(!child<QCheckBox>(page, "autoBox")->isVisibleTo(page));
+    }
+
+    void view()
+    {
+        PromptRecorder prompts;
+        emit host->mainWindow()->sigClearInfos();
+        QVERIFY(!child<QGroupBox>(page, "infoBox")->isEnabled());
+        show(fields(Beacon()));
+        QCOMPARE(lineText(page, "modelText"), QString("583"));
+        QCOMPARE(lineText(page, "pcbSnText"), QString("123"));
+        QCOMPARE(lineText(page, "csnSnText"), QString("123"));
+        QCOMPARE(lineText(page, "hexIdText"), QString("1D0C9082CEFFBFF"));
+        QVERIFY(child<QTextBrowser>(page, "textBrowser")->toPlainText().contains("Standard Location"));
+        QCOMPARE(lineText(page, "aisText"), QString());   // ais_enable met before the MMSI
+        QCOMPARE(lineText(page, "gnssText"), QString("Enable"));
+        QCOMPARE(lineText(page, "gnssTestText"), QString("7"));
+        QCOMPARE(lineText(page, "selfTestText"), QString("5"));
+        QCOMPARE(lineText(page, "prodActiveText"), QString("59mn"));
+        QCOMPARE(lineText(page, "batteryText"), QString("1h0mn"));
+        QComboBox *brands = child<QComboBox>(page, "brandBox");
+        QCOMPARE(brands->count(), 2);
+        QCOMPARE(brands->currentText(), QString("Halvern"));
+        QCOMPARE(child<QComboBox>(page, "versionBox")->currentText(), QString("Corda AIS Auto"));
+        QCOMPARE(child<QSpinBox>(page, "battYearSpin")->value(), QDate::currentDate().year() + 10);
+        QCOMPARE(child<QSpinBox>(page, "battMonthSpin")->value(), QDate::currentDate().month());
+        QVERIFY(child<QGroupBox>(page, "infoBox")->isEnabled());
+        QVERIFY(child<QPushButton>(page, "resetButton")->isEnabled());
+
+        // The other brand of the Z number: its products.
+        brands->setCurrentText("Brisko");
+        QCOMPARE(child<QComboBox>(page, "versionBox")->currentText(), QString("Brisko Corda Manual"));
+        QVERIFY(!child<QCheckBox>(page, "autoBox")->isChecked());
+
+        // GNSS: RLM option, no GNSS_Fitted, fitted 00 with GNSS on.
+        Beacon plb;
+        plb.model = "024A";
+        show(fields(plb));
+        QCOMPARE(lineText(page, "gnssText"), QString("RLS"));
+        plb.model = "024B";
+        show(fields(plb));
+        QCOMPARE(lineText(page, "gnssText"), QString("Enable"));
+        plb.gnssFitted.clear();
+        show(fields(plb));
+        QCOMPARE(lineText(page, "gnssText"), QString::fromUtf8("\u26A0Error\u26A0"));
+        plb.gnssFitted = "00";
+        show(fields(plb));
+        QCOMPARE(lineText(page, "gnssText"), QString::fromUtf8("\u26A0Error\u26A0"));
+
+        // A LiveCode shorter than eleven bytes shows no ID.
+        Beacon shortCode;
+        shortCode.liveCode = message.left(21);
+        show(fields(shortCode));
+        QCOMPARE(lineText(page, "hexIdText"), QString());
+
+        emit host->mainWindow()->sigClearInfos();
+        QCOMPARE(lineText(page, "modelText"), QString());
+        QCOMPARE(child<QComboBox>(page, "brandBox")->count(), 0);
+        QVERIFY(!child<QPushButton>(page, "progButton")->isEnabled());
+    }
+
+    void productInfos()
+    {
+        PromptRecorder prompts;
+        const struct { const char *model; const char *esn; QStringList infos; } cases[] = {
+            {"0247", "16384-0", {"SerialNb:16384", "AutoAct:true", "PosDataSrc:internal", "TAC:252", "Aux:121.5"}},
+            {"0247", "100-0", {"SerialNb:100", "AutoAct:true", "PosDataSrc:internal", "TAC:251", "Aux:121.5"}},
+            {"0247", "32768", {"SerialNb:32768", "AutoAct:true", "PosDataSrc:internal", "Aux:121.5"}},
+            {"024A", "16384", {"SerialNb:16384", "AutoAct:true", "PosDataSrc:internal"}},
+            {"0248", "5", {"SerialNb:5", "AutoAct:true", "PosDataSrc:internal", "TAC:251"}},
+            {"0001", "5", {"SerialNb:5", "AutoAct:true", "PosDataSrc:external"}},
+        };
+        for (const auto &c : cases) {
+            Beacon b;
+            b.model = c.model;
+            b.esn = c.esn;
+            show(fields(b));
+            UProdSql catalogue;
+            QCOMPARE(dealer()->buildProductInfos(&catalogue),
+                     QStringList("HexID:1D0C9082CEFFBFF") + c.infos);
+        }
+    }
+
+    // Generate builds message + stamp + trailer; Program records it and writes the LiveCode,
+    // then GNSS_Fitted by model; the log question comes for another PCB and for leading zeros.
+    void generateAndProgram()
+    {
+        PromptRecorder prompts;
+        show(fields(Beacon()));
+        emit host->mainWindow()->sigSetEnable(true);
+        const QStringList ids = generate();
+        QCOMPARE(ids.size(), 3);
+        QString record = ids.at(2) + liveCodeStamp("123");
+        record += liveCodeTrailer(record);
+        QCOMPARE(dealer()->liveCodeRecord(), record);
+        QCOMPARE(lineText(page, "hexIdText"), ids.at(0));
+
+        QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
+        child<QPushButton>(page, "progButton")->click();
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(writes(spy), QList<QStringList>({{"perm/LiveCode/code", record},
+                                                  {"product/GNSS_Fitted", "1"}}));
+        QCOMPARE(ULogSql().pcbSerialsByHexId(ids.at(0)), QStringList("123"));
+
+        // The same ID on a PCB shown with leading zeros, then on another PCB: asked; No stops.
+        for (const char *pcb : {"00123", "456"}) {
+            Beacon again;
+            again.pcb = pcb;
+            again.liveCode = record;
+            show(fields(again));
+            emit host->mainWindow()->sigSetEnable(true);
+            spy.clear();
+            prompts.clear();
+            prompts.setYesNo(QMessageBox::No);
+            child<QPushButton>(page, "progButton")->click();
+            QCOMPARE(prompts.texts(), QStringList("This Hex ID was already written on PCB 123"));
+            QCOMPARE(prompts.requests().at(0).informativeText, QString("Do you want to keep it?"));
+            QCOMPARE(spy.count(), 0);
+        }
+        prompts.setYesNo(QMessageBox::Yes);
+        child<QPushButton>(page, "progButton")->click();
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(ULogSql().pcbSerialsByHexId(ids.at(0)), QStringList({"123", "456"}));
+
+        // Model 586 writes GNSS_Fitted 0; another model only the LiveCode.
+        for (const auto &m : {std::make_pair("024A", QList<QStringList>{{"perm/LiveCode/code", beaconLiveCode}, {"product/GNSS_Fitted", "0"}}),
+                              std::make_pair("024B", QList<QStringList>{{"perm/LiveCode/code", beaconLiveCode}})}) {
+            Beacon other;
+            other.model = m.first;
+            show(fields(other));
+            emit host->mainWindow()->sigSetEnable(true);
+            spy.clear();
+            child<QPushButton>(page, "progButton")->click();
+            QCOMPARE(writes(spy), m.second);
+        }
+    }
+
+    // Program never writes an empty or malformed LiveCode.
+    void programRefusesBadLiveCode()
+    {
+        PromptRecorder prompts;
+        QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
+        Beacon bad;
+        bad.liveCode = beaconLiveCode.left(58);
+        show(fields(bad));
+        emit host->mainWindow()->sigSetEnable(true);
+        child<QPushButton>(page, "progButton")->click();
+        emit host->mainWindow()->sigClearInfos();
+        dealer()->slotProgBeacon();
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(prompts.requests().size(), 2);
+        QCOMPARE(ULogSql().pcbSerialsByHexId(lineText(page, "hexIdText")), QStringList(""));
+    }
+
+    void generateWithoutCoderCountsAsCancelled()
+    {
+        PromptRecorder prompts;
+        show(fields(Beacon()));
+        emit host->mainWindow()->sigSetEnable(true);
+        HexIDialog::setLibraryPath(env.tmp() + QStringLiteral("/none/HexIdCoder"));
+        const QStringList ids = generate();
+        HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
+        QVERIFY(ids.isEmpty());
+        QCOMPARE(dealer()->liveCodeRecord(), beaconLiveCode);
+        QCOMPARE(lineText(page, "hexIdText"), QString("1D0C9082CEFFBFF"));
+    }
+
+    void resetBattery()
+    {
+        PromptRecorder prompts(QMessageBox::No);
+        show(fields(Beacon()));
+        emit host->mainWindow()->sigSetEnable(true);
+        QSignalSpy reset(page, SIGNAL(sigResetBattery()));
+        child<QPushButton>(page, "resetButton")->click();
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(prompts.texts(), QStringList("To use only after battery change."));
+        prompts.setYesNo(QMessageBox::Yes);
+        child<QPushButton>(page, "resetButton")->click();
+        QCOMPARE(reset.count(), 1);
+    }
+
+    // The chooser offers the documents of the beacon type; only those are printed; the ticks
+    // are remembered from one Print to the next.
+    void printChoices()
+    {
+        PromptRecorder prompts;
+        PrintLog log(env.tmp() + QStringLiteral("/print.log"));
+        show(fields(Beacon()));
+        emit host->mainWindow()->sigSetEnable(true);
+        child<QSpinBox>(page, "battMonthSpin")->setValue(3);
+        child<QSpinBox>(page, "battYearSpin")->setValue(2034);
+
+        // Cancel prints nothing.
+        print([](PrintChoiceDialog *d) { d->reject(); });
+        QCOMPARE(log.calls().size(), 0);
+
+        QList<bool> enabledSeen;
+        print([&enabledSeen](PrintChoiceDialog *d) {
+            for (QCheckBox *box : d->findChildren<QCheckBox *>()) {
+                enabledSeen << box->isEnabled();
+                box->setChecked(true);
+            }
+            d->accept();
+        });
+        QCOMPARE(enabledSeen, QList<bool>({true, false, true, true, false, true}));
+        QCOMPARE(log.kinds(), QList<unsigned>({PrintCordaBoxLabel, PrintWarrantyForm,
+                                               PrintProgCertificate, PrintShoreMaintenance}));
+        const PrintCall warranty = log.calls().at(1);
+        QCOMPARE(warranty.data.mid(0, 7),
+                 QStringList({"Corda AIS Auto", "1D0C9082CEFFBFF", "123", "Halvern",
+                              "Corda AIS Auto", "03", "2034"}));
+        QCOMPARE(log.calls().at(0).data.at(1), message);
+
+        // A PLB: the remembered ticks are shown; only the PLB's documents are printed.
+        Beacon plb;
+        plb.model = "024A";
+        show(fields(plb));
+        emit host->mainWindow()->sigSetEnable(true);
+        log.clear();
+        QList<bool> checkedSeen;
+        enabledSeen.clear();
+        print([&](PrintChoiceDialog *d) {
+            for (QCheckBox *box : d->findChildren<QCheckBox *>())
+                enabledSeen << box->isEnabled();
+            checkedSeen = d->checkedChoices();
+            d->accept();
+        });
+        QCOMPARE(enabledSeen, QList<bool>({false, true, true, true, false, false}));
+        QCOMPARE(checkedSeen, QList<bool>({true, true, true, true, true, true}));
+        QCOMPARE(log.kinds(), QList<unsigned>({PrintLumoFrontLabel, PrintWarrantyForm,
+                                               PrintProgCertificate}));
+        // The EPIRB's ticks were kept through the PLB's print.
+        log.clear();
+        show(fields(Beacon()));
+        emit host->mainWindow()->sigSetEnable(true);
+        print([&](PrintChoiceDialog *d) {
+            checkedSeen = d->checkedChoices();
+            d->accept();
+        });
+        QCOMPARE(checkedSeen, QList<bool>({true, true, true, true, true, true}));
+        QCOMPARE(log.kinds().size(), 4);
+    }
+
+    void registrationAndDecoder()
+    {
+        PromptRecorder prompts(QMessageBox::No);
+        HexDialogTest::BrowserCapture browser;
+        show(fields(Beacon()));
+        emit host->mainWindow()->sigSetEnable(true);
+        child<QPushButton>(page, "helpButton")->click();
+        QCOMPARE(prompts.texts(), QStringList("To know your country registration procedure please\n"
+                                              "refer to Cospas Sarsat registration website."));
+        QCOMPARE(prompts.requests().at(0).informativeText,
+                 QString("Open \"https://register.example/info\"?"));
+        QCOMPARE(browser.texts(), QStringList());
+        prompts.setYesNo(QMessageBox::Yes);
+        child<QPushButton>(page, "helpButton")->click();
+        QCOMPARE(browser.texts(), QStringList("https://register.example/info"));
+
+        browser.urls.clear();
+        child<QPushButton>(page, "decodeButton")->click();
+        QCOMPARE(browser.texts(), QStringList("https://decoder.example/dec/decoded/1D0C9082CEFFBFF"));
+        // Only hex IDs of a decodable length reach the address.
+        for (const char *bad : {"1D0C9082CEFFBF", "1D0C9082CEFFBFG", "1D0C/../x?a=1#b", ""}) {
+            child<QLineEdit>(page, "hexIdText")->setText(bad);
+            child<QPushButton>(page, "decodeButton")->click();
+        }
+        QCOMPARE(browser.urls.size(), 1);
+        child<QLineEdit>(page, "hexIdText")->setText(message);
+        child<QPushButton>(page, "decodeButton")->click();
+        QCOMPARE(browser.texts().last(), "https://decoder.example/dec/decoded/" + message);
+    }
+
+    // Each change of the hex-ID line is decoded by the coder library; without it the box is
+    // emptied.
+    void decode()
+    {
+        QTextBrowser *box = child<QTextBrowser>(page, "textBrowser");
+        child<QLineEdit>(page, "hexIdText")->setText("1D0C9082CEFFBFF");
+        const QStringList lines = box->toPlainText().split('\n');
+        QVERIFY2(lines.size() >= 2, qPrintable(box->toPlainText()));
+        QVERIFY(lines.at(0).left(3).toInt() > 0);
+
+        host.reset();
+        HexIDialog::setLibraryPath(env.tmp() + QStringLiteral("/none/HexIdCoder"));
+        host.reset(new PageHost(QStringLiteral("dealer")));
+        page = host->page();
+        box = child<QTextBrowser>(page, "textBrowser");
+        box->setText("old");
+        child<QLineEdit>(page, "hexIdText")->setText("1D0C9082CEFFBFF");
+        HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
+        QCOMPARE(box->toPlainText(), QString());
+    }
+
+    // The shipped RLS country list of the program's folder.
+    void shippedRlsList()
+    {
+        const QString bin = qEnvironmentVariable("VESSORA_BIN_DIR");
+        QVERIFY(QFile::exists(rlsCountryFile(bin)));
+        QVERIFY(isRlsAllowed({"232 - United Kingdom", "RLS Location Protocol"}, bin));
+        QVERIFY(!isRlsAllowed({"999 - Unknown MID", "RLS Location Protocol"}, bin));
+    }
+};
+
+QTEST_MAIN(TestDealerPage)
+#include "test_dealer_page.moc"
