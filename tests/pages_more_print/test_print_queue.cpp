@@ -1,0 +1,95 @@
+// The print front-end and the printer settings dialog with the real label printing library
+// and the private CUPS server: a document reaches the queue named in the preferences; the
+// printer combos list the installed queues.
+#include "PrinterSettingsDialog.h"
+#include "PrivateCups.h"
+#include "UPrefSql.h"
+#include "pages_more_fixture.h"
+#include "printClass.h"
+#include "qt_test_env.h"
+
+#include <QComboBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace PagesMoreFixture;
+
+class TestPrintQueue : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+    VessoraQtTest::PrivateCups cups;
+
+    static QString pdfText(const QString &pdf)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        return p.waitForFinished(30000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(env.setUp());
+        QVERIFY(QDir().mkpath(env.userDir()));
+        QVERIFY(QDir().mkpath(env.machineDir()));
+        const QString bin = qEnvironmentVariable("VESSORA_BIN_DIR");
+        // The library starts its tools and reads its data relative to the working folder.
+        for (const char *folder : {"tools", "datas"})
+            QVERIFY(QFile::link(bin + QLatin1Char('/') + QLatin1String(folder), QLatin1String(folder)));
+        QVERIFY2(cups.start(), qPrintable(cups.error()));
+        printClass::setLibraryPath(bin + QStringLiteral("/LabelPrinter"));
+    }
+
+    void formReachesTheQueue()
+    {
+        UPrefSql().setPrinter(VessoraQtTest::PrivateCups::pdfQueue());
+        LabelPrintRecord record;
+        record.beaconType = QStringLiteral("EPIRB");
+        record.brand = QStringLiteral("Halvern");
+        record.productName = QStringLiteral("Corda AIS Auto");
+        record.serialNumber = QStringLiteral("000123");
+        record.zNumber = QStringLiteral("128");
+        QWidget parent;
+        printClass printer(&parent, &record);
+        printer.printShoreForm();
+        const QStringList jobs = cups.waitForJobs(1);
+        QCOMPARE(jobs.size(), 1);
+        QVERIFY2(pdfText(jobs.first()).contains(QStringLiteral("128 - 000123")),
+                 qPrintable(pdfText(jobs.first())));
+    }
+
+    // Installed queues, then the empty entry; a stored printer that is gone leaves the first
+    // installed one selected, and saving stores it.
+    void printerCombos()
+    {
+        PromptRecorder prompts;
+        {
+            UPrefSql prefs;
+            prefs.setPrinter(VessoraQtTest::PrivateCups::pdfQueue());
+            prefs.setPrinterLabel(VessoraQtTest::PrivateCups::labelQueue());
+            prefs.setPrinterRear(QStringLiteral("GoneQueue"));
+        }
+        PrinterSettingsDialog dialog(nullptr);
+        QComboBox *rear = child<QComboBox>(&dialog, "printerRearBox");
+        QStringList items;
+        for (int i = 0; i < rear->count(); ++i)
+            items << rear->itemText(i);
+        QCOMPARE(items.size(), 3);
+        QVERIFY(items.contains(VessoraQtTest::PrivateCups::pdfQueue()));
+        QVERIFY(items.contains(VessoraQtTest::PrivateCups::labelQueue()));
+        QCOMPARE(items.last(), QString());
+        QCOMPARE(rear->currentIndex(), 0);
+        QCOMPARE(child<QComboBox>(&dialog, "printerLabelBox")->currentText(),
+                 VessoraQtTest::PrivateCups::labelQueue());
+        QCOMPARE(child<QComboBox>(&dialog, "printerFormBox")->currentText(),
+                 VessoraQtTest::PrivateCups::pdfQueue());
+        child<QPushButton>(&dialog, "savePrinterButton")->click();
+        QCOMPARE(UPrefSql().getPrinterRear(), items.first());
+        QCOMPARE(UPrefSql().getPrinterLabel(), VessoraQtTest::PrivateCups::labelQueue());
+    }
+};
+
+QTEST_MAIN(TestPrintQueue)
+#include "test_print_queue.moc"
