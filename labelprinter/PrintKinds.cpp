@@ -3,6 +3,8 @@
 #include "LabelPrinterInterface.h"
 
 // Widgets of the kinds, one include each.
+#include "MwCordaLbl.h"
+#include "MwFactProg.h"
 #include "MwShoreForm.h"
 #include "mwProgCertForm.h"
 #include "mwWarrantyForm.h"
@@ -12,7 +14,9 @@ namespace {
 
 // Indexed by PrintKind. A kind whose widget is not built yet has only its title.
 const PrintKindEntry kKinds[kPrintKindCount] = {
-    /* PrintCordaBoxLabel */ {"Print Corda Labels", nullptr, nullptr, nullptr},
+    /* PrintCordaBoxLabel */ {"Print Corda Labels",
+        [](QWidget *parent, QList<QString> *printed) -> QWidget * { return new MwCordaLbl(parent, printed); },
+        fillWidget<MwCordaLbl>, printLabelOf<MwCordaLbl>},
     /* PrintLumoFrontLabel */ {"Print Lumo Labels", nullptr, nullptr, nullptr},
     /* PrintTarn2LabelPair */ {"Print Selka Labels",
         [](QWidget *parent, QList<QString> *) -> QWidget * { return new mwTarn2Lbl(parent); },
@@ -26,7 +30,9 @@ const PrintKindEntry kKinds[kPrintKindCount] = {
     /* PrintShoreMaintenance */ {"Print Shore Based Maintenance",
         [](QWidget *parent, QList<QString> *) -> QWidget * { return new MwShoreForm(parent); },
         fillWidget<MwShoreForm>, printFormOf<MwShoreForm>},
-    /* PrintFactoryProgRecord */ {"Print Factory Programming Form", nullptr, nullptr, nullptr},
+    /* PrintFactoryProgRecord */ {"Print Factory Programming Form",
+        [](QWidget *parent, QList<QString> *) -> QWidget * { return new MwFactProg(parent, nullptr); },
+        fillWidget<MwFactProg>, printLabelOf<MwFactProg>},
     /* PrintLumoRearLabel */ {nullptr, nullptr, nullptr, nullptr},
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the Code 39 barcode font ConnectCode39.ttf: one glyph of bars per Code 39 character
 (digits, capital letters, space, - . $ / + % and the start/stop character *), each glyph the
-character's nine elements (bar, space, ... bar; wide three times narrow) and a narrow gap.
+character's nine elements (bar, space, ... bar; wide 2.5 times narrow) and a narrow gap.
 Small letters draw as their capitals.
 
 usage: make_code39_font.py OUTPUT.ttf
@@ -27,8 +27,8 @@ PATTERNS = {
 }
 
 UPM = 1024
-NARROW = 64
-WIDE = 3 * NARROW
+NARROW = 48
+WIDE = 120  # 2.5 times narrow
 ADVANCE = 6 * NARROW + 3 * WIDE + NARROW  # nine elements and the gap
 ASCENT = 900
 DESCENT = 124

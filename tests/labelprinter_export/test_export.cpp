@@ -15,8 +15,8 @@ class TestExport : public QObject
     CreatePrintWdgFn create = nullptr;
 
     // Kinds whose widget the library builds.
-    const QList<unsigned> builtKinds{PrintTarn2LabelPair, PrintWarrantyForm, PrintProgCertificate,
-                                     PrintShoreMaintenance};
+    const QList<unsigned> builtKinds{PrintCordaBoxLabel,   PrintTarn2LabelPair,   PrintWarrantyForm,
+                                     PrintProgCertificate, PrintShoreMaintenance, PrintFactoryProgRecord};
 
 private slots:
     void initTestCase()

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QStringList>
@@ -29,13 +30,18 @@ inline QString run(const QString &program, const QStringList &args, int *exitCod
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// Links the program's tools folder into the working folder (the library starts its tools
-// relative to it). False when the folder is missing.
+// Links a data folder of the program's folder ("tools", "images", "datas") into the working
+// folder (the library reads them relative to it). False when the folder is missing.
+inline bool linkProgramFolder(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VESSORA_BIN_DIR") + QLatin1Char('/') + name;
+    QFile::remove(name);
+    return QDir(folder).exists() && QFile::link(folder, name);
+}
+
 inline bool linkTools()
 {
-    const QString tools = qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/tools");
-    QFile::remove(QStringLiteral("tools"));
-    return QDir(tools).exists() && QFile::link(tools, QStringLiteral("tools"));
+    return linkProgramFolder(QStringLiteral("tools"));
 }
 
 // Page size in millimetres of the first page.
@@ -60,12 +66,18 @@ inline QString text(const QString &pdf)
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
-// Renders page 1 to a PNG file in dir; its path.
-inline QString rasterise(const QString &pdf, const QString &dir, int dpi)
+// Renders page 1 (or the area of it given in pixels of that resolution) to a PNG file in dir;
+// its path.
+inline QString rasterise(const QString &pdf, const QString &dir, int dpi, const QRect &area = QRect())
 {
     const QString base = dir + QStringLiteral("/page");
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
-                                     QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
+    QStringList args{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
+                     QStringLiteral("-singlefile")};
+    if (!area.isNull())
+        args << QStringLiteral("-x") << QString::number(area.x()) << QStringLiteral("-y") << QString::number(area.y())
+             << QStringLiteral("-W") << QString::number(area.width()) << QStringLiteral("-H")
+             << QString::number(area.height());
+    run(QStringLiteral("pdftoppm"), args << pdf << base);
     return base + QStringLiteral(".png");
 }
 

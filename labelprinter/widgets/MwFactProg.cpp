@@ -1,0 +1,224 @@
+#include "MwFactProg.h"
+
+#include "FactProgPainter.h"
+#include "LabelData.h"
+#include "LabelText.h"
+#include "UProdSql.h"
+#include "labelPrinterSetup.h"
+#include "printerChoice.h"
+#include "ui_MwFactProg.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+const int kEntriesNeeded = 7;
+const int kEntriesWithPrinter = 11;
+const int kEntriesWithAdjustments = 17;
+const QString kTrue = QStringLiteral("true");
+
+QString midText(const QString &hex)
+{
+    return QStringLiteral("%1").arg(lbl::midFromHexId(hex), 3, 10, QLatin1Char('0'));
+}
+} // namespace
+
+MwFactProg::MwFactProg(QWidget *parent, QList<QString> *)
+    : QWidget(parent)
+    , ui(new Ui::MwFactProg)
+{
+    ui->setupUi(this);
+    ui->doubleSpinBoxRatio->setValue(ratio);
+    connectChoices();
+    connect(ui->lineEditHexId, &QLineEdit::editingFinished, this, &MwFactProg::slotHexIDEntered);
+    connect(ui->doubleSpinBoxRatio, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &MwFactProg::slotDoubleSpinBoxRatio);
+    connect(ui->spinBoxXOffset, QOverload<int>::of(&QSpinBox::valueChanged), this, &MwFactProg::slotSpinBoxXOffset);
+    connect(ui->spinBoxYOffset, QOverload<int>::of(&QSpinBox::valueChanged), this, &MwFactProg::slotSpinBoxYOffset);
+    initFields();
+}
+
+MwFactProg::~MwFactProg()
+{
+    delete productSql;
+    delete ui;
+}
+
+void MwFactProg::connectChoices()
+{
+    brandConnection = connect(ui->comboBoxBrand, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                              &MwFactProg::slotEditModelComboBox);
+    modelConnection = connect(ui->comboBoxModel, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                              &MwFactProg::slotTextModelComboBox);
+}
+
+void MwFactProg::disconnectChoices()
+{
+    disconnect(brandConnection);
+    disconnect(modelConnection);
+}
+
+void MwFactProg::initFields()
+{
+    productSql = new UProdSql(nullptr);
+    disconnect(brandConnection);
+    ui->comboBoxBrand->addItems(productSql->brands());
+    ui->comboBoxModel->clear();
+    ui->comboBoxModel->addItems(productSql->productsByBrand(ui->comboBoxBrand->currentText()));
+    brandConnection = connect(ui->comboBoxBrand, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                              &MwFactProg::slotEditModelComboBox);
+    ui->label_BattExp->setToolTip(QStringLiteral("Battery expiration date on box label"));
+    ui->label_ZNumb->setToolTip(QStringLiteral("Identification model number of beacon"));
+    const QDate today = QDate::currentDate();
+    ui->spinBoxBattMM->setValue(today.month());
+    ui->spinBoxBattYY->setValue(today.year() + productSql->getBatteryYears(ui->comboBoxModel->currentText()));
+    ui->checkBoxAdvSet->setChecked(false);
+}
+
+QDate MwFactProg::batteryExpiry() const
+{
+    return QDate(ui->spinBoxBattYY->value(), ui->spinBoxBattMM->value(), 1);
+}
+
+void MwFactProg::slotEditModelComboBox()
+{
+    disconnectChoices();
+    ui->comboBoxModel->clear();
+    ui->comboBoxModel->addItems(productSql->productsByBrand(ui->comboBoxBrand->currentText()));
+    connectChoices();
+}
+
+void MwFactProg::slotTextModelComboBox()
+{
+    disconnectChoices();
+    ui->lineEditModelNbr->setText(QString::number(productSql->getZNumber(ui->comboBoxModel->currentText())));
+    connectChoices();
+}
+
+void MwFactProg::slotHexIDEntered()
+{
+    const QString hex = ui->lineEditHexId->text();
+    if (hex.size() != 15) {
+        QMessageBox box(QMessageBox::NoIcon, QString(), QStringLiteral("15 HexID required"));
+        box.exec();
+        return;
+    }
+    ui->lineEditCountry->setText(midText(hex) + QStringLiteral(" - ") + lbl::countryFromHexId(hex));
+}
+
+void MwFactProg::slotDoubleSpinBoxRatio(double value)
+{
+    ratio = value;
+}
+
+void MwFactProg::slotSpinBoxXOffset(int value)
+{
+    xOffset = value;
+}
+
+void MwFactProg::slotSpinBoxYOffset(int value)
+{
+    yOffset = value;
+}
+
+bool MwFactProg::setPrintData(QList<QString> *printData)
+{
+    if (!printData || printData->size() < kEntriesNeeded) {
+        qDebug() << "MwFactProgForm: Not enough input informations";
+        return false;
+    }
+    const QList<QString> &d = *printData;
+    disconnectChoices();
+    const QString model = d.at(0);
+    const int zNumber = productSql->getZNumber(model);
+    ui->lineEditModelNbr->setText(QString::number(zNumber));
+    ui->lineEditHexId->setText(d.at(1));
+    ui->lineEditBatchNb->setText(d.at(2));
+    ui->lineEditSerialNb->setText(QStringLiteral("%1-%2").arg(zNumber).arg(d.at(3)));
+    ui->lineEditCountry->setText(midText(d.at(1)) + QStringLiteral("-") + lbl::countryFromHexId(d.at(1)));
+    for (QLineEdit *edit :
+         {ui->lineEditModelNbr, ui->lineEditHexId, ui->lineEditBatchNb, ui->lineEditSerialNb, ui->lineEditCountry})
+        edit->setReadOnly(true);
+    ui->comboBoxBrand->clear();
+    ui->comboBoxBrand->addItem(productSql->getBrand(model));
+    ui->comboBoxModel->clear();
+    ui->comboBoxModel->addItem(model);
+    ui->spinBoxBattMM->setValue(d.at(5).toInt());
+    ui->spinBoxBattYY->setValue(d.at(6).toInt());
+    ui->progBox->setChecked(d.value(9) == kTrue);
+    if (d.size() < kEntriesWithPrinter)
+        return true;
+    printerName = d.at(10);
+    if (d.size() < kEntriesWithAdjustments)
+        return true;
+    ui->doubleSpinBoxRatio->setValue(d.at(11).toDouble());
+    ui->spinBoxXOffset->setValue(d.at(12).toInt());
+    ui->spinBoxYOffset->setValue(d.at(13).toInt());
+    const int paper = ui->paperSizeBox->findText(d.at(14));
+    if (paper >= 0)
+        ui->paperSizeBox->setCurrentIndex(paper);
+    const int orientation = ui->paperOrienBox->findText(d.at(15));
+    if (orientation >= 0)
+        ui->paperOrienBox->setCurrentIndex(orientation);
+    ui->checkBoxBorder->setChecked(d.at(16) == kTrue);
+    return true;
+}
+
+bool MwFactProg::printLabel()
+{
+    const QString hex = ui->lineEditHexId->text();
+    const QString model = ui->comboBoxModel->currentText();
+    if (hex.size() != 36 || ui->lineEditSerialNb->text().isEmpty() || ui->lineEditModelNbr->text().isEmpty()
+        || model.isEmpty()) {
+        QMessageBox box(QMessageBox::NoIcon, QString(), QStringLiteral("All information must be filled"));
+        box.exec();
+        qDebug() << hex << ui->lineEditSerialNb->text() << ui->lineEditModelNbr->text() << model;
+        return false;
+    }
+
+    QPrinter printer(QPrinter::PrinterResolution);
+    if (!choosePrinter(&printer, printerName, this))
+        return false;
+    setUpPaperPage(&printer, FactProgRecord::kResolutionDpi, ui->paperSizeBox->currentText(),
+                   ui->paperOrienBox->currentText());
+
+    const QString options = productSql->getOptions(model);
+    FactProgContent c;
+    c.beaconType = productSql->getBeaconType(model);
+    qDebug() << "MwFactProg: beacon type" << c.beaconType;
+    c.ean = productSql->getEan(model);
+    c.upca = productSql->getUpca(model);
+    c.serial = ui->lineEditSerialNb->text();
+    c.batteryDate = batteryExpiry().toString(QStringLiteral("MM/yyyy"));
+    c.hexId15 = lbl::hexIdFromMessage(hex);
+    c.code39Family = LabelText::code39Family();
+    c.values = QStringList{
+        ui->progBox->isChecked() ? QStringLiteral("Unprogrammed") : QStringLiteral("Programmed"),
+        QStringLiteral("%1 %2").arg(ui->comboBoxBrand->currentText(), model),
+        productSql->getPartNumber(model),
+        ui->lineEditBatchNb->text(),
+        c.serial,
+        c.batteryDate,
+        FactProgRecord::gnssWord(options),
+        options.contains(QLatin1String("AUTORELEASE")) ? QStringLiteral("Automatic") : QStringLiteral("Manual"),
+        lbl::identificationText(hex),
+        c.hexId15,
+        lbl::hexIdChecksum(hex),
+        hex,
+        QStringLiteral("%1 - %2").arg(midText(hex), lbl::countryFromHexId(hex)),
+        lbl::protocolName(hex, false),
+        QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")),
+    };
+
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        qDebug() << "MwFactProg: cannot print on" << printer.printerName();
+        return false;
+    }
+    FactProgRecord::paint(&painter, c, xOffset, yOffset, ratio);
+    painter.end();
+    return true;
+}
