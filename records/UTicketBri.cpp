@@ -1,5 +1,6 @@
 #include "UTicketBri.h"
 
+#include "UBriefOpen.h"
 #include "UQueryBox.h"
 #include "USiteSettings.h"
 #include "USqlRun.h"
@@ -13,6 +14,8 @@ const QString kDriver = QStringLiteral("QODBC3");
 const QString kConnection = QStringLiteral("Ticket_Brisko");
 const QString kTestConnection = QStringLiteral("Ticket_Brisko_Test");
 const QString kErrorPrefix = QStringLiteral("QODBC3 ERROR: ");
+// The test gives up after this long, whatever the driver does.
+const int kTestLimitMs = 1200;
 
 void applySettings(QSqlDatabase &db)
 {
@@ -47,17 +50,16 @@ bool UTicketBri::testConnection()
     }
     if (QSqlDatabase::contains(kConnection))
         return QSqlDatabase::database(kConnection, true).isOpen();
-    bool opened = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, kTestConnection);
-        applySettings(db);
-        opened = db.open();
-        if (opened)
-            db.close();
-        else
-            records::warnLastError(db, kErrorPrefix);
-    }
-    QSqlDatabase::removeDatabase(kTestConnection);
+    records::ConnectionSettings settings;
+    settings.driver = kDriver;
+    settings.databaseName = USiteSettings::odbcDataSource();
+    settings.host = USiteSettings::odbcHost();
+    settings.user = USiteSettings::odbcUser();
+    settings.password = USiteSettings::odbcPassword();
+    QString error;
+    const bool opened = records::openBriefly(settings, kTestConnection, kTestLimitMs, &error);
+    if (!opened)
+        qWarning().noquote() << kErrorPrefix + error;
     return opened;
 }
 

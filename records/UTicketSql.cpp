@@ -1,5 +1,6 @@
 #include "UTicketSql.h"
 
+#include "UBriefOpen.h"
 #include "UPrompt.h"
 #include "USiteSettings.h"
 #include "USqlRun.h"
@@ -8,11 +9,6 @@
 #include <QDebug>
 #include <QSqlError>
 
-#include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <thread>
 
 namespace {
 const QString kDriver = QStringLiteral("QPSQL");
@@ -21,7 +17,7 @@ const QString kTestConnection = QStringLiteral("Ticket_Connection_Test");
 const QString kErrorPrefix = QStringLiteral("QPSQL ERROR: ");
 const QString kTickets = QStringLiteral("ticket_machine");
 const QString kBeacons = QStringLiteral("beacons");
-// The test gives up after this long, whatever the driver does (libpq waits at least 2 s).
+// The test gives up after this long (libpq waits at least 2 s).
 const int kTestLimitMs = 1200;
 
 struct ServerSettings
@@ -42,40 +38,6 @@ struct ServerSettings
         db.setPort(port);
     }
 };
-
-// One test opening, run on a thread of its own so that the caller can stop waiting. The
-// thread owns its connection (a name of its own while an earlier test is still running).
-struct TestOpening
-{
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    bool opened = false;
-    QString error;
-};
-
-void runTestOpening(std::shared_ptr<TestOpening> state, ServerSettings settings, QString name)
-{
-    bool opened = false;
-    QString error;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, name);
-        settings.applyTo(db);
-        db.setDatabaseName(kTickets);
-        db.setConnectOptions(QStringLiteral("connect_timeout=1"));
-        opened = db.open();
-        if (opened)
-            db.close();
-        else
-            error = records::withoutSecret(db.lastError().text(), settings.password);
-    }
-    QSqlDatabase::removeDatabase(name);
-    std::lock_guard<std::mutex> lock(state->mutex);
-    state->done = true;
-    state->opened = opened;
-    state->error = error;
-    state->finished.notify_all();
-}
 
 void showTestFailure(const QString &text)
 {
@@ -114,24 +76,17 @@ bool UTicketSql::testConnection()
     if (QSqlDatabase::contains(kConnection))
         return QSqlDatabase::database(kConnection, true).isOpen();
 
-    QString name = kTestConnection;
-    for (int n = 1; QSqlDatabase::contains(name); ++n)
-        name = kTestConnection + QLatin1Char('_') + QString::number(n);
-    auto state = std::make_shared<TestOpening>();
-    std::thread(runTestOpening, state, ServerSettings::read(), name).detach();
-
-    bool opened = false;
+    const ServerSettings server = ServerSettings::read();
+    records::ConnectionSettings settings;
+    settings.driver = kDriver;
+    settings.databaseName = kTickets;
+    settings.host = server.host;
+    settings.user = server.user;
+    settings.password = server.password;
+    settings.port = server.port;
+    settings.connectOptions = QStringLiteral("connect_timeout=1");
     QString error;
-    {
-        std::unique_lock<std::mutex> lock(state->mutex);
-        if (state->finished.wait_for(lock, std::chrono::milliseconds(kTestLimitMs),
-                                     [&] { return state->done; })) {
-            opened = state->opened;
-            error = state->error;
-        } else {
-            error = QStringLiteral("no answer from the server within %1 ms").arg(kTestLimitMs);
-        }
-    }
+    const bool opened = records::openBriefly(settings, kTestConnection, kTestLimitMs, &error);
     if (!opened) {
         qWarning().noquote() << kErrorPrefix + error;
         showTestFailure(kErrorPrefix + error);

@@ -5,7 +5,10 @@
 
 #include <QHostInfo>
 #include <QSettings>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 namespace {
@@ -54,6 +57,34 @@ private slots:
         QVERIFY(UTicketBri::testConnection());
         QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
         QCOMPARE(answerer.count(), 0);
+    }
+
+    // A data source whose server takes the connection and never answers: false within the
+    // bound, and the abandoned opening goes once the server hangs up.
+    void testConnectionBounded()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> kept;
+        connect(&silent, &QTcpServer::newConnection, [&] { kept << silent.nextPendingConnection(); });
+        QFile odbcIni(qEnvironmentVariable("ODBCINI"));
+        QVERIFY(odbcIni.open(QIODevice::Append));
+        odbcIni.write(QStringLiteral("\n[SILENT]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\n"
+                                     "Port=%1\nDatabase=vsr\n")
+                          .arg(silent.serverPort())
+                          .toUtf8());
+        odbcIni.close();
+        QSettings(env.machineDir() + "/Vessora.ini", QSettings::IniFormat)
+            .setValue("ticketOdbc/dataSource", "SILENT");
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!UTicketBri::testConnection());
+        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        QSettings(env.machineDir() + "/Vessora.ini", QSettings::IniFormat)
+            .setValue("ticketOdbc/dataSource", "VSR");
+        QTRY_VERIFY(!kept.isEmpty());
+        qDeleteAll(kept);
+        QTRY_VERIFY_WITH_TIMEOUT(QSqlDatabase::connectionNames().isEmpty(), 10000);
     }
 
     void insertAndFind()

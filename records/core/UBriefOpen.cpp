@@ -1,0 +1,76 @@
+#include "UBriefOpen.h"
+
+#include "USqlRun.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace records {
+
+namespace {
+struct Opening
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool opened = false;
+    QString error;
+};
+
+// On the opening's own thread, which owns the connection from adding to removing it.
+void runOpening(std::shared_ptr<Opening> state, ConnectionSettings s, QString name)
+{
+    bool opened = false;
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(s.driver, name);
+        db.setDatabaseName(s.databaseName);
+        db.setHostName(s.host);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        db.setConnectOptions(s.connectOptions);
+        if (s.port >= 0)
+            db.setPort(s.port);
+        opened = db.open();
+        if (opened)
+            db.close();
+        else
+            error = withoutSecret(db.lastError().text(), s.password);
+    }
+    QSqlDatabase::removeDatabase(name);
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->done = true;
+    state->opened = opened;
+    state->error = error;
+    state->finished.notify_all();
+}
+}
+
+bool openBriefly(const ConnectionSettings &settings, const QString &name, int limitMs,
+                 QString *error)
+{
+    QString free = name;
+    for (int n = 1; QSqlDatabase::contains(free); ++n)
+        free = name + QLatin1Char('_') + QString::number(n);
+    auto state = std::make_shared<Opening>();
+    std::thread(runOpening, state, settings, free).detach();
+
+    std::unique_lock<std::mutex> lock(state->mutex);
+    if (!state->finished.wait_for(lock, std::chrono::milliseconds(limitMs),
+                                  [&] { return state->done; })) {
+        if (error)
+            *error = QStringLiteral("no answer from the server within %1 ms").arg(limitMs);
+        return false;
+    }
+    if (error)
+        *error = state->error;
+    return state->opened;
+}
+
+}

@@ -1,0 +1,30 @@
+// A connection test that never keeps its caller waiting longer than a limit, whatever the
+// driver does (libpq waits at least 2 s; an ODBC driver may wait for the system's TCP limit).
+#ifndef VESSORA_UBRIEFOPEN_H
+#define VESSORA_UBRIEFOPEN_H
+
+#include <QString>
+
+namespace records {
+
+struct ConnectionSettings
+{
+    QString driver;
+    QString databaseName;
+    QString host;
+    QString user;
+    QString password;
+    QString connectOptions;
+    int port = -1; // -1: the driver's default
+};
+
+// Opens a temporary connection of these settings under the name (or the name with a suffix
+// while an earlier test under it is still running), closes and removes it. The opening runs
+// on a thread of its own; after limitMs the answer is false and the thread finishes alone.
+// error receives the driver's error text (password masked) or a text naming the limit.
+bool openBriefly(const ConnectionSettings &settings, const QString &name, int limitMs,
+                 QString *error);
+
+}
+
+#endif
