@@ -3,18 +3,18 @@
 #include "PageHost.h"
 
 #include <QApplication>
-#include <QTextStream>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const QString name = args.value(1);
-    if (args.size() != 2 || !PageHost::pageNames().contains(name)) {
-        QTextStream(stderr) << "usage: PageHost " << PageHost::pageNames().join(QLatin1Char('|'))
-                            << "\n";
+    const QString name = argc == 2 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (!PageHost::pageNames().contains(name)) {
+        std::fprintf(stderr, "usage: PageHost %s\n",
+                     qPrintable(PageHost::pageNames().join(QLatin1Char('|'))));
         return 2;
     }
+    QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     PageHost host(name);
     QObject::connect(&host, &PageHost::closed, &app, &QApplication::quit, Qt::QueuedConnection);

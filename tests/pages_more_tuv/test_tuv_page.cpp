@@ -102,6 +102,11 @@ private slots:
         }));
         QCOMPARE(PageHost::pageNames().contains("tuv"), true);
         QVERIFY(!PageHost(QStringLiteral("nosuchpage")).page());
+        // Closing the page's window (or the main window) ends the host program.
+        QSignalSpy closed(host.get(), &PageHost::closed);
+        host->show();
+        page->close();
+        QCOMPARE(closed.count(), 1);
     }
 
     // Counters, IDs and the location type recognised from every test record; "ver\r" is asked
