@@ -36,8 +36,14 @@ private slots:
         QVERIFY(QDir().mkpath(env.machineDir()));
         const QString bin = qEnvironmentVariable("VESSORA_BIN_DIR");
         // The library starts its tools and reads its data relative to the working folder.
-        for (const char *folder : {"tools", "datas"})
+        for (const char *folder : {"tools", "datas", "images"})
             QVERIFY(QFile::link(bin + QLatin1Char('/') + QLatin1String(folder), QLatin1String(folder)));
+        QString error;
+        QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),
+                                {{"Corda AIS Auto", 1234, "Halvern", "EPIRB", "GNSS AIS AUTORELEASE",
+                                  "0123;0456", 5, ""}},
+                                &error),
+                 qPrintable(error));
         QVERIFY2(cups.start(), qPrintable(cups.error()));
         printClass::setLibraryPath(bin + QStringLiteral("/LabelPrinter"));
     }
@@ -58,6 +64,38 @@ private slots:
         QCOMPARE(jobs.size(), 1);
         QVERIFY2(pdfText(jobs.first()).contains(QStringLiteral("128 - 000123")),
                  qPrintable(pdfText(jobs.first())));
+    }
+
+    // An EPIRB's rear label is the box label, printed at once on the rear-label queue with its
+    // four-digit years.
+    void boxLabelReachesTheQueue()
+    {
+        UPrefSql().setPrinterRear(VessoraQtTest::PrivateCups::pdfQueue());
+        LabelPrintRecord record;
+        record.unprogrammed = true;
+        record.beaconType = QStringLiteral("EPIRB");
+        record.brand = QStringLiteral("Halvern");
+        record.productName = QStringLiteral("Corda AIS Auto");
+        record.serialNumber = QStringLiteral("00042");
+        record.zNumber = QStringLiteral("1234");
+        record.liveCode = QStringLiteral("FFFE2F8E341ED1D700000000000000000000")
+            + QStringLiteral("00007B141226FFFFFF1234AA");
+        record.batchNumber = QStringLiteral("B42");
+        record.aisId = QStringLiteral("970123456");
+        record.batteryMonth = QStringLiteral("05");
+        record.batteryYear = QStringLiteral("2027");
+        record.hruMonth = QStringLiteral("06");
+        record.hruYear = QStringLiteral("2030");
+        const int before = cups.jobs().size();
+        QWidget parent;
+        printClass printer(&parent, &record);
+        printer.printRearLabel();
+        const QStringList jobs = cups.waitForJobs(before + 1);
+        QCOMPARE(jobs.size(), before + 1);
+        const QString text = pdfText(jobs.last());
+        for (const char *expected : {"S/N: 1234-00042", "Battery Expiry: 05/2027", "06/2030",
+                                     "AIS TX ID: 970123456"})
+            QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(text));
     }
 
     // Installed queues, then the empty entry; a stored printer that is gone leaves the first
