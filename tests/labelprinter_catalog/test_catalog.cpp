@@ -2,12 +2,12 @@
 #include "UProdInfo.h"
 #include "UProdSql.h"
 
+#include "product_catalog.h"
 #include "qt_test_env.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QtTest>
 
 class TestCatalog : public QObject
@@ -17,34 +17,14 @@ class TestCatalog : public QObject
 
     void writeCatalog()
     {
-        QVERIFY(QDir().mkpath(env.machineDir()));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
-            db.setDatabaseName(env.machineDir() + QStringLiteral("/Products.db"));
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec(QStringLiteral(
-                "CREATE TABLE Product (ProductName TEXT, ZNumber INTEGER, Brand TEXT, ProjectName TEXT, "
-                "BeaconType TEXT, UPCA TEXT, EAN TEXT, FCCID TEXT, TAC TEXT, PartNumber TEXT, Options TEXT, "
-                "BatteryYears INTEGER, CanadaIC TEXT, BodyMark TEXT, Protocols TEXT, EUNotifiedBody TEXT)")));
-            const QVariantList rows[] = {
-                {"Corda 406 AR", 1234, "Corda", "Tarn", "EPIRB", "036000291452", "4006381333931", "FCC1",
-                 "A;;B", "PN-1", "GNSS AIS AUTORELEASE", 5, "IC1", "WHEELMARK", "P1;P2", "0038"},
-                {"Corda 406", 1234, "Corda", "Tarn", "EPIRB", "", "", "", "T1;T2", "PN-2", "GNSS", 6, "",
-                 "wheelmark", "", "0038"},
-                {"Lumo's \"PLB\"", 77, "Lumo", "Fell", "PLB", "", "", "", "99", "PN-3", "MAISON", 7, "", "", "",
-                 ""},
-                {"Lumo X", 12, "Lumo", "Fell", "PLB", "", "", "", "", "", "", 0, "", "", "", ""},
-            };
-            for (const QVariantList &row : rows) {
-                QVERIFY(q.prepare(QStringLiteral("INSERT INTO Product VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")));
-                for (const QVariant &v : row)
-                    q.addBindValue(v);
-                QVERIFY(q.exec());
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+        QVERIFY(VessoraQtTest::writeProductCatalog(
+            env.machineDir() + QStringLiteral("/Products.db"),
+            {{"Corda 406 AR", 1234, "Corda", "Tarn", "EPIRB", "036000291452", "4006381333931", "FCC1", "A;;B", "PN-1",
+              "GNSS AIS AUTORELEASE", 5, "IC1", "WHEELMARK", "P1;P2", "0038"},
+             {"Corda 406", 1234, "Corda", "Tarn", "EPIRB", "", "", "", "T1;T2", "PN-2", "GNSS", 6, "", "wheelmark", "",
+              "0038"},
+             {"Lumo's \"PLB\"", 77, "Lumo", "Fell", "PLB", "", "", "", "99", "PN-3", "MAISON", 7, "", "", "", ""},
+             {"Lumo X", 12, "Lumo", "Fell", "PLB", "", "", "", "", "", "", 0, "", "", "", ""}}));
     }
 
 private slots:

@@ -6,13 +6,12 @@
 
 #include "PrivateCups.h"
 #include "print_readback.h"
+#include "product_catalog.h"
 #include "qt_test_env.h"
 
 #include <QDialog>
 #include <QLibrary>
 #include <QLineEdit>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -33,35 +32,13 @@ class TestCordaFactProg : public QObject
 
     bool writeCatalog()
     {
-        if (!QDir().mkpath(env.machineDir()))
-            return false;
-        bool ok = true;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
-            db.setDatabaseName(env.machineDir() + QStringLiteral("/Products.db"));
-            ok = db.open();
-            QSqlQuery q(db);
-            ok = ok && q.exec(QStringLiteral(
-                "CREATE TABLE Product (ProductName TEXT, ZNumber INTEGER, Brand TEXT, ProjectName TEXT, "
-                "BeaconType TEXT, UPCA TEXT, EAN TEXT, FCCID TEXT, TAC TEXT, PartNumber TEXT, Options TEXT, "
-                "BatteryYears INTEGER, CanadaIC TEXT, BodyMark TEXT, Protocols TEXT, EUNotifiedBody TEXT)"));
-            const QVariantList rows[] = {
-                {kAis, 1234, "Halvern", "Corda", "EPIRB", "03600029145", "4006381333931", "", "0123;0456", "PN-1234",
-                 "GNSS AIS AUTORELEASE", 5, "", "WHEELMARK", "", "0038"},
-                {kManual, 1235, "Halvern", "Corda", "EPIRB", "", "4006381333931", "", "0777;0888", "PN-1235", "GNSS",
-                 5, "", "WHEELMARK", "", "0038"},
-                {kRls, 1236, "Brisko", "Corda", "EPIRB", "", "", "", "0999", "PN-1236", "GNSS RLM1", 5, "", "", "", ""},
-            };
-            for (const QVariantList &row : rows) {
-                ok = ok && q.prepare(QStringLiteral("INSERT INTO Product VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-                for (const QVariant &v : row)
-                    q.addBindValue(v);
-                ok = ok && q.exec();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
-        return ok;
+        return VessoraQtTest::writeProductCatalog(
+            env.machineDir() + QStringLiteral("/Products.db"),
+            {{kAis, 1234, "Halvern", "Corda", "EPIRB", "03600029145", "4006381333931", "", "0123;0456", "PN-1234",
+              "GNSS AIS AUTORELEASE", 5, "", "WHEELMARK", "", "0038"},
+             {kManual, 1235, "Halvern", "Corda", "EPIRB", "", "4006381333931", "", "0777;0888", "PN-1235", "GNSS", 5,
+              "", "WHEELMARK", "", "0038"},
+             {kRls, 1236, "Brisko", "Corda", "EPIRB", "", "", "", "0999", "PN-1236", "GNSS RLM1", 5, "", "", "", ""}});
     }
 
     // The new job's PDF after a call that printed, or an empty text.
