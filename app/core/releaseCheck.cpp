@@ -3,14 +3,19 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace ReleaseCheck {
 
 QStringList releaseList(int release)
 {
     QStringList list;
-    for (int n = release; n >= release - 5; --n) {
-        QString text = QString::number(n);
-        text.insert(1, QLatin1Char('.'));
+    for (int i = 0; i <= 5; ++i) {
+        // Never below the lowest int.
+        if (release < std::numeric_limits<int>::min() + i)
+            break;
+        QString text = QString::number(release - i);
+        text.insert(text.startsWith(QLatin1Char('-')) ? 2 : 1, QLatin1Char('.'));
         list << text;
     }
     return list;

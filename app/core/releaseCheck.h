@@ -13,7 +13,8 @@ constexpr int releaseNumber = 21;
 
 constexpr char lastVersionPath[] = "/VSR_Releases/LastVersion.txt";
 
-// `release` down to `release` - 5, each with a point after its first digit: "2.1" ... "1.6".
+// `release` down to `release` - 5 (not below the lowest int), each with a point after its first
+// digit: "2.1" ... "1.6".
 QStringList releaseList(int release = releaseNumber);
 
 // Digits, optionally in dot-separated groups ("2.2", "2.1.1"); nothing else may go into a

@@ -76,9 +76,10 @@ ProtocolChoice protocolOf(const QString &hexId)
     }
 }
 
+// ASCII hex digits only, not the digits of other scripts.
 bool isHexIdCharacter(QChar c)
 {
-    return c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    return asciiHexDigit(c) >= 0;
 }
 
 // The 15-digit ID of a cleaned-up input text, or nothing when the text is not accepted.

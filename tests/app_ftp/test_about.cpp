@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 const QString kUser = QStringLiteral("norra");
 const QString kPassword = QStringLiteral("about-pw-3");
@@ -103,6 +105,17 @@ private slots:
                                           built.toString(QStringLiteral("dd yyyy")));
         QCOMPARE(box.findChild<QLabel *>(QStringLiteral("labelBuild"))->text(), expected);
         QCOMPARE(ReleaseCheck::buildDateText(QDate(2024, 3, 5)), QStringLiteral("March 05 2024"));
+    }
+
+    void releaseListAtTheEndsOfInt()
+    {
+        const int lowest = std::numeric_limits<int>::min();
+        const int highest = std::numeric_limits<int>::max();
+        QCOMPARE(ReleaseCheck::releaseList(lowest), QStringList{"-2.147483648"});
+        QCOMPARE(ReleaseCheck::releaseList(lowest + 2),
+                 QStringList({"-2.147483646", "-2.147483647", "-2.147483648"}));
+        QCOMPARE(ReleaseCheck::releaseList(highest).size(), 6);
+        QCOMPARE(ReleaseCheck::releaseList(highest).last(), QStringLiteral("2.147483642"));
     }
 
     void releaseCheck_data()

@@ -325,17 +325,20 @@ TEST_F(Decoder, MessagesOfTheProductionAndTestRecords)
     }
 }
 
-TEST_F(Decoder, UnicodeDecimalDigitsPassButReadAsZero)
+TEST_F(Decoder, DigitsOfOtherScriptsAreRefused)
 {
-    // U+0661 ARABIC-INDIC DIGIT ONE in the MID digits of an ID.
-    const QString id = QString(QChar(0x0661)) + QStringLiteral("D0C9082CEFFBFF");
-    const QStringList lines = decode(id);
-    ASSERT_EQ(lines.size(), 7);
-    EXPECT_EQ(lines.first(), QStringLiteral("0 - Unknown MID"));
-    EXPECT_EQ(lines.at(2), QStringLiteral("Std Loc EPIRB SN")); // digits 3 on are read
-    // In a message the 16 digits that hold the ID read as one number, so the ID is 0.
-    const QString msg = QStringLiteral("FFFE2F8E86484167") + QString(QChar(0x0661)) + QStringLiteral("FDFFBC7483783E0F66C");
-    EXPECT_EQ(decode(msg).last(), QStringLiteral("15 Hex: 000000000000000"));
-    // Other characters are refused, also letters outside A-F.
-    EXPECT_EQ(decode(QStringLiteral("1D0C9082CEFFBF\u00BD")).size(), 1);
+    // Arabic-Indic one in the MID digits of an ID, fullwidth nine and Arabic-Indic zero at its
+    // ends, Arabic-Indic one in a message, a fraction.
+    const QString inputs[] = {
+        QString(QChar(0x0661)) + QStringLiteral("D0C9082CEFFBFF"),
+        QStringLiteral("1D0C9082CEFFBF") + QChar(0xFF19),
+        QString(QChar(0x0660)) + QStringLiteral("D0C9082CEFFBFF"),
+        QStringLiteral("FFFE2F8E86484167") + QChar(0x0661) + QStringLiteral("FDFFBC7483783E0F66C"),
+        QStringLiteral("1D0C9082CEFFBF\u00BD"),
+    };
+    for (const QString &input : inputs) {
+        SCOPED_TRACE(input.toStdString());
+        EXPECT_EQ(decode(input), QStringList{input + QStringLiteral(" is not an Hex ID")});
+        EXPECT_FALSE(isDecodableHexIdText(input));
+    }
 }
