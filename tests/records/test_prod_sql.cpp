@@ -1,4 +1,6 @@
 // The product catalogue reader on a real Products.db in a temporary machine-wide folder.
+#include "ULogSql.h"
+#include "UPrefSql.h"
 #include "UProdSql.h"
 #include "qt_test_env.h"
 
@@ -9,13 +11,6 @@
 #include <QtTest>
 
 namespace {
-QStringList g_messages;
-
-void collect(QtMsgType, const QMessageLogContext &, const QString &text)
-{
-    g_messages << text;
-}
-
 struct Row
 {
     const char *name;
@@ -136,11 +131,11 @@ private slots:
         QCOMPARE(sql.brands().size(), 3);
     }
 
-    // Making and deleting readers reuses the one connection without Qt's warnings.
+    // Making and deleting wrappers reuses each class's one connection without Qt's warnings.
     void connectionReused()
     {
-        g_messages.clear();
-        QtMessageHandler previous = qInstallMessageHandler(collect);
+        QVERIFY(QDir().mkpath(env.userDir()));
+        VessoraQtTest::LogCapture log;
         for (int i = 0; i < 3; ++i) {
             auto *a = new UProdSql;
             auto *b = new UProdSql; // two live readers share the connection
@@ -148,12 +143,15 @@ private slots:
             delete a;
             delete b;
             QCOMPARE(brands.size(), 3);
+            delete new UPrefSql;
+            delete new ULogSql;
         }
-        qInstallMessageHandler(previous);
-        QCOMPARE(QSqlDatabase::connectionNames().count("Product_Connection"), 1);
-        QVERIFY(!QSqlDatabase::database("Product_Connection", false).isOpen());
-        for (const QString &m : qAsConst(g_messages))
-            QVERIFY2(!m.contains("duplicate") && !m.contains("still in use"), qPrintable(m));
+        for (const char *name : {"Product_Connection", "Preferences", "Local_Logs_Connection"}) {
+            QCOMPARE(QSqlDatabase::connectionNames().count(name), 1);
+            QVERIFY(!QSqlDatabase::database(name, false).isOpen());
+        }
+        QCOMPARE(log.containing("duplicate"), QStringList());
+        QCOMPARE(log.containing("still in use"), QStringList());
     }
 
     // Without Products.db nothing is created and every query answers empty.
