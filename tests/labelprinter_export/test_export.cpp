@@ -51,6 +51,27 @@ private slots:
         QVERIFY(parent.children().isEmpty());
     }
 
+    void shortListsGiveTheDialogAndPrintNothing()
+    {
+        // Entries each kind needs; kind 2 never prints from the call.
+        const int needed[kPrintKindCount] = {7, 7, 6, 7, 4, 2, 7, 7};
+        VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
+            qWarning() << "unexpected modal widget" << w->metaObject()->className() << w->windowTitle();
+            w->close();
+            return true;
+        });
+        for (unsigned kind : builtKinds) {
+            for (int n = 1; n < needed[kind]; ++n) {
+                QList<QString> data;
+                for (int i = 0; i < n; ++i)
+                    data << QStringLiteral("1");
+                QScopedPointer<QWidget> dialog(create(nullptr, kind, &data, nullptr));
+                QVERIFY2(qobject_cast<QDialog *>(dialog.data()), qPrintable(QStringLiteral("kind %1, %2 entries").arg(kind).arg(n)));
+            }
+        }
+        QCOMPARE(answerer.count(), 0);
+    }
+
     void nullOrEmptyListGivesTheDialogWithItsTitle()
     {
         const char *titles[] = {"Print Corda Labels",  "Print Lumo Labels", "Print Selka Labels",
