@@ -13,6 +13,10 @@ inline QString fgbBitText(qint64 v, int width)
     return QString::fromStdString(fgb::toBits(v < 0 ? 0u : static_cast<quint64>(v), width));
 }
 
+// Highest RLS TAC within its thousand: from 960 the TAC field's first four bits (43-46) are
+// 1111, which marks an RLS MMSI message.
+constexpr int fgbRlsTacLastMax = 959;
+
 // Five-bit ITA2 code of a letter A-Z (upper case) or of the space; the space's code for
 // any other character.
 inline QString fgbIta2Code(QChar c)

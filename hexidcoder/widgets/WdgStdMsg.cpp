@@ -308,7 +308,7 @@ void WdgStdMsg::applyType(BeaconType type)
                    {ui->radioButtonRLS, 11}};
         refused = {ui->radioButtonARM, ui->radioButtonMMSI, ui->radioButtonRlsMMSI};
         low = 2000;
-        high = 2999;
+        high = low + fgbRlsTacLastMax;
         break;
     case BeaconType::EltDt:
         offered = {{ui->radioButtonSN, 14}, {ui->radioButton24bitICAO, 15}, {ui->radioButtonAOD, 16}};
@@ -319,13 +319,13 @@ void WdgStdMsg::applyType(BeaconType type)
                    {ui->radioButtonMMSI, 0}};
         refused = {ui->radioButton24bitICAO, ui->radioButtonAOD, ui->radioButtonARM};
         low = 1000;
-        high = 1999;
+        high = low + fgbRlsTacLastMax;
         break;
     case BeaconType::Plb:
         offered = {{ui->radioButtonSN, 5}, {ui->radioButtonRLS, 10}, {ui->radioButtonRlsMMSI, 13}};
         refused = {ui->radioButtonAOD, ui->radioButtonARM, ui->radioButtonMMSI, ui->radioButton24bitICAO};
         low = 3000;
-        high = 3999;
+        high = low + fgbRlsTacLastMax;
         break;
     }
 

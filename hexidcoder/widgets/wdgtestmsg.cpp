@@ -14,6 +14,8 @@
 #include "WdgTestBeaconExtd.h"
 #include "WdgTestOrbExtd.h"
 
+#include <QMessageBox>
+
 namespace {
 
 bool allowed(FgbProtocolId id)
@@ -165,6 +167,15 @@ void wdgtestmsg::slotSpinBoxTac(int value)
         t = value - 2000;
     else if (value <= 3999)
         t = value - 3000;
+    if (t > fgbRlsTacLastMax) {
+        // Refused: the message would read as RLS MMSI. The highest TAC of the thousand instead.
+        ui->spinBoxTestTAC->setValue(value - t + fgbRlsTacLastMax);
+        QMessageBox box(QMessageBox::Warning, tr("TAC Alert"),
+                        QStringLiteral("RLS TAC ending 960 to 999 is refused: the message would read as RLS MMSI"),
+                        QMessageBox::Close, this);
+        box.exec();
+        return;
+    }
     tacBits = fgbBitText(t, 10);
     emit sigUpdate();
 }

@@ -61,7 +61,7 @@ private:
     Protocol selected = Protocol::Standard;
     QString stdSerialBits = QString(24, QLatin1Char('0'));
     QString natSerialBits = QString(18, QLatin1Char('0'));
-    QString tacBits = QStringLiteral("1111100111");
+    QString tacBits = QStringLiteral("1110111111"); // 959, of the TAC 1959 shown at start
     QString rlsSerialBits = QStringLiteral("00000001100011");
     QString mmsiBits = QString(20, QLatin1Char('0'));
     QString eltDtIdBits = QString(24, QLatin1Char('0'));

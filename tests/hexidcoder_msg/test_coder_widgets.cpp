@@ -379,15 +379,32 @@ private slots:
         spin("spinBoxRlsEpirbNb", 2);
         QCOMPARE(h.ids(), expected("1101" "01" "1111" + mmsi + defPos1, "11100001" + defOff1, 0));
 
-        // ELT with RLS TAC 2500, then EPIRB: the RLS TAC clamps to 1999 and stores 999.
+        // ELT with RLS TAC 2500, then EPIRB: the RLS TAC clamps to 1959 and stores 959. A TAC
+        // ending 960 to 999 would put 1111, the RLS MMSI marker, into bits 43-46: each type's
+        // range stops at 959, and its highest TAC decodes as RLS.
         radio("radioButtonStdELT");
         radio("radioButtonRLS");
         spin("spinBoxRlsTAC", 2500);
         spin("spinBoxRlsSN14", 77);
         QCOMPARE(h.ids(), expected("110100" + bits(500, 10) + bits(77, 14) + defPos1, "11100001" + defOff1, 0));
         radio("radioButtonStdEPIRB");
-        QCOMPARE(h.child<QSpinBox>("spinBoxRlsTAC")->value(), 1999);
-        QCOMPARE(h.ids(), expected("110101" + bits(999, 10) + bits(77, 14) + defPos1, "11100001" + defOff1, 0));
+        QCOMPARE(h.child<QSpinBox>("spinBoxRlsTAC")->value(), 1959);
+        QCOMPARE(h.ids(), expected("110101" + bits(959, 10) + bits(77, 14) + defPos1, "11100001" + defOff1, 0));
+        const QList<QPair<const char *, QString>> rlsTypes{{"radioButtonStdELT", "Std Loc RLS ELT"},
+                                                           {"radioButtonStdEPIRB", "Std Loc RLS EPIRB"},
+                                                           {"radioButtonStdPLB", "Std Loc RLS PLB"}};
+        for (const auto &type : rlsTypes) {
+            radio(type.first);
+            radio("radioButtonRLS");
+            auto *tac = h.child<QSpinBox>("spinBoxRlsTAC");
+            QCOMPARE(tac->maximum() % 1000, 959);
+            tac->setValue(tac->maximum() + 40);
+            QCOMPARE(tac->value() % 1000, 959);
+            const std::unique_ptr<QStringList> lines(h.lib.decode(h.ids().value(0)));
+            QCOMPARE(lines->value(2), type.second);
+        }
+        radio("radioButtonStdEPIRB");
+        spin("spinBoxRlsTAC", 1959);
 
         radio("radioButtonStdPLB");
         QCOMPARE(h.child<QSpinBox>("spinBoxRlsTAC")->value(), 3000);

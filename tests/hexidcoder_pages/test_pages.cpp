@@ -19,7 +19,8 @@ const QString userMmsiRecord = "FFFE2FCC94186186186689DE52AFE0FF0146";
 const QString userCallSignRecord = "FFFE2FCC9526F6F06B268F9F322FE0FF0146";
 const QString userNffRecord = "FFFE2FCC970000C600000E9F6CEFE0FF0146";
 const QString stdTestRecord = "FFFE2F8C9EF9C0637FDFF83D15B783E0F66C";
-const QString rlsTestRecord = "FFFE2F8C9DFE7018DFEFF8129DF861F0FABE";
+// RLS test at the page's first TAC, 1959 (TAC field 959, serial 99).
+const QString rlsTestRecord = "FFFE2F8C9DFBF018DFEFFA3E137861F0FABE";
 
 // Six-bit Baudot codes.
 const QString bA = "111000", bB = "110011", bC = "101110", bD = "110010", bF = "110110", bG = "101011",
@@ -530,11 +531,24 @@ private slots:
         QCOMPARE(h.msg(107, 132), "110111" + defStdOffset);
 
         h.check("radioButtonTestRLS");
-        const QList<QPair<int, QString>> tacs{{1999, "1111100111"}, {2000, zeros(10)}, {3999, "1111100111"},
+        const QList<QPair<int, QString>> tacs{{1959, bits(959, 10)}, {2000, zeros(10)}, {3959, bits(959, 10)},
                                               {3000, zeros(10)}, {2500, bits(500, 10)}};
         for (const auto &t : tacs) {
             h.spin("spinBoxTestTAC", t.first);
             QCOMPARE(h.msg(43, 52), t.second);
+        }
+        // A TAC ending 960 to 999 would put 1111, the RLS MMSI marker, into bits 43-46: it is
+        // refused with a message and the highest TAC of its thousand taken instead.
+        for (int refused : {1960, 2999, 3975}) {
+            BoxCloser closer;
+            h.spin("spinBoxTestTAC", refused);
+            QCOMPARE(closer.texts, QStringList{"RLS TAC ending 960 to 999 is refused: the message would "
+                                               "read as RLS MMSI"});
+            QCOMPARE(closer.titles, QStringList{"TAC Alert"});
+            QCOMPARE(h.in<QSpinBox>("spinBoxTestTAC")->value(), refused / 1000 * 1000 + 959);
+            QCOMPARE(h.msg(43, 52), bits(959, 10));
+            const std::unique_ptr<QStringList> lines(lib.decode(h.ids().value(0)));
+            QCOMPARE(lines->value(2), QStringLiteral("Std Loc RLS Test"));
         }
 
         h.check("radioButtonTestRlsMMSI");
@@ -620,11 +634,15 @@ private slots:
         PageHost h(lib);
         h.open("radioButtonTEST", "wdgtestmsg");
         QSpinBox *tac = h.in<QSpinBox>("spinBoxTestTAC");
-        QCOMPARE(tac->value(), 1999);
+        QCOMPARE(tac->value(), 1959);
         tac->setValue(999);
         QCOMPARE(tac->value(), 1000);
-        tac->setValue(4000);
-        QCOMPARE(tac->value(), 3999);
+        {
+            BoxCloser closer; // 3999 ends in 960 to 999: refused
+            tac->setValue(4000);
+            QCOMPARE(tac->value(), 3959);
+            QCOMPARE(closer.texts.size(), 1);
+        }
         QCOMPARE(h.in<QSpinBox>("spinBoxTestSN14")->value(), 99);
         const QList<QPair<const char *, int>> maxima{
             {"spinBoxTestSN14", 16383}, {"spinBoxMMSI", 999999}, {"spinBoxSTDSerialNb", 16777215},
