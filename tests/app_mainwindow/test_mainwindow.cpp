@@ -47,7 +47,7 @@ class TestMainWindow : public QObject
 
     template <class T> static T *child(QWidget *w, const char *name)
     {
-        T *c = w->findChild<T *>(QLatin1String(name));
+        T *c = VessoraQtTest::windowChild<T>(w, QLatin1String(name));
         if (!c)
             qWarning("missing child %s", name);
         return c;

@@ -152,7 +152,7 @@ public:
 
 inline QPushButton *button(MainWindow *w, const char *name)
 {
-    return w->findChild<QPushButton *>(QLatin1String(name));
+    return VessoraQtTest::windowChild<QPushButton>(w, QLatin1String(name));
 }
 
 inline QString barColour(MainWindow *w)

@@ -41,7 +41,7 @@ QByteArray readFile(const QString &path)
 
 QPushButton *button(QWidget *w, const char *name)
 {
-    return w->findChild<QPushButton *>(QLatin1String(name));
+    return VessoraQtTest::windowChild<QPushButton>(w, QLatin1String(name));
 }
 
 QString barColour(MainWindow *w)

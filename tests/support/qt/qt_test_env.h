@@ -32,6 +32,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -171,6 +172,22 @@ private:
     static inline QStringList s_lines;
     static inline QtMessageHandler s_previous = nullptr;
 };
+
+// A window's child of that name, one outside its tab pages first (a page's form may use an
+// object name of the window's form, such as "resetButton").
+template <class T> T *windowChild(QWidget *window, const QString &name)
+{
+    const QList<T *> found = window->findChildren<T *>(name);
+    for (T *c : found) {
+        bool inPage = false;
+        for (QObject *p = c->parent(); p && p != window && !inPage; p = p->parent())
+            inPage = qobject_cast<QTabWidget *>(p) != nullptr;
+        if (!inPage)
+            return c;
+    }
+    return found.value(0);
+}
+
 }
 
 #endif

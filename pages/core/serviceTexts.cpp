@@ -1,0 +1,25 @@
+#include "serviceTexts.h"
+
+#include "cleanVersionText.h"
+
+int hexValue(const QString &hex)
+{
+    bool ok = false;
+    const int v = hex.toInt(&ok, 16);
+    return ok ? v : 0;
+}
+
+QString tickDurationText(qint64 ticks)
+{
+    const qint64 minutes = ticks / kTicksPerMinute;
+    if (ticks < kTicksPerHour)
+        return QString::number(minutes) + QStringLiteral("mn");
+    return QStringLiteral("%1h%2mn").arg(ticks / kTicksPerHour).arg(minutes % 60);
+}
+
+double firmwareVersion(const QString &answer)
+{
+    bool ok = false;
+    const double v = cleanVersionText(answer).left(4).toDouble(&ok);
+    return ok ? v : 0.0;
+}
