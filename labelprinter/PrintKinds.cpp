@@ -5,6 +5,8 @@
 // Widgets of the kinds, one include each.
 #include "MwCordaLbl.h"
 #include "MwFactProg.h"
+#include "MwLumoLabel.h"
+#include "MwLumoRear.h"
 #include "MwShoreForm.h"
 #include "mwProgCertForm.h"
 #include "mwWarrantyForm.h"
@@ -17,7 +19,9 @@ const PrintKindEntry kKinds[kPrintKindCount] = {
     /* PrintCordaBoxLabel */ {"Print Corda Labels",
         [](QWidget *parent, QList<QString> *printed) -> QWidget * { return new MwCordaLbl(parent, printed); },
         fillWidget<MwCordaLbl>, printLabelOf<MwCordaLbl>},
-    /* PrintLumoFrontLabel */ {"Print Lumo Labels", nullptr, nullptr, nullptr},
+    /* PrintLumoFrontLabel */ {"Print Lumo Labels",
+        [](QWidget *parent, QList<QString> *) -> QWidget * { return new MwLumoLabel(parent, nullptr); },
+        fillWidget<MwLumoLabel>, printLabelOf<MwLumoLabel>},
     /* PrintTarn2LabelPair */ {"Print Selka Labels",
         [](QWidget *parent, QList<QString> *) -> QWidget * { return new mwTarn2Lbl(parent); },
         fillWidget<mwTarn2Lbl>, printLabelOf<mwTarn2Lbl>},
@@ -33,7 +37,9 @@ const PrintKindEntry kKinds[kPrintKindCount] = {
     /* PrintFactoryProgRecord */ {"Print Factory Programming Form",
         [](QWidget *parent, QList<QString> *) -> QWidget * { return new MwFactProg(parent, nullptr); },
         fillWidget<MwFactProg>, printLabelOf<MwFactProg>},
-    /* PrintLumoRearLabel */ {nullptr, nullptr, nullptr, nullptr},
+    /* PrintLumoRearLabel */ {nullptr,
+        [](QWidget *parent, QList<QString> *) -> QWidget * { return new MwLumoRear(parent, nullptr); },
+        fillWidget<MwLumoRear>, printLabelOf<MwLumoRear>},
 };
 
 } // namespace

@@ -15,8 +15,9 @@ class TestExport : public QObject
     CreatePrintWdgFn create = nullptr;
 
     // Kinds whose widget the library builds.
-    const QList<unsigned> builtKinds{PrintCordaBoxLabel,   PrintTarn2LabelPair,   PrintWarrantyForm,
-                                     PrintProgCertificate, PrintShoreMaintenance, PrintFactoryProgRecord};
+    const QList<unsigned> builtKinds{PrintCordaBoxLabel,    PrintLumoFrontLabel,  PrintTarn2LabelPair,
+                                     PrintWarrantyForm,     PrintProgCertificate, PrintShoreMaintenance,
+                                     PrintFactoryProgRecord, PrintLumoRearLabel};
 
 private slots:
     void initTestCase()

@@ -4,6 +4,7 @@
 #include "MwShoreForm.h"
 #include "mwProgCertForm.h"
 #include "mwWarrantyForm.h"
+#include "PrivateCups.h"
 #include "form_test_tools.h"
 #include "qt_test_env.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 using Fields = QMap<QString, QString>;
 
-const QString kPrinter = QStringLiteral("TestQueue");
+const QString kPrinter = VessoraQtTest::PrivateCups::pdfQueue();
 const QString kPlb = QStringLiteral("Halvern PLB 1");
 const QString kHexId = QStringLiteral("9C69D65028154D0");
 const QString kMessage = QStringLiteral("FFFE2F8E341ED1D700000000000000000000");
@@ -32,11 +33,11 @@ class TestPdfForms : public QObject
 {
     Q_OBJECT
     VessoraQtTest::TempEnv env;
-    QString printOut;
+    VessoraQtTest::PrivateCups cups;
     QLibrary library;
     CreatePrintWdgFn create = nullptr;
 
-    QStringList jobs() const { return formtest::filesUnder(printOut + QStringLiteral("/jobs")); }
+    QStringList jobs() const { return cups.jobs(); }
     QStringList tempFiles() const { return QDir(env.tmp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
 
     // Cancels the print dialog and counts it; records and closes message boxes.
@@ -60,8 +61,7 @@ private slots:
         QVERIFY(env.setUp());
         QVERIFY(formtest::copyTools(env.work()));
         QVERIFY(formtest::copyDataFolder(env.work(), QStringLiteral("datas")));
-        printOut = env.root() + QStringLiteral("/print");
-        QVERIFY(formtest::installPrintStandIn(printOut, {kPrinter}));
+        QVERIFY2(cups.start(), qPrintable(cups.error()));
         QVERIFY(QDir().mkpath(env.machineDir()));
         QVERIFY(formtest::writeCatalog(env.machineDir() + QStringLiteral("/Products.db"),
             {{kPlb, 4321, "Halvern", "PLB", "", "", "0123;0456", "PN-77", "RLM1", 7},
@@ -96,6 +96,87 @@ private slots:
                                              QDate::currentDate().toString("dd/MM/yyyy"),
                                              "TAC:0123-Sn:04567", "PN-77"}));
         QCOMPARE(certificate.formName(), QString("Halvern_Prog_Certif"));
+    }
+
+    // Each kind prints at once from a full list on the private queue: the printed PDF holds
+    // the form's values (pdftk reads them back) and kinds 3 and 4 report brand, model and
+    // printer.
+    void printsAtOnce_data()
+    {
+        QTest::addColumn<unsigned>("kind");
+        QTest::addColumn<QStringList>("printData");
+        QTest::addColumn<Fields>("fields");
+        QTest::addColumn<QStringList>("printed");
+
+        const QString odd = QString::fromUtf8("(7)\\ \xc3\x98re \xce\xa9");
+        QTest::newRow("warranty")
+            << unsigned(PrintWarrantyForm) << QStringList{kPlb, kHexId, odd, "", "", "6", "2031", kPrinter}
+            << Fields{{"SerialNumber", "4321-" + odd}, {"Country", "227 - France"}, {"HexId", kHexId},
+                      {"Identification", "RCS or MMSI:123456-Beacon:0"}, {"BrandModel", "Halvern " + kPlb},
+                      {"Protocol", "Maritime User"}, {"BatteryExpiry", "06/2031"}}
+            << QStringList{"Halvern", kPlb, kPrinter};
+        QTest::newRow("certificate")
+            << unsigned(PrintProgCertificate) << QStringList{kPlb, kMessage, odd, "VSR 2.1.1", kPrinter}
+            << Fields{{"Protocol", "Std. Loc. Serial"}, {"SerialNumber", "4321-" + odd}, {"HexId", kMessageId},
+                      {"Brand", "Halvern"}, {"Country", "227 - France"}, {"SoftwareVersion", "VSR 2.1.1"},
+                      {"Model", kPlb}, {"Checksum", "?"}, {"Message", kMessage},
+                      {"Product", "Halvern " + kPlb + " (Z4321)"},
+                      {"Date", QDate::currentDate().toString("dd/MM/yyyy")},
+                      {"Identification", "TAC:0123-Sn:04567"}, {"PartNumber", "PN-77"}}
+            << QStringList{"Halvern", kPlb, kPrinter};
+        QTest::newRow("shore maintenance")
+            << unsigned(PrintShoreMaintenance) << QStringList{"Z4321 - " + odd, "Halvern", kPrinter}
+            << Fields{{"SerialNumber", "Z4321 - " + odd}} << QStringList{};
+    }
+
+    void printsAtOnce()
+    {
+        QFETCH(unsigned, kind);
+        QFETCH(QStringList, printData);
+        QFETCH(Fields, fields);
+        QFETCH(QStringList, printed);
+        VessoraQtTest::ModalAnswerer answerer;
+        const int before = jobs().size();
+
+        QWidget parent;
+        QList<QString> data = printData;
+        QList<QString> printedData;
+        QCOMPARE(create(&parent, kind, &data, &printedData), nullptr);
+        QCOMPARE(answerer.count(), 0);
+        const QStringList done = cups.waitForJobs(before + 1);
+        QCOMPARE(done.size(), before + 1);
+        const Fields got = formtest::formFields(done.last());
+        if (fields.contains("Checksum")) {
+            QVERIFY(QRegularExpression("^[0-9A-F]{5}$").match(got.value("Checksum")).hasMatch());
+            fields["Checksum"] = got.value("Checksum");
+        }
+        QCOMPARE(got, fields);
+        QCOMPARE(printedData, printed);
+        QCOMPARE(tempFiles(), QStringList());
+    }
+
+    // A brand without templates, or one that would leave the tools folder, prints nothing and
+    // reports nothing, though the printer is installed.
+    void missingOrUnsafeTemplatePrintsNothing()
+    {
+        VessoraQtTest::ModalAnswerer answerer;
+        const int before = jobs().size();
+        QList<QString> printed;
+        mwProgCertForm noTemplate(nullptr, &printed);
+        QList<QString> brisko{"Brisko PLB", kMessage, "00042", "VSR", kPrinter};
+        QVERIFY(noTemplate.setPrintData(&brisko));
+        QVERIFY(!noTemplate.printForm());
+        for (const char *brand : {"../tools/Halvern", "-Halvern", "Halvern/..", "Nobrand"}) {
+            MwShoreForm shore(nullptr);
+            QList<QString> data{"Z4321 - 00042", brand, kPrinter};
+            QVERIFY(shore.setPrintData(&data));
+            QVERIFY2(!shore.printForm(), brand);
+        }
+        QCOMPARE(answerer.count(), 0);
+        QCOMPARE(printed, QList<QString>());
+        QTest::qWait(300);
+        QCOMPARE(jobs().size(), before);
+        QCOMPARE(tempFiles(), QStringList());
     }
 
     // Through createPrintWdg: a full list without a printer asks for one, and Cancel there
