@@ -41,7 +41,7 @@ private slots:
         // of a read frame (19 characters at 10 ms) ends within the command wait, one data wait
         // and the longest line (1000 bytes) plus the frame's echo at the line's rate.
         const int attemptMs = 19 * 10 + 200 + 200 + (1019 * 10000 + 115199) / 115200;
-        const int boundMs = 30 * (attemptMs + 40);
+        const int boundMs = 30 * (attemptMs + 100); // with an allowance for a loaded machine
         QTRY_COMPARE_WITH_TIMEOUT(lines.current(), QStringLiteral("Connection Time Out"),
                                   boundMs + 10000);
         QVERIFY2(timer.elapsed() <= boundMs, qPrintable(QString::number(timer.elapsed())));

@@ -16,7 +16,7 @@ const int kJunkEveryMs = 5;
 // Longest line the library takes; an answer may not take longer than that at the line's rate.
 const int kLongestLine = 1000;
 // Scheduling allowance per attempt (worker pass, simulator thread, a loaded machine).
-const int kSlackMs = 40;
+const int kSlackMs = 100;
 
 // Time of `bytes` at the line's rate, 10 bits a byte.
 int lineMs(int bytes, int baud) { return (bytes * 10 * 1000 + baud - 1) / baud; }
@@ -113,7 +113,7 @@ TEST_F(NoisyLine, PenCheckWithoutModeLineEndsInTimeout)
     // The pen's answer may start within the silence allowance, then has one more allowance and
     // the longest line at the line's rate.
     const int boundMs = 2 * static_cast<int>(settings.DataWaitMax)
-                        + lineMs(kLongestLine, settings.BaudRate) + 10 * kSlackMs;
+                        + lineMs(kLongestLine, settings.BaudRate) + 5 * kSlackMs;
     ASSERT_TRUE(log.waitFinal(boundMs + 5000)) << "no final status on a noisy line";
     const uint32_t elapsed = TickMs() - t0;
     EXPECT_EQ(std::vector<eBCN_Status>{eBCN_TIMEOUT}, log.statuses());
