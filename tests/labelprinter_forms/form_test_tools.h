@@ -7,9 +7,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QVariantList>
 #include <QStringList>
 
 namespace formtest {
@@ -91,35 +88,6 @@ inline bool copyDataFolder(const QString &work, const QString &sub)
 inline bool copyTools(const QString &work)
 {
     return copyDataFolder(work, QStringLiteral("tools"));
-}
-
-// A product catalogue at path with the given rows of
-// ProductName, ZNumber, Brand, BeaconType, UPCA, EAN, TAC, PartNumber, Options, BatteryYears.
-inline bool writeCatalog(const QString &path, const QList<QVariantList> &rows)
-{
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
-        db.setDatabaseName(path);
-        ok = db.open();
-        QSqlQuery q(db);
-        ok = ok && q.exec(QStringLiteral(
-                 "CREATE TABLE Product (ProductName TEXT, ZNumber INTEGER, Brand TEXT, ProjectName TEXT, "
-                 "BeaconType TEXT, UPCA TEXT, EAN TEXT, FCCID TEXT, TAC TEXT, PartNumber TEXT, Options TEXT, "
-                 "BatteryYears INTEGER, CanadaIC TEXT, BodyMark TEXT, Protocols TEXT, EUNotifiedBody TEXT)"));
-        for (const QVariantList &row : rows) {
-            ok = ok && row.size() == 10
-                 && q.prepare(QStringLiteral("INSERT INTO Product (ProductName, ZNumber, Brand, BeaconType, UPCA, "
-                                             "EAN, TAC, PartNumber, Options, BatteryYears) "
-                                             "VALUES (?,?,?,?,?,?,?,?,?,?)"));
-            for (const QVariant &v : row)
-                q.addBindValue(v);
-            ok = ok && q.exec();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
-    return ok;
 }
 
 // Every file under a folder, recursively.

@@ -6,6 +6,7 @@
 #include "mwWarrantyForm.h"
 #include "PrivateCups.h"
 #include "form_test_tools.h"
+#include "product_catalog.h"
 #include "qt_test_env.h"
 
 #include <QComboBox>
@@ -63,10 +64,10 @@ private slots:
         QVERIFY(formtest::copyDataFolder(env.work(), QStringLiteral("datas")));
         QVERIFY2(cups.start(), qPrintable(cups.error()));
         QVERIFY(QDir().mkpath(env.machineDir()));
-        QVERIFY(formtest::writeCatalog(env.machineDir() + QStringLiteral("/Products.db"),
-            {{kPlb, 4321, "Halvern", "PLB", "", "", "0123;0456", "PN-77", "RLM1", 7},
-             {"Halvern EPIRB", 4400, "Halvern", "EPIRB", "", "", "", "PN-78", "", 10},
-             {"Brisko PLB", 5100, "Brisko", "PLB", "", "", "", "PN-90", "", 50}}));
+        QVERIFY(VessoraQtTest::writeProductCatalog(env.machineDir() + QStringLiteral("/Products.db"),
+            {{kPlb, 4321, "Halvern", "", "PLB", "", "", "", "0123;0456", "PN-77", "RLM1", 7, "", "", "", ""},
+             {"Halvern EPIRB", 4400, "Halvern", "", "EPIRB", "", "", "", "", "PN-78", "", 10, "", "", "", ""},
+             {"Brisko PLB", 5100, "Brisko", "", "PLB", "", "", "", "", "PN-90", "", 50, "", "", "", ""}}));
         library.setFileName(formtest::binDir() + QLatin1Char('/') + QLatin1String(LabelPrinterPlugin::baseName));
         QVERIFY2(library.load(), qPrintable(library.errorString()));
         create = reinterpret_cast<CreatePrintWdgFn>(library.resolve(LabelPrinterPlugin::createPrintWdgName));

@@ -5,6 +5,7 @@
 #include "MwLumoRear.h"
 #include "PrivateCups.h"
 #include "form_test_tools.h"
+#include "product_catalog.h"
 #include "print_readback.h"
 #include "qt_test_env.h"
 
@@ -78,10 +79,11 @@ private slots:
         for (const char *folder : {"tools", "datas", "images", "midRegistration"})
             QVERIFY(formtest::copyDataFolder(env.work(), QLatin1String(folder)));
         QVERIFY(QDir().mkpath(env.machineDir()));
-        QVERIFY(formtest::writeCatalog(env.machineDir() + QStringLiteral("/Products.db"),
-            {{kPlb, 160, "Halvern", "PLB", "036000291452", "4006381333931", "0123;0456", "PN-160", "GNSS RLM1", 6},
-             {kEpirb, 170, "Halvern", "EPIRB", "", "", "", "PN-170", "", 10},
-             {"Umbrane Lumo", 161, "Umbrane", "PLB", "", "", "", "PN-161", "", 5}}));
+        QVERIFY(VessoraQtTest::writeProductCatalog(env.machineDir() + QStringLiteral("/Products.db"),
+            {{kPlb, 160, "Halvern", "", "PLB", "036000291452", "4006381333931", "", "0123;0456", "PN-160",
+              "GNSS RLM1", 6, "", "", "", ""},
+             {kEpirb, 170, "Halvern", "", "EPIRB", "", "", "", "", "PN-170", "", 10, "", "", "", ""},
+             {"Umbrane Lumo", 161, "Umbrane", "", "PLB", "", "", "", "", "PN-161", "", 5, "", "", "", ""}}));
         QVERIFY2(cups.start(), qPrintable(cups.error()));
         library.setFileName(formtest::binDir() + QLatin1Char('/') + QLatin1String(LabelPrinterPlugin::baseName));
         QVERIFY2(library.load(), qPrintable(library.errorString()));
