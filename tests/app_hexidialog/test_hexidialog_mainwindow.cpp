@@ -2,6 +2,7 @@
 // library's widget and keeping the operator's message between openings.
 #include "MainWindow.h"
 #include "dialog_helpers.h"
+#include "quiet_prompts.h"
 
 #include <QPointer>
 #include <QSpinBox>
@@ -11,6 +12,7 @@ using namespace HexDialogTest;
 class TestHexIDialogMainWindow : public QObject
 {
     Q_OBJECT
+    VessoraQtTest::QuietPrompts prompts; // the production page's ticket-database boxes
     VessoraQtTest::TempEnv env;
 
 private slots:
@@ -26,7 +28,7 @@ private slots:
     {
         MainWindow window;
         window.show();
-        auto *generate = child<QPushButton>(&window, "hexIdButton");
+        auto *generate = VessoraQtTest::windowChild<QPushButton>(&window, "hexIdButton");
         QVERIFY(window.findChildren<HexIDialog *>().isEmpty());
 
         struct Opening {

@@ -6,6 +6,7 @@
 #include "UFtp.h"
 #include "pty_pair.h"
 #include "qt_test_env.h"
+#include "quiet_prompts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,6 +29,7 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
     VessoraQtTest::TempEnv env;
+    VessoraQtTest::QuietPrompts prompts; // the production page's ticket-database boxes
 
     QString prefFile() const { return env.userDir() + QStringLiteral("/UserPref.txt"); }
 

@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "beaconsim.h"
 #include "qt_test_env.h"
+#include "quiet_prompts.h"
 
 #include <QDialog>
 #include <QDir>

@@ -11,6 +11,7 @@ class TestSessionNoise : public QObject
 {
     Q_OBJECT
     VessoraQtTest::TempEnv env;
+    VessoraQtTest::QuietPrompts prompts; // the production page's ticket-database boxes
 
 private slots:
     void initTestCase() { QVERIFY(env.setUp()); }

@@ -19,6 +19,7 @@ class TestSessionRoad : public QObject
 {
     Q_OBJECT
     VessoraQtTest::TempEnv env;
+    VessoraQtTest::QuietPrompts prompts; // the production page's ticket-database boxes
 
 private slots:
     void initTestCase() { QVERIFY(env.setUp()); }

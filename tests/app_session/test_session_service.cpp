@@ -15,6 +15,7 @@ class TestSessionService : public QObject
 {
     Q_OBJECT
     VessoraQtTest::TempEnv env;
+    VessoraQtTest::QuietPrompts prompts; // the production page's ticket-database boxes
 
 private slots:
     void initTestCase() { QVERIFY(env.setUp()); }

@@ -6,6 +6,7 @@
 #include "beaconsim.h"
 #include "nvLayoutParser.h"
 #include "qt_test_env.h"
+#include "quiet_prompts.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -123,6 +124,7 @@ class TestVqxWindow : public QObject
 {
     Q_OBJECT
     VessoraQtTest::TempEnv env;
+    VessoraQtTest::QuietPrompts prompts; // the production page's ticket-database boxes
     std::unique_ptr<beaconsim::Simulator> sim;
     std::unique_ptr<MainWindow> window;
 

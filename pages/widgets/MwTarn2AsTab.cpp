@@ -1,0 +1,221 @@
+// Production page: construction, the beacon's values, console answers, import, enabling.
+#include "MwTarn2AsTab.h"
+
+#include "FgbMessageBuilder.h"
+#include "cleanVersionText.h"
+#include "dataMatrixLabel.h"
+#include "liveCode.h"
+#include "tarn2Products.h"
+#include "tarn2Values.h"
+#include "ui_MwTarn2AsTab.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int serverTestDelayMs = 800;
+const QString rxIdCommand = QStringLiteral("rx get_id\r");
+const QString verCommand = QStringLiteral("ver\r");
+const QString importPathKey = QStringLiteral("TabT2AsImportPath");
+const QString defaultImportPath = QStringLiteral("./vqx/Beacon/SELKA");
+constexpr int hexIdDigits = 15;
+
+} // namespace
+
+MwTarn2AsTab::MwTarn2AsTab(QWidget *parent)
+    : QWidget(parent)
+    , partNumbers(tarn2PartNumbers())
+    , references(tarn2References())
+{
+    ui = new Ui::MwTarn2AsTab;
+    ui->setupUi(this);
+    serverTimer = new QTimer(this);
+
+    connect(ui->writeButton, &QPushButton::clicked, this, &MwTarn2AsTab::slotWriteConfig);
+    connect(ui->importButton, &QPushButton::clicked, this, &MwTarn2AsTab::slotImportInit);
+    connect(ui->writeConfButton, &QPushButton::clicked, this, &MwTarn2AsTab::slotWriteInit);
+    connect(ui->partNbLine, &QLineEdit::textEdited, this, &MwTarn2AsTab::slotDataEdited);
+    connect(ui->hexIdLine, &QLineEdit::textEdited, this, &MwTarn2AsTab::slotHexEdited);
+    connect(ui->hexIdButton, &QPushButton::clicked, this, &MwTarn2AsTab::slotHexIdButton);
+    connect(ui->printButton, &QPushButton::clicked, this, &MwTarn2AsTab::slotPrintLabels);
+    connect(ui->resetButton, &QPushButton::clicked, this, &MwTarn2AsTab::slotResetFactory);
+    connect(ui->dftHexIdBox, &QCheckBox::clicked, this, &MwTarn2AsTab::slotEnaHexIdButton);
+    connect(serverTimer, &QTimer::timeout, this, &MwTarn2AsTab::slotTimeOut);
+
+    ui->refBeaconList->clear();
+    ui->hexIdLine->setEnabled(false);
+    serverTimer->stop();
+    serverTimer->start(serverTestDelayMs);
+}
+
+MwTarn2AsTab::~MwTarn2AsTab()
+{
+    delete ui;
+}
+
+void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
+{
+    ui->infoBrowser->clear();
+    QString esn;
+    unsigned modelCode = unknownModelCode;
+
+    for (const UNvField &field : nvfields) {
+        const QString name = field.fullName();
+        const QString value = field.beaconValue();
+        if (name == QLatin1String("product/beacon_model_code")) {
+            modelCode = value.toUInt(nullptr, 16);
+            (modelCode == k7mModelCode ? ui->k7mBox : ui->t60Box)->setChecked(true);
+        } else if (name == QLatin1String("product/pcb_ident")) {
+            ui->txIdLine->setText(pcbIdentFromHex(value));
+        } else if (name == QLatin1String("product/esn")) {
+            esn = esnFromHex(value);
+            if (!esn.contains(QLatin1Char('-'))) {
+                ui->beaconTacLine->clear();
+                ui->beaconSnLine->clear();
+                ui->dateLine->clear();
+                continue;
+            }
+            const QString tacSerial = esn.section(QLatin1Char('-'), 0, 0);
+            ui->beaconTacLine->setText(tacSerial.left(3));
+            ui->beaconSnLine->setText(tacSerial.right(5));
+            ui->dateLine->setText(esn.section(QLatin1Char('-'), 1, 1));
+            if (ui->beaconSnLine->text() != QLatin1String("00000") && newRecord.isEmpty()
+                && (modelCode > tarn2FamilyMax || modelCode == 0))
+                fetchTicketRecord(ui->beaconSnLine->text(), ui->beaconTacLine->text());
+        } else if (name == QLatin1String("perm/LiveCode/code")) {
+            liveCode = value;
+            ui->hexIdLine->setText(liveCodeHexId(value));
+        } else if (name == QLatin1String("perm/leoChan")) {
+            ui->csFreqEdit->setText(csFrequencyText(value.toUInt(nullptr, 16)));
+        } else if (name == QLatin1String("perm/homerChan")) {
+            ui->homFreqEdit->setText(homingFrequencyText(value.toUInt(nullptr, 16)));
+        } else if (name == QLatin1String("perm/squelch_upper")) {
+            ui->squelchUpBox->setValue(value.toInt(nullptr, 16));
+        } else if (name == QLatin1String("perm/squelch_lower")) {
+            ui->squelchLoBox->setValue(value.toInt(nullptr, 16));
+        }
+    }
+
+    const bool otherRange = modelCode >= 1 && modelCode <= tarn2FamilyMax;
+    if (!otherRange) {
+        if (!ui->initBox->isEnabled()) {
+            ui->initBox->setEnabled(true);
+            if (ui->rxIdLine->text().isEmpty()) {
+                resendRxId = true;
+                emit sigSendSpecCmd(rxIdCommand);
+            }
+        }
+        const bool hasEsn = esn.contains(QLatin1Char('-'));
+        ui->configBox->setEnabled(hasEsn);
+        ui->infosBox->setEnabled(hasEsn);
+        ui->printBox->setEnabled(hasEsn);
+    }
+    ui->partNbLine->selectAll();
+    ui->partNbLine->setFocus();
+}
+
+void MwTarn2AsTab::slotSpecificData(QString command, QString answer)
+{
+    if (command == rxIdCommand) {
+        if (answer.isEmpty() && resendRxId) {
+            resendRxId = false;
+            emit sigSendSpecCmd(rxIdCommand);
+        } else {
+            ui->rxIdLine->setText(cleanVersionText(answer));
+        }
+    } else if (command == verCommand) {
+        ui->swVerLine->setText(cleanVersionText(answer));
+    }
+}
+
+void MwTarn2AsTab::slotImportInit()
+{
+    if (importPath.isEmpty())
+        importPath = defaultImportPath;
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Open File"),
+                                                      importPath + QLatin1Char('/'),
+                                                      QStringLiteral("Vessora Data (*.vqx)"));
+    if (file.isEmpty())
+        return;
+    if (!file.contains(QLatin1String("/vqx/Beacon/SELKA"), Qt::CaseSensitive))
+        importPath = QFileInfo(file).absolutePath();
+    emit sigImport(file);
+    // A folder name with a line break would split the preference line.
+    if (!importPath.contains(QLatin1Char('\r')) && !importPath.contains(QLatin1Char('\n')))
+        emit sigSavePath(importPathKey, importPath);
+    ui->infoBrowser->setText(QStringLiteral("Parameters loaded: %1")
+                                 .arg(file.section(QLatin1Char('/'), -1)));
+}
+
+void MwTarn2AsTab::slotUserPath(QList<QString> userPrefs)
+{
+    for (const QString &line : userPrefs) {
+        if (line.contains(importPathKey))
+            importPath = line.section(QLatin1Char(','), 1);
+    }
+}
+
+void MwTarn2AsTab::slotWriteInit()
+{
+    ui->initBox->setEnabled(false);
+    emit sigWriteParams();
+    ui->infoBrowser->setText(QStringLiteral("Write parameters in progress"));
+}
+
+void MwTarn2AsTab::slotResetFactory()
+{
+    emit sigResetHistory();
+}
+
+void MwTarn2AsTab::slotSetEnable(bool enable)
+{
+    ui->importButton->setEnabled(enable);
+    ui->writeConfButton->setEnabled(enable);
+    ui->resetButton->setEnabled(enable);
+    ui->hexIdBox->setEnabled(enable);
+    ui->dftHexIdBox->setEnabled(enable);
+    ui->writeButton->setEnabled(enable && canWrite);
+    ui->printButton->setEnabled(enable && canWrite);
+}
+
+void MwTarn2AsTab::slotEnaHexIdButton(bool checked)
+{
+    if (checked) {
+        ui->hexIdButton->setEnabled(false);
+        return;
+    }
+    ui->hexIdButton->setEnabled(isDataMatrixText(ui->partNbLine->text()));
+}
+
+void MwTarn2AsTab::slotHexEdited()
+{
+    const QString id = ui->hexIdLine->text();
+    if (id.size() != hexIdDigits || id.contains(QLatin1Char(' ')))
+        return;
+    QString record = QStringLiteral("FFFE2F") + FgbMessageBuilder(id).message();
+    record += liveCodeStamp(ui->txIdLine->text());
+    record += liveCodeTrailer(record);
+    liveCode = record;
+}
+
+void MwTarn2AsTab::slotClear()
+{
+    canWrite = false;
+    for (QLineEdit *line : {ui->rxIdLine, ui->txIdLine, ui->dateLine, ui->hexIdLine, ui->swVerLine,
+                            ui->partNbLine, ui->csFreqEdit, ui->homFreqEdit, ui->beaconSnLine,
+                            ui->beaconTacLine})
+        line->clear();
+    ui->infoBrowser->clear();
+    for (QSpinBox *box : {ui->squelchUpBox, ui->squelchLoBox}) {
+        box->setValue(0);
+        box->clear();
+    }
+    ui->refBeaconList->clear();
+    ui->t60Box->setChecked(true);
+    ui->smallBatBox->setChecked(true);
+    ui->initBox->setEnabled(false);
+    ui->printBox->setEnabled(false);
+    ui->infosBox->setEnabled(false);
+    ui->configBox->setEnabled(false);
+}

@@ -1,0 +1,79 @@
+// Production page of the Tarn2 range (tab 1 of the main window): shows the beacon's identity,
+// imports and writes the factory configuration, checks the scanned Data Matrix label against
+// the accepted part numbers, the product catalogue and the machine tickets, and programs
+// serial number, TAC, hex ID, LiveCode and squelch.
+#ifndef VESSORA_MWTARN2ASTAB_H
+#define VESSORA_MWTARN2ASTAB_H
+
+#include "UNvField.h"
+
+#include <QDialog>
+#include <QLibrary>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+namespace Ui {
+class MwTarn2AsTab;
+}
+class UProdSql;
+
+class MwTarn2AsTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MwTarn2AsTab(QWidget *parent = nullptr);
+    ~MwTarn2AsTab() override;
+
+signals:
+    void sigImport(QString file);
+    void sigWriteParams();
+    void sigResetHistory();
+    void sigSendSpecCmd(QString command);
+    void sigSavePath(QString key, QString value);
+    void sigWriteParam(QString paramFullName, QString value);
+    void sigUpdateBuffer(QList<UNvField> nvfields);
+
+public slots:
+    void slotClear();
+    void slotSetEnable(bool enable);
+    void slotUserPath(QList<QString> userPrefs);
+    void slotSpecificData(QString command, QString answer);
+    void slotSetInformations(QList<UNvField> nvfields);
+    void slotTimeOut();
+    void slotHexEdited();
+    void slotWriteInit();
+    void slotImportInit();
+    void slotDataEdited();
+    void slotPrintLabels();
+    void slotWriteConfig();
+    void slotHexIdButton();
+    void slotEnaHexIdButton(bool checked);
+    void slotResetFactory();
+
+private:
+    QStringList buildProductInfos(UProdSql *catalogue);
+    void fetchTicketRecord(QString serial, QString tac);
+    void stopCheck();
+    bool checkAgainstServer(QString *serial, const QString &tac);
+
+    Ui::MwTarn2AsTab *ui;
+    QLibrary *printLibrary = nullptr;
+    bool resendRxId = false;
+    bool canWrite = false;
+    bool serverOk = true;
+    QTimer *serverTimer = nullptr;
+    QString liveCode;
+    QString importPath;
+    QString partNumber;
+    QStringList newRecord;
+    QDialog *labelDialog = nullptr;
+    QStringList serverRecord;
+    QStringList partNumbers;
+    QStringList references;
+};
+
+#endif

@@ -1,0 +1,229 @@
+// Production page: the ticket database test, the Data Matrix check and the ticket record shown
+// for a beacon.
+#include "MwTarn2AsTab.h"
+
+#include "UProdSql.h"
+#include "UPrompt.h"
+#include "UTicketBri.h"
+#include "dataMatrixLabel.h"
+#include "tarn2Values.h"
+#include "ui_MwTarn2AsTab.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int serverRetryDelayMs = 4000;
+const QString ticketPrefix = QStringLiteral("TARN2");
+const QString pageTitle = QStringLiteral("Vessora");
+
+enum TicketColumn {
+    ticketSerial = 0,
+    ticketPartNumber = 1,
+    ticketTac = 2,
+    ticketHardware = 4,
+    ticketHexId = 8,
+    ticketModel = 9,
+    ticketBattery = 10,
+    ticketSquelch = 11,
+};
+
+bool keep(const QString &text, const QString &details)
+{
+    return UPrompt::question(nullptr, QString(), text, details) != QMessageBox::No;
+}
+
+} // namespace
+
+void MwTarn2AsTab::slotTimeOut()
+{
+    serverTimer->stop();
+    if (UTicketBri::testConnection()) {
+        serverOk = true;
+        return;
+    }
+    if (!ui->warningBox->isChecked())
+        return;
+    serverOk = false;
+    if (UPrompt::question(nullptr, QString(),
+                          QStringLiteral("Server not reachable.\r\nProgramming not available offline."),
+                          QStringLiteral("Retry connection?"))
+        == QMessageBox::Yes)
+        serverTimer->start(serverRetryDelayMs);
+}
+
+// A check that stops leaves nothing to write or print.
+void MwTarn2AsTab::stopCheck()
+{
+    canWrite = false;
+    ui->writeButton->setEnabled(false);
+    ui->printButton->setEnabled(false);
+}
+
+void MwTarn2AsTab::slotDataEdited()
+{
+    const QString text = ui->partNbLine->text();
+    if (!isDataMatrixText(text))
+        return;
+
+    const DataMatrixLabel label = parseDataMatrixLabel(text);
+    QString serial = label.serial;
+    partNumber.clear();
+    if (!partNumbers.contains(label.partNumber)) {
+        stopCheck();
+        UPrompt::information(this, pageTitle, QStringLiteral("Part Number not found"),
+                             QMessageBox::Close);
+        return;
+    }
+    ui->plbBox->setChecked(true);
+    ui->hexIdButton->setEnabled(!ui->dftHexIdBox->isChecked());
+    partNumber = label.partNumber;
+
+    QStringList tacs;
+    {
+        UProdSql catalogue;
+        tacs = catalogue.getTacList(catalogue.productByPartNumber(partNumber));
+    }
+    if (tacs == QStringList{QString()})
+        tacs.clear(); // no product, no TAC
+    const int tacIndex = tacIndexOfSerial(serial);
+    if (tacIndex >= tacs.size()) {
+        ui->beaconSnLine->setText(QStringLiteral("00000"));
+        stopCheck();
+        UPrompt::information(this, pageTitle, QStringLiteral("TAC limit reached"),
+                             QMessageBox::Close);
+        return;
+    }
+    const int limit = tacs.size() * serialsPerTac;
+    if (serial.toInt() >= limit - tacLimitWarning) {
+        UPrompt::warning(nullptr, QStringLiteral("Warning"),
+                         QStringLiteral("%1 serial numbers remaining before TAC limit reached")
+                             .arg(limit - serial.toInt()));
+    }
+
+    if (serverOk && !checkAgainstServer(&serial, tacs.at(tacIndex)))
+        return;
+
+    ui->dateLine->clear();
+    ui->beaconSnLine->clear();
+    ui->beaconTacLine->clear();
+    ui->refBeaconList->clear();
+    ui->beaconTacLine->setText(tacs.at(tacIndex));
+    ui->dateLine->setText(label.date);
+    ui->beaconSnLine->setText(serial);
+
+    ui->refBeaconList->addItems(
+        references.filter(QRegularExpression(QRegularExpression::escape(partNumber))));
+    const int known = partNumbers.indexOf(partNumber);
+    if (known >= 0) {
+        const QString &reference = references.at(known);
+        if (reference.contains(QLatin1String("ELT")))
+            ui->eltBox->setChecked(true);
+        if (reference.contains(QLatin1String("K7M")))
+            ui->k7mBox->setChecked(true);
+    }
+
+    ui->partNbLine->selectAll();
+    canWrite = ui->importButton->isEnabled();
+    ui->writeButton->setEnabled(canWrite);
+    ui->printButton->setEnabled(canWrite);
+}
+
+// The scanned serial against the machine tickets of this hardware and of the serial. False
+// when the operator refuses a serial already used by other hardware.
+bool MwTarn2AsTab::checkAgainstServer(QString *serial, const QString &tac)
+{
+    QStringList serialRows;
+    {
+        UTicketBri tickets;
+        const QStringList hardwareRows =
+            tickets.ticketsByHardware(ticketPrefix, ui->txIdLine->text(), &serverOk);
+        serialRows = tickets.ticketsBySerialTac(ticketPrefix, *serial, tac, &serverOk);
+        serverRecord = hardwareRows.isEmpty() ? QStringList()
+                                              : hardwareRows.last().split(QLatin1Char(';'));
+    }
+
+    if (serverOk && !serialRows.isEmpty() && !serialRows.first().isEmpty()) {
+        const QStringList used = serialRows.last().split(QLatin1Char(';'));
+        if (isCompleteTicketRecord(used) && used.at(ticketHardware) != ui->txIdLine->text()
+            && !keep(QStringLiteral("The serial number is already used."),
+                     QStringLiteral("Continue?"))) {
+            ui->dateLine->clear();
+            ui->beaconSnLine->clear();
+            ui->beaconTacLine->clear();
+            ui->partNbLine->clear();
+            stopCheck();
+            return false;
+        }
+    }
+
+    if (!isCompleteTicketRecord(serverRecord))
+        return true;
+
+    const QString &serverSerial = serverRecord.at(ticketSerial);
+    if (serial->toInt() != serverSerial.toInt()
+        && !keep(QStringLiteral("Serial number differ from server."),
+                 QStringLiteral("Keep Datamatrix serial number?\r\nDatamatrix: %1\r\nServeur: %2")
+                     .arg(*serial, serverSerial)))
+        *serial = QString::number(serverSerial.toInt()).rightJustified(5, QLatin1Char('0'));
+
+    const QString &serverPart = serverRecord.at(ticketPartNumber);
+    if (partNumber != serverPart
+        && !keep(QStringLiteral("Part number differ from server."),
+                 QStringLiteral("Keep Datamatrix part number?\r\nDatamatrix: %1\r\nServeur: %2")
+                     .arg(partNumber, serverPart)))
+        partNumber = serverPart;
+
+    (serverRecord.at(ticketBattery) == QLatin1String("Big") ? ui->bigBatBox : ui->smallBatBox)
+        ->setChecked(true);
+
+    // A squelch column without '-' has nothing to compare.
+    const QStringList squelch = serverRecord.at(ticketSquelch).split(QLatin1Char('-'));
+    if (squelch.size() >= 2) {
+        const int lower = squelch.at(0).toInt();
+        const int upper = squelch.at(1).toInt();
+        if ((ui->squelchLoBox->value() != lower || ui->squelchUpBox->value() != upper)
+            && !keep(QStringLiteral("Squelch differ from server."),
+                     QStringLiteral("Keep Beacon Squelch?\r\nBeacon: %1-%2\r\nServeur: %3-%4")
+                         .arg(ui->squelchLoBox->value())
+                         .arg(ui->squelchUpBox->value())
+                         .arg(lower)
+                         .arg(upper))) {
+            ui->squelchLoBox->setValue(lower);
+            ui->squelchUpBox->setValue(upper);
+        }
+    }
+    return true;
+}
+
+void MwTarn2AsTab::fetchTicketRecord(QString serial, QString tac)
+{
+    const QString squelch = QStringLiteral("%1-%2")
+                                .arg(ui->squelchLoBox->value())
+                                .arg(ui->squelchUpBox->value());
+    const QString battery = ui->smallBatBox->isChecked() ? QStringLiteral("Small")
+                                                         : QStringLiteral("Big");
+    const QString model = ui->k7mBox->isChecked() ? QStringLiteral("K7M") : QStringLiteral("T-60");
+
+    const bool stale = !isCompleteTicketRecord(serverRecord)
+                       || serverRecord.at(ticketSerial) != serial
+                       || serverRecord.at(ticketPartNumber) != partNumber
+                       || serverRecord.at(ticketTac) != tac
+                       || serverRecord.at(ticketHexId) != ui->hexIdLine->text()
+                       || serverRecord.at(ticketModel) != model
+                       || serverRecord.at(ticketBattery) != battery
+                       || serverRecord.at(ticketSquelch) != squelch;
+    if (stale) {
+        UTicketBri tickets;
+        const QStringList rows = tickets.ticketsBySerialTac(ticketPrefix, serial, tac, &serverOk);
+        serverRecord.clear();
+        if (!rows.isEmpty())
+            serverRecord = rows.last().split(QLatin1Char(';'));
+    }
+    if (isCompleteTicketRecord(serverRecord)) {
+        ui->hexIdLine->setText(serverRecord.at(ticketHexId));
+        (serverRecord.at(ticketBattery).contains(QLatin1String("Big")) ? ui->bigBatBox
+                                                                       : ui->smallBatBox)
+            ->setChecked(true);
+    }
+}

@@ -1,0 +1,217 @@
+// Shared pieces of the production page tests: a scripted main-window side, a prompt script
+// that answers every box of the page and its records layer, and a product catalogue.
+#ifndef VESSORA_PRODUCTION_FIXTURE_H
+#define VESSORA_PRODUCTION_FIXTURE_H
+
+#include "MwTarn2AsTab.h"
+#include "UNvField.h"
+#include "UPrompt.h"
+#include "quiet_prompts.h"
+
+#include <QDir>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QStringList>
+
+#include <functional>
+
+namespace ProductionTest {
+
+// One box as the page asked it.
+struct Asked
+{
+    QString title;
+    QString text;
+    QString informativeText;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton;
+    bool hasParent;
+};
+
+// While it lives, answers every UPrompt box without a window: records it and answers the
+// button given for its text (a rule matches when the box's text starts with it), else the
+// default button, else the first of its buttons.
+class PromptScript
+{
+public:
+    PromptScript()
+    {
+        m_previous = UPrompt::setHandler([this](const UPromptRequest &r) { return answer(r); });
+    }
+    ~PromptScript() { UPrompt::setHandler(m_previous); }
+
+    void answer(const QString &textStart, QMessageBox::StandardButton button)
+    {
+        m_rules.append({textStart, button});
+    }
+    void clearRules() { m_rules.clear(); }
+
+    const QList<Asked> &asked() const { return m_asked; }
+    // Texts of the boxes asked so far, leaving out the catalogue's and ticket wrappers' query
+    // boxes ("QUERY ... / RESPONSE ...").
+    QStringList texts() const
+    {
+        QStringList list;
+        for (const Asked &a : m_asked) {
+            if (!a.text.startsWith(QLatin1String("QUERY ")))
+                list << a.text;
+        }
+        return list;
+    }
+    int queryBoxes() const
+    {
+        int n = 0;
+        for (const Asked &a : m_asked)
+            n += a.text.startsWith(QLatin1String("QUERY ")) ? 1 : 0;
+        return n;
+    }
+    const Asked *find(const QString &text) const
+    {
+        for (const Asked &a : m_asked) {
+            if (a.text == text)
+                return &a;
+        }
+        return nullptr;
+    }
+    void clear() { m_asked.clear(); }
+
+private:
+    QMessageBox::StandardButton answer(const UPromptRequest &r)
+    {
+        m_asked.append({r.title, r.text, r.informativeText, r.icon, r.buttons, r.defaultButton,
+                        r.parent != nullptr});
+        for (const auto &rule : m_rules) {
+            if (r.text.startsWith(rule.first))
+                return rule.second;
+        }
+        return VessoraQtTest::defaultAnswer(r);
+    }
+
+    UPrompt::Handler m_previous;
+    QList<QPair<QString, QMessageBox::StandardButton>> m_rules;
+    QList<Asked> m_asked;
+};
+
+// The main window's side of the page protocol: records what the page emits and answers
+// console commands at once, inside the emitting call, as the main window does.
+class Host : public QObject
+{
+public:
+    explicit Host(MwTarn2AsTab *page) : m_page(page)
+    {
+        connect(page, &MwTarn2AsTab::sigSendSpecCmd, this, [this](const QString &command) {
+            commands << command;
+            const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+            m_page->slotSpecificData(command, answer);
+        });
+        connect(page, &MwTarn2AsTab::sigImport, this, [this](const QString &f) { imports << f; });
+        connect(page, &MwTarn2AsTab::sigSavePath, this,
+                [this](const QString &k, const QString &v) { savedPaths << k + QLatin1Char(',') + v; });
+        connect(page, &MwTarn2AsTab::sigWriteParam, this,
+                [this](const QString &p, const QString &v) { writes << p + QLatin1Char('=') + v; });
+        connect(page, &MwTarn2AsTab::sigWriteParams, this, [this] { ++writeAll; });
+        connect(page, &MwTarn2AsTab::sigResetHistory, this, [this] { ++resetHistory; });
+    }
+
+    QStringList answers; // answers to the next console commands, in order
+    QStringList commands;
+    QStringList imports;
+    QStringList savedPaths;
+    QStringList writes;
+    int writeAll = 0;
+    int resetHistory = 0;
+
+private:
+    MwTarn2AsTab *m_page;
+};
+
+// A parameter as the main window hands it over (beacon value as upper-case hex).
+inline UNvField field(const QString &path, const QString &beaconValue)
+{
+    UNvField f(path.section(QLatin1Char('/'), -1), path, QString(), QStringLiteral("char"), 0,
+               true, 0);
+    QList<quint8> bytes;
+    for (const char b : QByteArray::fromHex(beaconValue.toLatin1()))
+        bytes << quint8(b);
+    f.setValueBytes(UNvField::BeaconValue, bytes);
+    return f;
+}
+
+inline QString hexText(const QString &text)
+{
+    return QString::fromLatin1(text.toLatin1().toHex().toUpper());
+}
+
+// A Data Matrix label text: serial field F0, month and year inside F1, F2, F3.
+inline QString labelText(const QString &f0, const QString &f3 = QStringLiteral("1030-8001A1"),
+                          const QString &f2 = QStringLiteral("A1"),
+                          const QString &month = QStringLiteral("12"),
+                          const QString &year = QStringLiteral("25"))
+{
+    const QString f1 = (QStringLiteral("XYZ") + month + QStringLiteral("ABC") + year)
+                           .leftJustified(25, QLatin1Char('Q'));
+    return f0 + ';' + f1 + ';' + f2 + ';' + f3.leftJustified(15, QLatin1Char(' ')) + ';';
+}
+
+// Products.db in the machine-wide folder with the given rows (name, part number, TAC list,
+// options, protocols).
+struct Product
+{
+    QString name;
+    QString partNumber;
+    QString tacs;
+    QString options;
+    QString protocols;
+};
+
+inline bool writeCatalogue(const QString &machineDir, const QList<Product> &products)
+{
+    QDir().mkpath(machineDir);
+    const QString path = machineDir + QStringLiteral("/Products.db");
+    QFile::remove(path);
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                    QStringLiteral("test_catalogue"));
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery q(db);
+        ok = ok && q.exec(QStringLiteral(
+                 "CREATE TABLE Product (ProductName TEXT NOT NULL UNIQUE, ZNumber INTEGER, "
+                 "Brand TEXT, PCB TEXT, ProjectName TEXT, BeaconType TEXT, UPCA TEXT, EAN TEXT, "
+                 "FCCID TEXT, TAC TEXT, PartNumber TEXT, Options TEXT, BatteryYears INTEGER, "
+                 "CanadaIC TEXT, BodyMark TEXT, Protocols TEXT, EUNotifiedBody TEXT)"));
+        for (const Product &p : products) {
+            q.prepare(QStringLiteral("INSERT INTO Product (ProductName, ZNumber, Brand, TAC, "
+                                     "PartNumber, Options, Protocols) VALUES (?, 32769, 'Selka', ?, ?, ?, ?)"));
+            q.addBindValue(p.name);
+            q.addBindValue(p.tacs);
+            q.addBindValue(p.partNumber);
+            q.addBindValue(p.options);
+            q.addBindValue(p.protocols);
+            ok = ok && q.exec();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("test_catalogue"));
+    return ok;
+}
+
+// The catalogue the tests use: 1030-8001 with two TACs, 1030-8002 with one, 1030-8003
+// without any; 1030-8004 is accepted by the page but missing from the catalogue.
+inline bool writeStandardCatalogue(const QString &machineDir)
+{
+    return writeCatalogue(machineDir,
+                          {{"Tarn2 K7M ELT", "1030-8001", "103;104", "121.5;gnss",
+                            "ELT Serial;ELT 24-bit Address"},
+                           {"Tarn2 T-60 ELT", "1030-8002", "105", "GNSS", "ELT Serial"},
+                           {"Tarn2 T-60 PLB", "1030-8003", "", "", ""}});
+}
+
+} // namespace ProductionTest
+
+#endif
