@@ -56,10 +56,10 @@ int hex_digit_value(char c)
 
 int HexToDecimal(const char *text, int count)
 {
-    int value = 0;
+    uint32_t value = 0;
     for (int i = 0; i < count; ++i) {
         int d = hex_digit_value(text[i]);
-        value = value * 16 + (d < 0 ? 0 : d);
+        value = value * 16u + static_cast<uint32_t>(d < 0 ? 0 : d);
     }
-    return value;
+    return static_cast<int32_t>(value);
 }

@@ -18,7 +18,9 @@ uint16_t calc_crc(const void *data, uint16_t length, uint16_t start);
 // Seed of the '$0' frames: CRC over the three CPU-id words, each least significant byte first.
 uint16_t serial_seed(const uint32_t words[3]);
 
-// Reads count hex digits, most significant first; any other character counts as 0.
+// Reads count hex digits, most significant first; any other character counts as 0. The value is
+// the low 32 bits of the number, as a two's complement int (8 digits from "80000000" on are
+// negative; digits beyond 8 shift the first ones out).
 int HexToDecimal(const char *text, int count);
 
 // Value of one hex digit, or -1.

@@ -75,6 +75,9 @@ TEST(HexToDecimal, DigitsCasesAndJunk)
     } cases[] = {
         {"6C3F", 4, 0x6C3F}, {"6c3f", 4, 0x6C3F}, {"FFFF", 4, 0xFFFF}, {"0A", 2, 10},
         {"Z1", 2, 1},        {"1Z", 2, 0x10},     {"12", 1, 1},        {"", 0, 0},
+        // 8 digits and more: the low 32 bits, no signed overflow on the way.
+        {"7FFFFFFF", 8, INT32_MAX}, {"80000000", 8, INT32_MIN}, {"FFFFFFFF", 8, -1},
+        {"123456789", 9, 0x23456789}, {"FFFFFFFFF0", 10, -16},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.value, HexToDecimal(c.text, c.count)) << c.text;
