@@ -1,5 +1,17 @@
 # cmake -DLIBRARY=<shared library> -DEXPECTED=<name;name...> -P check_exports.cmake
-# Fails unless the dynamic symbols the library defines are exactly the expected names.
+# cmake -DLIBRARY=<shared library> -DEXPORT_MAP=<version script> -P check_exports.cmake
+# Fails unless the dynamic symbols the library defines are exactly the expected names, or the
+# names of the version script's global part.
+cmake_minimum_required(VERSION 3.16)
+if(EXPORT_MAP)
+  file(READ ${EXPORT_MAP} map)
+  string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" " " map "${map}")
+  if(NOT map MATCHES "global:([^:]*)local:")
+    message(FATAL_ERROR "${EXPORT_MAP}: no global: part before local:")
+  endif()
+  string(REGEX REPLACE "[ \t\r\n;]+" ";" EXPECTED "${CMAKE_MATCH_1}")
+  list(REMOVE_ITEM EXPECTED "")
+endif()
 find_program(NM nm REQUIRED)
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
   OUTPUT_VARIABLE out RESULT_VARIABLE rc)
