@@ -353,6 +353,12 @@ QString countryFromHexId(const QString &hex)
     return country.isEmpty() ? QStringLiteral("Unknown MID") : country;
 }
 
+QString midCountryText(const QString &hex, const QString &separator)
+{
+    return QStringLiteral("%1").arg(midFromHexId(hex), 3, 10, QLatin1Char('0')) + separator
+           + countryFromHexId(hex);
+}
+
 QString protocolName(const QString &hex, bool shortName)
 {
     bool ok = false;

@@ -17,6 +17,8 @@ QString hexIdFromMessage(const QString &message);
 int midFromHexId(const QString &hex);
 // Country name of the MID from the country file, or "Unknown MID".
 QString countryFromHexId(const QString &hex);
+// The MID in three digits padded with '0', the separator and the country name ("227 - France").
+QString midCountryText(const QString &hex, const QString &separator = QStringLiteral(" - "));
 // Long protocol name (shortName false) or short one; empty for any other length.
 QString protocolName(const QString &hex, bool shortName);
 // Identification fields as one line of tags and values; empty for any other length.

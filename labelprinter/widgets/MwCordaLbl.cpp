@@ -5,6 +5,7 @@
 #include "LabelText.h"
 #include "UProdInfo.h"
 #include "UProdSql.h"
+#include "formEntry.h"
 #include "labelPrinterSetup.h"
 #include "printerChoice.h"
 #include "ui_MwCordaLbl.h"
@@ -12,7 +13,6 @@
 
 #include <QDate>
 #include <QDebug>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 
@@ -91,13 +91,6 @@ void MwCordaLbl::showAisFor(const QString &model)
     ui->lineEditAISID->setVisible(ais);
 }
 
-QString MwCordaLbl::countryText(const QString &hex) const
-{
-    return QStringLiteral("%1 - %2")
-        .arg(lbl::midFromHexId(hex), 3, 10, QLatin1Char('0'))
-        .arg(lbl::countryFromHexId(hex));
-}
-
 void MwCordaLbl::slotEditModelComboBox()
 {
     disconnectChoices();
@@ -121,13 +114,7 @@ void MwCordaLbl::slotTextModelComboBox()
 
 void MwCordaLbl::slotHexIDEntered()
 {
-    const QString hex = ui->lineEditHexId->text();
-    if (hex.size() != 15) {
-        QMessageBox box(QMessageBox::NoIcon, QString(), QStringLiteral("15 HexID required"));
-        box.exec();
-        return;
-    }
-    ui->lineEditCountry->setText(countryText(hex));
+    showCountryOfHexId(ui->lineEditHexId, ui->lineEditCountry);
 }
 
 void MwCordaLbl::slotDoubleSpinBoxRatio(double value)
@@ -160,7 +147,7 @@ bool MwCordaLbl::setPrintData(QList<QString> *printData)
     ui->lineEditBatchNb->setText(d.at(2));
     ui->lineEditSerialNb->setText(QStringLiteral("%1-%2").arg(zNumber).arg(d.at(3)));
     ui->lineEditAISID->setText(d.at(4));
-    ui->lineEditCountry->setText(countryText(d.at(1)));
+    ui->lineEditCountry->setText(lbl::midCountryText(d.at(1)));
     for (QLineEdit *edit : {ui->lineEditModelNbr, ui->lineEditHexId, ui->lineEditBatchNb, ui->lineEditSerialNb,
                             ui->lineEditCountry, ui->lineEditAISID})
         edit->setReadOnly(true);
@@ -185,16 +172,7 @@ bool MwCordaLbl::setPrintData(QList<QString> *printData)
         ratio = d.at(11).toDouble();
         xOffset = d.at(12).toInt();
         yOffset = d.at(13).toInt();
-        ui->doubleSpinBoxRatio->setValue(ratio);
-        ui->spinBoxXOffset->setValue(xOffset);
-        ui->spinBoxYOffset->setValue(yOffset);
-        const int paper = ui->paperSizeBox->findText(d.at(14));
-        if (paper >= 0)
-            ui->paperSizeBox->setCurrentIndex(paper);
-        const int orientation = ui->paperOrienBox->findText(d.at(15));
-        if (orientation >= 0)
-            ui->paperOrienBox->setCurrentIndex(orientation);
-        ui->checkBoxBorder->setChecked(d.at(16) == kTrue);
+        applyPaperAdjustments(d, ui);
     }
     if (ui->progBox->isChecked()) {
         ui->lineEditVessel->setText(QStringLiteral("ATP"));
@@ -217,8 +195,7 @@ bool MwCordaLbl::printLabel()
     const bool noZNumber = ui->lineEditModelNbr->text().isEmpty();
     const bool noModel = model.isEmpty();
     if (noHex || noSerial || noAis || noZNumber || noModel) {
-        QMessageBox box(QMessageBox::NoIcon, QString(), QStringLiteral("All information must be filled"));
-        box.exec();
+        showMissingInformation();
         qDebug() << "Corda Label missing information"
                  << "Hex Id" << noHex << "Sn" << noSerial << "AIS" << noAis << "Z Number" << noZNumber << "Model"
                  << noModel;

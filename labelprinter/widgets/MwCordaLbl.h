@@ -41,7 +41,6 @@ private:
     void connectChoices();
     void disconnectChoices();
     void showAisFor(const QString &model);
-    QString countryText(const QString &hex) const;
 
     Ui::MwCordaLbl *ui;
     QString hexId15;

@@ -4,13 +4,13 @@
 #include "LabelData.h"
 #include "LabelText.h"
 #include "UProdSql.h"
+#include "formEntry.h"
 #include "labelPrinterSetup.h"
 #include "printerChoice.h"
 #include "ui_MwFactProg.h"
 
 #include <QDateTime>
 #include <QDebug>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 
@@ -19,11 +19,6 @@ const int kEntriesNeeded = 7;
 const int kEntriesWithPrinter = 11;
 const int kEntriesWithAdjustments = 17;
 const QString kTrue = QStringLiteral("true");
-
-QString midText(const QString &hex)
-{
-    return QStringLiteral("%1").arg(lbl::midFromHexId(hex), 3, 10, QLatin1Char('0'));
-}
 } // namespace
 
 MwFactProg::MwFactProg(QWidget *parent, QList<QString> *)
@@ -100,13 +95,7 @@ void MwFactProg::slotTextModelComboBox()
 
 void MwFactProg::slotHexIDEntered()
 {
-    const QString hex = ui->lineEditHexId->text();
-    if (hex.size() != 15) {
-        QMessageBox box(QMessageBox::NoIcon, QString(), QStringLiteral("15 HexID required"));
-        box.exec();
-        return;
-    }
-    ui->lineEditCountry->setText(midText(hex) + QStringLiteral(" - ") + lbl::countryFromHexId(hex));
+    showCountryOfHexId(ui->lineEditHexId, ui->lineEditCountry);
 }
 
 void MwFactProg::slotDoubleSpinBoxRatio(double value)
@@ -138,7 +127,7 @@ bool MwFactProg::setPrintData(QList<QString> *printData)
     ui->lineEditHexId->setText(d.at(1));
     ui->lineEditBatchNb->setText(d.at(2));
     ui->lineEditSerialNb->setText(QStringLiteral("%1-%2").arg(zNumber).arg(d.at(3)));
-    ui->lineEditCountry->setText(midText(d.at(1)) + QStringLiteral("-") + lbl::countryFromHexId(d.at(1)));
+    ui->lineEditCountry->setText(lbl::midCountryText(d.at(1), QStringLiteral("-")));
     for (QLineEdit *edit :
          {ui->lineEditModelNbr, ui->lineEditHexId, ui->lineEditBatchNb, ui->lineEditSerialNb, ui->lineEditCountry})
         edit->setReadOnly(true);
@@ -154,16 +143,7 @@ bool MwFactProg::setPrintData(QList<QString> *printData)
     printerName = d.at(10);
     if (d.size() < kEntriesWithAdjustments)
         return true;
-    ui->doubleSpinBoxRatio->setValue(d.at(11).toDouble());
-    ui->spinBoxXOffset->setValue(d.at(12).toInt());
-    ui->spinBoxYOffset->setValue(d.at(13).toInt());
-    const int paper = ui->paperSizeBox->findText(d.at(14));
-    if (paper >= 0)
-        ui->paperSizeBox->setCurrentIndex(paper);
-    const int orientation = ui->paperOrienBox->findText(d.at(15));
-    if (orientation >= 0)
-        ui->paperOrienBox->setCurrentIndex(orientation);
-    ui->checkBoxBorder->setChecked(d.at(16) == kTrue);
+    applyPaperAdjustments(d, ui);
     return true;
 }
 
@@ -173,8 +153,7 @@ bool MwFactProg::printLabel()
     const QString model = ui->comboBoxModel->currentText();
     if (hex.size() != 36 || ui->lineEditSerialNb->text().isEmpty() || ui->lineEditModelNbr->text().isEmpty()
         || model.isEmpty()) {
-        QMessageBox box(QMessageBox::NoIcon, QString(), QStringLiteral("All information must be filled"));
-        box.exec();
+        showMissingInformation();
         qDebug() << hex << ui->lineEditSerialNb->text() << ui->lineEditModelNbr->text() << model;
         return false;
     }
@@ -208,7 +187,7 @@ bool MwFactProg::printLabel()
         c.hexId15,
         lbl::hexIdChecksum(hex),
         hex,
-        QStringLiteral("%1 - %2").arg(midText(hex), lbl::countryFromHexId(hex)),
+        lbl::midCountryText(hex),
         lbl::protocolName(hex, false),
         QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")),
     };

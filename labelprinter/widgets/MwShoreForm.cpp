@@ -1,10 +1,10 @@
 #include "MwShoreForm.h"
 #include "ui_MwShoreForm.h"
 
+#include "formEntry.h"
 #include "pdfFormPrint.h"
 
 #include <QDebug>
-#include <QMessageBox>
 
 MwShoreForm::MwShoreForm(QWidget *parent)
     : QWidget(parent), ui(new Ui::MwShoreForm)
@@ -33,9 +33,7 @@ bool MwShoreForm::setPrintData(QList<QString> *printData)
 bool MwShoreForm::printForm()
 {
     if (ui->lineEditSerialNb->text().isEmpty()) {
-        QMessageBox box;
-        box.setText(QStringLiteral("All information must be filled"));
-        box.exec();
+        showMissingInformation();
         return false;
     }
     return printPdfFormOn(this, &printerName,

@@ -3,11 +3,11 @@
 
 #include "LabelData.h"
 #include "UProdSql.h"
+#include "formEntry.h"
 #include "pdfFormPrint.h"
 
 #include <QDate>
 #include <QDebug>
-#include <QMessageBox>
 
 mwProgCertForm::mwProgCertForm(QWidget *parent, QList<QString> *printedData)
     : QWidget(parent), ui(new Ui::mwProgCertForm), prodSql(nullptr),
@@ -72,9 +72,7 @@ QStringList mwProgCertForm::formValues() const
             ui->lineEditSerialNb->text(),
             lbl::hexIdFromMessage(hex),
             brand,
-            QStringLiteral("%1 - %2")
-                .arg(lbl::midFromHexId(hex), 3, 10, QLatin1Char('0'))
-                .arg(lbl::countryFromHexId(hex)),
+            lbl::midCountryText(hex),
             versionText,
             model,
             lbl::hexIdChecksum(hex),
@@ -91,9 +89,7 @@ bool mwProgCertForm::printForm()
         || ui->comboBoxModel->currentText().isEmpty()) {
         qDebug() << "MwProgCert: missing information" << ui->lineEditHexId->text()
                  << ui->lineEditSerialNb->text() << ui->comboBoxModel->currentText();
-        QMessageBox box;
-        box.setText(QStringLiteral("All information must be filled"));
-        box.exec();
+        showMissingInformation();
         return false;
     }
     if (!printPdfFormOn(this, &printerName, formName(), formValues()))

@@ -3,11 +3,11 @@
 
 #include "LabelData.h"
 #include "UProdSql.h"
+#include "formEntry.h"
 #include "pdfFormPrint.h"
 
 #include <QDate>
 #include <QDebug>
-#include <QMessageBox>
 
 mwWarrantyForm::mwWarrantyForm(QWidget *parent, QList<QString> *printedData)
     : QWidget(parent), ui(new Ui::mwWarrantyForm), prodSql(nullptr), printedData(printedData)
@@ -65,9 +65,7 @@ bool mwWarrantyForm::setPrintData(QList<QString> *printData)
     setTextLocked(ui->lineEditHexId, hex);
     setTextLocked(ui->lineEditSerialNb,
                   QStringLiteral("%1-%2").arg(prodSql->getZNumber(product)).arg(data.at(2)));
-    setTextLocked(ui->lineEditCountry, QStringLiteral("%1 - %2")
-                                           .arg(lbl::midFromHexId(hex), 3, 10, QLatin1Char('0'))
-                                           .arg(lbl::countryFromHexId(hex)));
+    setTextLocked(ui->lineEditCountry, lbl::midCountryText(hex));
 
     disconnect(ui->comboBoxBrand, nullptr, this, nullptr);
     disconnect(ui->comboBoxModel, nullptr, this, nullptr);
@@ -101,9 +99,7 @@ bool mwWarrantyForm::printForm()
 {
     if (ui->lineEditHexId->text().size() != 15 || ui->lineEditSerialNb->text().isEmpty()
         || ui->lineEditModelNbr->text().isEmpty() || ui->comboBoxModel->currentText().isEmpty()) {
-        QMessageBox box;
-        box.setText(QStringLiteral("All information must be filled"));
-        box.exec();
+        showMissingInformation();
         return false;
     }
     if (!printPdfFormOn(this, &printerName, QStringLiteral("warranty"), formValues()))
