@@ -102,6 +102,8 @@ HBA
     if start_server 2>>"$dir/start.err"; then started=1; break; fi
   done
   [ "$started" -eq 1 ] || { cat "$dir/start.err" "$dir/server.log" >&2; exit 1; }
+  # A start that fails from here on stops the server it started.
+  trap 'as_owner "$pg_bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true' EXIT
   port=$(cat "$dir/port")
 
   user=vessora
@@ -178,6 +180,7 @@ ODBCSYSINI=$dir/odbc
 ODBCINI=$dir/odbc/odbc.ini
 ENV
   chmod 600 "$dir/Vessora.ini" "$dir/server.env"
+  trap - EXIT
   ;;
 pause)
   as_owner "$pg_bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null
