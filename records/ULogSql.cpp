@@ -17,6 +17,7 @@ const char kDateFormat[] = "yyyy.MM.dd - hh:mm:ss";
 ULogSql::ULogSql(QWidget *parent)
     : QWidget(parent)
 {
+    records::holdConnection(kConnection);
     if (!QSqlDatabase::isDriverAvailable(kDriver)) {
         qWarning().noquote() << kErrorPrefix + QStringLiteral("Driver not Available");
         return;
@@ -33,7 +34,8 @@ ULogSql::ULogSql(QWidget *parent)
 
 ULogSql::~ULogSql()
 {
-    m_db.close();
+    if (records::releaseConnection(kConnection))
+        m_db.close();
 }
 
 QString ULogSql::databasePath()

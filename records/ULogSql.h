@@ -1,6 +1,7 @@
 // The workstation's programming log LocalLogs.db in the per-user folder: one Programming row
 // per programmed beacon. The table is created when missing. The connection
-// "Local_Logs_Connection" stays registered; the destructor closes it.
+// "Local_Logs_Connection" stays registered; the destructor of the last live
+// wrapper closes it.
 #ifndef VESSORA_ULOGSQL_H
 #define VESSORA_ULOGSQL_H
 

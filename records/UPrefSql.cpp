@@ -17,6 +17,7 @@ const char *const kLabelColumns[] = {"ratio", "offsetX", "offsetY", "size", "ori
 UPrefSql::UPrefSql(QWidget *parent)
     : QWidget(parent)
 {
+    records::holdConnection(kConnection);
     m_db = records::wrapperConnection(kDriver, kConnection, kErrorPrefix);
     if (m_db.isValid()) {
         if (!m_db.isOpen())
@@ -33,7 +34,8 @@ UPrefSql::UPrefSql(QWidget *parent)
 
 UPrefSql::~UPrefSql()
 {
-    m_db.close();
+    if (records::releaseConnection(kConnection))
+        m_db.close();
 }
 
 QString UPrefSql::databasePath()

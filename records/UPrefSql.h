@@ -1,7 +1,8 @@
 // The workstation's preferences in Preferences.db of the per-user folder: the three printers
 // (table Preferences), label position settings per model and label type (Labels) and a use
 // counter per MID (MID). Missing tables are created at construction. The connection
-// "Preferences" stays registered; the destructor closes it.
+// "Preferences" stays registered; the destructor of the last live
+// wrapper closes it.
 #ifndef VESSORA_UPREFSQL_H
 #define VESSORA_UPREFSQL_H
 

@@ -17,6 +17,7 @@ const char kClosed[] = "QSQL: Error database close";
 UProdSql::UProdSql(QWidget *parent)
     : QWidget(parent)
 {
+    records::holdConnection(kConnection);
     m_db = records::wrapperConnection(kDriver, kConnection, kErrorPrefix);
     if (!m_db.isValid())
         return;
@@ -33,7 +34,8 @@ UProdSql::UProdSql(QWidget *parent)
 
 UProdSql::~UProdSql()
 {
-    m_db.close();
+    if (records::releaseConnection(kConnection))
+        m_db.close();
 }
 
 QString UProdSql::databasePath()

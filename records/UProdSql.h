@@ -1,6 +1,7 @@
 // Read-only reader of the product catalogue Products.db (table Product) in the machine-wide
 // configuration folder. Made for one piece of work and deleted right after; the connection
-// "Product_Connection" stays registered and the next reader reopens it.
+// "Product_Connection" stays registered; the last live reader closes it when it goes and the
+// next reader reopens it.
 //
 // List queries answer an empty list when the catalogue is closed, the statement fails or
 // nothing matches, and show no box. Single-value getters go through execQuery, which shows

@@ -1,6 +1,8 @@
 #include "USqlRun.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -54,6 +56,33 @@ QSqlDatabase wrapperConnection(const QString &driver, const QString &name,
     if (QSqlDatabase::contains(name))
         return QSqlDatabase::database(name, false);
     return QSqlDatabase::addDatabase(driver, name);
+}
+
+namespace {
+QMutex holdersMutex;
+QHash<QString, int> &holders()
+{
+    static QHash<QString, int> counts;
+    return counts;
+}
+}
+
+void holdConnection(const QString &name)
+{
+    QMutexLocker lock(&holdersMutex);
+    ++holders()[name];
+}
+
+bool releaseConnection(const QString &name)
+{
+    QMutexLocker lock(&holdersMutex);
+    auto it = holders().find(name);
+    if (it == holders().end())
+        return true;
+    if (--it.value() > 0)
+        return false;
+    holders().erase(it);
+    return true;
 }
 
 bool openIfClosed(QSqlDatabase &db, const QString &errorPrefix)

@@ -40,6 +40,13 @@ SqlAnswer runStatement(const QSqlDatabase &db, const QString &statement,
 QSqlDatabase wrapperConnection(const QString &driver, const QString &name,
                                const QString &errorPrefix);
 
+// The live wrappers of each named connection, counted from construction to destruction, so
+// that a wrapper closes the shared connection only when it is the last one using it (closing
+// it earlier would leave the others with a closed connection).
+void holdConnection(const QString &name);
+// Lets go of the name; true when no other wrapper holds it any more.
+bool releaseConnection(const QString &name);
+
 // Opens the handle unless it is open; on failure writes the prefix and the last error.
 bool openIfClosed(QSqlDatabase &db, const QString &errorPrefix);
 

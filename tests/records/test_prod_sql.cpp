@@ -154,6 +154,32 @@ private slots:
         QCOMPARE(log.containing("still in use"), QStringList());
     }
 
+    // A wrapper made and deleted while another of its class lives (a page's helper inside a
+    // loop over a reader) leaves the shared connection open for the one that stays.
+    void connectionOutlivesOtherWrappers()
+    {
+        QVERIFY(QDir().mkpath(env.userDir()));
+        {
+            UProdSql reader;
+            delete new UProdSql;
+            QCOMPARE(reader.brands().size(), 3);
+        }
+        {
+            UPrefSql prefs;
+            delete new UPrefSql;
+            prefs.setPrinter(QStringLiteral("Queue A"));
+            QCOMPARE(prefs.getPrinter(), QStringLiteral("Queue A"));
+        }
+        {
+            ULogSql log;
+            delete new ULogSql;
+            log.addProgramming({"7", "Model", "Brand", "HEX7", "1", "99"});
+            QVERIFY(log.serialExistsForHexId(QStringLiteral("HEX7")));
+        }
+        for (const char *name : {"Product_Connection", "Preferences", "Local_Logs_Connection"})
+            QVERIFY2(!QSqlDatabase::database(name, false).isOpen(), name);
+    }
+
     // Without Products.db nothing is created and every query answers empty.
     void missingCatalogue()
     {
