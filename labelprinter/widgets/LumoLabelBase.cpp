@@ -4,12 +4,12 @@
 #include "LabelData.h"
 #include "LumoLabelText.h"
 #include "UProdSql.h"
+#include "formEntry.h"
 #include "labelPrinterSetup.h"
 #include "printerChoice.h"
 
 #include <QDate>
 #include <QDebug>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 
@@ -92,16 +92,7 @@ void LumoLabelBase::slotTextModelComboBox()
 
 void LumoLabelBase::slotHexIDEntered()
 {
-    const QString hex = ui->lineEditHexId->text();
-    if (hex.size() != 15) {
-        QMessageBox box;
-        box.setText(QStringLiteral("15 HexID required"));
-        box.exec();
-        return;
-    }
-    ui->lineEditCountry->setText(QStringLiteral("%1 - %2")
-                                     .arg(lbl::midFromHexId(hex), 3, 10, QLatin1Char('0'))
-                                     .arg(lbl::countryFromHexId(hex)));
+    showCountryOfHexId(ui->lineEditHexId, ui->lineEditCountry);
 }
 
 void LumoLabelBase::slotDoubleSpinBoxRatio(double value)
@@ -135,9 +126,7 @@ bool LumoLabelBase::setPrintData(QList<QString> *printData)
     ui->lineEditHexId->setText(message);
     ui->lineEditBatchNb->setText(data.at(2));
     ui->lineEditSerialNb->setText(QStringLiteral("%1-%2").arg(zNumber).arg(data.at(3)));
-    ui->lineEditCountry->setText(QStringLiteral("%1-%2")
-                                     .arg(lbl::midFromHexId(message), 3, 10, QLatin1Char('0'))
-                                     .arg(lbl::countryFromHexId(message)));
+    ui->lineEditCountry->setText(lbl::midCountryText(message, QStringLiteral("-")));
     for (QLineEdit *edit : {ui->lineEditModelNbr, ui->lineEditHexId, ui->lineEditBatchNb,
                             ui->lineEditSerialNb, ui->lineEditCountry})
         edit->setReadOnly(true);
@@ -156,20 +145,11 @@ bool LumoLabelBase::setPrintData(QList<QString> *printData)
     if (data.size() >= 11)
         printerName = data.at(10);
     if (data.size() >= 17) {
+        applyPaperAdjustments(data, ui);
         // The boxes clamp and round; the label uses what they show.
-        ui->doubleSpinBoxRatio->setValue(data.at(11).toDouble());
-        ui->spinBoxXOffset->setValue(data.at(12).toInt());
-        ui->spinBoxYOffset->setValue(data.at(13).toInt());
         m_ratio = ui->doubleSpinBoxRatio->value();
         m_xOffset = ui->spinBoxXOffset->value();
         m_yOffset = ui->spinBoxYOffset->value();
-        for (auto pick : {std::make_pair(ui->paperSizeBox, data.at(14)),
-                          std::make_pair(ui->paperOrienBox, data.at(15))}) {
-            const int index = pick.first->findText(pick.second);
-            if (index >= 0)
-                pick.first->setCurrentIndex(index);
-        }
-        ui->checkBoxBorder->setChecked(data.at(16) == QLatin1String("true"));
     }
     return true;
 }
@@ -194,9 +174,7 @@ bool LumoLabelBase::formComplete() const
     const bool modelMissing = product().isEmpty();
     if (!(hexMissing || serialMissing || zMissing || modelMissing))
         return true;
-    QMessageBox box;
-    box.setText(QStringLiteral("All information must be filled"));
-    box.exec();
+    showMissingInformation();
     qDebug() << "Lumo Label missing information" << "Hex Id" << hexMissing << "Sn" << serialMissing
              << "Z Number" << zMissing << "Model" << modelMissing;
     return false;

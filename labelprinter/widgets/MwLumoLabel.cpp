@@ -136,9 +136,7 @@ void MwLumoLabel::drawFrontLabel(QPainter *painter, double x, double y)
     text(arial(9, true), 0, 430, 390, 150, Qt::AlignCenter,
          unprogrammed ? QStringLiteral("UNPROGRAMMED") : lbl::hexIdFromMessage(message));
     text(arial(7, true), 779, 440, 389, 110, Qt::AlignCenter,
-         QStringLiteral("%1 - %2")
-             .arg(lbl::midFromHexId(message), 3, 10, QLatin1Char('0'))
-             .arg(lbl::countryFromHexId(message)));
+         lbl::midCountryText(message));
     text(arial(6, true), 410, 410, 369, 110, Qt::AlignLeft,
          QString::fromUtf8("Category 2 : Floats in pouch\r\nClass 2 : -20\u00b0C to +55\u00b0C\r\n"
                            "                 -4\u00b0F to +131\u00b0F"));
