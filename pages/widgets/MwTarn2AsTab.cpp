@@ -2,6 +2,7 @@
 #include "MwTarn2AsTab.h"
 
 #include "FgbMessageBuilder.h"
+#include "PluginLoader.h"
 #include "cleanVersionText.h"
 #include "dataMatrixLabel.h"
 #include "liveCode.h"

@@ -8,16 +8,19 @@
 #include "UNvField.h"
 
 #include <QDialog>
-#include <QLibrary>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 namespace Ui {
 class MwTarn2AsTab;
 }
+class PluginLoader;
 class UProdSql;
 
 class MwTarn2AsTab : public QWidget
@@ -27,6 +30,10 @@ class MwTarn2AsTab : public QWidget
 public:
     explicit MwTarn2AsTab(QWidget *parent = nullptr);
     ~MwTarn2AsTab() override;
+
+    // The label printing library's absolute path without "lib" and ".so"; empty (the default)
+    // means the program's folder + "/LabelPrinter". Read by each print.
+    static void setPrintLibraryPath(const QString &path);
 
 signals:
     void sigImport(QString file);
@@ -59,9 +66,11 @@ private:
     void fetchTicketRecord(QString serial, QString tac);
     void stopCheck();
     bool checkAgainstServer(QString *serial, const QString &tac);
+    bool takeHexIdList(const QStringList &ids);
+    QString ticketDate() const;
 
     Ui::MwTarn2AsTab *ui;
-    QLibrary *printLibrary = nullptr;
+    std::unique_ptr<PluginLoader> printLibrary;
     bool resendRxId = false;
     bool canWrite = false;
     bool serverOk = true;
@@ -70,7 +79,7 @@ private:
     QString importPath;
     QString partNumber;
     QStringList newRecord;
-    QDialog *labelDialog = nullptr;
+    QPointer<QDialog> labelDialog;
     QStringList serverRecord;
     QStringList partNumbers;
     QStringList references;

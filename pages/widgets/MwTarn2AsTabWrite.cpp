@@ -1,15 +1,212 @@
-// Production page: "Generate", "Write" and "Print".
+// Production page: "Generate" (hex ID and LiveCode), "Write" (ticket and identity parameters)
+// and "Print" (label pair).
 #include "MwTarn2AsTab.h"
 
+#include "HexIDialog.h"
+#include "LabelPrinterInterface.h"
+#include "PluginLoader.h"
+#include "TableDialog.h"
 #include "UProdSql.h"
+#include "UPrompt.h"
+#include "UTicketBri.h"
+#include "dataMatrixLabel.h"
+#include "liveCode.h"
+#include "tarn2Values.h"
+#include "ui_MwTarn2AsTab.h"
 
-QStringList MwTarn2AsTab::buildProductInfos(UProdSql *)
+namespace {
+
+const QString ticketPrefix = QStringLiteral("TARN2");
+// The test ID of the standard location protocol: taken without a ticket look-up.
+const QString testHexId = QStringLiteral("193DF380C6FFBFF");
+constexpr int ticketHardwareColumn = 4;
+
+enum HexIdListEntry { hexIdEntry = 0, checksumEntry = 1, messageEntry = 2, hexIdListSize = 3 };
+
+QString printLibraryPath;
+
+} // namespace
+
+void MwTarn2AsTab::setPrintLibraryPath(const QString &path)
 {
-    return QStringList();
+    printLibraryPath = path;
 }
 
-void MwTarn2AsTab::slotHexIdButton() {}
+QStringList MwTarn2AsTab::buildProductInfos(UProdSql *catalogue)
+{
+    const QString product = catalogue->productByPartNumber(partNumber);
+    bool gnss = false;
+    bool auxiliary = false;
+    QString tac;
+    if (!product.isEmpty()) {
+        gnss = catalogue->getOptions(product).contains(QLatin1String("GNSS"), Qt::CaseInsensitive);
+        auxiliary =
+            catalogue->getOptions(product).contains(QLatin1String("121.5"), Qt::CaseInsensitive);
+        QStringList tacs = catalogue->getTacList(product);
+        if (tacs == QStringList{QString()})
+            tacs.clear(); // a product without TAC
+        const int tacIndex = tacIndexOfSerial(ui->beaconSnLine->text());
+        if (tacIndex >= tacs.size()) {
+            UPrompt::information(this, QStringLiteral("Vessora"), QStringLiteral("TAC not found"),
+                                 QMessageBox::Close);
+            tac = QStringLiteral("000");
+        } else {
+            tac = tacs.at(tacIndex);
+        }
+    }
 
-void MwTarn2AsTab::slotWriteConfig() {}
+    QStringList infos;
+    infos << QStringLiteral("HexID:%1").arg(ui->hexIdLine->text())
+          << QStringLiteral("SerialNb:%1").arg(ui->beaconSnLine->text())
+          << QStringLiteral("AutoAct:true")
+          << QStringLiteral("PosDataSrc:%1")
+                 .arg(gnss ? QStringLiteral("internal") : QStringLiteral("external"));
+    if (!tac.isEmpty())
+        infos << QStringLiteral("TAC:%1").arg(tac);
+    if (auxiliary)
+        infos << QStringLiteral("Aux:121.5");
+    return infos;
+}
 
-void MwTarn2AsTab::slotPrintLabels() {}
+void MwTarn2AsTab::slotHexIdButton()
+{
+    QStringList productInfos;
+    QStringList allowedProtocols;
+    {
+        UProdSql catalogue;
+        productInfos = buildProductInfos(&catalogue);
+        allowedProtocols = catalogue.getProtocols(catalogue.productByPartNumber(partNumber));
+    }
+
+    HexIDialog dialog(this, &productInfos, allowedProtocols.isEmpty() ? nullptr : &allowedProtocols);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    takeHexIdList(dialog.hexIdList());
+}
+
+// Takes a generated ID unless the operator refuses one recorded for other hardware. A list
+// shorter than expected counts as a cancelled dialog.
+bool MwTarn2AsTab::takeHexIdList(const QStringList &ids)
+{
+    if (ids.size() < hexIdListSize || ids.at(hexIdEntry).isEmpty()
+        || ids.at(messageEntry).isEmpty())
+        return false;
+    const QString &id = ids.at(hexIdEntry);
+
+    if (id != testHexId) {
+        QStringList rows;
+        {
+            UTicketBri tickets;
+            rows = tickets.ticketsByHexId(ticketPrefix, id, &serverOk);
+        }
+        if (!rows.isEmpty() && !rows.first().isEmpty()) {
+            for (const QString &row : rows) {
+                if (row.split(QLatin1Char(';')).value(ticketHardwareColumn) == ui->txIdLine->text())
+                    continue;
+                if (UPrompt::question(nullptr, QString(),
+                                      QStringLiteral("Hex ID already use on another part number."),
+                                      QStringLiteral("Keep generated Hex ID?"))
+                    == QMessageBox::No)
+                    return false;
+                break;
+            }
+        }
+    }
+
+    QString record = ids.at(messageEntry) + liveCodeStamp(ui->txIdLine->text());
+    record += liveCodeTrailer(record);
+    liveCode = record;
+    ui->hexIdLine->setText(id);
+    return true;
+}
+
+QString MwTarn2AsTab::ticketDate() const
+{
+    return ticketDateText(ui->dateLine->text());
+}
+
+void MwTarn2AsTab::slotWriteConfig()
+{
+    const bool k7m = ui->k7mBox->isChecked();
+    const bool large = ui->bigBatBox->isChecked();
+    const QString date = ticketDate();
+    const QString model = k7m ? QStringLiteral("K7M") : QStringLiteral("T-60");
+    const QString squelch = QStringLiteral("%1-%2")
+                                .arg(ui->squelchLoBox->value())
+                                .arg(ui->squelchUpBox->value());
+
+    newRecord = QStringList{ui->beaconSnLine->text(), partNumber, ui->beaconTacLine->text(),
+                            ui->swVerLine->text(), ui->txIdLine->text(), date,
+                            ui->hexIdLine->text(), model,
+                            large ? QStringLiteral("Big") : QStringLiteral("Small"), squelch,
+                            ui->csFreqEdit->text(), ui->homFreqEdit->text()};
+
+    const QStringList names = {QString(), QStringLiteral("Serial Number"),
+                               QStringLiteral("Part Number"), QStringLiteral("TAC"),
+                               QStringLiteral("Software"), QStringLiteral("Hardware"),
+                               QStringLiteral("Date Prog"), QStringLiteral("HEX ID"),
+                               QStringLiteral("Beacon Type"), QStringLiteral("Battery"),
+                               QStringLiteral("Squelch")};
+    const QStringList beacon = {QStringLiteral("Beacon"),
+                                QString::number(ui->beaconSnLine->text().toInt()), partNumber,
+                                ui->beaconTacLine->text(), ui->swVerLine->text(),
+                                ui->txIdLine->text(), date, ui->hexIdLine->text(), model,
+                                large ? QStringLiteral("Large") : QStringLiteral("Small"), squelch};
+    QStringList database = {QStringLiteral("Database")};
+    const bool complete = isCompleteTicketRecord(serverRecord);
+    for (const int column : {0, 1, 2, 3, 4, 6, 8, 9, 10, 11})
+        database << (complete ? serverRecord.at(column) : QString());
+
+    // The page's "Large" is the ticket's "Big".
+    TableDialog table(nullptr, {names, beacon, database},
+                      {{QStringLiteral("Large"), QStringLiteral("Big")}});
+    const int answer = table.exec();
+    if (!serverOk) {
+        UPrompt::warning(nullptr, QStringLiteral("Warning"),
+                         QStringLiteral("Database not connected\r\nWrite parameters unavailable"));
+        return;
+    }
+    if (answer != QDialog::Accepted)
+        return;
+
+    {
+        UTicketBri tickets;
+        tickets.insertTicket(newRecord, ticketPrefix, &serverOk);
+    }
+    const QString esn = ui->beaconTacLine->text() + ui->beaconSnLine->text() + QLatin1Char('-')
+                        + ui->dateLine->text();
+    emit sigWriteParam(QStringLiteral("product/esn"), textToHex(esn));
+    emit sigWriteParam(QStringLiteral("perm/LiveCode/code"), liveCode);
+    emit sigWriteParam(QStringLiteral("perm/squelch_upper"),
+                       numberToHex(unsigned(ui->squelchUpBox->value())));
+    emit sigWriteParam(QStringLiteral("perm/squelch_lower"),
+                       numberToHex(unsigned(ui->squelchLoBox->value())));
+    emit sigWriteParam(QStringLiteral("param/liveMode/live_usage_fail_limite_mn"),
+                       numberToHex(liveUsageLimit(k7m, large)));
+}
+
+void MwTarn2AsTab::slotPrintLabels()
+{
+    // Loaded for each print and never unloaded; the loader writes one debug line on failure.
+    printLibrary = std::make_unique<PluginLoader>(
+        printLibraryPath.isEmpty() ? QString::fromLatin1(LabelPrinterPlugin::baseName)
+                                   : printLibraryPath);
+    if (!printLibrary->isLoaded())
+        return;
+    const auto create =
+        printLibrary->resolve<CreatePrintWdgFn>(LabelPrinterPlugin::createPrintWdgName);
+    if (!create)
+        return;
+
+    QList<QString> printData = {ui->beaconSnLine->text(), ui->hexIdLine->text(),
+                                ui->k7mBox->isChecked() ? QStringLiteral("true")
+                                                        : QStringLiteral("false"),
+                                ui->partNbLine->text(), QString()};
+    QWidget *made = create(this, PrintTarn2LabelPair, &printData, nullptr);
+    delete labelDialog;
+    labelDialog = qobject_cast<QDialog *>(made);
+    if (labelDialog)
+        labelDialog->exec();
+    else
+        delete made;
+}

@@ -10,7 +10,8 @@ namespace {
 constexpr int tableWidth = 333;
 }
 
-TableDialog::TableDialog(QWidget *parent, const QList<QStringList> &columns)
+TableDialog::TableDialog(QWidget *parent, const QList<QStringList> &columns,
+                         const QList<QPair<QString, QString>> &sameTexts)
     : QDialog(parent)
     , ui(new Ui::TableDialog)
 {
@@ -36,7 +37,7 @@ TableDialog::TableDialog(QWidget *parent, const QList<QStringList> &columns)
     for (int r = 1; r < rows; ++r) {
         QTableWidgetItem *left = ui->tableWidget->item(r, 1);
         QTableWidgetItem *right = ui->tableWidget->item(r, 2);
-        if (left->text() != right->text()) {
+        if (left->text() != right->text() && !sameTexts.contains({left->text(), right->text()})) {
             const QBrush yellow(QColor(QStringLiteral("yellow")));
             left->setBackground(yellow);
             right->setBackground(yellow);

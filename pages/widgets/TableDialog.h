@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPair>
 #include <QStringList>
 
 namespace Ui {
@@ -18,7 +19,10 @@ class TableDialog : public QDialog
 
 public:
     // The row count is the length of list 0; a cell missing from a shorter list is empty.
-    TableDialog(QWidget *parent, const QList<QStringList> &columns);
+    // A row whose columns 1 and 2 hold one of the pairs of sameTexts (in that order) is not
+    // marked: both sides name one value in their own words.
+    TableDialog(QWidget *parent, const QList<QStringList> &columns,
+                const QList<QPair<QString, QString>> &sameTexts = {});
     ~TableDialog() override;
 
 private:

@@ -3,8 +3,12 @@
 //   FAKE_NULL_WIDGET=1        createFgbWdg returns null
 //   FAKE_HEXID_LIST=a|b|c     getHexIdList returns these texts (unset or empty: no text)
 //   FAKE_DECODE_LINES=x|y     decodeHexId returns these lines, "%1" replaced by its argument
+//   FAKE_INFOS_FILE=path      createFgbWdg writes the product informations and the allowed
+//                             protocols it was given there (two lines joined by '|'; "null"
+//                             for a null list)
 #include "HexIdCoderInterface.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -24,8 +28,18 @@ QStringList envList(const char *name)
 extern "C" {
 
 FAKE_EXPORT QWidget *createFgbWdg(QWidget *parent, void *userData, HexIdChangedCallback *callbackRef,
-                                  QStringList *, QStringList *)
+                                  QStringList *productInfos, QStringList *allowedProtocols)
 {
+    const QString infosFile = qEnvironmentVariable("FAKE_INFOS_FILE");
+    if (!infosFile.isEmpty()) {
+        QFile f(infosFile);
+        if (f.open(QIODevice::WriteOnly)) {
+            auto line = [](QStringList *list) {
+                return list ? list->join(QLatin1Char('|')) : QStringLiteral("null");
+            };
+            f.write((line(productInfos) + QLatin1Char('\n') + line(allowedProtocols)).toUtf8());
+        }
+    }
     if (qEnvironmentVariable("FAKE_NULL_WIDGET") == QLatin1String("1"))
         return nullptr;
     auto *widget = new QWidget(parent);

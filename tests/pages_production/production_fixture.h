@@ -3,13 +3,17 @@
 #ifndef VESSORA_PRODUCTION_FIXTURE_H
 #define VESSORA_PRODUCTION_FIXTURE_H
 
+#include "HexIDialog.h"
 #include "MwTarn2AsTab.h"
 #include "UNvField.h"
 #include "UPrompt.h"
+#include "qt_test_env.h"
 #include "quiet_prompts.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QObject>
+#include <QtTest>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -157,6 +161,59 @@ inline QString labelText(const QString &f0, const QString &f3 = QStringLiteral("
     return f0 + ';' + f1 + ';' + f2 + ';' + f3.leftJustified(15, QLatin1Char(' ')) + ';';
 }
 
+// The form widget of that object name (the test stops when it is missing).
+template <typename T>
+T *child(QWidget *page, const char *name)
+{
+    T *w = page->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("no %s", name);
+    return w;
+}
+
+inline QString text(QWidget *page, const char *name)
+{
+    return child<QLineEdit>(page, name)->text();
+}
+
+// Types the text over the line's contents, as a scanner or the operator does.
+inline void type(QWidget *page, const char *name, const QString &text)
+{
+    auto *line = child<QLineEdit>(page, name);
+    line->selectAll();
+    QTest::keyClicks(line, text);
+}
+
+// The beacon's parameters as the main window hands them over: a Tarn2 model code, the PCB
+// identification, the ESN, a LiveCode of the ID 193DF380C6FFBFF, 406.001 MHz, 121.5 MHz,
+// squelch 256-768.
+inline QList<UNvField> beaconFields(const QString &modelCode, const QString &esn,
+                                    const QString &pcb = QStringLiteral("TX1234"))
+{
+    return {field("product/beacon_model_code", modelCode),
+            field("product/pcb_ident", hexText(pcb) + "00"),
+            field("product/esn", hexText(esn) + "00"),
+            field("perm/LiveCode/code",
+                  "FFFE2F8C9EF9C0637FDFF83D15B783E0F66C1122334455667788990F34AA"),
+            field("perm/leoChan", "0000"),
+            field("perm/homerChan", "0064"),
+            field("perm/squelch_upper", "0300"),
+            field("perm/squelch_lower", "0100")};
+}
+
+// Accepts every hex-ID dialog (its ID list is what the stand-in coder is told); counts them.
+inline VessoraQtTest::ModalAnswerer::Handler acceptHexIdDialogs(int *count)
+{
+    return [count](QWidget *w) {
+        auto *dialog = qobject_cast<HexIDialog *>(w);
+        if (!dialog)
+            return false;
+        ++*count;
+        dialog->accept();
+        return true;
+    };
+}
+
 // Products.db in the machine-wide folder with the given rows (name, part number, TAC list,
 // options, protocols).
 struct Product
@@ -201,15 +258,16 @@ inline bool writeCatalogue(const QString &machineDir, const QList<Product> &prod
     return ok;
 }
 
-// The catalogue the tests use: 1030-8001 with two TACs, 1030-8002 with one, 1030-8003
-// without any; 1030-8004 is accepted by the page but missing from the catalogue.
+// The catalogue the tests use: 1030-8001 with two TACs, 1030-8002 and 1030-80012 with one,
+// 1030-8003 without any; 1030-8004 is accepted by the page but missing from the catalogue.
 inline bool writeStandardCatalogue(const QString &machineDir)
 {
     return writeCatalogue(machineDir,
                           {{"Tarn2 K7M ELT", "1030-8001", "103;104", "121.5;gnss",
                             "ELT Serial;ELT 24-bit Address"},
                            {"Tarn2 T-60 ELT", "1030-8002", "105", "GNSS", "ELT Serial"},
-                           {"Tarn2 T-60 PLB", "1030-8003", "", "", ""}});
+                           {"Tarn2 T-60 PLB", "1030-8003", "", "", ""},
+                           {"Tarn2 K7M ELT Rotorcraft", "1030-80012", "241", "", ""}});
 }
 
 } // namespace ProductionTest

@@ -20,22 +20,8 @@ using namespace ProductionTest;
 
 namespace {
 
-const QString record = QStringLiteral(
-    "FFFE2F8C9EF9C0637FDFF83D15B783E0F66C1122334455667788990F34AA"); // ID 193DF380C6FFBFF
 const QString serverQuestion =
     QStringLiteral("Server not reachable.\r\nProgramming not available offline.");
-
-QList<UNvField> beaconFields(const QString &modelCode, const QString &esn)
-{
-    return {field("product/beacon_model_code", modelCode),
-            field("product/pcb_ident", hexText("TX1234") + "0000"),
-            field("product/esn", hexText(esn) + "0000"),
-            field("perm/LiveCode/code", record),
-            field("perm/leoChan", "0000"),
-            field("perm/homerChan", "0064"),
-            field("perm/squelch_upper", "0300"),
-            field("perm/squelch_lower", "0100")};
-}
 
 } // namespace
 
@@ -44,27 +30,9 @@ class TestProductionPage : public QObject
     Q_OBJECT
     VessoraQtTest::TempEnv env;
 
-    template <typename T>
-    static T *child(QWidget *page, const char *name)
-    {
-        T *w = page->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no %s", name);
-        return w;
-    }
-    static QString text(QWidget *page, const char *name)
-    {
-        return child<QLineEdit>(page, name)->text();
-    }
     static bool enabled(QWidget *page, const char *name)
     {
         return child<QWidget>(page, name)->isEnabled();
-    }
-    static void type(QWidget *page, const char *name, const QString &text)
-    {
-        auto *line = child<QLineEdit>(page, name);
-        line->selectAll();
-        QTest::keyClicks(line, text);
     }
     // A page showing a beacon of the range, enabled, the ticket database found unreachable
     // (answered No: the page stays offline and sends no ticket query).

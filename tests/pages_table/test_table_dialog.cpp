@@ -74,6 +74,17 @@ private slots:
         }
     }
 
+    // Pairs that name one value in each side's words are not marked, in that order only.
+    void sameTexts()
+    {
+        TableDialog d(nullptr, {{"h", "Battery", "Battery", "Battery"}, {"a", "Large", "Big", "Large"},
+                                {"b", "Big", "Large", "Small"}},
+                      {{"Large", "Big"}});
+        QVERIFY(!yellow(table(d)->item(1, 1)));
+        QVERIFY(yellow(table(d)->item(2, 1)));
+        QVERIFY(yellow(table(d)->item(3, 1)));
+    }
+
     void differentHeaderRowNotMarked()
     {
         TableDialog d(nullptr, {{"A", "B"}, {"x", "same"}, {"y", "same"}});

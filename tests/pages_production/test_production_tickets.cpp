@@ -1,0 +1,326 @@
+// The production page against the private PostgreSQL server through ODBC (the machine-ticket
+// table dbo.tarn2_ticket_machine): the server test, the ticket questions of the Data Matrix
+// check, the ticket shown for a beacon, Generate's hex-ID check and Write's ticket row.
+#include "production_fixture.h"
+
+#include "HexIDialog.h"
+#include "PgTestServer.h"
+#include "TableDialog.h"
+#include "liveCode.h"
+
+#include <qt_test_env.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHostInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace ProductionTest;
+
+namespace {
+
+const QString serverQuestion =
+    QStringLiteral("Server not reachable.\r\nProgramming not available offline.");
+const QString idList =
+    QStringLiteral("1C64000000FFBFF|12345|FFFE2F8E320000007FDFFD0FA4B483E0FCCA");
+const QString columns = QStringLiteral(
+    "serial, partNumber, tac, software, hardware, changed_by, dateProg, HexID, bType, battSize, "
+    "squelch, csFreq, homFreq");
+
+} // namespace
+
+class TestProductionTickets : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+    VessoraPg::TestServer pg;
+
+    // A page showing a beacon, enabled, after a successful server test.
+    static void readyPage(MwTarn2AsTab &page, Host &host, const QString &esn,
+                          const QString &pcb = QStringLiteral("TX1234"), bool k7m = false)
+    {
+        page.slotTimeOut();
+        host.answers << "RX";
+        page.slotSetInformations(beaconFields(k7m ? "8001" : "8002", esn, pcb));
+        page.slotSetEnable(true);
+    }
+    void sql(const QString &statement)
+    {
+        bool ok = false;
+        pg.psql("vsr", statement, &ok);
+        QVERIFY2(ok, qPrintable(statement + ": " + pg.lastError()));
+    }
+    int ticketStatements(const QString &word)
+    {
+        int n = 0;
+        for (const QString &line : pg.log().split('\n'))
+            n += line.contains("execute", Qt::CaseInsensitive)
+                         && line.contains("tarn2_ticket_machine", Qt::CaseInsensitive)
+                         && line.contains(word, Qt::CaseInsensitive)
+                     ? 1
+                     : 0;
+        return n;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(env.setUp());
+        QVERIFY(writeStandardCatalogue(env.machineDir()));
+        QVERIFY2(pg.start(), qPrintable(pg.lastError()));
+        QVERIFY(pg.writeSiteSettings(env.machineDir()));
+        setLiveCodeDate(QDate(2025, 12, 13));
+        HexIDialog::setLibraryPath(QStringLiteral(FAKE_CODER));
+        HexIDialog::setRefreshPauseMs(0);
+        // Oldest first: the hex-ID rows, the serial used by other hardware, then this
+        // beacon's newest ticket.
+        sql("SET ROLE " + pg.user() + "; INSERT INTO dbo.tarn2_ticket_machine (" + columns
+            + ", dateAdded) VALUES "
+              "(7, '1030-8001', 103, '', 'TX1234', 'ws', '2025-11-01', '9C6000000000001', '', '', '', '', '', '2025-01-01'), "
+              "(8, '1030-8001', 103, '', 'OTHER1', 'ws', '2025-11-01', '9C6000000000001', '', '', '', '', '', '2025-01-02'), "
+              "(9, '1030-8001', 103, '', 'OTHER2', 'ws', '2025-11-01', '9C6000000000001', '', '', '', '', '', '2025-01-03'), "
+              "(42, '1030-8001', 103, '2.05', 'OTHER', 'ws', '2025-11-01', '1C6400000000001', "
+              "'K7M', 'Small', '256-768', '', '', '2025-01-04'), "
+              "(12345, '1030-8002', 105, '2.05', 'TX1234', 'ws', '2025-12-01', '1C64000000FFBFF', "
+              "'T-60', 'Big', '200-700', '406.001Mhz', '121.5Mhz / 243Mhz', '2025-01-05')");
+    }
+
+    void serverTest()
+    {
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        // Reachable at start-up: no box.
+        QTRY_VERIFY(!page.findChild<QTimer *>()->isActive());
+        QCOMPARE(prompts.texts(), QStringList());
+
+        // Down: offline, no ticket query; up again: the next test sets the page online.
+        QVERIFY(pg.pause());
+        prompts.answer(serverQuestion, QMessageBox::No);
+        page.slotTimeOut();
+        QCOMPARE(prompts.texts(), QStringList{serverQuestion});
+        QVERIFY(pg.resume());
+        Host host(&page);
+        host.answers << "RX";
+        page.slotSetInformations(beaconFields("8002", "10500000-000000"));
+        const int before = ticketStatements("hardware");
+        type(&page, "partNbLine", labelText("AB1234500077"));
+        QCOMPARE(ticketStatements("hardware"), before);
+        page.slotTimeOut();
+        QCOMPARE(prompts.texts().size(), 1);
+        type(&page, "partNbLine", labelText("AB1234500078"));
+        QVERIFY(ticketStatements("hardware") > before);
+    }
+
+    void serialUsedByOtherHardware()
+    {
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        readyPage(page, host, "10500000-000000");
+        prompts.answer("The serial number is already used.", QMessageBox::No);
+        type(&page, "partNbLine", labelText("AB1234500042"));
+        QCOMPARE(prompts.texts(), QStringList{"The serial number is already used."});
+        QCOMPARE(prompts.find("The serial number is already used.")->informativeText,
+                 QStringLiteral("Continue?"));
+        for (const char *name : {"dateLine", "beaconSnLine", "beaconTacLine", "partNbLine"})
+            QCOMPARE(text(&page, name), QString());
+        QVERIFY(!child<QPushButton>(&page, "writeButton")->isEnabled());
+    }
+
+    void serverRecordQuestions()
+    {
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        readyPage(page, host, "10500000-000000");
+        prompts.answer("Serial number differ from server.", QMessageBox::No);
+        prompts.answer("Part number differ from server.", QMessageBox::No);
+        prompts.answer("Squelch differ from server.", QMessageBox::No);
+        type(&page, "partNbLine", labelText("AB1234500042"));
+        QCOMPARE(prompts.texts(),
+                 (QStringList{"The serial number is already used.", "Serial number differ from server.",
+                              "Part number differ from server.", "Squelch differ from server."}));
+        QCOMPARE(prompts.find("Serial number differ from server.")->informativeText,
+                 QStringLiteral("Keep Datamatrix serial number?\r\nDatamatrix: 00042\r\nServeur: 12345"));
+        QCOMPARE(prompts.find("Part number differ from server.")->informativeText,
+                 QStringLiteral("Keep Datamatrix part number?\r\nDatamatrix: 1030-8001\r\nServeur: 1030-8002"));
+        QCOMPARE(prompts.find("Squelch differ from server.")->informativeText,
+                 QStringLiteral("Keep Beacon Squelch?\r\nBeacon: 256-768\r\nServeur: 200-700"));
+        QCOMPARE(text(&page, "beaconSnLine"), QStringLiteral("12345"));
+        QCOMPARE(text(&page, "beaconTacLine"), QStringLiteral("103"));
+        QVERIFY(child<QComboBox>(&page, "refBeaconList")->itemText(0).startsWith("1030-8002 "));
+        QVERIFY(child<QCheckBox>(&page, "bigBatBox")->isChecked());
+        QCOMPARE(child<QSpinBox>(&page, "squelchLoBox")->value(), 200);
+        QCOMPARE(child<QSpinBox>(&page, "squelchUpBox")->value(), 700);
+        QVERIFY(child<QPushButton>(&page, "writeButton")->isEnabled());
+    }
+
+    void ticketShownForBeacon()
+    {
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        readyPage(page, host, "10512345-251201");
+        QVERIFY(child<QCheckBox>(&page, "bigBatBox")->isChecked());
+        // The LiveCode handled after the ESN shows its own ID; handled before, the ticket's.
+        QCOMPARE(text(&page, "hexIdLine"), QStringLiteral("193DF380C6FFBFF"));
+        QList<UNvField> fields = beaconFields("8002", "10512345-251201");
+        fields.move(3, 0);
+        page.slotSetInformations(fields);
+        QCOMPARE(text(&page, "hexIdLine"), QStringLiteral("1C64000000FFBFF"));
+        // A ticket row that is not complete changes nothing on the page.
+        sql("SET ROLE " + pg.user() + "; INSERT INTO dbo.tarn2_ticket_machine (serial, tac) VALUES (555, 105)");
+        MwTarn2AsTab other;
+        Host otherHost(&other);
+        readyPage(other, otherHost, "10500555-251201");
+        QCOMPARE(text(&other, "hexIdLine"), QStringLiteral("193DF380C6FFBFF"));
+        QVERIFY(child<QCheckBox>(&other, "smallBatBox")->isChecked());
+    }
+
+    void hexIdOfOtherHardware_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("keep") << int(QMessageBox::Yes);
+        QTest::newRow("refuse") << int(QMessageBox::No);
+    }
+    void hexIdOfOtherHardware()
+    {
+        QFETCH(int, answer);
+        qputenv("FAKE_HEXID_LIST", "9C6000000000001|12345|FFFE2FCE3000000000000DBD0E4FE0FF0F61");
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        readyPage(page, host, "10500000-000000");
+        prompts.answer("Hex ID already use on another part number.", QMessageBox::StandardButton(answer));
+        int dialogs = 0;
+        VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialogs(&dialogs));
+        page.slotHexIdButton();
+        QCOMPARE(dialogs, 1);
+        // Asked once, at the first row of other hardware.
+        QCOMPARE(prompts.texts(), QStringList{"Hex ID already use on another part number."});
+        QCOMPARE(prompts.asked().last().informativeText, QStringLiteral("Keep generated Hex ID?"));
+        QCOMPARE(text(&page, "hexIdLine"),
+                 answer == QMessageBox::Yes ? QStringLiteral("9C6000000000001")
+                                            : QStringLiteral("193DF380C6FFBFF"));
+    }
+
+    void testIdSendsNoQuery()
+    {
+        qputenv("FAKE_HEXID_LIST", "193DF380C6FFBFF|12345|FFFE2F8C9EF9C0637FDFF83D15B783E0F66C");
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        readyPage(page, host, "10500000-000000");
+        const int before = ticketStatements("HexID");
+        int dialogs = 0;
+        VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialogs(&dialogs));
+        page.slotHexIdButton();
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(ticketStatements("HexID"), before);
+        qputenv("FAKE_HEXID_LIST", "1C64000000FFBF0|12345|FFFE2F8E320000007FDFFD0FA4B483E0FCCA");
+        page.slotHexIdButton();
+        QVERIFY(ticketStatements("HexID") > before);
+    }
+
+    // Generate, then Write: the ticket table, the ticket row and the five parameter writes in
+    // order.
+    void generateAndWrite_data()
+    {
+        QTest::addColumn<QString>("ids");
+        QTest::addColumn<bool>("k7m");
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<bool>("ticketQuery");
+        QTest::newRow("T-60 small") << idList << false << false << "562" << true;
+        QTest::newRow("T-60 large") << idList << false << true << "fe0" << true;
+        QTest::newRow("K7M small") << idList << true << false << "18d" << true;
+        QTest::newRow("K7M large, test ID")
+            << "193DF380C6FFBFF|12345|FFFE2F8C9EF9C0637FDFF83D15B783E0F66C" << true << true << "8c4"
+            << false;
+    }
+    void generateAndWrite()
+    {
+        QFETCH(QString, ids);
+        QFETCH(bool, k7m);
+        QFETCH(bool, large);
+        QFETCH(QString, limit);
+        QFETCH(bool, ticketQuery);
+        qputenv("FAKE_HEXID_LIST", ids.toUtf8());
+
+        sql("DELETE FROM dbo.tarn2_ticket_machine WHERE hardware = '70000'");
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        readyPage(page, host, "10500000-000000", "70000", k7m);
+        child<QCheckBox>(&page, "dftHexIdBox")->click();
+        type(&page, "partNbLine", labelText("AB1234501234", "1030-80012A1"));
+        (k7m ? child<QCheckBox>(&page, "k7mBox") : child<QCheckBox>(&page, "t60Box"))->setChecked(true);
+        (large ? child<QCheckBox>(&page, "bigBatBox") : child<QCheckBox>(&page, "smallBatBox"))->setChecked(true);
+        QVERIFY(child<QPushButton>(&page, "writeButton")->isEnabled());
+        prompts.clear();
+
+        int dialogs = 0;
+        const int queries = ticketStatements("HexID");
+        {
+            VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialogs(&dialogs));
+            child<QPushButton>(&page, "hexIdButton")->click();
+        }
+        QCOMPARE(dialogs, 1);
+        const QStringList id = ids.split('|');
+        QCOMPARE(child<QLineEdit>(&page, "hexIdLine")->text(), id.at(0));
+        QCOMPARE(ticketStatements("HexID") > queries, ticketQuery);
+
+        QList<QStringList> table;
+        bool batteryMarked = true;
+        VessoraQtTest::ModalAnswerer answerer([&](QWidget *w) {
+            auto *dialog = qobject_cast<TableDialog *>(w);
+            if (!dialog)
+                return false;
+            auto *t = dialog->findChild<QTableWidget *>("tableWidget");
+            for (int c = 0; c < t->columnCount(); ++c) {
+                QStringList column;
+                for (int r = 0; r < t->rowCount(); ++r)
+                    column << t->item(r, c)->text();
+                table << column;
+            }
+            batteryMarked = t->item(9, 1)->background().style() != Qt::NoBrush;
+            dialog->accept();
+            return true;
+        });
+        child<QPushButton>(&page, "writeButton")->click();
+        QCOMPARE(table.size(), 3);
+        QCOMPARE(table.at(0), (QStringList{"", "Serial Number", "Part Number", "TAC", "Software",
+                                           "Hardware", "Date Prog", "HEX ID", "Beacon Type",
+                                           "Battery", "Squelch"}));
+        QCOMPARE(table.at(1), (QStringList{"Beacon", "1234", "1030-80012", "241", "", "70000",
+                                           "2025-12-01", id.at(0), k7m ? "K7M" : "T-60",
+                                           large ? "Large" : "Small", "256-768"}));
+        QCOMPARE(table.at(2), QStringList{"Database"} + QVector<QString>(10).toList());
+        QVERIFY(batteryMarked); // against an empty database column
+
+        QString record = id.at(2) + "011170131225FFFFFF";
+        record += liveCodeTrailer(record);
+        QCOMPARE(host.writes,
+                 (QStringList{"product/esn=" + hexText("24101234-251201").toLower(),
+                              "perm/LiveCode/code=" + record, "perm/squelch_upper=300",
+                              "perm/squelch_lower=100",
+                              "param/liveMode/live_usage_fail_limite_mn=" + limit}));
+        // The ticket row, with the host name and the server's date added.
+        const QString row = pg.psql("vsr", "SELECT " + columns
+                                               + " FROM dbo.tarn2_ticket_machine WHERE hardware = '70000'")
+                                .trimmed();
+        QCOMPARE(row, QStringList({"1234", "1030-80012", "241", "", "70000", QHostInfo::localHostName(),
+                                   "2025-12-01", id.at(0), k7m ? "K7M" : "T-60",
+                                   large ? "Big" : "Small", "256-768", "406.001Mhz",
+                                   "121.5Mhz / 243Mhz"})
+                          .join('|'));
+    }
+
+};
+
+QTEST_MAIN(TestProductionTickets)
+#include "test_production_tickets.moc"

@@ -1,0 +1,238 @@
+// "Generate", "Write" and "Print" of the production page offscreen, with the stand-in coder
+// library, a stand-in label library and no reachable ticket database.
+#include "production_fixture.h"
+
+#include "HexIDialog.h"
+#include "TableDialog.h"
+#include "liveCode.h"
+
+#include <qt_test_env.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace ProductionTest;
+
+namespace {
+
+const QString serverQuestion =
+    QStringLiteral("Server not reachable.\r\nProgramming not available offline.");
+// A complete message of the ID 1C64000000FFBFF and its ID list as the coder gives it.
+const QString message = QStringLiteral("FFFE2F8E320000007FDFFD0FA4B483E0FCCA");
+const QString idList = QStringLiteral("1C64000000FFBFF|12345|") + message;
+
+} // namespace
+
+class TestProductionWrite : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+    QString infosFile;
+
+    // A page showing a beacon, enabled, its start-up server test not run (the ticket database
+    // counts as usable until a query fails).
+    static void readyPage(MwTarn2AsTab &page, Host &host, const QString &esn, bool k7m = false)
+    {
+        page.findChild<QTimer *>()->stop();
+        host.answers << "RX";
+        page.slotSetInformations(beaconFields(k7m ? "8001" : "8002", esn, "70000"));
+        page.slotSetEnable(true);
+    }
+    QStringList writtenInfos() const
+    {
+        QFile f(infosFile);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n')
+                                           : QStringList();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(env.setUp());
+        QVERIFY(writeStandardCatalogue(env.machineDir()));
+        setLiveCodeDate(QDate(2025, 12, 13));
+        HexIDialog::setLibraryPath(QStringLiteral(FAKE_CODER));
+        HexIDialog::setRefreshPauseMs(0);
+        MwTarn2AsTab::setPrintLibraryPath(QStringLiteral(FAKE_LABEL_PRINTER));
+        infosFile = env.tmp() + "/infos.txt";
+        qputenv("FAKE_INFOS_FILE", infosFile.toUtf8());
+    }
+    void init()
+    {
+        qputenv("FAKE_HEXID_LIST", idList.toUtf8());
+        QFile::remove(infosFile);
+    }
+
+    void productInfos_data()
+    {
+        QTest::addColumn<QString>("scan");
+        QTest::addColumn<QString>("esn");
+        QTest::addColumn<QString>("infos");
+        QTest::addColumn<QString>("protocols");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("catalogue product")
+            << labelText("AB1234516384") << QString()
+            << "HexID:193DF380C6FFBFF|SerialNb:16384|AutoAct:true|PosDataSrc:internal|TAC:104|Aux:121.5"
+            << "ELT Serial|ELT 24-bit Address" << QStringList();
+        QTest::newRow("serial past the TACs")
+            << labelText("AB1234500001", "1030-8002A1") << "10516384-251201"
+            << "HexID:193DF380C6FFBFF|SerialNb:16384|AutoAct:true|PosDataSrc:internal|TAC:000"
+            << "ELT Serial" << QStringList{"TAC not found"};
+        QTest::newRow("product without TAC")
+            << labelText("AB1234500001", "1030-8003A1") << QString()
+            << "HexID:193DF380C6FFBFF|SerialNb:00000|AutoAct:true|PosDataSrc:external|TAC:000"
+            << "" << QStringList{"TAC limit reached", "TAC not found"};
+        QTest::newRow("not in the catalogue")
+            << labelText("AB1234500001", "1030-8004A1") << QString()
+            << "HexID:193DF380C6FFBFF|SerialNb:00000|AutoAct:true|PosDataSrc:external"
+            << "" << QStringList{"TAC limit reached"};
+    }
+    void productInfos()
+    {
+        QFETCH(QString, scan);
+        QFETCH(QString, esn);
+        QFETCH(QString, infos);
+        QFETCH(QString, protocols);
+        QFETCH(QStringList, boxes);
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        readyPage(page, host, "10500000-000000");
+        child<QCheckBox>(&page, "dftHexIdBox")->click();
+        type(&page, "partNbLine", scan);
+        if (!esn.isEmpty())
+            page.slotSetInformations(beaconFields("8002", esn, "70000"));
+        int dialogs = 0;
+        VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialogs(&dialogs));
+        page.slotHexIdButton();
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(writtenInfos(), (QStringList{infos, protocols}));
+        QStringList shown = prompts.texts();
+        shown.removeAll(QStringLiteral("1 serial numbers remaining before TAC limit reached"));
+        QCOMPARE(shown, boxes);
+    }
+
+    void generateWithoutList()
+    {
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        readyPage(page, host, "10500000-000000");
+        int dialogs = 0;
+        VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialogs(&dialogs));
+        // Two entries, or none: a cancelled dialog.
+        for (const QByteArray &list : {QByteArray("1C64000000FFBFF|12345"), QByteArray()}) {
+            qputenv("FAKE_HEXID_LIST", list);
+            page.slotHexIdButton();
+            QCOMPARE(child<QLineEdit>(&page, "hexIdLine")->text(), QStringLiteral("193DF380C6FFBFF"));
+        }
+        QCOMPARE(dialogs, 2);
+        for (const Asked &a : prompts.asked())
+            QVERIFY2(!a.text.contains("HexID"), qPrintable(a.text)); // no ticket query
+    }
+
+    void typedHexIdAndDate()
+    {
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        readyPage(page, host, "10500000-000000");
+        child<QCheckBox>(&page, "dftHexIdBox")->click(); // unlocks the typed ID
+        auto *hex = child<QLineEdit>(&page, "hexIdLine");
+        QVERIFY(hex->isEnabled());
+        child<QLineEdit>(&page, "dateLine")->setText("000000");
+        hex->selectAll();
+        QTest::keyClicks(hex, "1C64000000FFBFF");
+        QList<QStringList> table;
+        VessoraQtTest::ModalAnswerer answerer([&](QWidget *w) {
+            auto *dialog = qobject_cast<TableDialog *>(w);
+            if (!dialog)
+                return false;
+            auto *t = dialog->findChild<QTableWidget *>("tableWidget");
+            table << QStringList{t->item(6, 1)->text()};
+            dialog->accept();
+            return true;
+        });
+        page.slotWriteConfig();
+        QCOMPARE(table, QList<QStringList>{{"2000-01-01"}});
+        QString record = message + "011170131225FFFFFF";
+        record += liveCodeTrailer(record);
+        QCOMPARE(host.writes.value(1), "perm/LiveCode/code=" + record);
+    }
+
+    void writeWithoutDatabase_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void writeWithoutDatabase()
+    {
+        QFETCH(bool, ok);
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        readyPage(page, host, "10500042-251201");
+        prompts.answer(serverQuestion, QMessageBox::No);
+        page.slotTimeOut(); // offline
+        prompts.clear();
+        int tables = 0;
+        VessoraQtTest::ModalAnswerer answerer([&](QWidget *w) {
+            auto *dialog = qobject_cast<TableDialog *>(w);
+            if (!dialog)
+                return false;
+            ++tables;
+            ok ? dialog->accept() : dialog->reject();
+            return true;
+        });
+        page.slotWriteConfig();
+        QCOMPARE(tables, 1);
+        QCOMPARE(prompts.texts(),
+                 QStringList{"Database not connected\r\nWrite parameters unavailable"});
+        const Asked &a = prompts.asked().first();
+        QCOMPARE(a.title, QStringLiteral("Warning"));
+        QCOMPARE(a.icon, QMessageBox::Warning);
+        QVERIFY(!a.hasParent);
+        QVERIFY(host.writes.isEmpty());
+    }
+
+    void print()
+    {
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        readyPage(page, host, "10500000-000000", true);
+        type(&page, "partNbLine", labelText("AB1234501234", "1030-80012A1"));
+        QVariant entries;
+        QVariant kind;
+        bool printed = true;
+        VessoraQtTest::ModalAnswerer answerer([&](QWidget *w) {
+            if (w->objectName() != QLatin1String("fakePrintDialog"))
+                return false;
+            entries = w->property("printData");
+            kind = w->property("kind");
+            printed = w->property("printedData").toBool();
+            static_cast<QDialog *>(w)->reject();
+            return true;
+        });
+        child<QPushButton>(&page, "printButton")->click();
+        QCOMPARE(kind.toUInt(), 2u);
+        QCOMPARE(entries.toStringList(),
+                 (QStringList{"01234", "193DF380C6FFBFF", "true",
+                              labelText("AB1234501234", "1030-80012A1"), ""}));
+        QVERIFY(!printed);
+
+        // Without the library: one debug line, nothing shown.
+        MwTarn2AsTab::setPrintLibraryPath(env.tmp() + "/nowhere/LabelPrinter");
+        child<QPushButton>(&page, "printButton")->click();
+        QCOMPARE(answerer.count(), 1);
+        MwTarn2AsTab::setPrintLibraryPath(QStringLiteral(FAKE_LABEL_PRINTER));
+    }
+};
+
+QTEST_MAIN(TestProductionWrite)
+#include "test_production_write.moc"
