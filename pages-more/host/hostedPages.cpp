@@ -1,5 +1,6 @@
 #include "hostedPages.h"
 #include "MwDealerTab.h"
+#include "MwFactoryTab.h"
 #include "MwTuvTab.h"
 
 #include <QWidget>
@@ -19,6 +20,7 @@ const QList<HostedPage> &hostedPages()
     static const QList<HostedPage> pages = {
         {"dealer", "Dealer", createPage<MwDealerTab>},
         {"tuv", "Test House", createPage<MwTuvTab>},
+        {"factory", "Marine Factory", createPage<MwFactoryTab>},
     };
     return pages;
 }

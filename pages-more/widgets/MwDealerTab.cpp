@@ -10,6 +10,7 @@
 #include "USiteSettings.h"
 #include "beaconPaths.h"
 #include "beaconValues.h"
+#include "gnssText.h"
 #include "hexDecoderUrl.h"
 #include "liveCode.h"
 #include "printClass.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr int serialsPerTac = 16384;
 constexpr int hexIdListSize = 3;
 constexpr int liveCodeDigits = 60;
-const QString warningSign = QStringLiteral("\u26A0Error\u26A0");
 
 bool isHexText(const QString &text, int length)
 {
@@ -175,26 +175,6 @@ void MwDealerTab::fillModelsByZNumber(UProdSql *catalogue, int zNumber)
     enableAutoBoxByName();
 }
 
-void MwDealerTab::showGnss(int gpsEnable)
-{
-    if (gnssFitted == QLatin1String("00")) {
-        ui->gnssText->setText(gpsEnable == 1 ? warningSign : QStringLiteral("Disable"));
-    } else if (gnssFitted == QLatin1String("01")) {
-        if (gpsEnable != 1) {
-            ui->gnssText->setText(QStringLiteral("Disable"));
-            return;
-        }
-        UProdSql *catalogue = new UProdSql;
-        const QStringList products = catalogue->productsByZNumber(ui->modelText->text().toInt());
-        const bool rlm = !products.isEmpty()
-            && catalogue->getOptions(products.first()).contains(QLatin1String("RLM"));
-        delete catalogue;
-        ui->gnssText->setText(rlm ? QStringLiteral("RLS") : QStringLiteral("Enable"));
-    } else {
-        ui->gnssText->setText(warningSign);
-    }
-}
-
 void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
 {
     gnssFitted.clear();
@@ -235,7 +215,9 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
         } else if (path == QLatin1String(beaconPath::aisEnable)) {
             ui->aisText->setText(hexNumber(value) == 1 ? mmsi : QStringLiteral("Disable"));
         } else if (path == QLatin1String(beaconPath::gpsEnable)) {
-            showGnss(hexNumber(value));
+            const int fitted = gnssFitted.isEmpty() ? gnssFittedNotMet : hexNumber(gnssFitted);
+            ui->gnssText->setText(
+                gnssText(fitted, hexNumber(value), ui->modelText->text().toInt()));
         } else if (path == QLatin1String(beaconPath::longSelfTestLimit)) {
             selfTestLimit = hexNumber(value);
         } else if (path == QLatin1String(beaconPath::longSelfTestCount)) {

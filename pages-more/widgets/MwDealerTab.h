@@ -55,7 +55,6 @@ private:
     void fillModelsByZNumber(UProdSql *catalogue, int zNumber);
     void enableAutoBoxByName();
     void enableHruByAutoBox();
-    void showGnss(int gpsEnable);
 
     Ui::MwDealerTab *ui;
     QString gnssFitted;

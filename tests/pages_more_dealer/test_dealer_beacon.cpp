@@ -55,8 +55,8 @@ private slots:
         button(window, "connectButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(idle(window), 15000);
         QLineEdit *model = page->findChild<QLineEdit *>("modelText");
-        // The model code as the main window reads the layout's default (either byte order).
-        QTRY_VERIFY(model->text() == QLatin1String("128") || model->text() == QLatin1String("32768"));
+        // The sample layout's model code as the main window reads it (NVRAM byte order).
+        QTRY_COMPARE(model->text(), QStringLiteral("32768"));
         QVERIFY(!page->findChild<QComboBox *>("versionBox")->currentText().isEmpty());
         QCOMPARE(page->findChild<QLineEdit *>("pcbSnText")->text(), QString("0012345"));
         QCOMPARE(page->liveCodeRecord(), QString::fromLatin1(hex(sim->value("perm/LiveCode/code"))));

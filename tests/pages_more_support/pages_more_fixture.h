@@ -85,6 +85,10 @@ struct Product
     QString tac;
     int batteryYears;
     QString protocols;
+    QString pcb = QStringLiteral("PCB-1");
+    QString partNumber = QString();
+    QString bodyMark = QString();
+    QString projectName = QString();
 };
 
 // Creates (replaces) the catalogue at `path`; false with the reason in *error.
@@ -108,10 +112,12 @@ inline bool writeCatalogue(const QString &path, const QList<Product> &products,
             if (!ok)
                 break;
             q.prepare(QStringLiteral("INSERT INTO Product (ProductName, ZNumber, Brand, PCB, "
-                                     "BeaconType, TAC, Options, BatteryYears, Protocols) "
-                                     "VALUES (?, ?, ?, 'PCB-1', ?, ?, ?, ?, ?)"));
-            for (const QVariant &v : QVariantList{p.name, p.zNumber, p.brand, p.beaconType, p.tac,
-                                                  p.options, p.batteryYears, p.protocols})
+                                     "BeaconType, TAC, Options, BatteryYears, Protocols, "
+                                     "PartNumber, BodyMark, ProjectName) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            for (const QVariant &v : QVariantList{p.name, p.zNumber, p.brand, p.pcb, p.beaconType,
+                                                  p.tac, p.options, p.batteryYears, p.protocols,
+                                                  p.partNumber, p.bodyMark, p.projectName})
                 q.addBindValue(v);
             ok = q.exec();
         }

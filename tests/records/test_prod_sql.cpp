@@ -220,7 +220,7 @@ private slots:
             QCOMPARE(sql.productsByZNumber(0x8001), QStringList({"Tarn2 K7M ELT"}));
             QVERIFY(!sql.productsByZNumber(0x8002).isEmpty());
             QVERIFY(sql.getTacList(sql.productByPartNumber("1030-8001")).contains("103"));
-            QVERIFY(sql.getOptions(sql.productsByZNumber(0x80).first()).contains("AIS"));
+            QVERIFY(sql.getOptions(sql.productsByZNumber(0x8000).first()).contains("AIS"));
             QVERIFY(sql.getOptions("Lumo PLB GNSS").contains("GNSS"));
         }
         qputenv("XDG_CONFIG_DIRS", QFile::encodeName(env.xdgConfigDirs()));

@@ -1,0 +1,342 @@
+// The marine factory page's hex ID generation, programming and label printing.
+#include "HexIDialog.h"
+#include "MwFactoryTab.h"
+#include "PrintChoiceDialog.h"
+#include "ULogSql.h"
+#include "UPrefSql.h"
+#include "UProdSql.h"
+#include "UPrompt.h"
+#include "beaconPaths.h"
+#include "factoryChecks.h"
+#include "factoryMessage.h"
+#include "esnText.h"
+#include "liveCode.h"
+#include "printClass.h"
+#include "programVersion.h"
+#include "rlsCountries.h"
+#include "ui_MwFactoryTab.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace factoryMessage;
+
+namespace {
+
+constexpr int hexIdListSize = 3;
+constexpr int minLiveCodeDigits = 22; // the ID needs the record's first eleven bytes
+const QString redMark = QStringLiteral("QLineEdit { background-color: red }");
+
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+bool isHexRecord(const QString &text)
+{
+    if (text.size() < minLiveCodeDigits || text.size() % 2 != 0)
+        return false;
+    const QString digits = QStringLiteral("0123456789abcdefABCDEF");
+    for (const QChar c : text) {
+        if (!digits.contains(c))
+            return false;
+    }
+    return true;
+}
+
+// Two PCB serial numbers name the same board when their decimal values agree (the local log
+// keeps them as integers), else when the texts do.
+bool samePcb(const QString &a, const QString &b)
+{
+    bool okA = false;
+    bool okB = false;
+    const qlonglong na = a.toLongLong(&okA, 10);
+    const qlonglong nb = b.toLongLong(&okB, 10);
+    return okA && okB ? na == nb : a == b;
+}
+
+void closeBox(const QString &text)
+{
+    UPromptRequest box;
+    box.text = text;
+    box.buttons = QMessageBox::Close;
+    UPrompt::ask(box);
+}
+
+}
+
+QStringList MwFactoryTab::buildProductInfos(UProdSql *catalogue)
+{
+    QStringList infos{QStringLiteral("HexID:%1").arg(ui->hexIdText->text()),
+                      QStringLiteral("SerialNb:%1").arg(ui->csnSnText->text()),
+                      QStringLiteral("AutoAct:true")};
+    const QStringList products = catalogue->productsByZNumber(ui->zNbText->text().toInt());
+    const QString product = products.value(0);
+    const QString options = products.isEmpty() ? QString() : catalogue->getOptions(product);
+    infos << QStringLiteral("PosDataSrc:%1")
+                 .arg(options.contains(QLatin1String("GNSS"), Qt::CaseInsensitive)
+                          ? QStringLiteral("internal")
+                          : QStringLiteral("external"));
+    if (!products.isEmpty()) {
+        const int tac = tacOfSerial(catalogue->getTacList(product), ui->csnSnText->text().toInt());
+        if (tac >= 0)
+            infos << QStringLiteral("TAC:%1").arg(tac);
+    }
+    if (options.contains(QLatin1String("121.5"), Qt::CaseInsensitive))
+        infos << QStringLiteral("Aux:121.5");
+    return infos;
+}
+
+void MwFactoryTab::generateDefaultHexId()
+{
+    UProdSql *catalogue = new UProdSql;
+    QStringList *allowed = selectedProtocols(catalogue);
+    const QStringList tacs = allowed ? catalogue->getTacList(ui->versionBox->currentText())
+                                     : QStringList();
+    delete catalogue;
+    if (!allowed)
+        return;
+    const QString protocol = firstTemplateProtocol(*allowed);
+    delete allowed;
+    if (protocol.isEmpty()) {
+        closeBox(QStringLiteral("Serial protocols not found in list of allowed protocols"));
+        return;
+    }
+    const int country = ui->countryCodeBox->currentText().left(3).toInt();
+    const int csn = ui->csnSnText->text().toInt();
+    BuildError error = BuildError::None;
+    const QString message = defaultMessage(protocol, country, csn, tacs, &error);
+    switch (error) {
+    case BuildError::None:
+        break;
+    case BuildError::UnknownProtocol:
+    case BuildError::NoCountry:
+        closeBox(QStringLiteral("No country chosen for the default Hex ID."));
+        return;
+    case BuildError::NoTac:
+        closeBox(QStringLiteral("No TAC for serial number %1 in the product's TAC list.").arg(csn));
+        return;
+    case BuildError::TacOutOfRange:
+        closeBox(QStringLiteral("TAC %1 does not fit the %2 protocol.")
+                     .arg(tacOfSerial(tacs, csn))
+                     .arg(protocol));
+        return;
+    }
+    beaconLiveCode = message;
+    ui->hexIdText->setText(hexIdFromMessage(beaconLiveCode));
+    beaconLiveCode += liveCodeStamp(ui->pcbSnText->text());
+    beaconLiveCode += liveCodeTrailer(beaconLiveCode);
+}
+
+void MwFactoryTab::askHexId()
+{
+    UProdSql *catalogue = new UProdSql;
+    QStringList *productInfos = new QStringList(buildProductInfos(catalogue));
+    QStringList *allowed = selectedProtocols(catalogue);
+    delete catalogue;
+    HexIDialog *dialog = new HexIDialog(this, productInfos, allowed);
+    if (dialog->exec() == QDialog::Accepted) {
+        const QStringList ids = dialog->hexIdList();
+        // A list without its three texts (no coder library) counts as a cancelled dialog.
+        if (ids.size() >= hexIdListSize) {
+            if (isRlsAllowed(dialog->decodedLines(), programFolder())) {
+                beaconLiveCode = ids.at(2);
+                beaconLiveCode += liveCodeStamp(ui->pcbSnText->text());
+                beaconLiveCode += liveCodeTrailer(beaconLiveCode);
+                ui->hexIdText->setText(ids.at(0));
+            } else {
+                UPrompt::warning(this, tr("RLS not Allowed"),
+                                 QStringLiteral("Your country does not allowed RLS Protocol.\n"
+                                                "If your country regulation has recently change, "
+                                                "please contact client support."),
+                                 QMessageBox::Close);
+            }
+        }
+    }
+    delete dialog;
+    delete productInfos;
+    delete allowed;
+}
+
+void MwFactoryTab::slotHexIdButton()
+{
+    const QString before = beaconLiveCode;
+    if (ui->defaultHexIdBox->isChecked())
+        generateDefaultHexId();
+    else
+        askHexId();
+
+    const QString hexId = ui->hexIdText->text();
+    const QString pcb = ui->pcbSnText->text();
+    bool otherPcb = false;
+    ULogSql *log = new ULogSql;
+    if (log->serialExistsForHexId(hexId) && log->serialExistsForPcb(pcb)) {
+        for (const QString &serial : log->pcbSerialsByHexId(hexId)) {
+            if (!serial.isEmpty() && !samePcb(serial, pcb)) {
+                otherPcb = true;
+                break;
+            }
+        }
+    }
+    delete log;
+    // Asked about a LiveCode this press produced.
+    const bool produced = !beaconLiveCode.isEmpty() && beaconLiveCode != before;
+    if (otherPcb && produced && ui->warningBox->isChecked()
+        && UPrompt::question(nullptr, QString(),
+                             QStringLiteral("Hex ID exist on another PCB. Keep it?"), QString())
+               != QMessageBox::Yes) {
+        beaconLiveCode = before;
+        ui->hexIdText->setText(hexIdFromMessage(before));
+    }
+    if (beaconLiveCode != before)
+        ui->hexIdText->setStyleSheet(redMark);
+}
+
+void MwFactoryTab::slotProgBeacon()
+{
+    UProdSql *catalogue = new UProdSql;
+    const QString product = ui->versionBox->currentText();
+    ui->zNbText->setText(QString::number(catalogue->getZNumber(product)));
+    const QString zNumber = ui->zNbText->text();
+    const QString path = beaconDataFile(zNumber);
+    if (!QFile::exists(path)) {
+        delete catalogue;
+        UPrompt::information(this, QStringLiteral("Vessora"),
+                             QStringLiteral("vqx file is missing (%1)").arg(path),
+                             QMessageBox::Close);
+        return;
+    }
+    const QString csn = ui->csnSnText->text();
+    bool csnOk = false;
+    const int csnNumber = csn.toInt(&csnOk, 10);
+    if (!csnOk || csnNumber <= 0 || csnNumber > 999999) {
+        delete catalogue;
+        UPrompt::warning(nullptr, QString(),
+                         QStringLiteral("No serial number (CSN) to program: the beacon has none "
+                                        "and the ticket server gave none."));
+        return;
+    }
+    // Writing anything but a whole record would wipe the beacon's LiveCode.
+    if (!isHexRecord(beaconLiveCode)) {
+        delete catalogue;
+        UPrompt::warning(nullptr, QString(),
+                         QStringLiteral("No valid LiveCode to program: read the beacon or "
+                                        "generate a Hex ID first."));
+        return;
+    }
+    const bool ais = catalogue->getOptions(product).contains(QLatin1String("AIS"));
+    const QString mmsi = ais ? factoryChecks::aisIdentity(
+                                   catalogue->beaconTypeByZNumber(zNumber.toInt()), csnNumber)
+                             : QString();
+    const bool corda = catalogue->getProjectName(product) == QLatin1String("CORDA");
+    delete catalogue;
+
+    QString details = QStringLiteral("Load file: %1\r\n").arg(QFileInfo(path).fileName())
+        + QStringLiteral("Hex ID: %1\r\n").arg(ui->hexIdText->text())
+        + QStringLiteral("CSN: %1\r\n").arg(csn);
+    if (ais)
+        details += QStringLiteral("AIS Tx ID: %1\r\n").arg(mmsi);
+    if (UPrompt::question(nullptr, QString(), QStringLiteral("Programmed Information"), details)
+        != QMessageBox::Yes)
+        return;
+
+    // Everything the writes and records need, taken before the first emission: the import
+    // makes the main window show the beacon again, which refreshes the view.
+    const QString liveCode = beaconLiveCode;
+    const QString hexId = ui->hexIdText->text();
+    const bool unprogrammed = ui->atpBox->isChecked();
+    const QString brand = ui->brandBox->currentText();
+    const QString pcb = ui->pcbSnText->text();
+    const QString aisText = ui->aisText->text();
+    const QString gnssText = ui->gnssText->text();
+    const QString batch = ui->batchEdit->text();
+    const QString partNumber = ui->partNbText->text();
+    const QString identFix = pcbIdentFix;
+
+    UPrefSql *preferences = new UPrefSql;
+    preferences->incMidUse(ui->countryCodeBox->currentText());
+    delete preferences;
+
+    const QString esn = factoryChecks::esnForProgramming(beaconEsn, unprogrammed, corda);
+    beaconEsn = esn;
+
+    // The product's data file first: its values never replace the identity written after it.
+    emit sigImportParam(path);
+    if (!identFix.isEmpty())
+        emit sigWriteParam(QLatin1String(beaconPath::pcbIdent), identFix);
+    emit sigWriteParam(QLatin1String(beaconPath::liveCode), liveCode);
+    emit sigWriteParam(QLatin1String(beaconPath::esn), toHexAscii(esn, esnHexLength));
+    emit sigWriteParam(QLatin1String(beaconPath::modelCode),
+                       QStringLiteral("%1").arg(zNumber.toInt(), 4, 16, QLatin1Char('0')));
+    if (ais)
+        emit sigWriteParam(QLatin1String(beaconPath::mmsi),
+                           QStringLiteral("%1").arg(mmsi.toUInt(), 8, 16, QLatin1Char('0')));
+    emit sigWriteParams();
+
+    ui->hexIdText->setStyleSheet(QString());
+    programmed = true;
+
+    ULogSql *log = new ULogSql;
+    log->addProgramming({csn, product, brand, hexId, zNumber, pcb, aisText, gnssText});
+    delete log;
+
+    catalogue = new UProdSql;
+    const QString bodyMark = catalogue->getBodyMark(product);
+    delete catalogue;
+    recordOnServer({zNumber + QLatin1Char('-') + csn, hexId, brand + QLatin1Char(' ') + product,
+                    unprogrammed ? QStringLiteral("Unprog") : QStringLiteral("Prog"), QString(),
+                    pcb, batch, QString(), partNumber, bodyMark, QString(), QString(),
+                    QStringLiteral("VSR ") + programVersion});
+}
+
+void MwFactoryTab::slotPrintLabels()
+{
+    if (!programmed && ui->warningBox->isChecked()
+        && UPrompt::question(nullptr, QString(), QStringLiteral("Beacon has not been programmed."),
+                             QStringLiteral("Do you want print forms?"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    UProdSql *catalogue = new UProdSql;
+    const QString beaconType = catalogue->beaconTypeByZNumber(ui->zNbText->text().toInt());
+    const QString bodyMark = catalogue->getBodyMark(ui->versionBox->currentText());
+    delete catalogue;
+
+    QList<bool> enabled{true, beaconType == QLatin1String("PLB"), true, true, true,
+                        beaconType == QLatin1String("EPIRB")};
+    PrintChoiceDialog chooser(nullptr, &enabled, &printChoices);
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+
+    LabelPrintRecord record;
+    record.unprogrammed = ui->atpBox->isChecked();
+    record.beaconType = beaconType;
+    record.brand = ui->brandBox->currentText();
+    record.productName = ui->versionBox->currentText();
+    record.serialNumber = ui->csnSnText->text();
+    record.zNumber = ui->zNbText->text();
+    record.hexId = ui->hexIdText->text();
+    record.liveCode = beaconLiveCode;
+    record.batchNumber = ui->batchEdit->text();
+    record.aisId = ui->aisText->text();
+    record.hruMonth = twoDigits(ui->hruMonthSpin->value());
+    record.hruYear = twoDigits(ui->hruYearSpin->value());
+    record.batteryMonth = twoDigits(ui->battMonthSpin->value());
+    record.batteryYear = twoDigits(ui->battYearSpin->value());
+
+    printClass printer(this, &record);
+    printChoices = chooser.checkedChoices();
+    // Only the documents offered for this beacon type; the ticks of the others are kept.
+    const QList<bool> chosen = chooser.printableChoices();
+    for (int document = 0; document < printDocumentCount; ++document) {
+        if (chosen.value(document))
+            printer.print(PrintDocument(document));
+    }
+
+    recordOnServer({ui->zNbText->text() + QLatin1Char('-') + ui->csnSnText->text(),
+                    ui->hexIdText->text(),
+                    ui->brandBox->currentText() + QLatin1Char(' ') + ui->versionBox->currentText(),
+                    QStringLiteral("Print"), batteryExpiry(), ui->pcbSnText->text(),
+                    ui->batchEdit->text(), QString(), ui->partNbText->text(), bodyMark, QString(),
+                    QString(), QStringLiteral("VSR ") + programVersion});
+}

@@ -1,0 +1,107 @@
+// The marine factory page: identifies a beacon read through the programming pen, lets the
+// operator choose its brand, product and country and whether it stays unprogrammed for the
+// acceptance test, checks its PCB identification and serial number (CSN) against the ticket
+// server's pool, and programs it, resets its history and prints its labels and forms. The
+// ticket server's state is shown as a coloured picture.
+#ifndef VESSORA_MWFACTORYTAB_H
+#define VESSORA_MWFACTORYTAB_H
+
+#include "UNvField.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QTimer;
+class UProdSql;
+
+namespace Ui {
+class MwFactoryTab;
+}
+
+class MwFactoryTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MwFactoryTab(QWidget *parent);
+    ~MwFactoryTab() override;
+
+    // The folder holding "vqx/ZNumber" and the RLS country list; empty (the default) means
+    // the program's folder. Read on every use.
+    static void setProgramFolder(const QString &folder);
+    static QString programFolder();
+    // "<program folder>/vqx/ZNumber/Z<n>.vqx"
+    static QString beaconDataFile(const QString &zNumber);
+
+    // The allowed protocols of the chosen product; null when none is chosen. The caller
+    // deletes the list.
+    QStringList *selectedProtocols(UProdSql *catalogue);
+    void fillModelsByPcb(UProdSql *catalogue, const QString &pcb);
+    void fillModelsByZNumber(UProdSql *catalogue, int zNumber);
+    // The productInfos list for the hex-ID dialog.
+    QStringList buildProductInfos(UProdSql *catalogue);
+
+    QString liveCodeRecord() const { return beaconLiveCode; }
+    QString esnText() const { return beaconEsn; }
+    QString pendingPcbIdentFix() const { return pcbIdentFix; }
+    bool isServerReachable() const { return serverReachable; }
+    bool isProgrammed() const { return programmed; }
+
+signals:
+    void sigImportParam(QString path);
+    void sigResetFactory();
+    void sigWriteParam(QString param, QString value);
+    void sigWriteParams();
+    void sigSendSpecCmd(QString command);
+
+public slots:
+    void slotClear();
+    void slotSpecificData(QString command, QString data);
+    void slotSetEnable(bool ena);
+    void slotSetInformations(QList<UNvField> nvfields);
+    void slotTimeOut();
+    void slotPrintLabels();
+    void slotUpdateBrand(QString brandName);
+    void slotUpdateVersion(QString versionName);
+    void slotUpdateAuto(bool checked);
+    void slotUpdateAtp(bool checked);
+    void slotHexIdButton();
+    void slotPrinterSettings();
+    void slotResetBatt();
+    void slotProgBeacon();
+
+private:
+    enum class ModelFill { ByPcb, ByZNumber };
+
+    void fillModels(UProdSql *catalogue, ModelFill member, const QString &pcb, int zNumber);
+    void showProductChoice(UProdSql *catalogue, const QString &product);
+    void enableHruByAutoBox();
+    void checkPcbIdent(QString &identHex);
+    void checkCsn();
+    bool takeCsn(const QString &answer, const QString &suffix);
+    void setOperationsEnabled(bool enabled);
+    void generateDefaultHexId();
+    void askHexId();
+    // A record of the ticket server (ref "Reset", "Prog", "Unprog", "Print"); tests the
+    // server again when it is or becomes unreachable.
+    void recordOnServer(const QStringList &values);
+    QString batteryExpiry() const;
+
+    Ui::MwFactoryTab *ui;
+    QTimer *serverTimer;
+    int esnHexLength;
+    bool programmed;
+    bool serverReachable;
+    QString beaconEsn;
+    QString beaconLiveCode;
+    QString pcbIdentFix;
+    QString beaconZNumber;
+    QList<bool> printChoices;
+    // False while the CSN check left the beacon without a serial number it may keep:
+    // Program, Reset and Print stay disabled.
+    bool csnSettled;
+};
+
+#endif

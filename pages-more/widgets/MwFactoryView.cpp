@@ -1,0 +1,268 @@
+// The marine factory page's beacon view, its PCB identification and CSN checks, the ticket
+// server test and the history reset.
+#include "MwFactoryTab.h"
+#include "UProdSql.h"
+#include "UPrompt.h"
+#include "UTicketSql.h"
+#include "beaconPaths.h"
+#include "beaconValues.h"
+#include "factoryChecks.h"
+#include "gnssText.h"
+#include "liveCode.h"
+#include "programVersion.h"
+#include "ui_MwFactoryTab.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QPixmap>
+#include <QTimer>
+
+using namespace beaconValues;
+using namespace factoryChecks;
+
+namespace {
+
+constexpr int firstBatteryYear = 2020;
+constexpr int hruYears = 2;
+constexpr int serverRetryMs = 4000;
+const QString acceptanceSuffix = QStringLiteral("-A");
+
+QMessageBox::StandardButton askYesNo(QMessageBox::Icon icon, const QString &text,
+                                     const QString &informative,
+                                     QMessageBox::StandardButton defaultButton)
+{
+    UPromptRequest box;
+    box.icon = icon;
+    box.text = text;
+    box.informativeText = informative;
+    box.buttons = QMessageBox::Yes | QMessageBox::No;
+    box.defaultButton = defaultButton;
+    return UPrompt::ask(box);
+}
+
+}
+
+void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
+{
+    const QString previousEsn = beaconEsn;
+    QString mmsi;
+    int gnssFitted = gnssFittedNotMet;
+    int longTestLimit = 0;
+    int testsPassed = 0;
+    UProdSql *catalogue = new UProdSql;
+    for (const UNvField &field : nvfields) {
+        const QString path = field.fullName();
+        const QString value = field.beaconValue();
+        if (path == QLatin1String(beaconPath::modelCode)) {
+            const int zNumber = hexNumber(value);
+            beaconZNumber = QString::number(zNumber);
+            ui->zNbText->setText(beaconZNumber);
+            fillModelsByPcb(catalogue, catalogue->pcbByZNumber(zNumber));
+            const QString product = ui->versionBox->currentText();
+            ui->partNbText->setText(catalogue->getPartNumber(product));
+            ui->datamatrixEdit->setFocus();
+            if (ui->battYearSpin->value() == firstBatteryYear) {
+                const QDate today = QDate::currentDate();
+                ui->battMonthSpin->setValue(today.month());
+                ui->battYearSpin->setValue(today.year() + catalogue->getBatteryYears(product));
+                ui->hruMonthSpin->setValue(today.month());
+                ui->hruYearSpin->setValue(today.year() + hruYears);
+            }
+        } else if (path == QLatin1String(beaconPath::pcbIdent)) {
+            ui->pcbSnText->setText(pcbIdentText(value));
+            QString identHex = value;
+            checkPcbIdent(identHex);
+        } else if (path == QLatin1String(beaconPath::esn)) {
+            esnHexLength = value.size();
+            beaconEsn = bytesText(value);
+            ui->atpBox->setChecked(beaconEsn.endsWith(acceptanceSuffix) || beaconEsn.isEmpty());
+            if (ui->atpBox->isChecked()) {
+                ui->partNbText->setEnabled(false);
+                ui->zNbText->setText(beaconZNumber);
+                ui->countryCodeBox->setEnabled(false);
+            }
+            ui->csnSnText->setText(serialOfEsn(beaconEsn));
+        } else if (path == QLatin1String(beaconPath::gnssFitted)) {
+            gnssFitted = hexNumber(value);
+        } else if (path == QLatin1String(beaconPath::liveCode)) {
+            beaconLiveCode = value;
+            ui->hexIdText->setText(liveCodeHexId(value));
+        } else if (path == QLatin1String(beaconPath::mmsi)) {
+            mmsi = QString::number(hexNumber(value));
+        } else if (path == QLatin1String(beaconPath::aisEnable)) {
+            ui->aisText->setText(hexNumber(value) == 1 ? mmsi : QStringLiteral("Disable"));
+        } else if (path == QLatin1String(beaconPath::gpsEnable)) {
+            ui->gnssText->setText(
+                gnssText(gnssFitted, hexNumber(value), ui->zNbText->text().toInt()));
+        } else if (path == QLatin1String(beaconPath::longSelfTestLimit)) {
+            longTestLimit = hexNumber(value);
+        } else if (path == QLatin1String(beaconPath::longSelfTestCount)) {
+            ui->gnssTestText->setText(QString::number(longTestLimit - hexNumber(value)));
+        } else if (path == QLatin1String(beaconPath::confTestsPassed)) {
+            testsPassed = hexNumber(value);
+        } else if (path == QLatin1String(beaconPath::confTestsFailed)) {
+            ui->selfTestText->setText(QString::number(testsPassed + hexNumber(value)));
+        } else if (path == QLatin1String(beaconPath::productTicks)) {
+            ui->prodActiveText->setText(ticksText(hexNumber(value)));
+        } else if (path == QLatin1String(beaconPath::batteryTicks)) {
+            ui->batteryText->setText(ticksText(hexNumber(value)));
+        }
+    }
+    if (!ui->infoBox->isEnabled()) {
+        ui->infoBox->setEnabled(true);
+        ui->resetButton->setEnabled(true);
+    }
+    if (ui->swVersionText->text().isEmpty())
+        emit sigSendSpecCmd(QStringLiteral("ver\r"));
+    if (previousEsn.isEmpty())
+        checkCsn();
+    delete catalogue;
+}
+
+void MwFactoryTab::checkPcbIdent(QString &identHex)
+{
+    const bool marked = pcbIdentDecoded(identHex).contains(QLatin1Char('*'));
+    if (marked && pcbIdentHasValidChecksum(identHex))
+        return;
+    if (!pcbIdentFix.isEmpty() || !ui->warningBox->isChecked())
+        return;
+    if (askYesNo(QMessageBox::Critical, QStringLiteral("PCB Identification ERROR"),
+                 QStringLiteral("Checksum coded invalid.\nPlease contact R&D.\nFix on Programming?"),
+                 QMessageBox::NoButton)
+        != QMessageBox::Yes)
+        return;
+    const QString fixed = pcbIdentWithChecksum(identHex);
+    if (fixed.isEmpty()) {
+        qWarning() << "MwFactoryTab: no room for a checksum in the PCB identification" << identHex;
+        return;
+    }
+    identHex = fixed;
+    pcbIdentFix = fixed;
+}
+
+// Sets the beacon's CSN from a pool answer with the ESN suffix given; false (nothing changes)
+// when the answer is no single number from 1 to 999999.
+bool MwFactoryTab::takeCsn(const QString &answer, const QString &suffix)
+{
+    int csn = 0;
+    if (readPoolAnswer(answer, &csn) != PoolAnswer::Valid) {
+        if (!answer.isEmpty())
+            qWarning() << "MwFactoryTab: unusable CSN from the pool" << answer;
+        return false;
+    }
+    beaconEsn = csnText(csn) + suffix;
+    ui->csnSnText->setText(beaconEsn.section(QLatin1Char('-'), 0, 0));
+    return true;
+}
+
+void MwFactoryTab::checkCsn()
+{
+    const QString beaconCsn = ui->csnSnText->text();
+    bool isNumber = false;
+    const int beaconNumber = beaconCsn.toInt(&isNumber, 10);
+    // Without the pool the beacon may keep only a serial number of its own.
+    const bool beaconHasCsn = isNumber && beaconNumber > 0;
+    if (!serverReachable) {
+        setOperationsEnabled(beaconHasCsn);
+        slotTimeOut();
+        return;
+    }
+    const int modelZ = beaconZNumber.toInt();
+    if (modelZ == 0) {
+        setOperationsEnabled(beaconHasCsn);
+        return;
+    }
+    UProdSql *catalogue = new UProdSql;
+    const int poolZ = catalogue->firstZNumberByPcb(catalogue->pcbByZNumber(modelZ)).toInt();
+    delete catalogue;
+    const QString pcb = ui->pcbSnText->text();
+
+    UTicketSql *tickets = new UTicketSql;
+    const QString poolAnswer = tickets->findCsn(pcb, poolZ, &serverReachable);
+    int poolNumber = 0;
+    const PoolAnswer pool = readPoolAnswer(poolAnswer, &poolNumber);
+    bool settled = false;
+    if (beaconHasCsn && pool == PoolAnswer::Valid && beaconNumber == poolNumber) {
+        settled = true;
+    } else if (beaconCsn.isEmpty() && pool != PoolAnswer::Invalid) {
+        const QString answer = pool == PoolAnswer::Valid
+            ? poolAnswer
+            : tickets->allocateCsn(pcb, poolZ, &serverReachable);
+        settled = serverReachable && takeCsn(answer, acceptanceSuffix);
+    } else {
+        qWarning() << "Error CSN mismatch";
+        const bool overwrite = ui->warningBox->isChecked()
+            && askYesNo(QMessageBox::Critical, QStringLiteral("CSN ERROR"),
+                        QStringLiteral("Mismatch between beacon CSN (%1)\nand database (%2).\n"
+                                       "Overwrite beacon CSN?")
+                            .arg(beaconCsn, poolAnswer),
+                        QMessageBox::NoButton)
+                == QMessageBox::Yes;
+        if (overwrite && pool == PoolAnswer::Valid) {
+            settled = takeCsn(poolAnswer, acceptanceSuffix);
+        } else if (overwrite && serverReachable) {
+            // No usable pool number for this PCB: a new one, keeping the ESN's suffix.
+            const int dash = beaconEsn.indexOf(QLatin1Char('-'));
+            const QString suffix = dash >= 0 ? beaconEsn.mid(dash) : acceptanceSuffix;
+            const QString answer = tickets->allocateCsn(pcb, poolZ, &serverReachable);
+            settled = serverReachable && takeCsn(answer, suffix);
+        }
+    }
+    delete tickets;
+    setOperationsEnabled(settled);
+    // A beacon left without a serial number: the server is tested again.
+    if (!serverReachable || (!settled && ui->csnSnText->text().isEmpty()))
+        slotTimeOut();
+}
+
+void MwFactoryTab::slotTimeOut()
+{
+    serverTimer->stop();
+    if (UTicketSql::testConnection()) {
+        ui->databaseLabel->setPixmap(QPixmap(QStringLiteral("images/serverGreen.png")));
+        serverReachable = true;
+        return;
+    }
+    ui->databaseLabel->setPixmap(QPixmap(QStringLiteral("images/serverRed.png")));
+    ui->databaseLabel->repaint();
+    serverReachable = false;
+    if (!ui->warningBox->isChecked())
+        return;
+    if (askYesNo(QMessageBox::NoIcon, QStringLiteral("Server not reachable."),
+                 QStringLiteral("Retry?"), QMessageBox::Yes)
+        == QMessageBox::Yes)
+        serverTimer->start(serverRetryMs);
+}
+
+QString MwFactoryTab::batteryExpiry() const
+{
+    return QStringLiteral("%1/%2")
+        .arg(ui->battMonthSpin->value(), 2, 10, QLatin1Char('0'))
+        .arg(ui->battYearSpin->value());
+}
+
+void MwFactoryTab::recordOnServer(const QStringList &values)
+{
+    if (serverReachable) {
+        UTicketSql *tickets = new UTicketSql;
+        tickets->addProgRecord(values, &serverReachable);
+        delete tickets;
+    }
+    if (!serverReachable)
+        slotTimeOut();
+}
+
+void MwFactoryTab::slotResetBatt()
+{
+    if (askYesNo(QMessageBox::NoIcon, QStringLiteral("Beacon history will be reset."),
+                 QStringLiteral("Please confirm."), QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    emit sigResetFactory();
+    recordOnServer({ui->zNbText->text() + QLatin1Char('-') + ui->csnSnText->text(),
+                    ui->hexIdText->text(),
+                    ui->brandBox->currentText() + QLatin1Char(' ') + ui->versionBox->currentText(),
+                    QStringLiteral("Reset"), batteryExpiry(), ui->pcbSnText->text(),
+                    ui->batchEdit->text(), QString(), ui->partNbText->text(), QString(), QString(),
+                    QString(), QStringLiteral("VSR ") + programVersion});
+}

@@ -1,0 +1,101 @@
+// Rules of the marine factory page: PCB identification checksum and its fix, CSN pool
+// answers, ESN suffix, AIS identity.
+#include "beaconValues.h"
+#include "esnText.h"
+#include "factoryChecks.h"
+
+#include <gtest/gtest.h>
+
+using namespace factoryChecks;
+
+namespace {
+
+QString hexOf(const QByteArray &bytes, int fieldBytes)
+{
+    return QString::fromLatin1(bytes.toHex().toUpper()).leftJustified(fieldBytes * 2, QLatin1Char('0'));
+}
+
+}
+
+TEST(FactoryChecks, PcbIdentChecksum)
+{
+    const struct { QByteArray ident; bool valid; } cases[] = {
+        {"AB*83", true},   // 'A' + 'B' = 0x83
+        {"AB*84", false},
+        {"AB*ZZ", false},  // not hex: expected 0
+        {"AB", false},     // no mark
+        {"*00", true},     // empty text sums to 0
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pcbIdentHasValidChecksum(hexOf(c.ident, 30)), c.valid) << c.ident.constData();
+    EXPECT_EQ(pcbIdentDecoded(hexOf("AB*83", 30)), QStringLiteral("AB*83"));
+    // Without a zero byte the last byte belongs to the text.
+    EXPECT_EQ(pcbIdentDecoded(QStringLiteral("414243")), QStringLiteral("ABC"));
+}
+
+TEST(FactoryChecks, PcbIdentFix)
+{
+    // A wrong sum after '*' is replaced in place.
+    EXPECT_EQ(pcbIdentWithChecksum(hexOf("AB*84", 30)), hexOf("AB*83", 30));
+    // '*' is looked for at byte boundaries only: 0x32 0xA1 hold "2A" across two bytes.
+    const QString split = QStringLiteral("32A12A3030") + QString(50, QLatin1Char('0'));
+    const QString splitFixed = pcbIdentWithChecksum(split);
+    EXPECT_TRUE(splitFixed.startsWith(QLatin1String("32A12A"))) << qPrintable(splitFixed);
+    EXPECT_EQ(splitFixed.size(), split.size());
+    EXPECT_TRUE(pcbIdentHasValidChecksum(splitFixed)) << qPrintable(splitFixed);
+    // A mark too close to the end of the field: nothing is written past it.
+    EXPECT_EQ(pcbIdentWithChecksum(QStringLiteral("41422A")), QString());
+    EXPECT_EQ(pcbIdentWithChecksum(QStringLiteral("41422A31")), QString());
+
+    // Without a mark: '*' and the sum follow the text, which the view still shows whole.
+    const QString fixed = pcbIdentWithChecksum(hexOf("0012345", 30));
+    EXPECT_EQ(fixed, hexOf("0012345*" + QByteArray::number(byteSum("0012345"), 16).toUpper(), 30));
+    EXPECT_TRUE(pcbIdentHasValidChecksum(fixed));
+    EXPECT_EQ(beaconValues::pcbIdentText(fixed), QStringLiteral("0012345"));
+    // A full field: the mark replaces the last three characters.
+    const QByteArray full(29, 'C');
+    const QString fullFixed = pcbIdentWithChecksum(hexOf(full, 30));
+    EXPECT_EQ(fullFixed.size(), 60);
+    EXPECT_TRUE(fullFixed.endsWith(QLatin1String("00")));
+    EXPECT_TRUE(pcbIdentHasValidChecksum(fullFixed));
+    EXPECT_EQ(pcbIdentDecoded(fullFixed).indexOf(QLatin1Char('*')), 26);
+}
+
+TEST(FactoryChecks, PoolAnswers)
+{
+    const struct { const char *answer; PoolAnswer kind; int csn; } cases[] = {
+        {"", PoolAnswer::None, 0},         {"359", PoolAnswer::Valid, 359},
+        {"999999", PoolAnswer::Valid, 999999}, {"1000000", PoolAnswer::Invalid, 0},
+        {"1280001", PoolAnswer::Invalid, 0}, {"359;360", PoolAnswer::Invalid, 0},
+        {"0", PoolAnswer::Invalid, 0},      {"-5", PoolAnswer::Invalid, 0},
+        {"x", PoolAnswer::Invalid, 0},
+    };
+    for (const auto &c : cases) {
+        int csn = -1;
+        EXPECT_EQ(readPoolAnswer(QLatin1String(c.answer), &csn), c.kind) << c.answer;
+        EXPECT_EQ(csn, c.csn) << c.answer;
+    }
+    EXPECT_EQ(csnText(359), QStringLiteral("000359"));
+}
+
+TEST(FactoryChecks, EsnSuffixAndAisIdentity)
+{
+    const struct { const char *esn; bool unprogrammed; bool corda; const char *result; } cases[] = {
+        {"000123-A", false, false, "000123-0026"},
+        {"000123-A", false, true, "000123-"},
+        {"000123-0026", true, false, "000123-A"},
+        {"000123-", true, false, "000123-A"},
+        {"000123", true, false, "000123"},
+        {"000123-0026", false, false, "000123-0026"},
+        {"000123-A", true, false, "000123-A"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(esnForProgramming(QLatin1String(c.esn), c.unprogrammed, c.corda),
+                  QLatin1String(c.result))
+            << c.esn << " " << c.unprogrammed << c.corda;
+
+    EXPECT_EQ(aisIdentity(QStringLiteral("EPIRB"), 123456), QStringLiteral("974123456"));
+    EXPECT_EQ(aisIdentity(QStringLiteral("PLB"), 45), QStringLiteral("972120045"));
+    EXPECT_EQ(aisIdentity(QStringLiteral("ELT"), 7), QStringLiteral("970120007"));
+    EXPECT_EQ(aisIdentity(QStringLiteral("epirb"), 7), QStringLiteral("970120007"));
+}

@@ -1,0 +1,638 @@
+// The marine factory page through the page host, without a ticket server: wiring,
+// construction, model choice, the beacon view, the PCB identification check, the default hex
+// ID with the local log check, programming requests and print choices.
+#include "HexIDialog.h"
+#include "LabelPrinterInterface.h"
+#include "MainWindow.h"
+#include "PageHost.h"
+#include "PrintChoiceDialog.h"
+#include "UPrefSql.h"
+#include "ULogSql.h"
+#include "UProdSql.h"
+#include "cleanVersionText.h"
+#include "factory_fixture.h"
+#include "liveCode.h"
+#include "printClass.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <memory>
+
+using namespace PagesMoreFixture;
+using namespace FactoryFixture;
+
+namespace {
+const QString sampleId = QStringLiteral("1D0C9082CEFFBFF");
+const QString redMark = QStringLiteral("QLineEdit { background-color: red }");
+const QStringList countryLines{"MID - Country", "201 - Albania", "232 - United Kingdom", "338 - USA"};
+}
+
+class TestFactoryPage : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+    std::unique_ptr<PromptRecorder> prompts;
+    std::unique_ptr<PageHost> host;
+    MwFactoryTab *page = nullptr;
+    bool timerStarted = false;
+    int timerInterval = 0;
+
+    void show(const QList<UNvField> &list) { emit host->mainWindow()->sigSetInfos(list); }
+    void enable() { emit host->mainWindow()->sigSetEnable(true); }
+    QComboBox *combo(const char *name) { return child<QComboBox>(page, name); }
+    QCheckBox *box(const char *name) { return child<QCheckBox>(page, name); }
+    QPushButton *button(const char *name) { return child<QPushButton>(page, name); }
+    QString text(const char *name) { return lineText(page, name); }
+
+    // Connects a beacon: its view, then the main window idle.
+    void connectBeacon(const Beacon &b = Beacon())
+    {
+        emit host->mainWindow()->sigClearInfos();
+        show(fields(b));
+        enable();
+    }
+
+    QList<UPromptRequest> requestsWithText(const QString &text) const
+    {
+        QList<UPromptRequest> found;
+        for (const UPromptRequest &r : prompts->requests()) {
+            if (r.text == text)
+                found << r;
+        }
+        return found;
+    }
+
+    void print(const std::function<void(PrintChoiceDialog *)> &answer)
+    {
+        VessoraQtTest::ModalAnswerer answerer([&answer](QWidget *w) {
+            auto *dialog = qobject_cast<PrintChoiceDialog *>(w);
+            if (!dialog)
+                return false;
+            answer(dialog);
+            return true;
+        });
+        button("printButton")->click();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(env.setUp());
+        QVERIFY(QDir().mkpath(env.machineDir()));
+        QVERIFY(QDir().mkpath(env.userDir()));
+        QString error;
+        QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),
+            {{"Corda AIS Auto", 128, "Halvern", "EPIRB", "GNSS;AIS;121.5;AUTORELEASE", "289;290", 10,
+              "Standard Location EPIRB SN;User Maritime Non Float Free", "CRD-2", "2510-0128-A",
+              "CRD2", "Corda"},
+             {"Corda AIS Manual", 128, "Halvern", "EPIRB", "GNSS;AIS;121.5", "289", 10,
+              "Standard Location EPIRB SN", "CRD-2", "2510-0128-M", "CRD2", "Corda"},
+             {"Corda Auto", 129, "Halvern", "EPIRB", "GNSS;121.5;AUTORELEASE", "289", 10,
+              "Standard Location EPIRB", "CRD-2", "2510-0129-A", "CRD1", "CORDA"},
+             {"Corda Plain", 130, "Halvern", "EPIRB", "GNSS", "289", 10,
+              "Standard Location EPIRB SN", "CRD-2", "2510-0130", "CRD1", "CORDA"},
+             {"Brisko Corda Manual", 129, "Brisko", "EPIRB", "GNSS", "289", 10, "", "CRD-2",
+              "2511-0129-M"},
+             {"Brisko Lumo", 160, "Brisko", "PLB", "GNSS;RLM", "301", 7, "", "LUM-1", "3011-0160"},
+             {"Lumo PLB", 160, "Umbrane", "PLB", "GNSS;RLM", "301", 7, "Standard Location PLB SN",
+              "LUM-1", "3010-0160"}},
+            &error),
+            qPrintable(error));
+        QVERIFY(writeWorkingFiles(countryLines));
+        // A ticket server that refuses at once.
+        QSettings site(env.machineDir() + QStringLiteral("/Vessora.ini"), QSettings::IniFormat);
+        site.setValue("ticketPg/host", "127.0.0.1");
+        site.setValue("ticketPg/port", 1);
+        site.sync();
+        // Use counts: USA twice, Albania once.
+        {
+            UPrefSql preferences;
+            preferences.sortMidList(countryLines);
+            preferences.incMidUse("338 - USA");
+            preferences.incMidUse("338 - USA");
+            preferences.incMidUse("201 - Albania");
+        }
+        MwFactoryTab::setProgramFolder(env.root() + QStringLiteral("/program"));
+        QVERIFY(writeVqx("128", "1,product/nvram_layout_version,0x38\r\n"));
+        HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
+        HexIDialog::setRefreshPauseMs(0);
+        printClass::setLibraryPath(QStringLiteral(STANDIN_PRINTER_DIR "/LabelPrinter"));
+    }
+
+    void init()
+    {
+        QFile::remove(ULogSql::databasePath());
+        prompts.reset(new PromptRecorder);
+        // The retry after a failed server test is declined.
+        prompts->setAnswer([](const UPromptRequest &r) {
+            if (r.text == QLatin1String("Server not reachable."))
+                return QMessageBox::No;
+            return r.buttons & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+        host.reset(new PageHost(QStringLiteral("factory")));
+        page = qobject_cast<MwFactoryTab *>(host->page());
+        QVERIFY(page);
+        QTimer *timer = serverTimer(page);
+        QVERIFY(timer);
+        timerStarted = timer->isActive();
+        timerInterval = timer->interval();
+        timer->stop();
+    }
+
+    void cleanup()
+    {
+        host.reset();
+        page = nullptr;
+        prompts.reset();
+    }
+
+    void wiring()
+    {
+        QStringList links = host->connections();
+        links.sort();
+        QCOMPARE(links, QStringList({
+            "MainWindow sigClearInfos() -> MwFactoryTab slotClear()",
+            "MainWindow sigSetEnable(bool) -> MwFactoryTab slotSetEnable(bool)",
+            "MainWindow sigSetInfos(QList<UNvField>) -> MwFactoryTab slotSetInformations(QList<UNvField>)",
+            "MainWindow sigSpecificCmd(QString,QString) -> MwFactoryTab slotSpecificData(QString,QString)",
+            "MwFactoryTab sigImportParam(QString) -> MainWindow slotImportButton(QString)",
+            "MwFactoryTab sigResetFactory() -> MainWindow slotResetHistory()",
+            "MwFactoryTab sigSendSpecCmd(QString) -> MainWindow slotSendSpecInst(QString)",
+            "MwFactoryTab sigWriteParam(QString,QString) -> MainWindow slotWriteExt(QString,QString)",
+            "MwFactoryTab sigWriteParams() -> MainWindow slotWriteAllButton()",
+        }));
+    }
+
+    void construction()
+    {
+        QVERIFY(timerStarted);
+        QCOMPARE(timerInterval, 800);
+        QComboBox *countries = combo("countryCodeBox");
+        QCOMPARE(countries->itemText(0), QString("338 - USA"));
+        QCOMPARE(countries->itemText(1), QString("201 - Albania"));
+        QCOMPARE(countries->count(), 5); // the file's last line feed gives an empty entry
+        QCOMPARE(countries->currentText(), QString("232 - United Kingdom"));
+        QCOMPARE(combo("brandBox")->currentText(), QString("Halvern"));
+        QCOMPARE(combo("versionBox")->currentText(), QString("Corda AIS Auto"));
+        QCOMPARE(text("partNbText"), QString("2510-0128-A"));
+        QVERIFY(box("autoBox")->isChecked() && box("autoBox")->isEnabled());
+        QVERIFY(child<QSpinBox>(page, "hruYearSpin")->isEnabled());
+        QCOMPARE(child<QSpinBox>(page, "battMonthSpin")->value(), QDate::currentDate().month());
+        QVERIFY(!child<QLineEdit>(page, "datamatrixEdit")->isVisibleTo(page));
+        for (const char *name : {"progButton", "resetButton", "printButton", "hexIdButton"})
+            QVERIFY2(!button(name)->isEnabled(), name);
+        QVERIFY(!combo("brandBox")->isEnabled());
+        QVERIFY(button("settingsButton")->isEnabled());
+        QLabel *picture = child<QLabel>(page, "databaseLabel");
+        QVERIFY(showsPicture(picture, "images/serverRed.png"));
+
+        // The server test: red, "Server not reachable." / "Retry?"; Yes retries 4 s later.
+        prompts->setAnswer({});
+        page->slotTimeOut();
+        QVERIFY(!page->isServerReachable());
+        QCOMPARE(requestsWithText("Server not reachable.").size(), 1);
+        QCOMPARE(requestsWithText("Server not reachable.").first().informativeText, QString("Retry?"));
+        QVERIFY(serverTimer(page)->isActive());
+        QCOMPARE(serverTimer(page)->interval(), 4000);
+        // Without warnings: no box, no retry.
+        box("warningBox")->setChecked(false);
+        prompts->clear();
+        page->slotTimeOut();
+        QVERIFY(!serverTimer(page)->isActive());
+        QCOMPARE(requestsWithText("Server not reachable.").size(), 0);
+        QVERIFY(showsPicture(picture, "images/serverRed.png"));
+    }
+
+    void modelChoice()
+    {
+        enable();
+        QComboBox *versions = combo("versionBox");
+        QVERIFY(combo("brandBox")->isEnabled());
+        // Automatic Release switches between the two variants.
+        box("autoBox")->click();
+        QCOMPARE(versions->currentText(), QString("Corda AIS Manual"));
+        QCOMPARE(text("partNbText"), QString("2510-0128-M"));
+        QCOMPARE(text("zNbText"), QString("128"));
+        QVERIFY(!box("autoBox")->isChecked());
+        QVERIFY(!child<QSpinBox>(page, "hruYearSpin")->isEnabled());
+        box("autoBox")->click();
+        QCOMPARE(versions->currentText(), QString("Corda AIS Auto"));
+        // Without a variant only the box changes.
+        versions->setCurrentText("Corda Auto");
+        box("autoBox")->click();
+        QCOMPARE(versions->currentText(), QString("Corda Auto"));
+        QVERIFY(!box("autoBox")->isChecked());
+        // A name without Manual or Auto: the box stays disabled when enabled.
+        versions->setCurrentText("Corda Plain");
+        enable();
+        QVERIFY(!box("autoBox")->isEnabled());
+
+        // A brand: with a Z number only its products of that Z number's PCB.
+        combo("brandBox")->setCurrentText("Brisko");
+        QCOMPARE(versions->count(), 1);
+        QCOMPARE(versions->currentText(), QString("Brisko Corda Manual"));
+        child<QLineEdit>(page, "zNbText")->clear();
+        combo("brandBox")->setCurrentText("Halvern");
+        combo("brandBox")->setCurrentText("Brisko");
+        QCOMPARE(versions->count(), 2);
+
+        // UNPROGRAMMED: the beacon's own PCB and Z number, the home country locked.
+        Beacon b;
+        b.esn = "000359-0031";
+        connectBeacon(b);
+        QVERIFY(!box("atpBox")->isChecked());
+        combo("countryCodeBox")->setCurrentText("338 - USA");
+        box("atpBox")->click();
+        QVERIFY(!combo("countryCodeBox")->isEnabled());
+        QCOMPARE(combo("countryCodeBox")->currentText(), QString("232 - United Kingdom"));
+        QCOMPARE(text("zNbText"), QString("128"));
+        combo("brandBox")->setCurrentText("Halvern");
+        versions->setCurrentText("Corda Auto");
+        QCOMPARE(text("zNbText"), QString("128"));
+        box("atpBox")->click();
+        QVERIFY(combo("countryCodeBox")->isEnabled());
+    }
+
+    void view()
+    {
+        QSignalSpy sent(page, &MwFactoryTab::sigSendSpecCmd);
+        connectBeacon();
+        QCOMPARE(text("zNbText"), QString("128"));
+        QCOMPARE(combo("brandBox")->currentText(), QString("Halvern"));
+        QCOMPARE(combo("versionBox")->currentText(), QString("Corda AIS Auto"));
+        QCOMPARE(text("pcbSnText"), QString("0012345"));
+        QCOMPARE(text("csnSnText"), QString("000359"));
+        QCOMPARE(page->esnText(), QString("000359-A"));
+        QVERIFY(box("atpBox")->isChecked());
+        QVERIFY(!combo("countryCodeBox")->isEnabled());
+        QVERIFY(!child<QLineEdit>(page, "partNbText")->isEnabled());
+        QCOMPARE(text("hexIdText"), sampleId);
+        QCOMPARE(text("aisText"), QString::number(0x0D87E0A8));
+        QCOMPARE(text("gnssText"), QString("Enable"));
+        QCOMPARE(text("gnssTestText"), QString("7"));
+        QCOMPARE(text("selfTestText"), QString("5"));
+        QCOMPARE(text("prodActiveText"), QString("59mn"));
+        QCOMPARE(text("batteryText"), QString("1h0mn"));
+        const QDate today = QDate::currentDate();
+        QCOMPARE(child<QSpinBox>(page, "battYearSpin")->value(), today.year() + 10);
+        QCOMPARE(child<QSpinBox>(page, "hruYearSpin")->value(), today.year() + 2);
+        QCOMPARE(child<QSpinBox>(page, "hruMonthSpin")->value(), today.month());
+        QVERIFY(child<QGroupBox>(page, "infoBox")->isEnabled());
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent.first().first().toString(), QString("ver\r"));
+        // The operator's dates stay through later views.
+        child<QSpinBox>(page, "battYearSpin")->setValue(2031);
+        show(fields(Beacon()));
+        QCOMPARE(child<QSpinBox>(page, "battYearSpin")->value(), 2031);
+
+        // Version answers: only "ver\r" exactly.
+        emit host->mainWindow()->sigSpecificCmd("VER\r", "ver 9.99");
+        QCOMPARE(text("swVersionText"), QString());
+        emit host->mainWindow()->sigSpecificCmd("ver\r", "ver  2.05 x");
+        QCOMPARE(text("swVersionText"), cleanVersionText("ver  2.05 x"));
+
+        // ESN cases.
+        Beacon b;
+        b.esn = "123-010";
+        show(fields(b));
+        QCOMPARE(text("csnSnText"), QString("123"));
+        QVERIFY(!box("atpBox")->isChecked());
+        QVERIFY(!combo("countryCodeBox")->isEnabled()); // left as it was
+        b.esn.clear();
+        show(fields(b));
+        QVERIFY(box("atpBox")->isChecked());
+        QCOMPARE(text("csnSnText"), QString());
+
+        // GNSS and AIS texts by the order of the list.
+        const struct { QList<UNvField> list; const char *edit; QString expected; } rows[] = {
+            {{field("param/VHF/gps_enable", "01"), field("product/GNSS_Fitted", "01")}, "gnssText", "\u26A0Error\u26A0"},
+            {{field("product/GNSS_Fitted", "00"), field("param/VHF/gps_enable", "01")}, "gnssText", "\u26A0Error\u26A0"},
+            {{field("product/GNSS_Fitted", "00"), field("param/VHF/gps_enable", "00")}, "gnssText", "Disable"},
+            {{field("product/GNSS_Fitted", "01"), field("param/VHF/gps_enable", "02")}, "gnssText", "Disable"},
+            {{field("product/GNSS_Fitted", "02"), field("param/VHF/gps_enable", "01")}, "gnssText", "\u26A0Error\u26A0"},
+            {{field("product/beacon_model_code", "00A0"), field("product/GNSS_Fitted", "01"),
+              field("param/VHF/gps_enable", "01")}, "gnssText", "RLS"},
+            {{field("param/AIS/ais_enable", "01"), field("param/AIS/MMSI", "0D87E0A8")}, "aisText", ""},
+            {{field("param/AIS/MMSI", "0D87E0A8"), field("param/AIS/ais_enable", "00")}, "aisText", "Disable"},
+            {{field("history/ProductLifeLog/TotalSystemTicks", "00041EB0")}, "prodActiveText", "1h0mn"},
+        };
+        for (const auto &row : rows) {
+            show(row.list);
+            QCOMPARE(text(row.edit), row.expected);
+        }
+
+        // Cleared, then an empty list: the box and Reset come back, the version is asked.
+        emit host->mainWindow()->sigClearInfos();
+        QVERIFY(!child<QGroupBox>(page, "infoBox")->isEnabled());
+        QCOMPARE(text("hexIdText"), QString());
+        sent.clear();
+        show({});
+        QVERIFY(child<QGroupBox>(page, "infoBox")->isEnabled());
+        QCOMPARE(sent.count(), 1);
+        // Nothing to reset or program without a serial number (and no server to give one).
+        QVERIFY(!button("resetButton")->isEnabled());
+        enable();
+        QVERIFY(!button("progButton")->isEnabled());
+        emit host->mainWindow()->sigClearInfos();
+        show(fields(Beacon()));
+        QVERIFY(button("resetButton")->isEnabled());
+    }
+
+    void pcbIdentCheck()
+    {
+        const QString title = QStringLiteral("PCB Identification ERROR");
+        Beacon b;
+        b.pcb = "AB*84";
+        prompts->setYesNo(QMessageBox::No);
+        prompts->setAnswer({});
+        connectBeacon(b);
+        QCOMPARE(text("pcbSnText"), QString("AB"));
+        QCOMPARE(requestsWithText(title).size(), 1);
+        const UPromptRequest asked = requestsWithText(title).first();
+        QCOMPARE(asked.informativeText, QString("Checksum coded invalid.\nPlease contact R&D.\nFix on Programming?"));
+        QCOMPARE(asked.icon, QMessageBox::Critical);
+        QVERIFY(page->pendingPcbIdentFix().isEmpty());
+        show(fields(b));
+        QCOMPARE(requestsWithText(title).size(), 2);
+        prompts->setYesNo(QMessageBox::Yes);
+        show(fields(b));
+        QCOMPARE(page->pendingPcbIdentFix(), chars("AB*83", 30));
+        show(fields(b));
+        QCOMPARE(requestsWithText(title).size(), 3); // no question while a fix waits
+        emit host->mainWindow()->sigClearInfos();
+        QVERIFY(page->pendingPcbIdentFix().isEmpty());
+        show(fields(b));
+        QCOMPARE(requestsWithText(title).size(), 4);
+
+        // Without a mark the fix adds one; a correct mark asks nothing; warnings off: silent.
+        emit host->mainWindow()->sigClearInfos();
+        b.pcb = "AB";
+        show(fields(b));
+        QCOMPARE(page->pendingPcbIdentFix(), chars("AB*83", 30));
+        emit host->mainWindow()->sigClearInfos();
+        b.pcb = "AB*83";
+        show(fields(b));
+        QCOMPARE(requestsWithText(title).size(), 5);
+        b.pcb = "AB";
+        box("warningBox")->setChecked(false);
+        show(fields(b));
+        QCOMPARE(requestsWithText(title).size(), 5);
+        QVERIFY(page->pendingPcbIdentFix().isEmpty());
+    }
+
+    void defaultHexId()
+    {
+        connectBeacon();
+        QVERIFY(box("defaultHexIdBox")->isChecked());
+        setLiveCodeDate(QDate(2026, 12, 14));
+        button("hexIdButton")->click();
+        QString record = sampleMessage + liveCodeStamp("0012345");
+        record += liveCodeTrailer(record);
+        QCOMPARE(page->liveCodeRecord(), record);
+        QCOMPARE(text("hexIdText"), sampleId);
+        QCOMPARE(child<QLineEdit>(page, "hexIdText")->styleSheet(), redMark);
+
+        // Inputs the templates cannot take: a box, the LiveCode kept.
+        const struct { const char *country; const char *esn; const char *product; QString message; } refused[] = {
+            {"MID - Country", "000359-A", "Corda AIS Auto", "No country chosen for the default Hex ID."},
+            {"", "000359-A", "Corda AIS Auto", "No country chosen for the default Hex ID."},
+            {"232 - United Kingdom", "040000-A", "Corda AIS Auto", "No TAC for serial number 40000 in the product's TAC list."},
+            {"232 - United Kingdom", "000359-A", "Corda Auto", "Serial protocols not found in list of allowed protocols"},
+        };
+        for (const auto &c : refused) {
+            Beacon b;
+            b.esn = c.esn;
+            connectBeacon(b);
+            combo("versionBox")->setCurrentText(c.product);
+            combo("countryCodeBox")->setCurrentText(c.country);
+            prompts->clear();
+            button("hexIdButton")->click();
+            QCOMPARE(prompts->texts(), QStringList{c.message});
+            QCOMPARE(prompts->requests().first().buttons, QMessageBox::StandardButtons(QMessageBox::Close));
+            QCOMPARE(page->liveCodeRecord(), sampleLiveCode);
+            QCOMPARE(text("hexIdText"), sampleId);
+        }
+        setLiveCodeDate(QDate());
+    }
+
+    void hexIdOnAnotherPcb()
+    {
+        const QString question = QStringLiteral("Hex ID exist on another PCB. Keep it?");
+        setLiveCodeDate(QDate(2026, 12, 14));
+        {
+            ULogSql log;
+            log.addProgramming({"359", "Corda AIS Auto", "Halvern", sampleId, "128", "0012345", "", ""});
+        }
+        // The same board, written with leading zeros dropped: no question.
+        connectBeacon();
+        button("hexIdButton")->click();
+        QCOMPARE(requestsWithText(question).size(), 0);
+        {
+            ULogSql log;
+            log.addProgramming({"358", "Corda AIS Auto", "Halvern", sampleId, "128", "777", "", ""});
+        }
+        // Another board: No restores the LiveCode the page held.
+        connectBeacon();
+        prompts->setAnswer([&question](const UPromptRequest &r) {
+            return r.text == question ? QMessageBox::No : QMessageBox::Ok;
+        });
+        button("hexIdButton")->click();
+        QCOMPARE(requestsWithText(question).size(), 1);
+        QCOMPARE(page->liveCodeRecord(), sampleLiveCode);
+        QCOMPARE(text("hexIdText"), sampleId);
+        // Yes keeps it; a second press the same day rebuilds the same LiveCode: no question.
+        prompts->setAnswer({});
+        button("hexIdButton")->click();
+        QCOMPARE(requestsWithText(question).size(), 2);
+        QVERIFY(page->liveCodeRecord() != sampleLiveCode);
+        button("hexIdButton")->click();
+        QCOMPARE(requestsWithText(question).size(), 2);
+        setLiveCodeDate(QDate());
+    }
+
+    void hexIdDialog()
+    {
+        connectBeacon();
+        box("defaultHexIdBox")->setChecked(false);
+        UProdSql catalogue;
+        QCOMPARE(page->buildProductInfos(&catalogue),
+                 QStringList({"HexID:" + sampleId, "SerialNb:000359", "AutoAct:true",
+                              "PosDataSrc:internal", "TAC:289", "Aux:121.5"}));
+        QStringList ids;
+        {
+            VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialog(&ids));
+            button("hexIdButton")->click();
+        }
+        QCOMPARE(ids.size(), 3);
+        QString record = ids.at(2) + liveCodeStamp("0012345");
+        record += liveCodeTrailer(record);
+        QCOMPARE(page->liveCodeRecord(), record);
+        QCOMPARE(text("hexIdText"), ids.at(0));
+
+        // Without the coder library the dialog's list is empty: as cancelled.
+        connectBeacon();
+        const QString library = HexIDialog::libraryPath();
+        HexIDialog::setLibraryPath(env.root() + QStringLiteral("/none/HexIdCoder"));
+        {
+            VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialog(&ids));
+            button("hexIdButton")->click();
+        }
+        HexIDialog::setLibraryPath(library);
+        QCOMPARE(page->liveCodeRecord(), sampleLiveCode);
+        QCOMPARE(text("hexIdText"), sampleId);
+    }
+
+    void programming()
+    {
+        Requests requests(page);
+        const QString confirm = QStringLiteral("Programmed Information");
+        connectBeacon();
+        const QString mmsiHex = QStringLiteral("%1").arg(974120359u, 8, 16, QLatin1Char('0'));
+
+        // Declined: nothing.
+        prompts->setAnswer([&confirm](const UPromptRequest &r) {
+            return r.text == confirm ? QMessageBox::No : QMessageBox::Ok;
+        });
+        button("progButton")->click();
+        QCOMPARE(requestsWithText(confirm).size(), 1);
+        QCOMPARE(requestsWithText(confirm).first().informativeText,
+                 QString("Load file: Z128.vqx\r\nHex ID: " + sampleId
+                         + "\r\nCSN: 000359\r\nAIS Tx ID: 974120359\r\n"));
+        QCOMPARE(requests.list, QStringList());
+
+        // Unprogrammed: the product's file first, then the identity, then all pending values.
+        prompts->setAnswer({});
+        button("progButton")->click();
+        QCOMPARE(requests.list, QStringList({"import Z128.vqx",
+                                             "perm/LiveCode/code=" + sampleLiveCode,
+                                             "product/esn=" + toHexAscii("000359-A", 30),
+                                             "product/beacon_model_code=0080",
+                                             "param/AIS/MMSI=" + mmsiHex, "writeAll"}));
+        QVERIFY(page->isProgrammed());
+        {
+            ULogSql log;
+            QCOMPARE(log.execQuery("SELECT SerialNumber || '|' || Model || '|' || HexID || '|' || "
+                                   "ZNb || '|' || PcbSn FROM Programming"),
+                     QString("359|Corda AIS Auto|" + sampleId + "|128|12345"));
+        }
+        {
+            UPrefSql preferences;
+            QCOMPARE(preferences.execQuery("SELECT nbUse FROM MID WHERE midVal = '232 - United Kingdom'"),
+                     QString("1"));
+        }
+        // The server is tested again instead of a record.
+        QVERIFY(!requestsWithText("Server not reachable.").isEmpty());
+
+        // Programmed form: the ESN's suffix is its serial's byte sum; a pending PCB fix first.
+        Beacon b;
+        b.pcb = "0012345";
+        connectBeacon(b);
+        box("atpBox")->click();
+        requests.list.clear();
+        button("progButton")->click();
+        const QString fix = page->pendingPcbIdentFix();
+        QVERIFY(!fix.isEmpty());
+        QCOMPARE(requests.list.mid(0, 4),
+                 QStringList({"import Z128.vqx", "product/pcb_ident=" + fix,
+                              "perm/LiveCode/code=" + sampleLiveCode,
+                              "product/esn=" + toHexAscii("000359-0031", 30)}));
+        QCOMPARE(page->esnText(), QString("000359-0031"));
+
+        // A CORDA product without AIS: "-" alone, no MMSI.
+        QVERIFY(writeVqx("129", "1,product/nvram_layout_version,0x38\r\n"));
+        connectBeacon();
+        box("atpBox")->click();
+        combo("versionBox")->setCurrentText("Corda Auto");
+        requests.list.clear();
+        button("progButton")->click();
+        QCOMPARE(requests.list, QStringList({"import Z129.vqx",
+                                             "perm/LiveCode/code=" + sampleLiveCode,
+                                             "product/esn=" + toHexAscii("000359-", 30),
+                                             "product/beacon_model_code=0081", "writeAll"}));
+
+        // A product without its data file.
+        combo("versionBox")->setCurrentText("Corda Plain");
+        requests.list.clear();
+        prompts->clear();
+        button("progButton")->click();
+        QCOMPARE(prompts->texts(),
+                 QStringList{"vqx file is missing (" + MwFactoryTab::beaconDataFile("130") + ")"});
+        QCOMPARE(prompts->requests().first().title, QString("Vessora"));
+        QCOMPARE(requests.list, QStringList());
+
+        // A beacon without a serial number is never programmed.
+        b.esn.clear();
+        connectBeacon(b);
+        QVERIFY(!button("progButton")->isEnabled());
+        prompts->clear();
+        page->slotProgBeacon();
+        QCOMPARE(requests.list, QStringList());
+        QCOMPARE(requestsWithText(confirm).size(), 0);
+    }
+
+    void printing()
+    {
+        PrintLog log(env.tmp() + QStringLiteral("/print.log"));
+        connectBeacon();
+        const QString question = QStringLiteral("Beacon has not been programmed.");
+        prompts->setAnswer([&question](const UPromptRequest &r) {
+            return r.text == question ? QMessageBox::No : QMessageBox::Ok;
+        });
+        print([](PrintChoiceDialog *d) { d->accept(); });
+        QCOMPARE(requestsWithText(question).size(), 1);
+        QCOMPARE(requestsWithText(question).first().defaultButton, QMessageBox::No);
+        QCOMPARE(log.calls().size(), 0);
+
+        // Warnings off: the chooser at once; Cancel prints nothing.
+        box("warningBox")->setChecked(false);
+        child<QSpinBox>(page, "battMonthSpin")->setValue(6);
+        child<QSpinBox>(page, "battYearSpin")->setValue(2029);
+        print([](PrintChoiceDialog *d) { d->reject(); });
+        QCOMPARE(log.calls().size(), 0);
+        QList<bool> enabledSeen;
+        print([&enabledSeen](PrintChoiceDialog *d) {
+            for (QCheckBox *b : d->findChildren<QCheckBox *>()) {
+                enabledSeen << b->isEnabled();
+                b->setChecked(true);
+            }
+            d->accept();
+        });
+        QCOMPARE(enabledSeen, QList<bool>({true, false, true, true, true, true}));
+        QCOMPARE(log.kinds(), QList<unsigned>({PrintCordaBoxLabel, PrintWarrantyForm,
+                                               PrintProgCertificate, PrintFactoryProgRecord,
+                                               PrintShoreMaintenance}));
+        const PrintCall boxLabel = log.calls().first();
+        QCOMPARE(boxLabel.data.mid(0, 3), QStringList({"Corda AIS Auto", sampleMessage, ""}));
+        QVERIFY(boxLabel.data.contains("06"));
+
+        // A PLB: Service Labels offered, the shore form not; the EPIRB's ticks are kept.
+        Beacon plb;
+        plb.model = "00A0";
+        connectBeacon(plb);
+        log.clear();
+        QList<bool> checkedSeen;
+        enabledSeen.clear();
+        print([&](PrintChoiceDialog *d) {
+            for (QCheckBox *b : d->findChildren<QCheckBox *>())
+                enabledSeen << b->isEnabled();
+            checkedSeen = d->checkedChoices();
+            d->accept();
+        });
+        QCOMPARE(enabledSeen, QList<bool>({true, true, true, true, true, false}));
+        QCOMPARE(checkedSeen, QList<bool>({true, true, true, true, true, true}));
+        QCOMPARE(log.kinds().size(), 5);
+        QVERIFY(!log.kinds().contains(PrintShoreMaintenance));
+    }
+};
+
+QTEST_MAIN(TestFactoryPage)
+#include "test_factory_page.moc"

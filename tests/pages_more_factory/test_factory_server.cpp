@@ -1,0 +1,281 @@
+// The marine factory page against the private PostgreSQL ticket server: the server picture
+// and its retry, serial numbers from the CSN pool, and the "Reset", "Prog" and "Print" rows.
+#include "MainWindow.h"
+#include "PageHost.h"
+#include "PgTestServer.h"
+#include "PrintChoiceDialog.h"
+#include "factory_fixture.h"
+#include "printClass.h"
+
+#include <QCheckBox>
+#include <QHostInfo>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <memory>
+
+using namespace PagesMoreFixture;
+using namespace FactoryFixture;
+
+class TestFactoryServer : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+    VessoraPg::TestServer pg;
+    std::unique_ptr<PromptRecorder> prompts;
+    std::unique_ptr<PageHost> host;
+    MwFactoryTab *page = nullptr;
+
+    QPushButton *button(const char *name) { return child<QPushButton>(page, name); }
+    QString text(const char *name) { return lineText(page, name); }
+    QLabel *picture() { return child<QLabel>(page, "databaseLabel"); }
+
+    void connectBeacon(const QString &pcb, const QString &esn)
+    {
+        Beacon b;
+        b.pcb = pcb;
+        b.esn = esn;
+        emit host->mainWindow()->sigClearInfos();
+        emit host->mainWindow()->sigSetInfos(fields(b));
+        emit host->mainWindow()->sigSetEnable(true);
+    }
+
+    bool operationsEnabled()
+    {
+        return button("progButton")->isEnabled() && button("resetButton")->isEnabled()
+            && button("printButton")->isEnabled();
+    }
+    bool operationsDisabled()
+    {
+        return !button("progButton")->isEnabled() && !button("resetButton")->isEnabled()
+            && !button("printButton")->isEnabled();
+    }
+
+    int countWithText(const QString &text) const
+    {
+        int n = 0;
+        for (const UPromptRequest &r : prompts->requests())
+            n += r.text == text;
+        return n;
+    }
+
+    QString sql(const QString &database, const QString &statement)
+    {
+        bool ok = false;
+        const QString out = pg.psql(database, statement, &ok);
+        if (!ok)
+            qWarning() << "psql failed:" << statement << pg.lastError();
+        return out;
+    }
+
+    QString records(const QString &ref)
+    {
+        return sql("beacons", "SELECT beaconid, hexid, beacon_type, battery_exp, csn, batchnumber, "
+                              "nb_year, part_number, nb_mark, coded_protocol, mid, prog_version, "
+                              "changed_by FROM prog_records_new WHERE ref = '" + ref + "'");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(env.setUp());
+        QVERIFY(QDir().mkpath(env.machineDir()));
+        QVERIFY(QDir().mkpath(env.userDir()));
+        QString error;
+        QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),
+            {{"Corda AIS Auto", 128, "Halvern", "EPIRB", "GNSS;AIS;121.5;AUTORELEASE", "289", 10,
+              "Standard Location EPIRB SN", "CRD-2", "2510-0128-A", "CRD2", "Corda"},
+             {"Corda Auto", 129, "Halvern", "EPIRB", "GNSS;121.5;AUTORELEASE", "289", 10,
+              "Standard Location EPIRB SN", "CRD-2", "2510-0129-A", "CRD1", "Corda"}},
+            &error),
+            qPrintable(error));
+        QVERIFY(writeWorkingFiles({"MID - Country", "232 - United Kingdom"}));
+        QVERIFY2(pg.start({128}), qPrintable(pg.lastError()));
+        QVERIFY(pg.writeSiteSettings(env.machineDir()));
+        sql("ticket_machine", "DELETE FROM halvern_z128; INSERT INTO halvern_z128 (id) VALUES (359), (360)");
+        MwFactoryTab::setProgramFolder(env.root() + QStringLiteral("/program"));
+        QVERIFY(writeVqx("128", "1,product/nvram_layout_version,0x38\r\n"));
+        printClass::setLibraryPath(QStringLiteral(STANDIN_PRINTER_DIR "/LabelPrinter"));
+    }
+
+    void init()
+    {
+        prompts.reset(new PromptRecorder);
+        host.reset(new PageHost(QStringLiteral("factory")));
+        page = qobject_cast<MwFactoryTab *>(host->page());
+        QVERIFY(page);
+    }
+
+    void cleanup()
+    {
+        host.reset();
+        page = nullptr;
+        prompts.reset();
+    }
+
+    // Green 800 ms after construction; red when the server stops, with the retry question;
+    // green again after the retry once the server is back.
+    void serverPicture()
+    {
+        QVERIFY(showsPicture(picture(), "images/serverRed.png"));
+        QTRY_VERIFY_WITH_TIMEOUT(page->isServerReachable(), 3000);
+        QVERIFY(showsPicture(picture(), "images/serverGreen.png"));
+
+        QVERIFY(pg.pause());
+        page->slotTimeOut();
+        QVERIFY(!page->isServerReachable());
+        QVERIFY(showsPicture(picture(), "images/serverRed.png"));
+        QCOMPARE(countWithText("Server not reachable."), 1);
+        QVERIFY(pg.resume());
+        QTRY_VERIFY_WITH_TIMEOUT(page->isServerReachable(), 6000);
+        QVERIFY(showsPicture(picture(), "images/serverGreen.png"));
+        QCOMPARE(countWithText("Server not reachable."), 1);
+    }
+
+    void csnFromPool()
+    {
+        page->slotTimeOut();
+        QVERIFY(page->isServerReachable());
+        // No CSN on the beacon: the pool's lowest free number, "-A".
+        connectBeacon("0012345", "");
+        QCOMPARE(text("csnSnText"), QString("000359"));
+        QCOMPARE(page->esnText(), QString("000359-A"));
+        QVERIFY(operationsEnabled());
+        QCOMPARE(sql("ticket_machine", "SELECT beaconid FROM halvern_z128 WHERE id = 359"),
+                 QString("0012345"));
+        // Its own pool number again: taken from the pool, not allocated twice.
+        connectBeacon("0012345", "");
+        QCOMPARE(page->esnText(), QString("000359-A"));
+        QCOMPARE(sql("ticket_machine", "SELECT count(*) FROM halvern_z128 WHERE beaconid = '0012345'"),
+                 QString("1"));
+        // The same number on the beacon: nothing asked.
+        connectBeacon("0012345", "000359-0031");
+        QVERIFY(operationsEnabled());
+        QCOMPARE(countWithText("CSN ERROR"), 0);
+
+        // Another number on the beacon: No leaves it and disables the operations; Yes takes
+        // the pool's.
+        prompts->setYesNo(QMessageBox::No);
+        connectBeacon("0012345", "000123-0031");
+        QCOMPARE(countWithText("CSN ERROR"), 1);
+        QCOMPARE(prompts->requests().last().informativeText,
+                 QString("Mismatch between beacon CSN (000123)\nand database (359).\nOverwrite beacon CSN?"));
+        QVERIFY(operationsDisabled());
+        QCOMPARE(text("csnSnText"), QString("000123"));
+        prompts->setYesNo(QMessageBox::Yes);
+        connectBeacon("0012345", "000123-0031");
+        QCOMPARE(text("csnSnText"), QString("000359"));
+        QCOMPARE(page->esnText(), QString("000359-A"));
+        QVERIFY(operationsEnabled());
+
+        // A beacon CSN the pool does not know: Yes allocates a new one, keeping the suffix.
+        connectBeacon("0012346", "000777-0031");
+        QCOMPARE(page->esnText(), QString("000360-0031"));
+        QVERIFY(operationsEnabled());
+
+        // The pool is empty: the fields keep their values, nothing is enabled.
+        connectBeacon("0012347", "");
+        QCOMPARE(text("csnSnText"), QString());
+        QCOMPARE(page->esnText(), QString());
+        QVERIFY(operationsDisabled());
+
+        // A pool answer above 999999 counts as a mismatch and is never taken.
+        sql("ticket_machine", "INSERT INTO halvern_z128 (id, beaconid) VALUES (1280001, '0012348')");
+        prompts->setYesNo(QMessageBox::No);
+        connectBeacon("0012348", "");
+        QCOMPARE(countWithText("CSN ERROR"), 4);
+        QCOMPARE(text("csnSnText"), QString());
+        QVERIFY(operationsDisabled());
+        // Two numbers for one board: a mismatch too.
+        sql("ticket_machine", "INSERT INTO halvern_z128 (id, beaconid) VALUES (361, '0012346')");
+        connectBeacon("0012346", "000360-0031");
+        QCOMPARE(countWithText("CSN ERROR"), 5);
+        QVERIFY(operationsDisabled());
+
+        // The server lost during the check: nothing enabled, the server tested again.
+        prompts->setYesNo(QMessageBox::No);
+        QVERIFY(pg.pause());
+        connectBeacon("0012349", "");
+        QVERIFY(!page->isServerReachable());
+        QVERIFY(operationsDisabled());
+        QVERIFY(showsPicture(picture(), "images/serverRed.png"));
+        QVERIFY(countWithText("Server not reachable.") >= 1);
+        QVERIFY(pg.resume());
+    }
+
+    void historyReset()
+    {
+        page->slotTimeOut();
+        QVERIFY(page->isServerReachable());
+        QSignalSpy reset(page, &MwFactoryTab::sigResetFactory);
+        connectBeacon("0012345", "000359-0031");
+        child<QSpinBox>(page, "battMonthSpin")->setValue(6);
+        child<QSpinBox>(page, "battYearSpin")->setValue(2029);
+        child<QLineEdit>(page, "batchEdit")->setText("77");
+        prompts->setYesNo(QMessageBox::No);
+        button("resetButton")->click();
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(prompts->requests().last().defaultButton, QMessageBox::No);
+        prompts->setYesNo(QMessageBox::Yes);
+        button("resetButton")->click();
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(records("Reset"),
+                 QStringList({"128-000359", "1D0C9082CEFFBFF", "Halvern Corda AIS Auto", "06/2029",
+                              "0012345", "77", "", "2510-0128-A", "", "", "", "VSR 2.1.1",
+                              QHostInfo::localHostName()})
+                     .join('|'));
+    }
+
+    void programmingAndPrintRecords()
+    {
+        page->slotTimeOut();
+        connectBeacon("0012345", "000359-A");
+        button("progButton")->click();
+        QVERIFY(page->isProgrammed());
+        QCOMPARE(records("Unprog"),
+                 QStringList({"128-000359", "1D0C9082CEFFBFF", "Halvern Corda AIS Auto", "",
+                              "0012345", "", "", "2510-0128-A", "CRD2", "", "", "VSR 2.1.1",
+                              QHostInfo::localHostName()})
+                     .join('|'));
+        child<QCheckBox>(page, "atpBox")->click();
+        button("progButton")->click();
+        QVERIFY(records("Prog").startsWith("128-000359|"));
+
+        PrintLog log(env.tmp() + QStringLiteral("/print.log"));
+        child<QSpinBox>(page, "battMonthSpin")->setValue(6);
+        child<QSpinBox>(page, "battYearSpin")->setValue(2029);
+        {
+            VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
+                auto *dialog = qobject_cast<PrintChoiceDialog *>(w);
+                if (!dialog)
+                    return false;
+                dialog->findChildren<QCheckBox *>().first()->setChecked(true);
+                dialog->accept();
+                return true;
+            });
+            button("printButton")->click();
+        }
+        QCOMPARE(log.calls().size(), 1);
+        QCOMPARE(records("Print"),
+                 QStringList({"128-000359", "1D0C9082CEFFBFF", "Halvern Corda AIS Auto", "06/2029",
+                              "0012345", "", "", "2510-0128-A", "CRD2", "", "", "VSR 2.1.1",
+                              QHostInfo::localHostName()})
+                     .join('|'));
+        // A cancelled job makes no record.
+        {
+            VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
+                auto *dialog = qobject_cast<PrintChoiceDialog *>(w);
+                if (!dialog)
+                    return false;
+                dialog->reject();
+                return true;
+            });
+            button("printButton")->click();
+        }
+        QCOMPARE(sql("beacons", "SELECT count(*) FROM prog_records_new WHERE ref = 'Print'"), QString("1"));
+    }
+};
+
+QTEST_MAIN(TestFactoryServer)
+#include "test_factory_server.moc"
