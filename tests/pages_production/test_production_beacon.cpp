@@ -1,0 +1,133 @@
+// End to end: the main window against the beacon simulator and the private ticket server. The
+// production tab shows the beacon read at Connect; a scanned label, Generate with the real
+// coder library and Write put serial number, LiveCode, squelch and live-usage limit into the
+// simulator's NVRAM and a ticket row into the server.
+#include "production_fixture.h"
+
+#include "HexIDialog.h"
+#include "PgTestServer.h"
+#include "TableDialog.h"
+#include "liveCode.h"
+#include "session_fixture.h"
+
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QTabWidget>
+
+using namespace ProductionTest;
+using namespace SessionTest;
+
+namespace {
+
+QByteArray hexOf(const std::vector<uint8_t> &bytes)
+{
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size())).toHex().toUpper();
+}
+
+} // namespace
+
+class TestProductionBeacon : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+    VessoraPg::TestServer pg;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(env.setUp());
+        QVERIFY(writeStandardCatalogue(env.machineDir()));
+        QVERIFY2(pg.start(), qPrintable(pg.lastError()));
+        QVERIFY(pg.writeSiteSettings(env.machineDir()));
+        HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
+        HexIDialog::setRefreshPauseMs(0);
+    }
+
+    void connectScanGenerateWrite()
+    {
+        QFile layoutFile(qEnvironmentVariable("VESSORA_SOURCE_DIR") + QStringLiteral("/data/xml/nv_56.xml"));
+        QVERIFY(layoutFile.open(QIODevice::ReadOnly));
+        const QByteArray layout = layoutFile.readAll();
+        QVERIFY(writeFile(QStringLiteral("xml/nv_56.xml"), layout));
+        auto sim = startSim(layout);
+        QVERIFY(sim);
+        QVERIFY(sim->setValue("product/beacon_model_code", {0x02, 0x80})); // a T-60
+        savePort(env);
+
+        PromptScript prompts;
+        MainWindow window;
+        auto *page = window.findChild<MwTarn2AsTab *>();
+        QVERIFY(page);
+        button(&window, "connectButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&window), 15000);
+
+        // The beacon's values on the production tab (the firmware version is the service
+        // page's "ver" answer).
+        QTRY_COMPARE(text(page, "beaconSnLine"), QStringLiteral("00042"));
+        QCOMPARE(text(page, "txIdLine"), QStringLiteral("0012345"));
+        QCOMPARE(text(page, "beaconTacLine"), QStringLiteral("103"));
+        QCOMPARE(text(page, "dateLine"), QStringLiteral("251213"));
+        QCOMPARE(text(page, "csFreqEdit"), QStringLiteral("406.04Mhz"));
+        QCOMPARE(text(page, "homFreqEdit"), QStringLiteral("121.5Mhz / 243Mhz"));
+        QCOMPARE(text(page, "rxIdLine"), QStringLiteral("1A2B3C4D"));
+        QCOMPARE(text(page, "swVerLine"), QStringLiteral("2.05"));
+        QCOMPARE(child<QSpinBox>(page, "squelchUpBox")->value(), 800);
+        QCOMPARE(child<QSpinBox>(page, "squelchLoBox")->value(), 400);
+        QVERIFY(child<QCheckBox>(page, "t60Box")->isChecked());
+        QCOMPARE(text(page, "hexIdLine"),
+                 liveCodeHexId(QString::fromLatin1(hexOf(sim->value("perm/LiveCode/code")))));
+
+        // Scan, Generate, Write.
+        window.findChild<QTabWidget *>("tabWidget")->setCurrentWidget(page);
+        type(page, "partNbLine", labelText("AB1234500042", "1030-8002A1"));
+        QCOMPARE(text(page, "beaconTacLine"), QStringLiteral("105"));
+        child<QCheckBox>(page, "dftHexIdBox")->click();
+        QStringList ids;
+        {
+            VessoraQtTest::ModalAnswerer answerer([&ids](QWidget *w) {
+                auto *dialog = qobject_cast<HexIDialog *>(w);
+                if (!dialog)
+                    return false;
+                ids = dialog->hexIdList();
+                dialog->accept();
+                return true;
+            });
+            child<QPushButton>(page, "hexIdButton")->click();
+        }
+        QCOMPARE(ids.size(), 3);
+        QCOMPARE(text(page, "hexIdLine"), ids.at(0));
+        QString record = ids.at(2) + liveCodeStamp("0012345");
+        record += liveCodeTrailer(record);
+
+        VessoraQtTest::ModalAnswerer tableAnswerer([](QWidget *w) {
+            auto *dialog = qobject_cast<TableDialog *>(w);
+            if (!dialog)
+                return false;
+            dialog->accept();
+            return true;
+        });
+        QVERIFY(child<QPushButton>(page, "writeButton")->isEnabled());
+        child<QPushButton>(page, "writeButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&window)
+                                     && hexOf(sim->committedValue("param/liveMode/live_usage_fail_limite_mn"))
+                                            == "6205",
+                                 20000);
+        QCOMPARE(QString::fromLatin1(QByteArray::fromHex(hexOf(sim->committedValue("product/esn")))),
+                 QStringLiteral("10500042-251201"));
+        QCOMPARE(QString::fromLatin1(hexOf(sim->committedValue("perm/LiveCode/code"))), record);
+        QCOMPARE(hexOf(sim->committedValue("perm/squelch_upper")), QByteArray("2003"));
+        QCOMPARE(hexOf(sim->committedValue("perm/squelch_lower")), QByteArray("9001"));
+        // The read-back shows the written values.
+        QTRY_COMPARE(text(page, "beaconTacLine"), QStringLiteral("105"));
+        QCOMPARE(text(page, "hexIdLine"), ids.at(0));
+
+        const QString row = pg.psql("vsr", "SELECT serial, tac, hardware, HexID, squelch FROM "
+                                           "dbo.tarn2_ticket_machine").trimmed();
+        QCOMPARE(row, QStringLiteral("42|105|0012345|%1|400-800").arg(ids.at(0)));
+        QVERIFY2(!prompts.texts().contains(QStringLiteral("Database not connected\r\nWrite parameters unavailable")),
+                 qPrintable(prompts.texts().join(" / ")));
+    }
+};
+
+QTEST_MAIN(TestProductionBeacon)
+#include "test_production_beacon.moc"
