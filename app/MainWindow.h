@@ -17,6 +17,7 @@
 #include <functional>
 
 class QSerialPort;
+class QTimer;
 class MwTreeTab;
 class MwTarn2AsTab;
 class MwTarn2RstBat;
@@ -101,6 +102,9 @@ protected:
     void onBeaconConnected();
     void queryCpuId();
     void onBeaconDisconnected();
+    // The connection's port went away (device unplugged or gone): the session ends with a red
+    // line and the next Connect builds a new connection object.
+    void onPortLost();
     void onCommandComplete();
     void layoutStep();
 
@@ -131,6 +135,9 @@ private:
     void startConnection();
     void destroyConnection();
     void clearQueues();
+    // Ends the session as lost once the running library call has returned.
+    void schedulePortLost();
+    bool portDeviceGone() const;
     void completeBlock();
     void completeSingleRead();
     void onBadParams();
@@ -178,6 +185,7 @@ private:
     bool statusInCall;            // a status was reported inside the running library call
     bool noPortInCall;            // ... and it was eBCN_NO_PORT
     int blockRefusals;            // refusals of the block being read
+    QTimer *portWatch = nullptr;  // looks for the connection's device while a session runs
 };
 
 #endif

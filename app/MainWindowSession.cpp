@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include <cstring>
@@ -23,6 +24,8 @@ namespace {
 const int kSendCommandTries = 100;
 // Answer polls of one console exchange at most (5 s), so that a chatty line cannot hold it.
 const int kMaxAnswerPolls = 100;
+// How often a running session looks whether its device is still there (ms).
+const int kPortWatchMs = 500;
 
 // Frees parsed items that no page took (a child goes with its parent).
 void freeItems(const QList<QTreeWidgetItem *> &items)
@@ -43,6 +46,8 @@ void MainWindow::destroyConnection()
     if (!hasConnection)
         return;
     hasConnection = false;
+    if (portWatch)
+        portWatch->stop();
     DestroyConnectionFunction(connectionHandle);
     connectionHandle = nullptr;
     // The worker has stopped: reports it queued go with their relay.
@@ -71,6 +76,18 @@ void MainWindow::startConnection()
     connect(linkRelay, &LinkStatusRelay::status, this,
             [this](eBCN_Status status) { emit sigTorvikCallback(status); });
     connectionHandle = ConstructConnectionFunction();
+    // The link's worker ends without a word when its device goes between requests: the
+    // window looks for the device itself.
+    if (!portWatch) {
+        portWatch = new QTimer(this);
+        portWatch->setInterval(kPortWatchMs);
+        connect(portWatch, &QTimer::timeout, this, [this] {
+            if (SessionState != SessionPhase::NoConnection
+                && SessionState != SessionPhase::Connecting && portDeviceGone())
+                onPortLost();
+        });
+    }
+    portWatch->start();
     ConnectBeacon(connectionHandle, connectionSettings, linkRelay, linkStatusCallback);
 }
 
@@ -191,6 +208,9 @@ void MainWindow::slotTorvikManagement(eBCN_Status status)
     case eBCN_NO_PORT:
         noPortInCall = true;
         enableActions();
+        // Past the connection step the port was open: the link has lost it.
+        if (SessionState != SessionPhase::NoConnection && SessionState != SessionPhase::Connecting)
+            schedulePortLost();
         break;
     case eBCN_CONNECTED:
         sendSpecialCommand(QStringLiteral("echo 0\r"));
@@ -205,6 +225,8 @@ void MainWindow::slotTorvikManagement(eBCN_Status status)
     case eBCN_TIMEOUT:
         if (SessionState == SessionPhase::NoConnection || SessionState == SessionPhase::Connecting) {
             onBeaconDisconnected();
+        } else if (portDeviceGone()) {
+            onPortLost();
         } else {
             showText(QStringLiteral("Connection Time Out"));
             setProgress(100, "red");
@@ -278,6 +300,43 @@ void MainWindow::onBeaconDisconnected()
     setProgress(0, "blue");
 }
 
+void MainWindow::schedulePortLost()
+{
+    const LinkStatusRelay *relay = linkRelay;
+    QMetaObject::invokeMethod(
+        this,
+        [this, relay] {
+            // Only for the same connection, and only while its session still runs.
+            if (relay == linkRelay && SessionState != SessionPhase::NoConnection
+                && SessionState != SessionPhase::Connecting)
+                onPortLost();
+        },
+        Qt::QueuedConnection);
+}
+
+bool MainWindow::portDeviceGone() const
+{
+    const QString device = devicePathForPortName(portSettings.portName);
+    return !device.isEmpty() && !QFileInfo::exists(device);
+}
+
+void MainWindow::onPortLost()
+{
+    // Nothing more of this connection reaches the window; the next Connect replaces it (it
+    // is not destroyed here: this may run inside one of its own reports).
+    if (linkRelay)
+        linkRelay->detach();
+    if (portWatch)
+        portWatch->stop();
+    onBeaconDisconnected();
+    ui->textBrowser->clear();
+    ui->textBrowser->setTextColor(Qt::red);
+    ui->textBrowser->append(QStringLiteral("Port %1 lost: beacon or pen disconnected")
+                                .arg(portSettings.portName));
+    ui->textBrowser->setTextColor(ui->textBrowser->palette().color(QPalette::Text));
+    setProgress(100, "red");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Console
 
@@ -288,9 +347,14 @@ QString MainWindow::sendSpecialCommand(QString command)
     // The library's worker writes from this buffer; it stays until the next exchange.
     commandBuffer = BeaconConsole::commandBytes(command);
     const BYTE *bytes = reinterpret_cast<const BYTE *>(commandBuffer.constData());
-    for (int tries = 0; tries < kSendCommandTries; ++tries) {
-        if (SendCommand(connectionHandle, bytes, commandBuffer.size()) != 0)
-            break;
+    int sent = 0;
+    for (int tries = 0; tries < kSendCommandTries && sent == 0; ++tries)
+        sent = SendCommand(connectionHandle, bytes, commandBuffer.size());
+    // 0 on every try: the link's port is closed.
+    if (sent == 0) {
+        if (SessionState != SessionPhase::NoConnection && SessionState != SessionPhase::Connecting)
+            schedulePortLost();
+        return QString();
     }
     QThread::msleep(50);
 

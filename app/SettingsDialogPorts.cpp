@@ -2,6 +2,7 @@
 
 #include "com_port_map.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -50,33 +51,65 @@ std::set<int> mappedComNumbers()
 
 QList<SerialPortEntry> presentSerialPorts()
 {
-    QList<SerialPortEntry> ports;
-    QStringList listed;
+    QList<SerialPortEntry> system;
     const auto infos = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &info : infos) {
         SerialPortEntry e;
+        e.portName = info.portName();
         e.systemLocation = info.systemLocation();
-        const int n = portmap::comForDevice(e.systemLocation.toStdString());
-        e.portName = n ? QStringLiteral("COM%1").arg(n) : info.portName();
         e.description = info.description();
         e.manufacturer = info.manufacturer();
         e.serialNumber = info.serialNumber();
         e.vendorId = info.hasVendorIdentifier() ? info.vendorIdentifier() : 0;
         e.productId = info.hasProductIdentifier() ? info.productIdentifier() : 0;
+        system.append(e);
+    }
+    return offeredSerialPorts(system, QStringLiteral("/sys/class/tty"));
+}
+
+QList<SerialPortEntry> offeredSerialPorts(const QList<SerialPortEntry> &systemPorts,
+                                          const QString &sysTtyRoot)
+{
+    const std::set<int> mappedNumbers = mappedComNumbers();
+    QList<SerialPortEntry> ports;
+    QStringList listed;
+    for (SerialPortEntry e : systemPorts) {
+        if (isPhantomLegacyUart(e.systemLocation, sysTtyRoot))
+            continue;
+        const int n = portmap::comForDevice(e.systemLocation.toStdString());
+        if (n)
+            e.portName = QStringLiteral("COM%1").arg(n);
+        e.mapped = n && mappedNumbers.count(n);
         ports.append(e);
         listed.append(canonical(e.systemLocation));
     }
-    for (int n : mappedComNumbers()) {
+    for (int n : mappedNumbers) {
         const QString device = QString::fromStdString(portmap::deviceForCom(n));
-        if (!QFileInfo::exists(device) || listed.contains(canonical(device)))
+        if (!QFileInfo::exists(device) || listed.contains(canonical(device))
+            || isPhantomLegacyUart(device, sysTtyRoot))
             continue;
         SerialPortEntry e;
         e.portName = QStringLiteral("COM%1").arg(n);
         e.systemLocation = device;
+        e.mapped = true;
         ports.append(e);
         listed.append(canonical(device));
     }
     return ports;
+}
+
+bool isPhantomLegacyUart(const QString &devicePath, const QString &sysTtyRoot)
+{
+    static const QRegularExpression legacy(QStringLiteral("^/dev/(ttyS[0-9]+)$"));
+    const QRegularExpressionMatch m = legacy.match(devicePath);
+    if (!m.hasMatch())
+        return false;
+    QFile type(sysTtyRoot + QLatin1Char('/') + m.captured(1) + QStringLiteral("/type"));
+    if (!type.open(QIODevice::ReadOnly))
+        return false;
+    bool ok = false;
+    const int value = type.readAll().trimmed().toInt(&ok);
+    return ok && value == 0;
 }
 
 QStringList portInfoTexts(const SerialPortEntry &port)
@@ -92,6 +125,9 @@ QStringList portInfoTexts(const SerialPortEntry &port)
 
 int preselectedPortIndex(const QList<SerialPortEntry> &ports)
 {
+    for (int i = 0; i < ports.size(); ++i)
+        if (ports[i].mapped)
+            return i;
     int index = 0;
     for (int i = 0; i < ports.size(); ++i)
         if (ports[i].vendorId == 0x0483 && ports[i].productId == 0x5740)

@@ -46,6 +46,11 @@ UFtp *UFtp::fromSiteSettings(QWidget *parent)
                     USiteSettings::ftpPassword(), USiteSettings::ftpPort());
 }
 
+QString UFtp::noServerText()
+{
+    return tr("No FTP server configured");
+}
+
 QNetworkReply *UFtp::ftpPut(QWidget *requester, const QString &path, QIODevice *data)
 {
     serverUrl.setPath(path, QUrl::DecodedMode);

@@ -28,6 +28,11 @@ public:
     // A client for the account of the site settings (ftp/host, user, password, port).
     static UFtp *fromSiteSettings(QWidget *parent);
 
+    // False when no server host was given: requests cannot go anywhere.
+    bool hasServer() const { return !serverUrl.host().isEmpty(); }
+    // The one line that says so.
+    static QString noServerText();
+
     // Uploads the device's contents to `path` on the server. The device must be open for
     // reading and stay valid until the reply has been announced.
     QNetworkReply *ftpPut(QWidget *requester, const QString &path, QIODevice *data);

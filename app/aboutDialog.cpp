@@ -79,6 +79,10 @@ void aboutDialog::request(const QString &path)
                                  QMessageBox::Close);
         return;
     }
+    if (!ftpClient->hasServer()) {
+        QMessageBox::information(this, QLatin1String(kTitle), UFtp::noServerText(), QMessageBox::Close);
+        return;
+    }
     requestPath = path;
     pending = ftpClient->ftpGet(this, requestPath);
     ui->updateButton->setEnabled(false);

@@ -59,6 +59,13 @@ sendReportDialog::sendReportDialog(QWidget *parent, QList<UNvField> *parameterLi
         showError(QStringLiteral("Error number %1").arg(int(QNetworkReply::UnknownNetworkError)));
         return;
     }
+    if (!ftpClient->hasServer()) {
+        // Nothing can send it: the report stays for the operator to pass on.
+        reportFile->setAutoRemove(false);
+        reportFile->close();
+        showError(tr("%1: report kept in %2").arg(UFtp::noServerText(), reportFile->fileName()));
+        return;
+    }
     connect(ftpClient, &UFtp::sigRequestDone, this, &sendReportDialog::slotReplyFinished);
     uploadReply = ftpClient->ftpPut(this, ProblemReport::serverPath(QDateTime::currentDateTime()),
                                     reportFile);

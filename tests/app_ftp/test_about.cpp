@@ -216,6 +216,17 @@ private slots:
         QCOMPARE(texts, QStringList{"Unable to contact server"});
     }
 
+    // Site settings without an FTP host: one line says so, nothing is requested.
+    void noServerConfigured()
+    {
+        UFtp *saved = ftpClient;
+        ftpClient = new UFtp(nullptr, QString(), kUser, QString());
+        QCOMPARE(download(QStringLiteral("Last"), QString(), 1), QStringList{"No FTP server configured"});
+        QCOMPARE(download(QStringLiteral("1.8"), QString(), 1), QStringList{"No FTP server configured"});
+        delete ftpClient;
+        ftpClient = saved;
+    }
+
     void otherRequestersRepliesIgnored()
     {
         QVERIFY(server.putFile(QStringLiteral("VSR_Releases/LastVersion.txt"), "22"));
@@ -274,6 +285,33 @@ private slots:
         QCOMPARE(answerer.count(), 1);
         QCOMPARE(shown, QStringLiteral("GNU License"));
         QCOMPARE(details, QString::fromUtf8("GNU GENERAL PUBLIC LICENSE\nVersion 3 \xc3\xa9\n"));
+    }
+
+    // Started from the program's folder, the box shows the shipped logo and licence.
+    void shippedLogoAndLicence()
+    {
+        const QString bin = qEnvironmentVariable("VESSORA_BIN_DIR");
+        QVERIFY(QFile::exists(bin + QStringLiteral("/Umbrane_RGB.png")));
+        const QString here = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(bin));
+        QString details;
+        VessoraQtTest::ModalAnswerer answerer([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box)
+                return false;
+            details = box->detailedText();
+            return VessoraQtTest::ModalAnswerer::closeMessageBox(box);
+        });
+        {
+            aboutDialog box;
+            const QPixmap logo = box.findChild<QLabel *>(QStringLiteral("labelImage"))->pixmap(Qt::ReturnByValue);
+            QVERIFY(!logo.isNull());
+            QVERIFY(logo.width() >= 332 && logo.height() >= 110);
+            box.findChild<QPushButton *>(QStringLiteral("licenseButton"))->click();
+        }
+        QDir::setCurrent(here);
+        QCOMPARE(answerer.count(), 1);
+        QVERIFY2(details.startsWith(QStringLiteral("Vessora - beacon programming")), qPrintable(details.left(80)));
     }
 };
 

@@ -197,6 +197,33 @@ private slots:
         ftpClient = saved;
     }
 
+    // Site settings without an FTP host: one line says so and where the report is; the report
+    // stays after the dialog has gone.
+    void noServerConfiguredKeepsTheReport()
+    {
+        UFtp *saved = ftpClient;
+        ftpClient = new UFtp(nullptr, QString(), kUser, QString());
+        QString kept;
+        {
+            QList<UNvField> sample = sampleFields();
+            sendReportDialog dlg(nullptr, &sample);
+            const QStringList files = leftoverTempFiles();
+            QCOMPARE(files.size(), 1);
+            kept = env.tmp() + QLatin1Char('/') + files.first();
+            QCOMPARE(lineText(dlg), QStringLiteral("No FTP server configured: report kept in ") + kept);
+            auto *bar = dlg.findChild<QProgressBar *>(QStringLiteral("progressBar"));
+            QCOMPARE(bar->value(), 100);
+            QCOMPARE(bar->styleSheet(), QStringLiteral("QProgressBar::chunk{background-color:orange}"));
+        }
+        delete ftpClient;
+        ftpClient = saved;
+        QFile report(kept);
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        QVERIFY(report.readAll().startsWith("0,product/nvram_layout_version,0x38\n"));
+        report.close();
+        QVERIFY(QFile::remove(kept));
+    }
+
     void reportThatCannotBeWrittenIsReported_data()
     {
         QTest::addColumn<QString>("tmpdir");

@@ -22,6 +22,11 @@ namespace {
 QList<SerialPortEntry> fakePorts;
 QList<SerialPortEntry> listFakePorts() { return fakePorts; }
 
+// A system list given to the real filtering, with a stand-in for /sys/class/tty.
+QList<SerialPortEntry> systemPorts;
+QString sysTtyRoot;
+QList<SerialPortEntry> listOffered() { return offeredSerialPorts(systemPorts, sysTtyRoot); }
+
 SerialPortEntry port(const QString &name, quint16 vid = 0, quint16 pid = 0,
                      const QString &location = QString())
 {
@@ -105,6 +110,14 @@ private slots:
         QTest::newRow("no pen") << QList<SerialPortEntry>{port("COM4", 0x0483, 0x5741),
                                                           port("COM5")}
                                 << 0;
+        SerialPortEntry mapped = port("COM6");
+        mapped.mapped = true;
+        SerialPortEntry alsoMapped = port("COM8");
+        alsoMapped.mapped = true;
+        QTest::newRow("mapped before pens")
+            << QList<SerialPortEntry>{port("COM1", 0x0483, 0x5740), mapped, alsoMapped,
+                                      port("COM3", 0x0483, 0x5740)}
+            << 1;
     }
 
     void preselectsLastPenPort()
@@ -263,6 +276,75 @@ private slots:
         QVERIFY(names.contains("COM4"));
         QVERIFY(!names.contains("COM5"));
         QCOMPARE(names.removeDuplicates(), 0);
+    }
+
+    // A new user's first Connect: the kernel lists legacy UARTs without hardware, a real one
+    // and a pen, and the simulator is mapped to COM1. The phantoms are not offered, COM1 is
+    // preselected and Apply hands it out as it is, recording nothing.
+    void mappedPortPreselectedPhantomsLeftOut()
+    {
+        PtyPair pty;
+        QVERIFY(pty.ok());
+        qputenv("VESSORA_COM1", pty.slavePath().c_str());
+        sysTtyRoot = env.root() + QStringLiteral("/sys-class-tty");
+        const QList<QPair<QString, QByteArray>> types = {
+            {"ttyS0", "0\n"}, {"ttyS1", "0\n"}, {"ttyS2", "0\n"}, {"ttyS3", "4\n"}};
+        systemPorts.clear();
+        for (const auto &t : types) {
+            QVERIFY(QDir().mkpath(sysTtyRoot + QLatin1Char('/') + t.first));
+            QFile f(sysTtyRoot + QLatin1Char('/') + t.first + QStringLiteral("/type"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(t.second);
+            SerialPortEntry e = port(t.first);
+            e.description.clear();
+            systemPorts << e;
+        }
+        systemPorts << port("ttyACM0", 0x0483, 0x5740);
+        SettingsDialog::setPortLister(&listOffered);
+        SettingsDialog d;
+        SettingsDialog::setPortLister(&listFakePorts);
+        qunsetenv("VESSORA_COM1");
+
+        auto *box = child<QComboBox>(&d, "serialPortInfoListBox");
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        // ttyS3 is COM4 by the /dev/ttyS<n-1> rule; ttyS0 is not COM1, which is mapped.
+        QCOMPARE(items, QStringList({"COM4", "ttyACM0", "COM1", "Custom"}));
+        QCOMPARE(box->currentText(), QStringLiteral("COM1"));
+        QCOMPARE(labels(d).at(3), QStringLiteral("Location: ") + pty.slavePath().c_str());
+        QTest::mouseClick(child<QPushButton>(&d, "applyButton"), Qt::LeftButton);
+        QCOMPARE(d.chosenSettings().portName, QStringLiteral("COM1"));
+        QVERIFY(!QFile::exists(env.userDir() + QStringLiteral("/ports.conf")));
+    }
+
+    void phantomLegacyUarts_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QByteArray>("type"); // empty: no type file
+        QTest::addColumn<bool>("phantom");
+        QTest::newRow("unknown type") << "/dev/ttyS0" << QByteArray("0\n") << true;
+        QTest::newRow("16550A") << "/dev/ttyS0" << QByteArray("4\n") << false;
+        QTest::newRow("no type file") << "/dev/ttyS0" << QByteArray() << false;
+        QTest::newRow("unreadable text") << "/dev/ttyS0" << QByteArray("x") << false;
+        QTest::newRow("USB adapter") << "/dev/ttyUSB0" << QByteArray("0\n") << false;
+        QTest::newRow("pseudo-terminal") << "/dev/pts/3" << QByteArray("0\n") << false;
+    }
+
+    void phantomLegacyUarts()
+    {
+        QFETCH(QString, device);
+        QFETCH(QByteArray, type);
+        QFETCH(bool, phantom);
+        const QString root = env.root() + QStringLiteral("/phantom-") + QTest::currentDataTag();
+        const QString name = device.section(QLatin1Char('/'), -1);
+        QVERIFY(QDir().mkpath(root + QLatin1Char('/') + name));
+        if (!type.isEmpty()) {
+            QFile f(root + QLatin1Char('/') + name + QStringLiteral("/type"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(type);
+        }
+        QCOMPARE(isPhantomLegacyUart(device, root), phantom);
     }
 
     void portNames_data()

@@ -1,5 +1,5 @@
 // The main window when things go wrong: no layout file, a layout too small, a missing port,
-// a silent or vanishing beacon, Disconnect without an open port, a short pen banner.
+// a silent beacon, Disconnect without an open port, a short pen banner.
 #include "pty_pair.h"
 #include "session_fixture.h"
 #include "SettingsDialog.h"
@@ -169,35 +169,6 @@ private slots:
         QCOMPARE(barColour(&w), QStringLiteral("red"));
         QCOMPARE(w.sessionState(), SessionPhase::Idle);
         QVERIFY(button(&w, "connectButton")->isEnabled());
-    }
-
-    // The device disappears in the middle of the first read: the window does not hang, and the
-    // read ends as a time-out.
-    void beaconVanishesMidRead()
-    {
-        QVERIFY(writeFile(QStringLiteral("xml/nv_58.xml"), layoutXml(0x3A)));
-        beaconsim::Options options;
-        options.faults.vanishAtFrame = 2;
-        auto sim = startSim(layoutXml(0x3A), options);
-        QVERIFY(sim);
-        savePort(env);
-        MainWindow w;
-        Lines lines(&w);
-        button(&w, "connectButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(sim->vanished(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(w.sessionState() != SessionPhase::RangeRead && button(&w, "connectButton")->isEnabled(),
-                                 30000);
-        // The read that was running times out: red, idle, the buttons back.
-        QCOMPARE(lines.current(), QStringLiteral("Connection Time Out"));
-        QCOMPARE(barColour(&w), QStringLiteral("red"));
-        QCOMPARE(barValue(&w), 100);
-        QCOMPARE(w.sessionState(), SessionPhase::Idle);
-        QVERIFY(button(&w, "readAllButton")->isEnabled());
-        QVERIFY(button(&w, "disconnectButton")->isEnabled());
-        // Disconnect still ends the session.
-        button(&w, "disconnectButton")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(lines.current(), QStringLiteral("Beacon Disconnected"), 10000);
-        QCOMPARE(w.sessionState(), SessionPhase::NoConnection);
     }
 
     // A window closed while a block read is on the line: the link's port closes as the window

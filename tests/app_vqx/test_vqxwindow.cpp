@@ -164,6 +164,8 @@ private slots:
     {
         window.reset();
         sim.reset();
+        // Each test brings the reference files it needs.
+        QDir(QStringLiteral("vqx/verify")).removeRecursively();
     }
 
     void readItemAndWriteItem()
@@ -303,6 +305,52 @@ private slots:
         QCOMPARE(treeItem("perm/leoChan")->text(NvColBufferHex), QStringLiteral("0x02"));
         // Nothing went to the beacon.
         QCOMPARE(sim->committedValue("perm/leoChan"), bytes({0x0D}));
+    }
+
+    // The reference files shipped for the sample beacon's model: Verify finds the one value
+    // that differs, and each reset restores its group so that its own check and then Verify pass.
+    void shippedReferencesVerifyAndResets()
+    {
+        const QString shipped = qEnvironmentVariable("VESSORA_SOURCE_DIR") + "/data/vqx/verify/8000";
+        const QStringList groupFiles = {"battery.vqx", "history.vqx", "mission.vqx", "param.vqx",
+                                        "perm.vqx", "product.vqx", "all.vqx"};
+        for (const QString &name : groupFiles) {
+            const QByteArray text = readFile(shipped + "/" + name);
+            QVERIFY2(!text.isEmpty(), qPrintable(name));
+            QVERIFY(writeFile("vqx/verify/8000/" + name, text));
+        }
+        beaconsim::Options options;
+        options.values["perm/leoChan"] = bytes({0x0E});
+        // Counters that have grown still pass Verify; a reset brings them back to 0.
+        options.values["history/FuelGaugeLog/BatTotalSystem_ticks"] = bytes({0x10, 0x27, 0, 0});
+        options.values["history/ProductLifeLog/nbOfCONFtestPassed"] = bytes({0x03, 0});
+        QVERIFY(connectBeacon(options));
+        Answers answers;
+
+        button(window.get(), "compareButton")->click();
+        QTRY_COMPARE(answers.boxTexts, QStringList({"Error Report"}));
+        QCOMPARE(answers.boxDetails.last(), QStringLiteral("perm/leoChan : 0x0D != 0x0E\n"));
+        QCOMPARE(barColour(window.get()), QStringLiteral("red"));
+
+        auto *combo = window->findChild<QComboBox *>("resetComboBox");
+        for (int item = 0; item < combo->count(); ++item) {
+            combo->setCurrentIndex(item);
+            const int resets = sim->counters().resets;
+            button(window.get(), "resetButton")->click();
+            QTRY_VERIFY2_WITH_TIMEOUT(sim->counters().resets == resets + 1 && idle(window.get())
+                                          && shown(window.get()) == "Reset Done"
+                                          && barColour(window.get()) == "green",
+                                      qPrintable(combo->currentText()), kWaitMs);
+            QTest::qWait(50);
+            QVERIFY2(answers.boxTexts.size() == 1,
+                     qPrintable(combo->currentText() + ": " + answers.boxDetails.last()));
+        }
+        QCOMPARE(field(window.get(), "perm/leoChan").beaconValue(), QStringLiteral("0D"));
+
+        button(window.get(), "compareButton")->click();
+        QCOMPARE(barColour(window.get()), QStringLiteral("green"));
+        QTest::qWait(50);
+        QCOMPARE(answers.boxTexts.size(), 1);
     }
 
     void verificationAfterResetAndByButton()

@@ -1,0 +1,102 @@
+// A beacon or pen lost while connected: idle and then a request, or in the middle of a read.
+// The window never stays busy: the operation ends with the lost-port line in red, the session
+// ends, and Connect connects again with a new connection object.
+#include "session_fixture.h"
+
+using namespace SessionTest;
+
+class TestSessionLost : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+    VessoraQtTest::QuietPrompts prompts; // the production page's ticket-database boxes
+
+    static const QString &lostLine()
+    {
+        static const QString line = QStringLiteral("Port COM7 lost: beacon or pen disconnected");
+        return line;
+    }
+
+    // The disconnected state after a lost port: the red line stays, Connect is the way on.
+    static void checkLost(MainWindow &w, Lines &lines)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(w.sessionState(), SessionPhase::NoConnection, 10000);
+        QCOMPARE(lines.current(), lostLine());
+        QCOMPARE(barColour(&w), QStringLiteral("red"));
+        QCOMPARE(barValue(&w), 100);
+        QVERIFY(button(&w, "connectButton")->isEnabled());
+        QCOMPARE(button(&w, "connectButton")->text(), QStringLiteral("Connect"));
+        for (const char *name : {"disconnectButton", "readAllButton", "writeAllButton",
+                                 "compareButton", "resetButton"})
+            QVERIFY2(!button(&w, name)->isEnabled(), name);
+        QVERIFY(w.parameters().isEmpty());
+    }
+
+    // The beacon is back on a new device under the same COM name: Connect reaches it.
+    static void checkConnectsAgain(MainWindow &w, Lines &lines)
+    {
+        auto again = startSim(layoutXml(0x3A));
+        QVERIFY(again);
+        button(&w, "connectButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 15000);
+        QCOMPARE(lines.current(), QStringLiteral("Connection Done"));
+        QCOMPARE(w.parameters().size(), 8);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(env.setUp());
+        QVERIFY(writeFile(QStringLiteral("xml/nv_58.xml"), layoutXml(0x3A)));
+        savePort(env);
+    }
+
+    // Lost while idle: a request pressed at once ends at once with the lost-port line; with
+    // nothing pressed the window sees the device gone by itself.
+    void lostWhileIdle_data()
+    {
+        QTest::addColumn<bool>("pressRead");
+        QTest::newRow("then Read") << true;
+        QTest::newRow("nothing pressed") << false;
+    }
+
+    void lostWhileIdle()
+    {
+        QFETCH(bool, pressRead);
+        auto sim = startSim(layoutXml(0x3A));
+        QVERIFY(sim);
+        MainWindow w;
+        Lines lines(&w);
+        button(&w, "connectButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 10000);
+        sim->vanish();
+        QVERIFY(sim->vanished());
+
+        QElapsedTimer clock;
+        clock.start();
+        if (pressRead)
+            button(&w, "readAllButton")->click();
+        checkLost(w, lines);
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        checkConnectsAgain(w, lines);
+    }
+
+    // Lost in the middle of the first read: the running request ends, the session with it.
+    void lostMidRead()
+    {
+        beaconsim::Options options;
+        options.faults.vanishAtFrame = 2;
+        auto sim = startSim(layoutXml(0x3A), options);
+        QVERIFY(sim);
+        MainWindow w;
+        Lines lines(&w);
+        button(&w, "connectButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(sim->vanished(), 10000);
+        checkLost(w, lines);
+        QVERIFY(!lines.seen.contains(QStringLiteral("Connection Done")));
+        checkConnectsAgain(w, lines);
+    }
+};
+
+QTEST_MAIN(TestSessionLost)
+#include "test_session_lost.moc"
