@@ -16,6 +16,9 @@ const QString kTestConnection = QStringLiteral("Ticket_Brisko_Test");
 const QString kErrorPrefix = QStringLiteral("QODBC3 ERROR: ");
 // The test gives up after this long, whatever the driver does.
 const int kTestLimitMs = 1200;
+// Every opening gives up on a server that does not answer after this long: the working
+// connection never waits without end, and an abandoned test opening ends on its own.
+const QString kLoginLimit = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=5");
 
 void applySettings(QSqlDatabase &db)
 {
@@ -23,6 +26,7 @@ void applySettings(QSqlDatabase &db)
     db.setHostName(USiteSettings::odbcHost());
     db.setUserName(USiteSettings::odbcUser());
     db.setPassword(USiteSettings::odbcPassword());
+    db.setConnectOptions(kLoginLimit);
 }
 
 }
@@ -56,6 +60,7 @@ bool UTicketBri::testConnection()
     settings.host = USiteSettings::odbcHost();
     settings.user = USiteSettings::odbcUser();
     settings.password = USiteSettings::odbcPassword();
+    settings.connectOptions = kLoginLimit;
     QString error;
     const bool opened = records::openBriefly(settings, kTestConnection, kTestLimitMs, &error);
     if (!opened)

@@ -19,6 +19,9 @@ const QString kTickets = QStringLiteral("ticket_machine");
 const QString kBeacons = QStringLiteral("beacons");
 // The test gives up after this long (libpq waits at least 2 s).
 const int kTestLimitMs = 1200;
+// The working connection gives up on a server that does not answer after this long, so that
+// an opening (also at a database switch) never waits without end.
+const QString kConnectLimit = QStringLiteral("connect_timeout=5");
 
 struct ServerSettings
 {
@@ -36,6 +39,7 @@ struct ServerSettings
         db.setUserName(user);
         db.setPassword(password);
         db.setPort(port);
+        db.setConnectOptions(kConnectLimit);
     }
 };
 

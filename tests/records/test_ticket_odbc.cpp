@@ -60,7 +60,7 @@ private slots:
     }
 
     // A data source whose server takes the connection and never answers: false within the
-    // bound, and the abandoned opening goes once the server hangs up.
+    // bound; the abandoned opening ends within the login limit, and so does a wrapper's.
     void testConnectionBounded()
     {
         QTcpServer silent;
@@ -80,11 +80,21 @@ private slots:
         timer.start();
         QVERIFY(!UTicketBri::testConnection());
         QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        // The working connection gives up within its limit too (meanwhile the abandoned test
+        // opening runs out of its own).
+        timer.restart();
+        {
+            UTicketBri bri;
+            QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
+            QVERIFY(!QSqlDatabase::database("Ticket_Brisko", false).isOpen());
+        }
+        QSqlDatabase::removeDatabase("Ticket_Brisko");
+        // The abandoned opening has ended although the server keeps its connection.
+        QTRY_VERIFY(kept.size() >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(QSqlDatabase::connectionNames().isEmpty(), 10000);
         QSettings(env.machineDir() + "/Vessora.ini", QSettings::IniFormat)
             .setValue("ticketOdbc/dataSource", "VSR");
-        QTRY_VERIFY(!kept.isEmpty());
         qDeleteAll(kept);
-        QTRY_VERIFY_WITH_TIMEOUT(QSqlDatabase::connectionNames().isEmpty(), 10000);
     }
 
     void insertAndFind()

@@ -163,6 +163,24 @@ private slots:
         QVERIFY(!pg.log().contains("MARKER-91"));
     }
 
+    // A server that takes the connection and never answers: the working connection gives up
+    // within its limit instead of waiting without end.
+    void workingConnectionBounded()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QSqlDatabase::database("Ticket_Connection", false).close();
+        setPort(silent.serverPort());
+        QElapsedTimer timer;
+        timer.start();
+        {
+            UTicketSql sql;
+            QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
+            QVERIFY(!QSqlDatabase::database("Ticket_Connection", false).isOpen());
+        }
+        setPort(pg.port());
+    }
+
     void serverStopped()
     {
         UTicketSql sql;
