@@ -10,6 +10,7 @@
 #include "ULogSql.h"
 #include "UProdSql.h"
 #include "cleanVersionText.h"
+#include "factoryMessage.h"
 #include "factory_fixture.h"
 #include "liveCode.h"
 #include "printClass.h"
@@ -100,6 +101,8 @@ private slots:
               "Standard Location EPIRB", "CRD-2", "2510-0129-A", "CRD1", "CORDA"},
              {"Corda Plain", 130, "Halvern", "EPIRB", "GNSS", "289", 10,
               "Standard Location EPIRB SN", "CRD-2", "2510-0130", "CRD1", "CORDA"},
+             {"Corda RLS", 131, "Halvern", "EPIRB", "GNSS", "1289", 10,
+              "Standard Location RLS EPIRB", "CRD-3", "2510-0131"},
              {"Brisko Corda Manual", 129, "Brisko", "EPIRB", "GNSS", "289", 10, "", "CRD-2",
               "2511-0129-M"},
              {"Brisko Lumo", 160, "Brisko", "PLB", "GNSS;RLM", "301", 7, "", "LUM-1", "3011-0160"},
@@ -477,6 +480,27 @@ private slots:
         record += liveCodeTrailer(record);
         QCOMPARE(page->liveCodeRecord(), record);
         QCOMPARE(text("hexIdText"), ids.at(0));
+
+        // An RLS ID where the country list does not allow it: refused, nothing changes.
+        combo("versionBox")->setCurrentText("Corda RLS");
+        Beacon rls;
+        rls.model = "0083";
+        rls.liveCode = factoryMessage::defaultMessage("Standard Location RLS EPIRB", 232, 359, {"1289"});
+        rls.liveCode += liveCodeStamp("0012345");
+        rls.liveCode += liveCodeTrailer(rls.liveCode);
+        connectBeacon(rls);
+        QCOMPARE(combo("versionBox")->currentText(), QString("Corda RLS"));
+        prompts->clear();
+        {
+            VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialog(&ids));
+            button("hexIdButton")->click();
+        }
+        QCOMPARE(ids.size(), 3);
+        QCOMPARE(prompts->texts(),
+                 QStringList{"Your country does not allowed RLS Protocol.\nIf your country regulation "
+                             "has recently change, please contact client support."});
+        QCOMPARE(prompts->requests().first().title, QString("RLS not Allowed"));
+        QCOMPARE(page->liveCodeRecord(), rls.liveCode);
 
         // Without the coder library the dialog's list is empty: as cancelled.
         connectBeacon();
