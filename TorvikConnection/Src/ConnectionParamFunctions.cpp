@@ -84,8 +84,7 @@ int CConnectionThread::StartDollar(void *context, tProgressCallback callback, eF
     std::memcpy(m_Command, frame, static_cast<size_t>(length));
     m_Command[length] = 0;
     m_CommandLen = length;
-    m_RequestPending = true;
-    HandOver(COMMAND_DOLLAR);
+    HandOverRequest(COMMAND_DOLLAR);
     return 0;
 }
 

@@ -136,14 +136,33 @@ void CConnectionThread::WaitForWork(bool watchPort, int timeoutMs)
         SleepMs(1);
 }
 
-void CConnectionThread::HandOver(uint8_t task)
+bool CConnectionThread::HandOver(uint8_t task)
 {
+    if (!IsRequestTask(task))
+        m_RequestPending = false;
     {
+        // The worker marks itself ended under this lock: a task is either handed to a worker
+        // that will see it, or refused.
         std::lock_guard<std::mutex> lock(m_HandOffLock);
+        if (!m_WorkerAlive)
+            return false;
         m_TaskNewVal = task;
         m_flagTaskNewVal = 1;
     }
     Wake();
+    return true;
+}
+
+bool CConnectionThread::HandOverRequest(uint8_t task)
+{
+    m_RequestPending = true;
+    if (HandOver(task))
+        return true;
+    // The worker ended before it could take the request: answered as a closed port, unless the
+    // worker's end has answered it already.
+    if (m_RequestPending.exchange(false))
+        ConnCallback(eBCN_NO_PORT);
+    return false;
 }
 
 bool CConnectionThread::WaitTaken()
@@ -162,9 +181,8 @@ bool CConnectionThread::WaitTaken()
 
 bool CConnectionThread::WaitIdle()
 {
-    if (!m_WorkerAlive || std::this_thread::get_id() == m_Thread.get_id())
+    if (std::this_thread::get_id() == m_Thread.get_id() || !HandOver(COMMAND_GO_IDLE))
         return false;
-    HandOver(COMMAND_GO_IDLE);
     const uint32_t start = TickMs();
     const int32_t budget = HandOffBudgetMs();
     while (m_flagTaskNewVal != 0 || m_Task != COMMAND_IDLE) {
@@ -172,7 +190,8 @@ bool CConnectionThread::WaitIdle()
             return false;
         SleepMs(1);
     }
-    return true;
+    // A port failure leaves the task idle as the worker ends.
+    return m_WorkerAlive;
 }
 
 void CConnectionThread::SetCallback(void *context, tProgressCallback callback)
@@ -385,14 +404,20 @@ int CConnectionThread::SendCommand(const BYTE *buffer, int length)
         return 0;
     DeleteReceivedText();
     m_CmdTime = TickMs();
-    HandOver(COMMAND_READ);
+    if (!HandOver(COMMAND_READ))
+        return 0;
     uint32_t start = TickMs();
     int32_t budget = HandOffBudgetMs();
     while (m_flagTaskNewVal != 0) {
-        if (!m_WorkerAlive || Since(TickMs(), start) > budget)
+        if (!m_WorkerAlive)
+            return 0;
+        if (Since(TickMs(), start) > budget)
             return -1;
         SleepMs(1);
     }
+    // Taken by a worker that then met a failed port.
+    if (!m_WorkerAlive)
+        return 0;
     if (!buffer || length <= 0)
         return 1;
     start = TickMs();
@@ -541,16 +566,36 @@ bool CConnectionThread::ReadPort(uint32_t now)
 void CConnectionThread::PortFailure()
 {
     Debug("catch Error in port access\n");
-    const uint8_t task = m_Task;
+    m_FailedTask = m_Task;
     ActionClosePort();
-    m_Task = COMMAND_IDLE;
-    // The device is gone: the running request ends here instead of waiting for ever. One that a
-    // later call has cancelled (the worker reads, goes idle or closes) reports nothing more.
-    const bool running = task >= COMMAND_SEND_BREAK_PEN && task <= COMMAND_DOLLAR_WAIT_INIT;
-    if (m_RequestPending.exchange(false) && running) {
-        m_Status |= STATUS_COMMAND_TIMEOUT;
-        ConnCallback(eBCN_TIMEOUT);
+}
+
+void CConnectionThread::WorkerEnds(bool failed)
+{
+    bool handed;
+    uint8_t handedTask;
+    {
+        std::lock_guard<std::mutex> lock(m_HandOffLock);
+        m_WorkerAlive = false;
+        handed = m_flagTaskNewVal != 0;
+        handedTask = m_TaskNewVal;
     }
+    m_Task = COMMAND_IDLE;
+    m_Status = 0;
+    if (!failed)
+        return;
+    // The device is gone: the request ends here instead of waiting for ever. A request handed
+    // over but not taken is answered as a closed port, a running one as timed out; one that a
+    // later call has cancelled reports nothing more.
+    eBCN_Status status;
+    if (handed && IsRequestTask(handedTask))
+        status = eBCN_NO_PORT;
+    else if (!handed && IsRequestTask(m_FailedTask))
+        status = eBCN_TIMEOUT;
+    else
+        return;
+    if (m_RequestPending.exchange(false))
+        ConnCallback(status);
 }
 
 // ---- the worker --------------------------------------------------------------------------
@@ -566,6 +611,7 @@ void CConnectionThread::Thread()
         ReadBytes = 0;
     }
     m_LastTaskSeen = -1;
+    bool failed = false;
     while (!m_StopThread) {
         if (m_flagTaskNewVal) {
             uint8_t prev, next;
@@ -596,6 +642,7 @@ void CConnectionThread::Thread()
         const TBeaconConnectionSettings st = Settings();
         if (m_Task != COMMAND_IDLE && !ReadPort(now)) {
             PortFailure();
+            failed = true;
             break;
         }
         RunStep(now, st);
@@ -636,8 +683,7 @@ void CConnectionThread::Thread()
             WaitForWork(true, kActivePollMs);
         }
     }
-    m_Status = 0;
-    m_WorkerAlive = false;
+    WorkerEnds(failed);
 }
 
 void CConnectionThread::LogTaskChange()

@@ -126,7 +126,10 @@ private:
     void Thread();
     void Wake();
     void WaitForWork(bool watchPort, int timeoutMs);
-    void HandOver(uint8_t task);
+    // False when the worker has ended (nothing handed over). Any hand-over cancels the running
+    // request; HandOverRequest starts a new one that then gets exactly one final status.
+    bool HandOver(uint8_t task);
+    bool HandOverRequest(uint8_t task);
     bool WaitIdle();
     // Waits (bounded) until the worker has taken the handed-over task.
     bool WaitTaken();
@@ -144,6 +147,12 @@ private:
     // How long a requester waits for the worker: a raw write in progress is never cut short.
     int32_t HandOffBudgetMs() const { return HandOffWaitMs + 10 * m_userCommandLen; }
     void PortFailure();
+    // The worker leaves its loop: a request it was given gets its final status here.
+    void WorkerEnds(bool failed);
+    static bool IsRequestTask(uint8_t task)
+    {
+        return task >= COMMAND_SEND_BREAK_PEN && task <= COMMAND_DOLLAR_WAIT_INIT;
+    }
 
     // Console session steps (worker).
     uint8_t HandleBreak(const TBeaconConnectionSettings &st);
@@ -206,6 +215,8 @@ private:
     void *ConnCallbackContext = nullptr;
     // A request waits for its final status from the worker.
     std::atomic<bool> m_RequestPending{false};
+    // Task of the worker when the port failed.
+    uint8_t m_FailedTask = COMMAND_IDLE;
 
     int m_Retries = 0;
     char m_Command[CommandSize + 1];

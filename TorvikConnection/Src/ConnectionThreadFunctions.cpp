@@ -25,16 +25,16 @@ int CConnectionThread::ThreadConnectBeacon(void *context, tProgressCallback call
     }
     SetSlowWrite(SET_SLOW_TORVIK);
     m_bConnectAfterBreak = true;
-    m_RequestPending = true;
+    uint8_t task;
     if (st.Programmer != eProgrammer_Multi) {
         Debug("Immedate start connect");
-        HandOver(COMMAND_START_CONNECT);
+        task = COMMAND_START_CONNECT;
     } else {
         m_bBreakEna = 1;
         Debug("Sending break interrogate pen");
-        HandOver(COMMAND_SEND_BREAK_PEN);
+        task = COMMAND_SEND_BREAK_PEN;
     }
-    return 1;
+    return HandOverRequest(task) ? 1 : -1;
 }
 
 int CConnectionThread::ThreadCheckProgrammingPen(void *context, tProgressCallback callback)
@@ -49,10 +49,8 @@ int CConnectionThread::ThreadCheckProgrammingPen(void *context, tProgressCallbac
     }
     m_bConnectAfterBreak = false;
     m_bBreakEna = 1;
-    m_RequestPending = true;
     Debug("Sending break interrogate pen");
-    HandOver(COMMAND_SEND_BREAK_PEN);
-    return 1;
+    return HandOverRequest(COMMAND_SEND_BREAK_PEN) ? 1 : -1;
 }
 
 int CConnectionThread::ThreadDisconnectBeacon(void *context, tProgressCallback callback)
@@ -73,9 +71,7 @@ int CConnectionThread::ThreadDisconnectBeacon(void *context, tProgressCallback c
     static const char shutdown[] = "shutdown\r";
     std::memcpy(m_Command, shutdown, sizeof shutdown);
     m_CommandLen = static_cast<int>(sizeof shutdown - 1);
-    m_RequestPending = true;
-    HandOver(COMMAND_DISCONNECT);
-    return 1;
+    return HandOverRequest(COMMAND_DISCONNECT) ? 1 : 0;
 }
 
 int CConnectionThread::ThreadAbortBeacon(void *context, tProgressCallback callback)

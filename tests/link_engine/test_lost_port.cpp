@@ -1,0 +1,177 @@
+// A port lost while the link is idle or between two requests: every request gets exactly one
+// final status at once (closed port before the worker took it, time-out once it ran) and every
+// later call answers at once, whatever the interleaving with the worker's end.
+#include "ConnectionFunctionClass.h"
+#include "beaconsim.h"
+#include "link_test_util.h"
+#include "platform_time.h"
+#include "pty_peer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+namespace {
+const int kCom = 8;
+
+bool isFinal(eBCN_Status s)
+{
+    return s != eBCN_BUSY;
+}
+
+// Exactly one final status, last, after at most two BUSY; the final one is one of `allowed`.
+void expectOneFinal(const std::vector<eBCN_Status> &got, std::vector<eBCN_Status> allowed)
+{
+    ASSERT_FALSE(got.empty());
+    size_t finals = 0;
+    for (eBCN_Status s : got)
+        finals += isFinal(s) ? 1 : 0;
+    EXPECT_EQ(1u, finals);
+    EXPECT_LE(got.size(), 3u);
+    EXPECT_NE(allowed.end(), std::find(allowed.begin(), allowed.end(), got.back()))
+        << "final status " << got.back();
+}
+
+// With the port lost, a further read and a console command answer at once as a closed port.
+void expectClosedAtOnce(ConnectionFunction &conn)
+{
+    const uint32_t start = TickMs();
+    StatusLog later;
+    BYTE buf[4];
+    int len = 4;
+    EXPECT_EQ(0, conn.GetAddressedNVRAMParameter(&later, &StatusLog::Callback, 0, buf, &len));
+    EXPECT_EQ(std::vector<eBCN_Status>{eBCN_NO_PORT}, later.statuses());
+    const BYTE cmd[] = {'v', '\r'};
+    EXPECT_GE(0, conn.SendCommand(cmd, 2));
+    EXPECT_EQ(-1, conn.GetResponse(buf, sizeof buf));
+    EXPECT_FALSE(conn.Engine().WorkerRunning());
+    EXPECT_LT(static_cast<int32_t>(TickMs() - start), 300);
+}
+
+TBeaconConnectionSettings settingsFor(int com)
+{
+    TBeaconConnectionSettings st = TestSettings(com, 115200, eProgrammer_Hardwired);
+    st.CommandWaitMax = 200;
+    st.DataWaitMax = 200;
+    return st;
+}
+}
+
+// The beacon vanishes while the link is idle; the next block read ends as a closed port.
+TEST(LostPort, SimulatorVanishesWhileIdleThenRead)
+{
+    beaconsim::Simulator sim{beaconsim::Options()};
+    ASSERT_TRUE(sim.start()) << sim.lastError();
+    ASSERT_TRUE(sim.exportCom(kCom));
+    ConnectionFunction conn;
+    const TBeaconConnectionSettings st = settingsFor(kCom);
+    StatusLog connectLog;
+    ASSERT_EQ(1, conn.ConnectBeacon(st, &connectLog, &StatusLog::Callback));
+    ASSERT_TRUE(connectLog.waitFinal(5000));
+    ASSERT_EQ(std::vector<eBCN_Status>{eBCN_CONNECTED}, connectLog.statuses());
+    ASSERT_TRUE(WaitUntil([&] { return conn.Engine().CurrentTask() == COMMAND_IDLE; }, 1000));
+
+    sim.vanish();
+    ASSERT_TRUE(WaitUntil([&] { return sim.vanished(); }, 1000));
+    StatusLog log;
+    BYTE buf[16];
+    int len = 16;
+    const uint32_t start = TickMs();
+    EXPECT_EQ(0, conn.GetAddressedNVRAMParameter(&log, &StatusLog::Callback, 0, buf, &len));
+    ASSERT_TRUE(log.waitFinal(1500)) << "no final status";
+    EXPECT_LT(static_cast<int32_t>(TickMs() - start), 1500);
+    SleepMs(50);
+    expectOneFinal(log.statuses(), {eBCN_NO_PORT});
+    expectClosedAtOnce(conn);
+}
+
+// The device vanishes at about the moment a block read is made, over and over with shifting
+// timing: each read still gets exactly one final status within a bounded time.
+TEST(LostPort, ReadRacingTheVanishAlwaysEnds)
+{
+    const uint32_t whole = TickMs();
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        beaconsim::Simulator sim{beaconsim::Options()};
+        ASSERT_TRUE(sim.start()) << sim.lastError();
+        ASSERT_TRUE(sim.exportCom(kCom));
+        ConnectionFunction conn;
+        const TBeaconConnectionSettings st = settingsFor(kCom);
+        ASSERT_EQ(0, conn.ReopenPort(st));
+        // Half the rounds start from a reading worker, half from an idle one.
+        if (i % 2) {
+            ASSERT_EQ(1, conn.SendCommand(nullptr, 0));
+        }
+
+        std::thread vanisher([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(250 * (i % 12)));
+            sim.vanish();
+        });
+        StatusLog log;
+        BYTE buf[16];
+        int len = 16;
+        const uint32_t start = TickMs();
+        EXPECT_EQ(0, conn.GetAddressedNVRAMParameter(&log, &StatusLog::Callback, 0, buf, &len));
+        vanisher.join();
+        // A read already running when the device goes times out within its retry budget.
+        ASSERT_TRUE(log.waitFinal(3000)) << "no final status";
+        EXPECT_LT(static_cast<int32_t>(TickMs() - start), 3000);
+        ASSERT_TRUE(WaitUntil([&] { return sim.vanished(); }, 1000));
+        // The vanish can land after the read's answer: then a second read meets it.
+        if (log.statuses().back() == eBCN_COMPLETE) {
+            log.clear();
+            EXPECT_EQ(0, conn.GetAddressedNVRAMParameter(&log, &StatusLog::Callback, 0, buf, &len));
+            ASSERT_TRUE(log.waitFinal(3000)) << "no final status after the answer";
+        }
+        SleepMs(20);
+        expectOneFinal(log.statuses(), {eBCN_NO_PORT, eBCN_TIMEOUT});
+        ASSERT_TRUE(WaitUntil([&] { return !conn.Engine().WorkerRunning(); }, 1000));
+        expectClosedAtOnce(conn);
+    }
+    EXPECT_LT(static_cast<int32_t>(TickMs() - whole), 60000);
+}
+
+// The far end of a pseudo-terminal hangs up while our side keeps the device open: the idle
+// link's next read, or a new connect, ends as a closed port.
+TEST(LostPort, PtyHangUpWhileIdle)
+{
+    for (bool connectFirst : {false, true}) {
+        SCOPED_TRACE(connectFirst ? "connect" : "read");
+        PtyPeer peer;
+        ASSERT_TRUE(peer.ok());
+        setenv("VESSORA_COM9", peer.slavePath().c_str(), 1);
+        ConnectionFunction conn;
+        const TBeaconConnectionSettings st = settingsFor(9);
+        ASSERT_EQ(0, conn.ReopenPort(st));
+        SleepMs(20);
+        peer.vanish();
+        SleepMs(20);
+        EXPECT_TRUE(conn.Engine().WorkerRunning());  // idle: nothing read yet
+
+        StatusLog log;
+        const uint32_t start = TickMs();
+        if (connectFirst) {
+            // The port is reopened first: the dead device is found when the worker reads.
+            int r = conn.ConnectBeacon(st, &log, &StatusLog::Callback);
+            ASSERT_TRUE(log.waitFinal(1500)) << "no final status";
+            expectOneFinal(log.statuses(), {eBCN_NO_PORT, eBCN_TIMEOUT});
+            if (log.statuses().back() == eBCN_NO_PORT) {
+                EXPECT_EQ(-1, r);
+            }
+        } else {
+            BYTE buf[4];
+            int len = 4;
+            EXPECT_EQ(0, conn.GetAddressedNVRAMParameter(&log, &StatusLog::Callback, 0, buf, &len));
+            ASSERT_TRUE(log.waitFinal(1500)) << "no final status";
+            SleepMs(20);
+            expectOneFinal(log.statuses(), {eBCN_NO_PORT});
+        }
+        EXPECT_LT(static_cast<int32_t>(TickMs() - start), 1500);
+        ASSERT_TRUE(WaitUntil([&] { return !conn.Engine().WorkerRunning(); }, 1000));
+        expectClosedAtOnce(conn);
+    }
+}
