@@ -75,6 +75,10 @@ QString pcbIdentWithChecksum(const QString &identHex)
             return QString();
         QString fixed = identHex.left(fieldDigits);
         fixed.replace(star + 2, codes.size(), codes);
+        // The text ends after the sum (the check reads the text's last two characters).
+        const int end = star + 2 + codes.size();
+        if (end + 2 <= fieldDigits)
+            fixed.replace(end, 2, QStringLiteral("00"));
         return fixed;
     }
     // No mark: the text, '*', two digits and a closing zero byte must fit the field.

@@ -46,6 +46,19 @@ TEST(FactoryChecks, PcbIdentFix)
     // A mark too close to the end of the field: nothing is written past it.
     EXPECT_EQ(pcbIdentWithChecksum(QStringLiteral("41422A")), QString());
     EXPECT_EQ(pcbIdentWithChecksum(QStringLiteral("41422A31")), QString());
+    // More than two characters after the mark: the fixed text ends after the sum, so the
+    // identification written passes the check.
+    const struct { QByteArray ident; QByteArray fixed; } longTails[] = {
+        {"AB*ABC", "AB*83"},
+        {"717*A2*9", "717*9F"},
+        {"*A31B", "*00"},
+    };
+    for (const auto &c : longTails) {
+        const QString tailFixed = pcbIdentWithChecksum(hexOf(c.ident, 30));
+        EXPECT_EQ(pcbIdentDecoded(tailFixed), QString::fromLatin1(c.fixed)) << c.ident.constData();
+        EXPECT_TRUE(pcbIdentHasValidChecksum(tailFixed)) << c.ident.constData();
+        EXPECT_EQ(tailFixed.size(), 60);
+    }
 
     // Without a mark: '*' and the sum follow the text, which the view still shows whole.
     const QString fixed = pcbIdentWithChecksum(hexOf("0012345", 30));
