@@ -172,10 +172,17 @@ void MwFactoryTab::checkCsn()
         setOperationsEnabled(beaconHasCsn);
         return;
     }
+    // The pool is keyed by the PCB identification: a board without one takes no number (two
+    // such boards would share it).
+    const QString pcb = ui->pcbSnText->text();
+    if (pcb.isEmpty()) {
+        qWarning() << "MwFactoryTab: no PCB identification, no CSN from the pool";
+        setOperationsEnabled(beaconHasCsn);
+        return;
+    }
     UProdSql *catalogue = new UProdSql;
     const int poolZ = catalogue->firstZNumberByPcb(catalogue->pcbByZNumber(modelZ)).toInt();
     delete catalogue;
-    const QString pcb = ui->pcbSnText->text();
 
     UTicketSql *tickets = new UTicketSql;
     const QString poolAnswer = tickets->findCsn(pcb, poolZ, &serverReachable);

@@ -204,6 +204,30 @@ private slots:
         QVERIFY(pg.resume());
     }
 
+    // The pool is keyed by the PCB identification: a board without one takes no number, so
+    // two such boards never share one; a CSN of its own is kept.
+    void csnNeedsPcbIdent()
+    {
+        sql("ticket_machine", "INSERT INTO halvern_z128 (id) VALUES (500)");
+        page->slotTimeOut();
+        QVERIFY(page->isServerReachable());
+        prompts->setYesNo(QMessageBox::No);
+        for (int board = 0; board < 2; ++board) {
+            connectBeacon(QString(), QString());
+            QCOMPARE(text("csnSnText"), QString());
+            QVERIFY(operationsDisabled());
+        }
+        QCOMPARE(sql("ticket_machine", "SELECT count(*) FROM halvern_z128 WHERE beaconid = ''"),
+                 QString("0"));
+        QCOMPARE(sql("ticket_machine", "SELECT count(*) FROM halvern_z128 WHERE id = 500 AND "
+                                       "beaconid IS NULL"),
+                 QString("1"));
+        connectBeacon(QString(), QStringLiteral("000359-0031"));
+        QCOMPARE(text("csnSnText"), QString("000359"));
+        QVERIFY(operationsEnabled());
+        QCOMPARE(countWithText("CSN ERROR"), 0);
+    }
+
     void historyReset()
     {
         page->slotTimeOut();
