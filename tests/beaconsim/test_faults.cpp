@@ -43,23 +43,28 @@ TEST_F(FaultTest, ConsoleFaults)
     f.silentConsole = true;
     startWith(f);
     connectClient();
-    client.send("\r");
-    EXPECT_EQ(client.readFor(80), "");
+    // Each unanswered carriage return is read by the simulator before the fault changes: it
+    // answers by the faults (and the line speed) at the time it reads.
+    auto sendUnanswered = [&] {
+        const int before = sim->counters().carriageReturns;
+        client.send("\r");
+        EXPECT_TRUE(sim->waitFor([&] { return sim->counters().carriageReturns > before; }, 2000));
+        EXPECT_EQ(client.readFor(80), "");
+    };
+    sendUnanswered();
 
     f = Faults();
     f.promptsBeforeSilence = 4;
     sim->setFaults(f);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(client.ask("\r"), "\r\n\r\n>") << i;
-    client.send("\r");
-    EXPECT_EQ(client.readFor(80), "");
+    sendUnanswered();
     EXPECT_EQ(sim->faults().promptsBeforeSilence, 0);
 
     f = Faults();
     f.only9600 = true;
     sim->setFaults(f);
-    client.send("\r");
-    EXPECT_EQ(client.readFor(80), ""); // 115200: the beacon hears garbage
+    sendUnanswered(); // 115200: the beacon hears garbage
     client.setSpeed(B9600);
     EXPECT_EQ(client.ask("\r"), "\r\n\r\n>");
 
@@ -67,7 +72,8 @@ TEST_F(FaultTest, ConsoleFaults)
     f.noPromptAfterShutdown = true;
     sim->setFaults(f);
     client.send("shutdown\r");
-    EXPECT_EQ(client.readFor(80), "shutdown\r\n");
+    EXPECT_EQ(client.readUntil("shutdown\r\n", 2000), "shutdown\r\n");
+    EXPECT_EQ(client.readFor(80), "");
     EXPECT_EQ(sim->counters().shutdowns, 1);
 }
 
@@ -94,8 +100,13 @@ TEST_F(FaultTest, FrameReplyFaultsLastForTheirCount)
     for (const Case &c : cases) {
         sim->setFaults(c.f);
         for (int i = 0; i < 2; ++i) {
+            // The answer (or its absence) once the simulator has read the frame; it answers in
+            // the same step.
+            const int before = sim->counters().framesRead;
             client.send(kRead);
-            EXPECT_EQ(client.readFor(80), c.expected) << c.name;
+            EXPECT_TRUE(sim->waitFor([&] { return sim->counters().framesRead > before; }, 2000));
+            std::string got = c.expected.empty() ? std::string() : client.readUntil(c.expected, 2000);
+            EXPECT_EQ(got + client.readFor(80), c.expected) << c.name;
         }
         EXPECT_EQ(client.ask(kRead), kReadReply) << c.name; // used up
     }
@@ -164,22 +175,41 @@ TEST_F(FaultTest, JunkStreamKeepsSendingAndTheConsoleHearsNothing)
     openConsole();
     Faults f;
     f.junkEveryMs = 5;
+    const auto t0 = std::chrono::steady_clock::now();
     sim->setFaults(f);
     client.send(kRead);
     client.send("\r");
-    // About one byte every 5 ms, none of them an answer, for as long as the fault lasts.
-    const std::string junk = client.readFor(400);
-    EXPECT_GE(junk.size(), 50u);
-    EXPECT_LE(junk.size(), 90u);
+    // One byte every 5 ms (a late simulator catches up, never sends faster), none of them an
+    // answer, for as long as the fault lasts.
+    std::string junk;
+    while (junk.size() < 80u && !client.failed()) {
+        std::string got = client.readFor(50);
+        junk += got;
+        if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(5))
+            break;
+    }
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - t0).count();
+    ASSERT_GE(junk.size(), 80u);
+    EXPECT_LE(static_cast<long>(junk.size()), ms / 5 + 1);
     EXPECT_EQ(junk.find("$1,"), std::string::npos);
     EXPECT_GE(sim->counters().junkBytes, static_cast<int>(junk.size()));
     EXPECT_EQ(sim->counters().framesRead, 0);
-    const std::string more = client.readFor(200);
+    std::string more;
+    while (more.size() < 20u && !client.failed() &&
+           std::chrono::steady_clock::now() - t0 < std::chrono::seconds(10))
+        more += client.readFor(50);
     EXPECT_GE(more.size(), 20u);
     EXPECT_NE(junk.substr(0, 20), more.substr(0, 20)); // not a repeated text
 
+    // Once the fault is over, what was sent before arrives and nothing more.
     sim->setFaults(Faults());
-    client.readFor(20);
+    const size_t sent = static_cast<size_t>(sim->counters().junkBytes);
+    size_t got = junk.size() + more.size();
+    while (got < sent && !client.failed() &&
+           std::chrono::steady_clock::now() - t0 < std::chrono::seconds(15))
+        got += client.readFor(20).size();
+    EXPECT_EQ(got, sent);
     EXPECT_EQ(client.readFor(100), "");
     EXPECT_EQ(client.ask(kRead), kReadReply);
 }

@@ -107,10 +107,12 @@ TEST_F(SimTest, LogHoldsEveryByteWithTimes)
     client.ask("\r");
     client.ask("cpu_id\r");
     EXPECT_EQ(sim->received(), "\r\rcpu_id\r");
-    {
+    // The callback runs on the simulator's thread, possibly after the answer went out.
+    auto seenNow = [&] {
         std::lock_guard<std::mutex> lk(mx);
-        EXPECT_EQ(seen, sim->received());
-    }
+        return seen;
+    };
+    EXPECT_TRUE(sim->waitFor([&] { return seenNow() == sim->received(); }, 2000)) << seenNow();
     std::string tx;
     Clock::time_point last{};
     for (const LogEntry &e : sim->log()) {

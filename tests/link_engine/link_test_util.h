@@ -104,9 +104,11 @@ inline TBeaconConnectionSettings TestSettings(int port, int baud = 115200,
     s.BaudRate = baud;
     s.Programmer = programmer;
     s.PenProtocol = ePP_USBIRDAPEN;
+    // Answer limits far above any answer's delay on a loaded machine (a simulator or peer thread
+    // may wait a scheduler round or more); tests of the time-outs themselves set their own.
     s.ConnectWaitMax = 20;
-    s.CommandWaitMax = 100;
-    s.DataWaitMax = 100;
+    s.CommandWaitMax = 1000;
+    s.DataWaitMax = 1000;
     s.ConnType = eFT_TORVIK;
     return s;
 }

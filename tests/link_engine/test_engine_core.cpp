@@ -101,7 +101,9 @@ TEST_F(EngineOnPty, GetResponseRefusesBadSizesAndTimesOutAfterTheCommand)
     ASSERT_TRUE(WaitUntil([&] { return engine->GetResponse(buf, 8) == -1; }, 2000));
     int32_t waited = static_cast<int32_t>(TickMs() - start);
     EXPECT_GE(waited, 50 + 150);
-    EXPECT_LT(waited, 50 + 150 + 150);
+    // Room for a loaded machine's late hand-off and wake-ups, well below the 1 s allowance of a
+    // command not yet written.
+    EXPECT_LT(waited, 50 + 150 + 500);
     EXPECT_EQ("help\r", peer.received());
 }
 

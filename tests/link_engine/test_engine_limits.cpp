@@ -35,6 +35,17 @@ protected:
         return n;
     }
 
+    // The bytes of the last write in the link log (printable frames only).
+    static std::string lastWrite()
+    {
+        const std::string log = ReadLinkLog();
+        size_t at = log.rfind("\nT:");
+        if (at == std::string::npos)
+            return std::string();
+        at += 3;
+        return log.substr(at, log.find('\n', at) - at);
+    }
+
     PtyPeer peer;
     std::unique_ptr<CConnectionThread> engine;
     TBeaconConnectionSettings settings;
@@ -57,6 +68,7 @@ TEST_F(EngineLimits, WaitLimitsAboveTheSignedRangeDoNotExpireAtOnce)
         // A silent beacon: the frame is sent once and the request keeps waiting.
         StatusLog frame;
         ASSERT_EQ(0, engine->ThreadCommitParameter(&frame, &StatusLog::Callback));
+        ASSERT_TRUE(WaitUntil([&] { return count("$1,C,*A07E\r") > 0; }, 2000));
         SleepMs(400);
         EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY}), frame.statuses());
         EXPECT_EQ(1u, count("$1,C,*A07E\r"));
@@ -66,6 +78,7 @@ TEST_F(EngineLimits, WaitLimitsAboveTheSignedRangeDoNotExpireAtOnce)
         peer.setHandler([](const std::string &) { return std::string("$1,SUC"); });
         StatusLog partial;
         ASSERT_EQ(0, engine->ThreadCommitParameter(&partial, &StatusLog::Callback));
+        ASSERT_TRUE(WaitUntil([&] { return count("$1,C,*A07E\r") > 0; }, 2000));
         SleepMs(400);
         EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY}), partial.statuses());
         EXPECT_EQ(1u, count("$1,C,*A07E\r"));
@@ -77,12 +90,15 @@ TEST_F(EngineLimits, WaitLimitsAboveTheSignedRangeDoNotExpireAtOnce)
         SleepMs(100);
         BYTE buf[8];
         EXPECT_EQ(0, engine->GetResponse(buf, sizeof buf));
+        // The peer reads in its own time: the command is in before the next step looks.
+        ASSERT_TRUE(WaitUntil([&] { return count("x\r") > 0; }, 2000));
 
         // The wake-up carriage return is not repeated and the connect does not time out.
         peer.clearReceived();
         engine->SetAltBaudRate(115200);
         StatusLog connect;
         ASSERT_EQ(1, engine->ThreadConnectBeacon(&connect, &StatusLog::Callback));
+        ASSERT_TRUE(WaitUntil([&] { return !peer.received().empty(); }, 2000));
         SleepMs(300);
         EXPECT_TRUE(connect.statuses().empty());
         EXPECT_EQ("\r", peer.received());
@@ -91,6 +107,7 @@ TEST_F(EngineLimits, WaitLimitsAboveTheSignedRangeDoNotExpireAtOnce)
         peer.clearReceived();
         StatusLog disconnect;
         ASSERT_EQ(1, engine->ThreadDisconnectBeacon(&disconnect, &StatusLog::Callback));
+        ASSERT_TRUE(WaitUntil([&] { return count("shutdown\r") > 0; }, 2000));
         SleepMs(300);
         EXPECT_TRUE(disconnect.statuses().empty());
         EXPECT_EQ("shutdown\r", peer.received());
@@ -189,9 +206,13 @@ TEST_F(EngineLimits, AbortReturnsWhenTheRunningRequestIsOver)
         StatusLog abortLog;
         ASSERT_EQ(1, engine->ThreadAbortBeacon(&abortLog, &StatusLog::Callback));
         EXPECT_EQ(COMMAND_IDLE, engine->CurrentTask());
-        const size_t sent = peer.received().size();
+        // What the worker had written when the abort returned (its link log record); the peer
+        // reads it in its own time, and nothing follows.
+        const std::string sent = lastWrite();
+        ASSERT_FALSE(sent.empty());
+        ASSERT_TRUE(WaitUntil([&] { return peer.received().size() >= sent.size(); }, 2000));
         SleepMs(30);
-        EXPECT_EQ(sent, peer.received().size());
+        EXPECT_EQ(sent, peer.received());
         EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY}), frame.statuses());
         EXPECT_TRUE(abortLog.statuses().empty());
         peer.clearReceived();

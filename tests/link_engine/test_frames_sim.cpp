@@ -17,8 +17,10 @@ protected:
     void begin(const Options &o = Options())
     {
         startSim(o);
-        settings.CommandWaitMax = 100;
-        settings.DataWaitMax = 50;
+        // A reply comes in one piece: a shorter silence inside it than before it keeps the fault
+        // cases (cut or spoilt replies) short, both far above a loaded machine's delays.
+        settings.CommandWaitMax = 1000;
+        settings.DataWaitMax = 500;
         connect();
         std::string echoed = exchange("echo 0\r");
         ASSERT_EQ('>', echoed.back());

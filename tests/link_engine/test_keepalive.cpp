@@ -14,9 +14,10 @@ TEST(Keepalive, OneCarriageReturnAfterSixtySecondsOfSilence)
     CConnectionThread engine;
     ASSERT_EQ(0, engine.OpenPort(TestSettings(4, 115200, eProgrammer_Hardwired)));
     const BYTE hello[] = {'\r'};
+    // The write happens after this; when the peer sees it may be later still on a loaded machine.
+    uint32_t written = TickMs();
     ASSERT_EQ(1, engine.SendRaw(hello, 1));
     ASSERT_TRUE(WaitUntil([&] { return peer.received() == "\r"; }, 1000));
-    uint32_t written = TickMs();
     peer.clearReceived();
 
     ASSERT_TRUE(WaitUntil([&] { return !peer.received().empty(); }, 62000));

@@ -45,9 +45,12 @@ TEST_F(SessionPrompts, NoSecondAttemptBelow115200)
     ASSERT_TRUE(log.waitFinal(20000));
     EXPECT_EQ(std::vector<eBCN_Status>{eBCN_TIMEOUT}, log.statuses());
     // 50 retries of 200 ms, each after its 10 ms carriage return.
+    const int32_t took = static_cast<int32_t>(TickMs() - start);
+    EXPECT_GE(took, 51 * 210);
+    EXPECT_LT(took, 51 * 210 + 2000);
+    // The simulator reads the last one in its own time.
+    sim->waitFor([&] { return sim->counters().carriageReturns >= 51; }, 2000);
     EXPECT_EQ(51, sim->counters().carriageReturns);
-    EXPECT_GE(static_cast<int32_t>(TickMs() - start), 51 * 210);
-    EXPECT_LT(static_cast<int32_t>(TickMs() - start), 51 * 210 + 2000);
     EXPECT_EQ(57600, sim->lineBaud());
     EXPECT_EQ(std::string::npos, ReadLinkLog().find("alternate baudrate"));
 }

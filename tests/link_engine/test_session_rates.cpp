@@ -5,7 +5,9 @@
 #include <map>
 
 namespace {
-// Carriage returns the simulator read at each line speed, in the order the speeds were used.
+// Carriage returns the simulator read at each line speed, in the order the speeds were used. A
+// speed nothing was read at is left out: the simulator may see the port opened before the
+// library has set its speed.
 std::vector<std::pair<int, int>> wakeUpsByRate(const beaconsim::Simulator &sim)
 {
     std::vector<std::pair<int, int>> out;
@@ -16,6 +18,8 @@ std::vector<std::pair<int, int>> wakeUpsByRate(const beaconsim::Simulator &sim)
             if (at == std::string::npos && (at = t.find("line speed ")) == std::string::npos)
                 continue;
             int baud = std::atoi(t.c_str() + t.find_first_of("0123456789", at));
+            if (!out.empty() && out.back().second == 0)
+                out.pop_back();
             if (out.empty() || out.back().first != baud)
                 out.push_back({baud, 0});
         } else if (e.dir == beaconsim::Dir::Rx && !out.empty()) {
@@ -73,9 +77,11 @@ TEST_F(SessionRates, Multi115200FallsBackTo9600AfterItsBudgetThenTimesOut)
     // 500 retries of 20 ms: 501 carriage returns at each rate. The simulator notices the new
     // speed when bytes arrive, so its split may put one carriage return on the wrong side; the
     // link log tells which rate each went out at.
+    // The simulator reads the last ones in its own time.
+    sim->waitFor([&] { return sim->counters().carriageReturns >= 1002; }, 2000);
     EXPECT_EQ(1002, sim->counters().carriageReturns);
     Rates seen = wakeUpsByRate(*sim);
-    ASSERT_EQ(2u, seen.size());
+    ASSERT_EQ(2u, seen.size()) << ::testing::PrintToString(seen);
     EXPECT_EQ(115200, seen[0].first);
     EXPECT_NEAR(501, seen[0].second, 1);
     EXPECT_EQ(9600, seen[1].first);

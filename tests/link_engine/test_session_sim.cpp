@@ -56,7 +56,7 @@ TEST_F(Session, PenInOtherModeGetsProfileThenConsoleConnects)
         "\nD:Examine 'CUR1[0D]'",
         "\nD:send ENA2[0D]",
         "\nT:ENA2",
-        "\nD:Wait Max: ConnectWaitMax=20, m_Retries=500, CommandWaitMax=100",
+        "\nD:Wait Max: ConnectWaitMax=20, m_Retries=500, CommandWaitMax=1000",
         "\nD:Sending 1 bytes[0A]",
         "\nT:[0D]",
         "\nD:Remain 3 prompt '>' before validated connection[0A]",
@@ -95,17 +95,18 @@ TEST_F(Session, FourPromptsDoNotConnectTheFifthDoes)
     o.faults.promptsBeforeSilence = 4;
     startSim(o);
     StatusLog log;
+    const uint32_t requested = TickMs();
     ASSERT_EQ(1, conn->ConnectBeacon(settings, &log, &StatusLog::Callback));
     ASSERT_TRUE(sim->waitFor([&] { return sim->counters().prompts == 4; }, 3000));
     SleepMs(500);
     EXPECT_TRUE(log.statuses().empty());
     EXPECT_FALSE(conn->Engine().ThreadStatus() & STATUS_BEACON_CONNECTED);
-    // The carriage returns go on, one per ConnectWaitMax plus writing time.
+    // The carriage returns go on, each at least writing time (10 ms) plus ConnectWaitMax (20 ms)
+    // after the one before: never more than one per 30 ms since the request.
     int before = sim->counters().carriageReturns;
-    SleepMs(300);
-    int sent = sim->counters().carriageReturns - before;
-    EXPECT_GE(sent, 6);
-    EXPECT_LE(sent, 12);
+    ASSERT_TRUE(sim->waitFor([&] { return sim->counters().carriageReturns >= before + 6; }, 3000));
+    int crs = sim->counters().carriageReturns;
+    EXPECT_LE(crs, static_cast<int32_t>(TickMs() - requested) / 30 + 1);
 
     Faults f = sim->faults();
     f.promptsBeforeSilence = -1;
@@ -141,7 +142,7 @@ TEST_F(Session, ShutdownIsSentAtMostTwiceAndThePortClosesEitherWay)
         StatusLog log;
         uint32_t start = TickMs();
         ASSERT_EQ(1, conn->DisconnectBeacon(&log, &StatusLog::Callback));
-        ASSERT_TRUE(log.waitFinal(3000));
+        ASSERT_TRUE(log.waitFinal(static_cast<int>(3 * (90 + settings.CommandWaitMax))));
         auto ev = log.events();
         ASSERT_EQ(1u, ev.size());
         EXPECT_EQ(answered ? eBCN_DISCONNECTED : eBCN_TIMEOUT, ev[0].status);
@@ -151,7 +152,8 @@ TEST_F(Session, ShutdownIsSentAtMostTwiceAndThePortClosesEitherWay)
         EXPECT_EQ(answered ? 1u : 2u, count(sim->received(), "shutdown\r"));
         if (!answered) {
             // Each wait starts when "shutdown\r" (90 ms) has been written.
-            EXPECT_GE(static_cast<int32_t>(TickMs() - start), 2 * (90 + 100));
+            EXPECT_GE(static_cast<int32_t>(TickMs() - start),
+                      static_cast<int32_t>(2 * (90 + settings.CommandWaitMax)));
             EXPECT_NE(std::string::npos, ReadLinkLog().find("\nD:Disconnect Timeout 0[0A]"));
         }
         // A closed port answers at once on the calling thread.
@@ -251,8 +253,10 @@ TEST_F(Session, AbortStopsTheWakeUpsAndReportsNothing)
     ASSERT_TRUE(sim->waitFor([&] { return sim->counters().carriageReturns >= 3; }, 3000));
     StatusLog abortLog;
     EXPECT_EQ(1, conn->AbortBeacon(&abortLog, &StatusLog::Callback));
-    SleepMs(50);
-    int crs = sim->counters().carriageReturns;
+    // What was written before the abort returned reaches the simulator in its own time; nothing
+    // follows.
+    const int crs = static_cast<int>(occurrences(ReadLinkLog(), "\nT:[0D]"));
+    ASSERT_TRUE(sim->waitFor([&] { return sim->counters().carriageReturns >= crs; }, 2000));
     SleepMs(300);
     EXPECT_EQ(crs, sim->counters().carriageReturns);
     EXPECT_TRUE(log.statuses().empty());

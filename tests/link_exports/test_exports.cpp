@@ -24,8 +24,9 @@ protected:
         h = ConstructConnectionFunction();
         ASSERT_NE(nullptr, h);
         settings = TestSettings(kCom);
-        settings.CommandWaitMax = 100;
-        settings.DataWaitMax = 50;
+        // Far above a loaded machine's delays: every frame here is answered at once.
+        settings.CommandWaitMax = 1000;
+        settings.DataWaitMax = 500;
     }
     void TearDown() override
     {
