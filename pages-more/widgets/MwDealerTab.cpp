@@ -280,9 +280,7 @@ void MwDealerTab::slotHexIdButton()
                 lines.removeAt(2);
             ui->textBrowser->clear();
             ui->textBrowser->setText(lines.join(QStringLiteral("\r\n")));
-            liveCode = ids.at(2);
-            liveCode += liveCodeStamp(ui->pcbSnText->text());
-            liveCode += liveCodeTrailer(liveCode);
+            liveCode = newLiveCode(ids.at(2), ui->pcbSnText->text());
             ui->hexIdText->setText(ids.at(0));
         }
     }

@@ -122,10 +122,8 @@ void MwFactoryTab::generateDefaultHexId()
                      .arg(protocol));
         return;
     }
-    beaconLiveCode = message;
-    ui->hexIdText->setText(hexIdFromMessage(beaconLiveCode));
-    beaconLiveCode += liveCodeStamp(ui->pcbSnText->text());
-    beaconLiveCode += liveCodeTrailer(beaconLiveCode);
+    ui->hexIdText->setText(hexIdFromMessage(message));
+    beaconLiveCode = newLiveCode(message, ui->pcbSnText->text());
 }
 
 void MwFactoryTab::askHexId()
@@ -140,9 +138,7 @@ void MwFactoryTab::askHexId()
         // A list without its three texts (no coder library) counts as a cancelled dialog.
         if (ids.size() >= hexIdListSize) {
             if (isRlsAllowed(dialog->decodedLines(), programFolder())) {
-                beaconLiveCode = ids.at(2);
-                beaconLiveCode += liveCodeStamp(ui->pcbSnText->text());
-                beaconLiveCode += liveCodeTrailer(beaconLiveCode);
+                beaconLiveCode = newLiveCode(ids.at(2), ui->pcbSnText->text());
                 ui->hexIdText->setText(ids.at(0));
             } else {
                 UPrompt::warning(this, tr("RLS not Allowed"),

@@ -279,8 +279,7 @@ void MwTuvTab::slotGenerateHexId()
         const QStringList ids = dialog->hexIdList();
         if (ids.size() >= hexIdListSize) {
             beaconLiveCode = ids.at(2);
-            selectedLiveCode = beaconLiveCode + liveCodeStamp(pcbIdent);
-            selectedLiveCode += liveCodeTrailer(selectedLiveCode);
+            selectedLiveCode = newLiveCode(beaconLiveCode, pcbIdent);
             showSelectedRecord();
         }
     }

@@ -68,6 +68,12 @@ QString liveCodeTrailer(const QString &hex)
         .toUpper();
 }
 
+QString newLiveCode(const QString &message, const QString &pcbSerial)
+{
+    const QString record = message + liveCodeStamp(pcbSerial);
+    return record + liveCodeTrailer(record);
+}
+
 QString liveCodeHexId(const QString &record)
 {
     if (record.size() < idRecordBytes * 2)

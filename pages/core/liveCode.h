@@ -2,9 +2,7 @@
 // long message (36 digits), the PCB serial number (3 bytes), the programming date "ddMMyy",
 // "FFFFFF", a 16-bit sum of the bytes before it (each rotated left by one bit) and "AA".
 //
-//   record = "FFFE2F" + FgbMessageBuilder(id).message();
-//   record += liveCodeStamp(pcbSerial);
-//   record += liveCodeTrailer(record);
+//   record = newLiveCode("FFFE2F" + FgbMessageBuilder(id).message(), pcbSerial);
 #ifndef VESSORA_LIVECODE_H
 #define VESSORA_LIVECODE_H
 
@@ -19,6 +17,9 @@ QString liveCodeStamp(const QString &pcbSerial);
 // bit, high byte first, then "AA". A pair that is not hex counts as 0; an odd last digit is
 // ignored.
 QString liveCodeTrailer(const QString &hex);
+
+// The whole record of a complete message: message + liveCodeStamp(pcbSerial), then its trailer.
+QString newLiveCode(const QString &message, const QString &pcbSerial);
 
 // The 15-hex-digit beacon ID in bits 26-85 of a record; empty when the text holds fewer than
 // the first eleven bytes.

@@ -194,10 +194,8 @@ void MwTarn2AsTab::slotHexEdited()
     const QString id = ui->hexIdLine->text();
     if (id.size() != hexIdDigits || id.contains(QLatin1Char(' ')))
         return;
-    QString record = QStringLiteral("FFFE2F") + FgbMessageBuilder(id).message();
-    record += liveCodeStamp(ui->txIdLine->text());
-    record += liveCodeTrailer(record);
-    liveCode = record;
+    liveCode = newLiveCode(QStringLiteral("FFFE2F") + FgbMessageBuilder(id).message(),
+                           ui->txIdLine->text());
 }
 
 void MwTarn2AsTab::slotClear()

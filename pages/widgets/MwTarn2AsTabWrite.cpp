@@ -113,9 +113,7 @@ bool MwTarn2AsTab::takeHexIdList(const QStringList &ids)
         }
     }
 
-    QString record = ids.at(messageEntry) + liveCodeStamp(ui->txIdLine->text());
-    record += liveCodeTrailer(record);
-    liveCode = record;
+    liveCode = newLiveCode(ids.at(messageEntry), ui->txIdLine->text());
     ui->hexIdLine->setText(id);
     return true;
 }

@@ -62,9 +62,10 @@ TEST_F(LiveCode, Stamp)
 
 TEST_F(LiveCode, WholeRecord)
 {
-    QString record = "FFFE2F" + FgbMessageBuilder("1C64000000FFBFF").message();
-    record += liveCodeStamp("70000");
-    record += liveCodeTrailer(record);
+    const QString message = "FFFE2F" + FgbMessageBuilder("1C64000000FFBFF").message();
+    const QString record = newLiveCode(message, "70000");
+    const QString stamped = message + liveCodeStamp("70000");
+    EXPECT_EQ(record, stamped + liveCodeTrailer(stamped));
     EXPECT_EQ(record.size(), 60);
     EXPECT_TRUE(record.startsWith("FFFE2F8E320000007FDFFD0FA4B483E0FCCA011170131225FFFFFF"));
     EXPECT_TRUE(record.endsWith("AA"));
