@@ -1,13 +1,11 @@
 #include "beaconValues.h"
+#include "serviceTexts.h"
 
 #include <QByteArray>
 
 namespace beaconValues {
 
 namespace {
-
-constexpr qint64 ticksPerMinute = 4500;
-constexpr qint64 ticksPerHour = 270000;
 
 // Byte of the hex pair at `pos`; -1 when it is not a hex pair.
 int byteAt(const QString &hex, int pos)
@@ -21,17 +19,12 @@ int byteAt(const QString &hex, int pos)
 
 int hexNumber(const QString &hex)
 {
-    bool ok = false;
-    const int value = hex.toInt(&ok, 16);
-    return ok ? value : 0;
+    return hexValue(hex);
 }
 
 QString ticksText(qint64 ticks)
 {
-    const qint64 minutes = ticks / ticksPerMinute;
-    if (ticks < ticksPerHour)
-        return QStringLiteral("%1mn").arg(minutes);
-    return QStringLiteral("%1h%2mn").arg(ticks / ticksPerHour).arg(minutes % 60);
+    return tickDurationText(ticks);
 }
 
 QString messageBody(const QString &liveCode)
