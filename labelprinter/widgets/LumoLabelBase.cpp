@@ -8,7 +8,6 @@
 #include "labelPrinterSetup.h"
 #include "printerChoice.h"
 
-#include <QDate>
 #include <QDebug>
 #include <QPainter>
 #include <QPrinter>
@@ -35,18 +34,10 @@ LumoLabelBase::LumoLabelBase(QWidget *parent, const char *objectName, const char
 
     prodSql = new UProdSql();
     disconnect(ui->comboBoxBrand, nullptr, this, nullptr);
-    ui->comboBoxBrand->addItems(prodSql->brands());
-    ui->comboBoxModel->clear();
-    ui->comboBoxModel->addItems(prodSql->productsByBrand(ui->comboBoxBrand->currentText()));
+    fillProductChoices(ui, prodSql);
     connectCombos();
     slotTextModelComboBox();
-
-    ui->label_BattExp->setToolTip(QStringLiteral("Battery expiration date on box label"));
-    ui->label_ZNumb->setToolTip(QStringLiteral("Identification model number of beacon"));
-    const QDate today = QDate::currentDate();
-    ui->spinBoxBattMM->setValue(today.month());
-    ui->spinBoxBattYY->setValue(today.year() + prodSql->getBatteryYears(product()));
-    ui->checkBoxAdvSet->setChecked(false);
+    setLabelFormDefaults(ui, prodSql);
 }
 
 LumoLabelBase::~LumoLabelBase()
@@ -77,16 +68,15 @@ void LumoLabelBase::disconnectCombos()
 void LumoLabelBase::slotEditModelComboBox()
 {
     disconnectCombos();
-    ui->comboBoxModel->clear();
-    ui->comboBoxModel->addItems(prodSql->productsByBrand(ui->comboBoxBrand->currentText()));
-    ui->lineEditModelNbr->setText(QString::number(prodSql->getZNumber(product())));
+    showModelsOfBrand(ui, prodSql);
+    showModelNumber(ui, prodSql);
     connectCombos();
 }
 
 void LumoLabelBase::slotTextModelComboBox()
 {
     disconnectCombos();
-    ui->lineEditModelNbr->setText(QString::number(prodSql->getZNumber(product())));
+    showModelNumber(ui, prodSql);
     connectCombos();
 }
 
@@ -119,22 +109,7 @@ bool LumoLabelBase::setPrintData(QList<QString> *printData)
     const QList<QString> &data = *printData;
     disconnectCombos();
 
-    const QString name = data.at(0);
-    const QString message = data.at(1);
-    const int zNumber = prodSql->getZNumber(name);
-    ui->lineEditModelNbr->setText(QString::number(zNumber));
-    ui->lineEditHexId->setText(message);
-    ui->lineEditBatchNb->setText(data.at(2));
-    ui->lineEditSerialNb->setText(QStringLiteral("%1-%2").arg(zNumber).arg(data.at(3)));
-    ui->lineEditCountry->setText(lbl::midCountryText(message, QStringLiteral("-")));
-    for (QLineEdit *edit : {ui->lineEditModelNbr, ui->lineEditHexId, ui->lineEditBatchNb,
-                            ui->lineEditSerialNb, ui->lineEditCountry})
-        edit->setReadOnly(true);
-
-    ui->comboBoxBrand->clear();
-    ui->comboBoxModel->clear();
-    ui->comboBoxBrand->addItem(prodSql->getBrand(name));
-    ui->comboBoxModel->addItem(name);
+    showListedProduct(data, ui, prodSql, lbl::midCountryText(data.at(1), QStringLiteral("-")));
 
     const QString month = data.at(5);
     const QString year = data.at(6);

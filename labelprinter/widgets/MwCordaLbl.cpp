@@ -65,23 +65,17 @@ void MwCordaLbl::initFields()
 {
     productSql = new UProdSql(nullptr);
     disconnect(brandConnection);
-    ui->comboBoxBrand->addItems(productSql->brands());
-    ui->comboBoxModel->clear();
-    ui->comboBoxModel->addItems(productSql->productsByBrand(ui->comboBoxBrand->currentText()));
+    fillProductChoices(ui, productSql);
     brandConnection = connect(ui->comboBoxBrand, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                               &MwCordaLbl::slotEditModelComboBox);
-    ui->label_BattExp->setToolTip(QStringLiteral("Battery expiration date on box label"));
     ui->label_HruExp->setToolTip(QStringLiteral("HRU expiration date on box label"));
     ui->label_Vessel->setToolTip(QStringLiteral("Vessel name of beacon registration"));
     ui->label_Wheel->setToolTip(QStringLiteral("Year of Wheelmark registration on box label"));
-    ui->label_ZNumb->setToolTip(QStringLiteral("Identification model number of beacon"));
     const QDate today = QDate::currentDate();
     ui->spinBoxHruMM->setValue(today.month());
     ui->spinBoxHruYY->setValue(today.year() + kHruYears);
-    ui->spinBoxBattMM->setValue(today.month());
-    ui->spinBoxBattYY->setValue(today.year() + productSql->getBatteryYears(ui->comboBoxModel->currentText()));
     ui->spinBoxWhlYY->setValue(today.year() % 100);
-    ui->checkBoxAdvSet->setChecked(false);
+    setLabelFormDefaults(ui, productSql);
 }
 
 void MwCordaLbl::showAisFor(const QString &model)
@@ -108,7 +102,7 @@ void MwCordaLbl::slotTextModelComboBox()
 {
     disconnectChoices();
     showAisFor(ui->comboBoxModel->currentText());
-    ui->lineEditModelNbr->setText(QString::number(productSql->getZNumber(ui->comboBoxModel->currentText())));
+    showModelNumber(ui, productSql);
     connectChoices();
 }
 
@@ -141,20 +135,9 @@ bool MwCordaLbl::setPrintData(QList<QString> *printData)
     const QList<QString> &d = *printData;
     disconnectChoices();
     const QString model = d.at(0);
-    const int zNumber = productSql->getZNumber(model);
-    ui->lineEditModelNbr->setText(QString::number(zNumber));
-    ui->lineEditHexId->setText(d.at(1));
-    ui->lineEditBatchNb->setText(d.at(2));
-    ui->lineEditSerialNb->setText(QStringLiteral("%1-%2").arg(zNumber).arg(d.at(3)));
+    showListedProduct(d, ui, productSql, lbl::midCountryText(d.at(1)));
     ui->lineEditAISID->setText(d.at(4));
-    ui->lineEditCountry->setText(lbl::midCountryText(d.at(1)));
-    for (QLineEdit *edit : {ui->lineEditModelNbr, ui->lineEditHexId, ui->lineEditBatchNb, ui->lineEditSerialNb,
-                            ui->lineEditCountry, ui->lineEditAISID})
-        edit->setReadOnly(true);
-    ui->comboBoxBrand->clear();
-    ui->comboBoxBrand->addItem(productSql->getBrand(model));
-    ui->comboBoxModel->clear();
-    ui->comboBoxModel->addItem(model);
+    ui->lineEditAISID->setReadOnly(true);
     showAisFor(model);
     ui->checkBoxHRU->setChecked(productSql->getOptions(model).contains(QLatin1String("AUTORELEASE")));
     ui->checkBoxHRU->setEnabled(false);

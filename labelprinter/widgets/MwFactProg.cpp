@@ -60,17 +60,10 @@ void MwFactProg::initFields()
 {
     productSql = new UProdSql(nullptr);
     disconnect(brandConnection);
-    ui->comboBoxBrand->addItems(productSql->brands());
-    ui->comboBoxModel->clear();
-    ui->comboBoxModel->addItems(productSql->productsByBrand(ui->comboBoxBrand->currentText()));
+    fillProductChoices(ui, productSql);
     brandConnection = connect(ui->comboBoxBrand, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                               &MwFactProg::slotEditModelComboBox);
-    ui->label_BattExp->setToolTip(QStringLiteral("Battery expiration date on box label"));
-    ui->label_ZNumb->setToolTip(QStringLiteral("Identification model number of beacon"));
-    const QDate today = QDate::currentDate();
-    ui->spinBoxBattMM->setValue(today.month());
-    ui->spinBoxBattYY->setValue(today.year() + productSql->getBatteryYears(ui->comboBoxModel->currentText()));
-    ui->checkBoxAdvSet->setChecked(false);
+    setLabelFormDefaults(ui, productSql);
 }
 
 QDate MwFactProg::batteryExpiry() const
@@ -81,15 +74,14 @@ QDate MwFactProg::batteryExpiry() const
 void MwFactProg::slotEditModelComboBox()
 {
     disconnectChoices();
-    ui->comboBoxModel->clear();
-    ui->comboBoxModel->addItems(productSql->productsByBrand(ui->comboBoxBrand->currentText()));
+    showModelsOfBrand(ui, productSql);
     connectChoices();
 }
 
 void MwFactProg::slotTextModelComboBox()
 {
     disconnectChoices();
-    ui->lineEditModelNbr->setText(QString::number(productSql->getZNumber(ui->comboBoxModel->currentText())));
+    showModelNumber(ui, productSql);
     connectChoices();
 }
 
@@ -121,20 +113,7 @@ bool MwFactProg::setPrintData(QList<QString> *printData)
     }
     const QList<QString> &d = *printData;
     disconnectChoices();
-    const QString model = d.at(0);
-    const int zNumber = productSql->getZNumber(model);
-    ui->lineEditModelNbr->setText(QString::number(zNumber));
-    ui->lineEditHexId->setText(d.at(1));
-    ui->lineEditBatchNb->setText(d.at(2));
-    ui->lineEditSerialNb->setText(QStringLiteral("%1-%2").arg(zNumber).arg(d.at(3)));
-    ui->lineEditCountry->setText(lbl::midCountryText(d.at(1), QStringLiteral("-")));
-    for (QLineEdit *edit :
-         {ui->lineEditModelNbr, ui->lineEditHexId, ui->lineEditBatchNb, ui->lineEditSerialNb, ui->lineEditCountry})
-        edit->setReadOnly(true);
-    ui->comboBoxBrand->clear();
-    ui->comboBoxBrand->addItem(productSql->getBrand(model));
-    ui->comboBoxModel->clear();
-    ui->comboBoxModel->addItem(model);
+    showListedProduct(d, ui, productSql, lbl::midCountryText(d.at(1), QStringLiteral("-")));
     ui->spinBoxBattMM->setValue(d.at(5).toInt());
     ui->spinBoxBattYY->setValue(d.at(6).toInt());
     ui->progBox->setChecked(d.value(9) == kTrue);

@@ -15,9 +15,7 @@ mwProgCertForm::mwProgCertForm(QWidget *parent, QList<QString> *printedData)
 {
     ui->setupUi(this);
     prodSql = new UProdSql();
-    ui->comboBoxBrand->insertItems(0, prodSql->brands());
-    ui->comboBoxModel->clear();
-    ui->comboBoxModel->addItems(prodSql->productsByBrand(ui->comboBoxBrand->currentText()));
+    fillProductChoices(ui, prodSql);
     connect(ui->comboBoxBrand, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &mwProgCertForm::slotEditModelComboBox);
 }
@@ -30,8 +28,7 @@ mwProgCertForm::~mwProgCertForm()
 
 void mwProgCertForm::slotEditModelComboBox()
 {
-    ui->comboBoxModel->clear();
-    ui->comboBoxModel->addItems(prodSql->productsByBrand(ui->comboBoxBrand->currentText()));
+    showModelsOfBrand(ui, prodSql);
 }
 
 bool mwProgCertForm::setPrintData(QList<QString> *printData)

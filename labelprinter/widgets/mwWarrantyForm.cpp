@@ -6,7 +6,6 @@
 #include "formEntry.h"
 #include "pdfFormPrint.h"
 
-#include <QDate>
 #include <QDebug>
 
 mwWarrantyForm::mwWarrantyForm(QWidget *parent, QList<QString> *printedData)
@@ -15,14 +14,9 @@ mwWarrantyForm::mwWarrantyForm(QWidget *parent, QList<QString> *printedData)
     ui->setupUi(this);
     prodSql = new UProdSql();
 
-    ui->comboBoxBrand->insertItems(0, prodSql->brands());
-    ui->comboBoxModel->clear();
-    ui->comboBoxModel->addItems(prodSql->productsByBrand(ui->comboBoxBrand->currentText()));
-    const QString model = ui->comboBoxModel->currentText();
-    ui->lineEditModelNbr->setText(QString::number(prodSql->getZNumber(model)));
-    const QDate today = QDate::currentDate();
-    ui->spinBoxBattMM->setValue(today.month());
-    ui->spinBoxBattYY->setValue(today.year() + prodSql->getBatteryYears(model));
+    fillProductChoices(ui, prodSql);
+    showModelNumber(ui, prodSql);
+    setBatteryDefaults(ui, prodSql);
 
     connect(ui->comboBoxBrand, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &mwWarrantyForm::slotEditModelComboBox);
@@ -38,15 +32,14 @@ mwWarrantyForm::~mwWarrantyForm()
 
 void mwWarrantyForm::slotEditModelDatas()
 {
-    ui->lineEditModelNbr->setText(QString::number(prodSql->getZNumber(ui->comboBoxModel->currentText())));
+    showModelNumber(ui, prodSql);
 }
 
 void mwWarrantyForm::slotEditModelComboBox()
 {
     disconnect(ui->comboBoxModel, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                &mwWarrantyForm::slotEditModelDatas);
-    ui->comboBoxModel->clear();
-    ui->comboBoxModel->addItems(prodSql->productsByBrand(ui->comboBoxBrand->currentText()));
+    showModelsOfBrand(ui, prodSql);
     slotEditModelDatas();
     connect(ui->comboBoxModel, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &mwWarrantyForm::slotEditModelDatas);
