@@ -15,9 +15,10 @@ namespace {
 
 const int kIdFirstBit = 26;
 
+// ASCII only: other scripts' digits are no hex digits.
 bool isUpperHexDigitOrDigit(QChar c)
 {
-    return c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
 // The 15-hex ID of a 15- or 36-character text; ok false for any other length. A 36-character

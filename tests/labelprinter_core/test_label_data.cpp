@@ -89,6 +89,15 @@ TEST(LabelData, LengthRules)
     EXPECT_EQ(identificationText(notHex), QStringLiteral("Protocol Not Defined"));
     EXPECT_EQ(hexIdChecksum(notHex), QString());
     EXPECT_EQ(decodeHexFields(notHex), QStringList{QStringLiteral("Not an Hex ID")});
+    // Digits of other scripts are no hex digits.
+    for (const QChar digit : {QChar(0x0660), QChar(0xFF19)}) {
+        QString id = kElt;
+        id[3] = digit;
+        EXPECT_EQ(decodeHexFields(id), QStringList{QStringLiteral("Not an Hex ID")});
+        QString message = kMessage;
+        message[20] = digit;
+        EXPECT_EQ(hexIdFromMessage(message), QString());
+    }
 }
 
 TEST(LabelData, ChecksumMatchesTheCoderLibrary)
