@@ -20,6 +20,19 @@ struct LabelPrintRecord
     QString hruYear;
     QString batteryMonth;
     QString batteryYear;
+
+    // Sets the four dates from their numbers, each zero-filled to two digits.
+    void setServiceDates(int hruMonthValue, int hruYearValue, int batteryMonthValue,
+                         int batteryYearValue)
+    {
+        const auto twoDigits = [](int value) {
+            return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+        };
+        hruMonth = twoDigits(hruMonthValue);
+        hruYear = twoDigits(hruYearValue);
+        batteryMonth = twoDigits(batteryMonthValue);
+        batteryYear = twoDigits(batteryYearValue);
+    }
 };
 
 #endif

@@ -48,11 +48,6 @@ bool namesAutoRelease(const QString &product)
     return product.contains(QLatin1String("Manual")) || product.contains(QLatin1String("Auto"));
 }
 
-QString twoDigits(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
 }
 
 MwDealerTab::MwDealerTab(QWidget *parent)
@@ -356,21 +351,13 @@ void MwDealerTab::slotPrintLabels()
     record.hexId = ui->hexIdText->text();
     record.liveCode = liveCode;
     record.aisId = ui->aisText->text();
-    record.hruMonth = twoDigits(ui->hruMonthSpin->value());
-    record.hruYear = twoDigits(ui->hruYearSpin->value());
-    record.batteryMonth = twoDigits(ui->battMonthSpin->value());
-    record.batteryYear = twoDigits(ui->battYearSpin->value());
+    record.setServiceDates(ui->hruMonthSpin->value(), ui->hruYearSpin->value(),
+                           ui->battMonthSpin->value(), ui->battYearSpin->value());
 
     printClass printer(this, &record);
     printChoices = chooser.checkedChoices();
     // Only the documents offered for this beacon type; the ticks of the others are kept.
-    const QList<bool> chosen = chooser.printableChoices();
-    for (PrintDocument document : {PrintDocument::RearLabel, PrintDocument::ServiceLabels,
-                                   PrintDocument::Warranty, PrintDocument::ProgCertificate,
-                                   PrintDocument::ShoreForm}) {
-        if (chosen.value(int(document)))
-            printer.print(document);
-    }
+    printer.printChosen(chooser.printableChoices());
 }
 
 void MwDealerTab::slotPrinterSettings()

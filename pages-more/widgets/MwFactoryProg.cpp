@@ -27,11 +27,6 @@ constexpr int hexIdListSize = 3;
 constexpr int minLiveCodeDigits = 22; // the ID needs the record's first eleven bytes
 const QString redMark = QStringLiteral("QLineEdit { background-color: red }");
 
-QString twoDigits(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
 bool isHexRecord(const QString &text)
 {
     if (text.size() < minLiveCodeDigits || text.size() % 2 != 0)
@@ -315,19 +310,13 @@ void MwFactoryTab::slotPrintLabels()
     record.liveCode = beaconLiveCode;
     record.batchNumber = ui->batchEdit->text();
     record.aisId = ui->aisText->text();
-    record.hruMonth = twoDigits(ui->hruMonthSpin->value());
-    record.hruYear = twoDigits(ui->hruYearSpin->value());
-    record.batteryMonth = twoDigits(ui->battMonthSpin->value());
-    record.batteryYear = twoDigits(ui->battYearSpin->value());
+    record.setServiceDates(ui->hruMonthSpin->value(), ui->hruYearSpin->value(),
+                           ui->battMonthSpin->value(), ui->battYearSpin->value());
 
     printClass printer(this, &record);
     printChoices = chooser.checkedChoices();
     // Only the documents offered for this beacon type; the ticks of the others are kept.
-    const QList<bool> chosen = chooser.printableChoices();
-    for (int document = 0; document < printDocumentCount; ++document) {
-        if (chosen.value(document))
-            printer.print(PrintDocument(document));
-    }
+    printer.printChosen(chooser.printableChoices());
 
     recordOnServer({ui->zNbText->text() + QLatin1Char('-') + ui->csnSnText->text(),
                     ui->hexIdText->text(),

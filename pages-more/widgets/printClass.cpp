@@ -111,3 +111,11 @@ void printClass::print(PrintDocument document)
     QList<QString> data = printDataOf(document, *record, printer, settings, programVersion);
     runPrintDialog(create(this, printKindOf(document, *record), &data, nullptr));
 }
+
+void printClass::printChosen(const QList<bool> &chosen)
+{
+    for (int document = 0; document < printDocumentCount; ++document) {
+        if (chosen.value(document))
+            print(PrintDocument(document));
+    }
+}

@@ -33,6 +33,8 @@ public:
 
     // Prints one document (the six operations above).
     void print(PrintDocument document);
+    // Prints each document whose entry, in the chooser's order, is true.
+    void printChosen(const QList<bool> &chosen);
 
     // The library's file name without "lib" and ".so"; empty (the default) means the
     // LabelPrinter of the program's folder. Read by each new object.

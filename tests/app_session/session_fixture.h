@@ -100,6 +100,28 @@ inline void savePort(const VessoraQtTest::TempEnv &env, const QByteArray &name =
               "ComPortName," + name + "\r\nComPortBaud,115200");
 }
 
+// The layout file the window loads (`windowFile`, under "xml") and a simulator, both with
+// `layout`, and the simulator's port saved for the window; null when a step fails.
+inline std::unique_ptr<beaconsim::Simulator> startBeacon(const VessoraQtTest::TempEnv &env,
+                                                         const QString &windowFile,
+                                                         const QByteArray &layout,
+                                                         beaconsim::Options options = {})
+{
+    if (!writeFile(windowFile, layout))
+        return nullptr;
+    auto sim = startSim(layout, std::move(options));
+    if (sim)
+        savePort(env);
+    return sim;
+}
+
+// The sample layout of the data folder ("data/xml/nv_56.xml"); empty when it cannot be read.
+inline QByteArray sampleLayout()
+{
+    QFile f(qEnvironmentVariable("VESSORA_SOURCE_DIR") + QStringLiteral("/data/xml/nv_56.xml"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // The texts the window shows, in order: each distinct non-empty content of the text box.
 class Lines : public QObject
 {
@@ -172,6 +194,13 @@ inline int barValue(MainWindow *w)
 inline bool idle(MainWindow *w)
 {
     return w->sessionState() == SessionPhase::Idle && button(w, "readAllButton")->isEnabled();
+}
+
+// Clicks Connect; whether the window is idle within `timeoutMs`.
+inline bool connectWindow(MainWindow *w, int timeoutMs = 10000)
+{
+    button(w, "connectButton")->click();
+    return QTest::qWaitFor([w] { return idle(w); }, timeoutMs);
 }
 
 inline std::vector<std::string> frameTexts(const beaconsim::Simulator &sim)

@@ -156,12 +156,10 @@ private slots:
     // A beacon that stops answering frames: the running operation ends in red.
     void silentFramesTimeOut()
     {
-        QVERIFY(writeFile(QStringLiteral("xml/nv_58.xml"), layoutXml(0x3A)));
         beaconsim::Options options;
         options.faults.silentFrames = 1000;
-        auto sim = startSim(layoutXml(0x3A), options);
+        auto sim = startBeacon(env, QStringLiteral("xml/nv_58.xml"), layoutXml(0x3A), options);
         QVERIFY(sim);
-        savePort(env);
         MainWindow w;
         Lines lines(&w);
         button(&w, "connectButton")->click();
@@ -175,12 +173,10 @@ private slots:
     // goes, so the late reply is never read into the window's freed read buffer.
     void windowClosedDuringRead()
     {
-        QVERIFY(writeFile(QStringLiteral("xml/nv_58.xml"), layoutXml(0x3A)));
         beaconsim::Options options;
         options.pacing = true;
-        auto sim = startSim(layoutXml(0x3A), options);
+        auto sim = startBeacon(env, QStringLiteral("xml/nv_58.xml"), layoutXml(0x3A), options);
         QVERIFY(sim);
-        savePort(env);
         auto *w = new MainWindow;
         button(w, "connectButton")->click();
         // The window shows the first full read running: a block request is on the line.
@@ -214,14 +210,11 @@ private slots:
             "<nvram_layout_version offset=\"2\" array=\"no\" datatype=\"uint8_t\" min=\"0\""
             " max=\"0\" desc=\"d\" default=\"0x3A\"/>"
             "</product></s_nvram_parameter></menuset>\n");
-        QVERIFY(writeFile(QStringLiteral("xml/nv_58.xml"), layout));
-        auto sim = startSim(layout);
+        auto sim = startBeacon(env, QStringLiteral("xml/nv_58.xml"), layout);
         QVERIFY(sim);
-        savePort(env);
         MainWindow w;
         Lines lines(&w);
-        button(&w, "connectButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 10000);
+        QVERIFY(connectWindow(&w));
         QCOMPARE(w.parameters().size(), 2);
 
         VessoraQtTest::ModalAnswerer boxes;
@@ -238,14 +231,11 @@ private slots:
     // Disconnect after a reconnection whose port could not be opened ends the session at once.
     void disconnectWithoutOpenPort()
     {
-        QVERIFY(writeFile(QStringLiteral("xml/nv_58.xml"), layoutXml(0x3A)));
-        auto sim = startSim(layoutXml(0x3A));
+        auto sim = startBeacon(env, QStringLiteral("xml/nv_58.xml"), layoutXml(0x3A));
         QVERIFY(sim);
-        savePort(env);
         MainWindow w;
         Lines lines(&w);
-        button(&w, "connectButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 10000);
+        QVERIFY(connectWindow(&w));
 
         qputenv("VESSORA_COM7", QFile::encodeName(env.root() + "/no/such/device"));
         button(&w, "connectButton")->click(); // reconnection: the library cannot open the port

@@ -37,8 +37,7 @@ class TestSessionLost : public QObject
     {
         auto again = startSim(layoutXml(0x3A));
         QVERIFY(again);
-        button(&w, "connectButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 15000);
+        QVERIFY(connectWindow(&w, 15000));
         QCOMPARE(lines.current(), QStringLiteral("Connection Done"));
         QCOMPARE(w.parameters().size(), 8);
     }
@@ -67,8 +66,7 @@ private slots:
         QVERIFY(sim);
         MainWindow w;
         Lines lines(&w);
-        button(&w, "connectButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 10000);
+        QVERIFY(connectWindow(&w));
         sim->vanish();
         QVERIFY(sim->vanished());
 

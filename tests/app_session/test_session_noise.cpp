@@ -18,14 +18,11 @@ private slots:
 
     void readAllOnANoisyLineTimesOut()
     {
-        QVERIFY(writeFile(QStringLiteral("xml/nv_58.xml"), layoutXml(0x3A)));
-        auto sim = startSim(layoutXml(0x3A));
+        auto sim = startBeacon(env, QStringLiteral("xml/nv_58.xml"), layoutXml(0x3A));
         QVERIFY(sim);
-        savePort(env);
         MainWindow w;
         Lines lines(&w);
-        button(&w, "connectButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 10000);
+        QVERIFY(connectWindow(&w));
 
         beaconsim::Faults junk;
         junk.junkEveryMs = 5;

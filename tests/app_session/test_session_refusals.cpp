@@ -17,15 +17,12 @@ private slots:
     void refusedBlocks()
     {
         const QByteArray layout = layoutXml(0x3A);
-        QVERIFY(writeFile(QStringLiteral("xml/nv_58.xml"), layout));
-        auto sim = startSim(layout);
+        auto sim = startBeacon(env, QStringLiteral("xml/nv_58.xml"), layout);
         QVERIFY(sim);
-        savePort(env);
 
         MainWindow w;
         Lines lines(&w);
-        button(&w, "connectButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 10000);
+        QVERIFY(connectWindow(&w));
 
         // The library tries a refused frame 31 times before it reports the refusal; the window
         // asks for the block once more, then gives it up.
@@ -46,14 +43,11 @@ private slots:
     void refusedWrite()
     {
         const QByteArray layout = writeLayoutXml();
-        QVERIFY(writeFile(QStringLiteral("xml/nv_57.xml"), layout));
-        auto sim = startSim(layout);
+        auto sim = startBeacon(env, QStringLiteral("xml/nv_57.xml"), layout);
         QVERIFY(sim);
-        savePort(env);
         MainWindow w;
         Lines lines(&w);
-        button(&w, "connectButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 10000);
+        QVERIFY(connectWindow(&w));
 
         // The library tries 31 times before it reports the refusal.
         beaconsim::Faults f;

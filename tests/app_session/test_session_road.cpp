@@ -34,22 +34,19 @@ private slots:
     void connectReadsAllAndDisconnects()
     {
         const QByteArray layout = layoutXml(0x38);
-        QVERIFY(writeFile(QStringLiteral("xml/nv_56.xml"), layout));
         beaconsim::Options options;
         options.cpuId[0] = 0x12;
         options.cpuId[1] = 0x3C;
         options.cpuId[2] = 0x4D5E;
         options.values["product/pcb_build_issue"] = {0x07};
-        auto sim = startSim(layout, options);
+        auto sim = startBeacon(env, QStringLiteral("xml/nv_56.xml"), layout, options);
         QVERIFY(sim);
-        savePort(env);
 
         MainWindow w;
         Lines lines(&w);
         Infos infos(&w);
         QSignalSpy statuses(&w, &MainWindow::sigTorvikCallback);
-        button(&w, "connectButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 10000);
+        QVERIFY(connectWindow(&w));
         QCOMPARE(lines.current(), QStringLiteral("Connection Done"));
         QVERIFY2(lines.inOrder({"Pen set in IRDA profile", "Waiting Beacon Response on COM7",
                                 "Beacon connected", "Ask parameter value to beacon", "Busy",
@@ -133,16 +130,13 @@ private slots:
     void writesResetAndRefusals()
     {
         const QByteArray layout = writeLayoutXml();
-        QVERIFY(writeFile(QStringLiteral("xml/nv_57.xml"), layout));
-        auto sim = startSim(layout);
+        auto sim = startBeacon(env, QStringLiteral("xml/nv_57.xml"), layout);
         QVERIFY(sim);
-        savePort(env);
 
         Window w;
         Lines lines(&w);
         Infos infos(&w);
-        button(&w, "connectButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 10000);
+        QVERIFY(connectWindow(&w));
         QCOMPARE(lines.current(), QStringLiteral("Connection Done"));
         QVERIFY(sim->markers().empty());
         QCOMPARE(infos.beaconValue("perm/u32"), QStringLiteral("00000001"));

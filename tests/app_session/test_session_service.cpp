@@ -22,17 +22,14 @@ private slots:
 
     void batteryResetFromServiceTab()
     {
-        QFile source(qEnvironmentVariable("VESSORA_SOURCE_DIR") + QStringLiteral("/data/xml/nv_56.xml"));
-        QVERIFY(source.open(QIODevice::ReadOnly));
-        const QByteArray layout = source.readAll();
-        QVERIFY(writeFile(QStringLiteral("xml/nv_56.xml"), layout));
+        const QByteArray layout = sampleLayout();
+        QVERIFY(!layout.isEmpty());
         beaconsim::Options options;
         options.verAnswer = "2.04";
         options.values["history/ProductLifeLog/TotalSystemTicks"] = {0xF4, 0x4E, 0x08, 0x00};
         options.values["history/FuelGaugeLog/BatTotalSystem_ticks"] = {0xB0, 0x1E, 0x04, 0x00};
-        auto sim = startSim(layout, options);
+        auto sim = startBeacon(env, QStringLiteral("xml/nv_56.xml"), layout, options);
         QVERIFY(sim);
-        savePort(env);
         // The reference of the battery group after a reset: counters back to zero.
         QVERIFY(writeFile(QStringLiteral("vqx/verify/8000/battery.vqx"),
                           "equal,history/FuelGaugeLog/BatTotalSystem_ticks,0x00000000\r\n"));
@@ -40,8 +37,7 @@ private slots:
         MainWindow w;
         auto *page = w.findChild<MwTarn2RstBat *>();
         QVERIFY(page);
-        button(&w, "connectButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 15000);
+        QVERIFY(connectWindow(&w, 15000));
 
         auto line = [page](const char *name) {
             return page->findChild<QLineEdit *>(QLatin1String(name))->text();

@@ -1,8 +1,6 @@
 // The exported functions of the shared library: handle life, named requests and their checks,
 // the calls that answer at once, against the beacon simulator.
-#include "ConnectionFunctions.h"
-#include "../link_engine/link_test_util.h"
-#include "beaconsim.h"
+#include "exports_fixture.h"
 #include "minimal_layout.h"
 #include "test_time.h"
 
@@ -14,24 +12,14 @@
 namespace {
 const int kCom = 9;
 
-class Exports : public ::testing::Test {
+class Exports : public SimulatedLine {
 protected:
     void SetUp() override
     {
-        sim.reset(new beaconsim::Simulator(options));
-        ASSERT_TRUE(sim->start()) << sim->lastError();
-        ASSERT_TRUE(sim->exportCom(kCom));
-        h = ConstructConnectionFunction();
-        ASSERT_NE(nullptr, h);
-        settings = TestSettings(kCom);
+        ASSERT_NO_FATAL_FAILURE(startLine(options, kCom));
         // Far above a loaded machine's delays: every frame here is answered at once.
         settings.CommandWaitMax = 1000;
         settings.DataWaitMax = 500;
-    }
-    void TearDown() override
-    {
-        DestroyConnectionFunction(h);
-        sim->stop();
     }
     void connect()
     {
@@ -48,9 +36,6 @@ protected:
     }
 
     beaconsim::Options options;
-    std::unique_ptr<beaconsim::Simulator> sim;
-    char *h = nullptr;
-    TBeaconConnectionSettings settings;
 };
 
 const std::vector<eBCN_Status> kBusyBusyComplete = {eBCN_BUSY, eBCN_BUSY, eBCN_COMPLETE};

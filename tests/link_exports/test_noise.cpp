@@ -1,8 +1,6 @@
 // A line that never goes quiet (a junk byte every 5 ms, no valid answer): requests still end
 // with a time-out, within the bound their wait settings give, through the exported functions.
-#include "ConnectionFunctions.h"
-#include "../link_engine/link_test_util.h"
-#include "beaconsim.h"
+#include "exports_fixture.h"
 #include "test_time.h"
 
 #include <gtest/gtest.h>
@@ -29,29 +27,14 @@ int countOf(const std::string &text, const std::string &what)
     return n;
 }
 
-class NoisyLine : public ::testing::Test {
+class NoisyLine : public SimulatedLine {
 protected:
     void start(const beaconsim::Options &options)
     {
-        sim.reset(new beaconsim::Simulator(options));
-        ASSERT_TRUE(sim->start()) << sim->lastError();
-        ASSERT_TRUE(sim->exportCom(kCom));
-        h = ConstructConnectionFunction();
-        ASSERT_NE(nullptr, h);
-        settings = TestSettings(kCom);
+        ASSERT_NO_FATAL_FAILURE(startLine(options, kCom));
         settings.CommandWaitMax = 20;
         settings.DataWaitMax = 50;
     }
-    void TearDown() override
-    {
-        DestroyConnectionFunction(h);
-        if (sim)
-            sim->stop();
-    }
-
-    std::unique_ptr<beaconsim::Simulator> sim;
-    char *h = nullptr;
-    TBeaconConnectionSettings settings;
 };
 } // namespace
 

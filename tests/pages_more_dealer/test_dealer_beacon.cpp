@@ -39,21 +39,17 @@ private slots:
 
     void programsTheLiveCode()
     {
-        QFile layoutFile(qEnvironmentVariable("VESSORA_SOURCE_DIR") + QStringLiteral("/data/xml/nv_56.xml"));
-        QVERIFY(layoutFile.open(QIODevice::ReadOnly));
-        const QByteArray layout = layoutFile.readAll();
-        QVERIFY(writeFile(QStringLiteral("xml/nv_56.xml"), layout));
-        auto sim = startSim(layout);
+        const QByteArray layout = sampleLayout();
+        QVERIFY(!layout.isEmpty());
+        auto sim = startBeacon(env, QStringLiteral("xml/nv_56.xml"), layout);
         QVERIFY(sim);
-        savePort(env);
 
         PromptRecorder prompts;
         PageHost host(QStringLiteral("dealer"));
         auto *page = qobject_cast<MwDealerTab *>(host.page());
         QVERIFY(page);
         MainWindow *window = host.mainWindow();
-        button(window, "connectButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(idle(window), 15000);
+        QVERIFY(connectWindow(window, 15000));
         QLineEdit *model = page->findChild<QLineEdit *>("modelText");
         // The sample layout's model code as the main window reads it (NVRAM byte order).
         QTRY_COMPARE(model->text(), QStringLiteral("32768"));

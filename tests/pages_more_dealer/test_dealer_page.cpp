@@ -12,6 +12,7 @@
 #include "liveCode.h"
 #include "pages_more_fixture.h"
 #include "printClass.h"
+#include "print_choice_helpers.h"
 #include "qt_test_env.h"
 #include "rlsCountries.h"
 
@@ -97,14 +98,7 @@ class TestDealerPage : public QObject
     // Runs Print; the handler gets the chooser and answers it.
     void print(const std::function<void(PrintChoiceDialog *)> &answer)
     {
-        VessoraQtTest::ModalAnswerer answerer([&answer](QWidget *w) {
-            auto *dialog = qobject_cast<PrintChoiceDialog *>(w);
-            if (!dialog)
-                return false;
-            answer(dialog);
-            return true;
-        });
-        child<QPushButton>(page, "printButton")->click();
+        answerPrintChoice(child<QPushButton>(page, "printButton"), answer);
     }
 
 private slots:
@@ -356,13 +350,7 @@ private slots:
         QCOMPARE(log.calls().size(), 0);
 
         QList<bool> enabledSeen;
-        print([&enabledSeen](PrintChoiceDialog *d) {
-            for (QCheckBox *box : d->findChildren<QCheckBox *>()) {
-                enabledSeen << box->isEnabled();
-                box->setChecked(true);
-            }
-            d->accept();
-        });
+        print([&enabledSeen](PrintChoiceDialog *d) { enabledSeen = tickAllAndAccept(d); });
         QCOMPARE(enabledSeen, QList<bool>({true, false, true, true, false, true}));
         QCOMPARE(log.kinds(), QList<unsigned>({PrintCordaBoxLabel, PrintWarrantyForm,
                                                PrintProgCertificate, PrintShoreMaintenance}));
@@ -381,8 +369,7 @@ private slots:
         QList<bool> checkedSeen;
         enabledSeen.clear();
         print([&](PrintChoiceDialog *d) {
-            for (QCheckBox *box : d->findChildren<QCheckBox *>())
-                enabledSeen << box->isEnabled();
+            enabledSeen = enabledChoices(d);
             checkedSeen = d->checkedChoices();
             d->accept();
         });

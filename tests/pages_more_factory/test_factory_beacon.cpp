@@ -84,15 +84,12 @@ private slots:
 
     void programAndPrint()
     {
-        QFile layoutFile(qEnvironmentVariable("VESSORA_SOURCE_DIR") + QStringLiteral("/data/xml/nv_56.xml"));
-        QVERIFY(layoutFile.open(QIODevice::ReadOnly));
-        const QByteArray layout = layoutFile.readAll();
-        QVERIFY(writeFile(QStringLiteral("xml/nv_56.xml"), layout));
+        const QByteArray layout = sampleLayout();
+        QVERIFY(!layout.isEmpty());
         beaconsim::Options options;
         options.values["product/esn"] = std::vector<uint8_t>(15, 0); // no serial number yet
-        auto sim = startSim(layout, options);
+        auto sim = startBeacon(env, QStringLiteral("xml/nv_56.xml"), layout, options);
         QVERIFY(sim);
-        savePort(env);
 
         PromptRecorder prompts; // every question answered Yes
         PageHost host(QStringLiteral("factory"));
@@ -100,8 +97,7 @@ private slots:
         QVERIFY(page);
         QTRY_VERIFY_WITH_TIMEOUT(page->isServerReachable(), 3000);
         MainWindow *window = host.mainWindow();
-        button(window, "connectButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(idle(window), 15000);
+        QVERIFY(connectWindow(window, 15000));
         QCOMPARE(lineText(page, "zNbText"), QString("32768"));
         QCOMPARE(lineText(page, "pcbSnText"), QString("0012345"));
         QCOMPARE(lineText(page, "csnSnText"), QString("000359"));

@@ -14,6 +14,7 @@
 #include "factory_fixture.h"
 #include "liveCode.h"
 #include "printClass.h"
+#include "print_choice_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,14 +75,7 @@ class TestFactoryPage : public QObject
 
     void print(const std::function<void(PrintChoiceDialog *)> &answer)
     {
-        VessoraQtTest::ModalAnswerer answerer([&answer](QWidget *w) {
-            auto *dialog = qobject_cast<PrintChoiceDialog *>(w);
-            if (!dialog)
-                return false;
-            answer(dialog);
-            return true;
-        });
-        button("printButton")->click();
+        answerPrintChoice(button("printButton"), answer);
     }
 
 private slots:
@@ -623,13 +617,7 @@ private slots:
         print([](PrintChoiceDialog *d) { d->reject(); });
         QCOMPARE(log.calls().size(), 0);
         QList<bool> enabledSeen;
-        print([&enabledSeen](PrintChoiceDialog *d) {
-            for (QCheckBox *b : d->findChildren<QCheckBox *>()) {
-                enabledSeen << b->isEnabled();
-                b->setChecked(true);
-            }
-            d->accept();
-        });
+        print([&enabledSeen](PrintChoiceDialog *d) { enabledSeen = tickAllAndAccept(d); });
         QCOMPARE(enabledSeen, QList<bool>({true, false, true, true, true, true}));
         QCOMPARE(log.kinds(), QList<unsigned>({PrintCordaBoxLabel, PrintWarrantyForm,
                                                PrintProgCertificate, PrintFactoryProgRecord,
@@ -646,8 +634,7 @@ private slots:
         QList<bool> checkedSeen;
         enabledSeen.clear();
         print([&](PrintChoiceDialog *d) {
-            for (QCheckBox *b : d->findChildren<QCheckBox *>())
-                enabledSeen << b->isEnabled();
+            enabledSeen = enabledChoices(d);
             checkedSeen = d->checkedChoices();
             d->accept();
         });

@@ -17,15 +17,6 @@
 using namespace ProductionTest;
 using namespace SessionTest;
 
-namespace {
-
-QByteArray hexOf(const std::vector<uint8_t> &bytes)
-{
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size())).toHex().toUpper();
-}
-
-} // namespace
-
 class TestProductionBeacon : public QObject
 {
     Q_OBJECT
@@ -45,21 +36,17 @@ private slots:
 
     void connectScanGenerateWrite()
     {
-        QFile layoutFile(qEnvironmentVariable("VESSORA_SOURCE_DIR") + QStringLiteral("/data/xml/nv_56.xml"));
-        QVERIFY(layoutFile.open(QIODevice::ReadOnly));
-        const QByteArray layout = layoutFile.readAll();
-        QVERIFY(writeFile(QStringLiteral("xml/nv_56.xml"), layout));
-        auto sim = startSim(layout);
+        const QByteArray layout = sampleLayout();
+        QVERIFY(!layout.isEmpty());
+        auto sim = startBeacon(env, QStringLiteral("xml/nv_56.xml"), layout);
         QVERIFY(sim);
         QVERIFY(sim->setValue("product/beacon_model_code", {0x02, 0x80})); // a T-60
-        savePort(env);
 
         PromptScript prompts;
         MainWindow window;
         auto *page = window.findChild<MwTarn2AsTab *>();
         QVERIFY(page);
-        button(&window, "connectButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(idle(&window), 15000);
+        QVERIFY(connectWindow(&window, 15000));
 
         // The beacon's values on the production tab (the firmware version is the service
         // page's "ver" answer).
@@ -75,7 +62,7 @@ private slots:
         QCOMPARE(child<QSpinBox>(page, "squelchLoBox")->value(), 400);
         QVERIFY(child<QCheckBox>(page, "t60Box")->isChecked());
         QCOMPARE(text(page, "hexIdLine"),
-                 liveCodeHexId(QString::fromLatin1(hexOf(sim->value("perm/LiveCode/code")))));
+                 liveCodeHexId(QString::fromLatin1(hex(sim->value("perm/LiveCode/code")))));
 
         // Scan, Generate, Write.
         window.findChild<QTabWidget *>("tabWidget")->setCurrentWidget(page);
@@ -109,14 +96,14 @@ private slots:
         QVERIFY(child<QPushButton>(page, "writeButton")->isEnabled());
         child<QPushButton>(page, "writeButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(idle(&window)
-                                     && hexOf(sim->committedValue("param/liveMode/live_usage_fail_limite_mn"))
+                                     && hex(sim->committedValue("param/liveMode/live_usage_fail_limite_mn"))
                                             == "6205",
                                  20000);
-        QCOMPARE(QString::fromLatin1(QByteArray::fromHex(hexOf(sim->committedValue("product/esn")))),
+        QCOMPARE(QString::fromLatin1(QByteArray::fromHex(hex(sim->committedValue("product/esn")))),
                  QStringLiteral("10500042-251201"));
-        QCOMPARE(QString::fromLatin1(hexOf(sim->committedValue("perm/LiveCode/code"))), record);
-        QCOMPARE(hexOf(sim->committedValue("perm/squelch_upper")), QByteArray("2003"));
-        QCOMPARE(hexOf(sim->committedValue("perm/squelch_lower")), QByteArray("9001"));
+        QCOMPARE(QString::fromLatin1(hex(sim->committedValue("perm/LiveCode/code"))), record);
+        QCOMPARE(hex(sim->committedValue("perm/squelch_upper")), QByteArray("2003"));
+        QCOMPARE(hex(sim->committedValue("perm/squelch_lower")), QByteArray("9001"));
         // The read-back shows the written values.
         QTRY_COMPARE(text(page, "beaconTacLine"), QStringLiteral("105"));
         QCOMPARE(text(page, "hexIdLine"), ids.at(0));
