@@ -9,6 +9,7 @@
 #include "UPrompt.h"
 #include "USiteSettings.h"
 #include "beaconPaths.h"
+#include "beaconStatusLines.h"
 #include "beaconValues.h"
 #include "gnssText.h"
 #include "hexDecoderUrl.h"
@@ -172,11 +173,9 @@ void MwDealerTab::fillModelsByZNumber(UProdSql *catalogue, int zNumber)
 
 void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
 {
-    gnssFitted.clear();
     UProdSql *catalogue = new UProdSql;
-    QString mmsi;
-    int selfTestLimit = 0;
-    int testsPassed = 0;
+    beaconStatusLines status({ui->aisText, ui->gnssText, ui->gnssTestText, ui->selfTestText,
+                              ui->prodActiveText, ui->batteryText, ui->modelText});
     for (const UNvField &field : nvfields) {
         const QString path = field.fullName();
         const QString value = field.beaconValue();
@@ -201,30 +200,14 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
         } else if (path == QLatin1String(beaconPath::esn)) {
             ui->csnSnText->setText(serialOfEsn(bytesText(value)));
         } else if (path == QLatin1String(beaconPath::gnssFitted)) {
-            gnssFitted = value;
+            status.setGnssFitted(value.isEmpty() ? gnssFittedNotMet : hexNumber(value));
         } else if (path == QLatin1String(beaconPath::liveCode)) {
             liveCode = value;
             ui->hexIdText->setText(liveCodeHexId(value));
         } else if (path == QLatin1String(beaconPath::mmsi)) {
-            mmsi = value;
-        } else if (path == QLatin1String(beaconPath::aisEnable)) {
-            ui->aisText->setText(hexNumber(value) == 1 ? mmsi : QStringLiteral("Disable"));
-        } else if (path == QLatin1String(beaconPath::gpsEnable)) {
-            const int fitted = gnssFitted.isEmpty() ? gnssFittedNotMet : hexNumber(gnssFitted);
-            ui->gnssText->setText(
-                gnssText(fitted, hexNumber(value), ui->modelText->text().toInt()));
-        } else if (path == QLatin1String(beaconPath::longSelfTestLimit)) {
-            selfTestLimit = hexNumber(value);
-        } else if (path == QLatin1String(beaconPath::longSelfTestCount)) {
-            ui->gnssTestText->setText(QString::number(selfTestLimit - hexNumber(value)));
-        } else if (path == QLatin1String(beaconPath::confTestsPassed)) {
-            testsPassed = hexNumber(value);
-        } else if (path == QLatin1String(beaconPath::confTestsFailed)) {
-            ui->selfTestText->setText(QString::number(hexNumber(value) + testsPassed));
-        } else if (path == QLatin1String(beaconPath::productTicks)) {
-            ui->prodActiveText->setText(ticksText(hexNumber(value)));
-        } else if (path == QLatin1String(beaconPath::batteryTicks)) {
-            ui->batteryText->setText(ticksText(hexNumber(value)));
+            status.setMmsiText(value);
+        } else {
+            status.take(path, value);
         }
     }
     if (!ui->infoBox->isEnabled()) {

@@ -57,7 +57,6 @@ private:
     void enableHruByAutoBox();
 
     Ui::MwDealerTab *ui;
-    QString gnssFitted;
     PluginLoader *coderLibrary;
     QString liveCode;
     QList<bool> printChoices;

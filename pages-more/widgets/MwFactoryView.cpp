@@ -5,9 +5,9 @@
 #include "UPrompt.h"
 #include "UTicketSql.h"
 #include "beaconPaths.h"
+#include "beaconStatusLines.h"
 #include "beaconValues.h"
 #include "factoryChecks.h"
-#include "gnssText.h"
 #include "liveCode.h"
 #include "programVersion.h"
 #include "ui_MwFactoryTab.h"
@@ -45,11 +45,9 @@ QMessageBox::StandardButton askYesNo(QMessageBox::Icon icon, const QString &text
 void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
 {
     const QString previousEsn = beaconEsn;
-    QString mmsi;
-    int gnssFitted = gnssFittedNotMet;
-    int longTestLimit = 0;
-    int testsPassed = 0;
     UProdSql *catalogue = new UProdSql;
+    beaconStatusLines status({ui->aisText, ui->gnssText, ui->gnssTestText, ui->selfTestText,
+                              ui->prodActiveText, ui->batteryText, ui->zNbText});
     for (const UNvField &field : nvfields) {
         const QString path = field.fullName();
         const QString value = field.beaconValue();
@@ -83,29 +81,14 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
             }
             ui->csnSnText->setText(serialOfEsn(beaconEsn));
         } else if (path == QLatin1String(beaconPath::gnssFitted)) {
-            gnssFitted = hexNumber(value);
+            status.setGnssFitted(hexNumber(value));
         } else if (path == QLatin1String(beaconPath::liveCode)) {
             beaconLiveCode = value;
             ui->hexIdText->setText(liveCodeHexId(value));
         } else if (path == QLatin1String(beaconPath::mmsi)) {
-            mmsi = QString::number(hexNumber(value));
-        } else if (path == QLatin1String(beaconPath::aisEnable)) {
-            ui->aisText->setText(hexNumber(value) == 1 ? mmsi : QStringLiteral("Disable"));
-        } else if (path == QLatin1String(beaconPath::gpsEnable)) {
-            ui->gnssText->setText(
-                gnssText(gnssFitted, hexNumber(value), ui->zNbText->text().toInt()));
-        } else if (path == QLatin1String(beaconPath::longSelfTestLimit)) {
-            longTestLimit = hexNumber(value);
-        } else if (path == QLatin1String(beaconPath::longSelfTestCount)) {
-            ui->gnssTestText->setText(QString::number(longTestLimit - hexNumber(value)));
-        } else if (path == QLatin1String(beaconPath::confTestsPassed)) {
-            testsPassed = hexNumber(value);
-        } else if (path == QLatin1String(beaconPath::confTestsFailed)) {
-            ui->selfTestText->setText(QString::number(testsPassed + hexNumber(value)));
-        } else if (path == QLatin1String(beaconPath::productTicks)) {
-            ui->prodActiveText->setText(ticksText(hexNumber(value)));
-        } else if (path == QLatin1String(beaconPath::batteryTicks)) {
-            ui->batteryText->setText(ticksText(hexNumber(value)));
+            status.setMmsiText(QString::number(hexNumber(value)));
+        } else {
+            status.take(path, value);
         }
     }
     if (!ui->infoBox->isEnabled()) {
