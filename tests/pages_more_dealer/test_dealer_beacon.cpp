@@ -45,11 +45,28 @@ private slots:
         QVERIFY(sim);
 
         PromptRecorder prompts;
+        // The hex-ID dialog is accepted; any other modal window is named and closed, so that an
+        // unexpected one fails the test instead of blocking it.
+        QStringList ids;
+        QStringList unexpected;
+        const auto acceptHexId = acceptHexIdDialog(&ids);
+        VessoraQtTest::ModalAnswerer answerer([&](QWidget *w) {
+            if (acceptHexId(w))
+                return true;
+            unexpected << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ')
+                              + w->windowTitle();
+            qWarning("unexpected modal window: %s", qPrintable(unexpected.last()));
+            if (auto *dialog = qobject_cast<QDialog *>(w))
+                dialog->reject();
+            else
+                w->close();
+            return true;
+        });
         PageHost host(QStringLiteral("dealer"));
         auto *page = qobject_cast<MwDealerTab *>(host.page());
         QVERIFY(page);
         MainWindow *window = host.mainWindow();
-        QVERIFY(connectWindow(window, 15000));
+        QVERIFY2(connectWindow(window, 15000), qPrintable(unexpected.join(QLatin1String("; "))));
         QLineEdit *model = page->findChild<QLineEdit *>("modelText");
         // The sample layout's model code as the main window reads it (NVRAM byte order).
         QTRY_COMPARE(model->text(), QStringLiteral("32768"));
@@ -57,8 +74,6 @@ private slots:
         QCOMPARE(page->findChild<QLineEdit *>("pcbSnText")->text(), QString("0012345"));
         QCOMPARE(page->liveCodeRecord(), QString::fromLatin1(hex(sim->value("perm/LiveCode/code"))));
 
-        QStringList ids;
-        VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialog(&ids));
         page->findChild<QPushButton *>("hexIdButton")->click();
         QCOMPARE(ids.size(), 3);
         QString record = ids.at(2) + liveCodeStamp("0012345");
@@ -83,6 +98,7 @@ private slots:
                                    }),
                     texts.end());
         QCOMPARE(texts, QStringList());
+        QCOMPARE(unexpected, QStringList());
     }
 };
 
