@@ -1,5 +1,7 @@
 #include "factoryMessage.h"
 
+#include "fgbBch.h"
+
 namespace factoryMessage {
 
 namespace {
@@ -42,8 +44,6 @@ constexpr int countryLimit = 1 << 10;
 constexpr int tacLimit = 1 << 10;
 constexpr int userSerialLimit = 1 << 20;
 constexpr int userMessageDigits = 28;
-constexpr int bch1Bits = 21;
-constexpr std::uint32_t bch1Generator = 0x26D9E3; // x^21 + x^18 + x^17 + ... + x + 1 (22 bits)
 
 int bitAt(const MessageBuffer &b, int bit) // bit 1 = most significant bit of byte 0
 {
@@ -89,19 +89,12 @@ int tacOfSerial(const QStringList &tacList, int csn)
 
 void computeBch1(MessageBuffer &buffer)
 {
-    buffer[10] &= 0xF8;
-    buffer[11] = 0;
-    buffer[12] = 0;
-    buffer[13] &= 0x3F;
-    // Bits 25-85 followed by 21 zero bits, divided by the generator over GF(2).
-    std::uint64_t remainder = 0;
-    for (int bit = 25; bit <= 85 + bch1Bits; ++bit) {
-        remainder = (remainder << 1) | std::uint64_t(bit <= 85 ? bitAt(buffer, bit) : 0);
-        if (remainder & (std::uint64_t(1) << bch1Bits))
-            remainder ^= bch1Generator;
-    }
-    for (int k = 0; k < bch1Bits; ++k)
-        setBit(buffer, 86 + k, int((remainder >> (bch1Bits - 1 - k)) & 1));
+    std::uint64_t data = 0;
+    for (int bit = 25; bit <= 85; ++bit)
+        data = (data << 1) | std::uint64_t(bitAt(buffer, bit));
+    const std::uint32_t bch = fgbBch1(data);
+    for (int k = 0; k < fgbBch1Bits; ++k)
+        setBit(buffer, 86 + k, int((bch >> (fgbBch1Bits - 1 - k)) & 1));
 }
 
 QString defaultMessage(const QString &protocol, int country, int csn, const QStringList &tacList,

@@ -1,5 +1,7 @@
 #include "FgbMessageBuilder.h"
 
+#include "fgbBch.h"
+
 namespace {
 
 // Message bit k (1-based, bit 1 the top bit of byte 0).
@@ -38,7 +40,6 @@ void divide(std::array<std::uint8_t, N> &reg, const std::uint8_t *generator, int
 constexpr int firstIdBit = 26;
 constexpr int idBits = 60;
 constexpr int firstBch1Bit = 86;
-constexpr int bch1Bits = 21;
 constexpr int firstSecondFieldBit = 107;
 constexpr int secondFieldBits = 26;
 constexpr int firstBch2Bit = 133;
@@ -115,14 +116,12 @@ void FgbMessageBuilder::setDefaultPosition()
 // BCH(82,61) over bits 25-85, generator 1001101101100111100011.
 void FgbMessageBuilder::computeBch1()
 {
-    std::array<std::uint8_t, 9> reg{};
-    for (int i = 0; i < 8; ++i)
-        reg[static_cast<std::size_t>(i)] = frame[static_cast<std::size_t>(3 + i)];
-    reg[7] &= 0xF8;
-    static const std::uint8_t generator[] = {0x9B, 0x67, 0x8C};
-    divide(reg, generator, 3, 61);
-    for (int i = 0; i < bch1Bits; ++i)
-        setBit(frame.data(), firstBch1Bit + i, bitAt(reg.data(), 1 + i));
+    std::uint64_t data = 0;
+    for (int k = 0; k < fgbBch1DataBits; ++k)
+        data = (data << 1) | std::uint64_t(bitAt(frame.data(), firstBch1Bit - fgbBch1DataBits + k));
+    const std::uint32_t bch = fgbBch1(data);
+    for (int i = 0; i < fgbBch1Bits; ++i)
+        setBit(frame.data(), firstBch1Bit + i, (bch >> (fgbBch1Bits - 1 - i)) & 1);
 }
 
 // Defaults of the second protected data field (bits 107-132) for the ID's protocol.
