@@ -278,7 +278,7 @@ bool MainWindow::setPenProfile(SerialSettings settings, char digit)
 
     QByteArray banner = serialPort->readAll();
     while (banner.size() <= 5) {
-        if (!serialPort->waitForReadyRead(1000))
+        if (!serialPort->waitForReadyRead(penAnswerWait))
             break;
         banner += serialPort->readAll();
     }

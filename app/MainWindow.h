@@ -46,6 +46,16 @@ public:
     QList<UNvField> parameters() const { return parameterList; }
     SessionPhase sessionState() const { return SessionState; }
 
+    // Test seam: the link's answer limits (ms) for the next Connect, in place of the window's
+    // own (command and data wait 200 ms each); tests on a loaded machine give more room.
+    void setAnswerLimitsForTests(int commandWaitMs, int dataWaitMs)
+    {
+        commandWaitMax = commandWaitMs;
+        dataWaitMax = dataWaitMs;
+    }
+    // Test seam: how long the pen's mode line is waited for (ms; the window's own is 1000).
+    void setPenAnswerWaitForTests(int waitMs) { penAnswerWait = waitMs; }
+
 signals:
     void sigTorvikCallback(eBCN_Status status);
     void sigUserPrefs(QList<QString> datas);
@@ -186,6 +196,9 @@ private:
     bool noPortInCall;            // ... and it was eBCN_NO_PORT
     int blockRefusals;            // refusals of the block being read
     QTimer *portWatch = nullptr;  // looks for the connection's device while a session runs
+    int commandWaitMax = 200;     // the link's wait for the start of an answer (ms)
+    int dataWaitMax = 200;        // ... and between its parts (ms)
+    int penAnswerWait = 1000;     // the pen's mode line after the break (ms)
 };
 
 #endif

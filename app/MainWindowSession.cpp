@@ -63,8 +63,8 @@ void MainWindow::fillConnectionSettings()
     connectionSettings.Programmer = eProgrammer_Multi;
     connectionSettings.PenProtocol = ePP_USBIRDAPEN;
     connectionSettings.ConnectWaitMax = 20;
-    connectionSettings.CommandWaitMax = 200;
-    connectionSettings.DataWaitMax = 200;
+    connectionSettings.CommandWaitMax = static_cast<uint32_t>(commandWaitMax);
+    connectionSettings.DataWaitMax = static_cast<uint32_t>(dataWaitMax);
     connectionSettings.ConnType = eFT_TORVIK;
 }
 

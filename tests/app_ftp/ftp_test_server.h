@@ -25,7 +25,7 @@ public:
                                    ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
         m_process.start(python,
                         {QStringLiteral(VESSORA_FTP_SERVER_SCRIPT), m_root.path(), user, password});
-        if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(10000))
+        if (!m_process.waitForStarted(30000) || !m_process.waitForReadyRead(60000))
             return false;
         m_port = m_process.readLine().trimmed().toInt();
         return m_port > 0;

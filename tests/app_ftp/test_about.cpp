@@ -237,7 +237,7 @@ private slots:
         QSignalSpy done(ftpClient, &UFtp::sigRequestDone);
         ftpClient->ftpGet(&reportDialog, QStringLiteral("/VSR_Releases/LastVersion.txt"));
         ftpClient->ftpGet(nullptr, QStringLiteral("/VSR_Releases/VessoraV2.2.exe"));
-        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 30000);
         QTest::qWait(50);
         QCOMPARE(answerer.count(), 0);
         QVERIFY(!QFile::exists(downloads()));
@@ -254,7 +254,7 @@ private slots:
         button->click();
         QVERIFY(!button->isEnabled());
         box.slotUpdateVersion();
-        QTRY_COMPARE_WITH_TIMEOUT(answerer.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.count(), 1, 30000);
         QTest::qWait(100);
         QCOMPARE(done.size(), 1);
         QCOMPARE(answerer.texts(), QStringList{"You already have the last version"});

@@ -62,7 +62,7 @@ private slots:
         ftp.ftpGet(&first, "/VSR_Releases/b.txt");
         ftp.ftpGet(&second, "/VSR_Releases/a.txt");
         ftp.ftpGet(&second, "/VSR_Releases/a.txt");
-        QTRY_COMPARE_WITH_TIMEOUT(deliveries.size(), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(deliveries.size(), 3, 30000);
         int toFirst = 0, toSecond = 0;
         for (const Delivery &d : qAsConst(deliveries)) {
             QCOMPARE(d.error, 0);
@@ -89,7 +89,7 @@ private slots:
         auto *requester = new QWidget;
         ftp.ftpGet(requester, "/VSR_Releases/a.txt");
         delete requester;
-        QTRY_COMPARE_WITH_TIMEOUT(deliveries.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(deliveries.size(), 1, 30000);
         QCOMPARE(deliveries.first().requester, nullptr);
     }
 
@@ -110,7 +110,7 @@ private slots:
         QVERIFY(data.open(QIODevice::ReadOnly));
         QWidget requester;
         ftp->ftpPut(&requester, "/Reports/Request/x.report", &data);
-        QTRY_COMPARE_WITH_TIMEOUT(deliveries.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(deliveries.size(), 1, 30000);
         QCOMPARE(deliveries.first().error, 0);
         QFile up(server.root() + "/Reports/Request/x.report");
         QVERIFY(up.open(QIODevice::ReadOnly));
@@ -130,7 +130,7 @@ private slots:
             QWidget requester;
             refused.ftpGet(&requester, "/VSR_Releases/a.txt");
             ok.ftpGet(&requester, "/VSR_Releases/missing.txt");
-            QTRY_COMPARE_WITH_TIMEOUT(deliveries.size(), 2, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(deliveries.size(), 2, 30000);
         }
         qInstallMessageHandler(previous);
         for (const Delivery &d : qAsConst(deliveries))

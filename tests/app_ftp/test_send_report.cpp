@@ -117,7 +117,7 @@ private slots:
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         sendReportDialog dlg(nullptr, fields == 0 ? nullptr : fields == 1 ? &empty : &sample);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Send Report Dialog"));
-        QTRY_COMPARE_WITH_TIMEOUT(lineText(dlg), QStringLiteral("Send done"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(lineText(dlg), QStringLiteral("Send done"), 30000);
         const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
         const QStringList names = reportNames();
@@ -143,7 +143,7 @@ private slots:
         QVERIFY(other.open(QIODevice::ReadOnly));
         QSignalSpy done(ftpClient, &UFtp::sigRequestDone);
         ftpClient->ftpPut(&dlg, QStringLiteral("/no/such/folder/x"), &other);
-        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 30000);
         QCOMPARE(lineText(dlg), QStringLiteral("Send done"));
     }
 
@@ -158,7 +158,7 @@ private slots:
                      QFile::Permissions());
         }
         QVERIFY(!QFile::exists(env.tmp() + QStringLiteral("/temp.report")));
-        QTRY_COMPARE_WITH_TIMEOUT(lineText(*dlg), QStringLiteral("Send done"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(lineText(*dlg), QStringLiteral("Send done"), 30000);
         delete dlg;
         QVERIFY(leftoverTempFiles().isEmpty());
     }
@@ -183,7 +183,7 @@ private slots:
         {
             QList<UNvField> sample = sampleFields();
             sendReportDialog dlg(nullptr, &sample);
-            QTRY_VERIFY_WITH_TIMEOUT(!lineText(dlg).isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!lineText(dlg).isEmpty(), 30000);
             QVERIFY2(QRegularExpression(QStringLiteral("^Error number [1-9]\\d*$")).match(lineText(dlg)).hasMatch(),
                      qPrintable(lineText(dlg)));
             if (stopServer)
@@ -261,7 +261,7 @@ private slots:
             QTest::qWait(30);
             delete second;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 30000);
         QTest::qWait(300);
         QTRY_VERIFY(leftoverTempFiles().isEmpty());
 
@@ -269,7 +269,7 @@ private slots:
         QFile::remove(storeLog);
         clearReports();
         sendReportDialog dlg(nullptr, nullptr);
-        QTRY_COMPARE_WITH_TIMEOUT(lineText(dlg), QStringLiteral("Send done"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(lineText(dlg), QStringLiteral("Send done"), 30000);
     }
 };
 

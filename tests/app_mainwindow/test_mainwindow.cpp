@@ -262,15 +262,18 @@ private slots:
         qputenv("VESSORA_COM1", pen.slavePath().c_str());
         writePrefs("ComPortName,COM1\r\nComPortBaud,9600");
         MainWindow w;
+        if (!banner.isEmpty())
+            w.setPenAnswerWaitForTests(5000);
+        // The pen answers once the window has opened its port and emptied its queues.
         std::thread far([&pen, banner] {
             if (banner.isEmpty())
                 return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            pen.writeMaster(banner.toStdString());
+            if (pen.waitSlaveFlush(30000))
+                pen.writeMaster(banner.toStdString());
         });
         child<QAction>(&w, "actionSet_IR_profile")->trigger();
         far.join();
-        QCOMPARE(QByteArray::fromStdString(pen.readMaster(sent.size(), 1000)), sent);
+        QCOMPARE(QByteArray::fromStdString(pen.readMaster(sent.size(), 10000)), sent);
         QCOMPARE(shown(&w), QStringLiteral("Pen set in IR profile"));
     }
 

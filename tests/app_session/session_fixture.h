@@ -196,9 +196,19 @@ inline bool idle(MainWindow *w)
     return w->sessionState() == SessionPhase::Idle && button(w, "readAllButton")->isEnabled();
 }
 
-// Clicks Connect; whether the window is idle within `timeoutMs`.
-inline bool connectWindow(MainWindow *w, int timeoutMs = 10000)
+// Answer limits (ms) that a loaded machine keeps: an answer taken late is not tried again, so
+// the frames on the line are the ones a test counts.
+const int kRoomyAnswerLimitMs = 3000;
+
+enum class AnswerLimits { Roomy, Window };
+
+// Clicks Connect; whether the window is idle within `timeoutMs`. Unless the test measures the
+// window's own answer limits, the connection gets roomy ones.
+inline bool connectWindow(MainWindow *w, int timeoutMs = 30000,
+                          AnswerLimits limits = AnswerLimits::Roomy)
 {
+    if (limits == AnswerLimits::Roomy)
+        w->setAnswerLimitsForTests(kRoomyAnswerLimitMs, kRoomyAnswerLimitMs);
     button(w, "connectButton")->click();
     return QTest::qWaitFor([w] { return idle(w); }, timeoutMs);
 }

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -49,7 +50,7 @@ private slots:
         MainWindow w;
         Lines lines(&w);
         button(&w, "connectButton")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(lines.current(), QStringLiteral("Xml file not found"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(lines.current(), QStringLiteral("Xml file not found"), 30000);
         QTest::qWait(300);
         QCOMPARE(lines.current(), QStringLiteral("Xml file not found"));
         QCOMPARE(w.sessionState(), SessionPhase::LayoutAsked);
@@ -128,7 +129,7 @@ private slots:
         button(&w, "connectButton")->click();
         SettingsDialog::setPortLister(nullptr);
         QVERIFY(lines.inOrder({"Loading settings", "Waiting Beacon Response"}));
-        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 30000);
         QCOMPARE(lines.current(), QStringLiteral("Connection Done"));
         QCOMPARE(w.parameters().size(), 8);
     }
@@ -141,14 +142,17 @@ private slots:
         qputenv("VESSORA_COM7", pen.slavePath().c_str());
         savePort(env);
         MainWindow w;
+        w.setPenAnswerWaitForTests(5000);
         Lines lines(&w);
-        std::thread far([&pen] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            pen.writeMaster("C2\r");
+        // The pen answers once the window has opened its port and emptied its queues.
+        std::atomic<bool> answered{false};
+        std::thread far([&pen, &answered] {
+            answered = pen.waitSlaveFlush(30000) && pen.writeMaster("C2\r");
         });
         button(&w, "connectButton")->click();
         far.join();
-        QCOMPARE(QByteArray::fromStdString(pen.readMaster(4, 1000)), QByteArray("ENA2"));
+        QVERIFY(answered);
+        QCOMPARE(QByteArray::fromStdString(pen.readMaster(4, 10000)), QByteArray("ENA2"));
         QVERIFY(lines.inOrder({"Pen set in IRDA profile", "Waiting Beacon Response on COM7"}));
         QCOMPARE(w.sessionState(), SessionPhase::Connecting);
     }
@@ -180,7 +184,7 @@ private slots:
         auto *w = new MainWindow;
         button(w, "connectButton")->click();
         // The window shows the first full read running: a block request is on the line.
-        QTRY_VERIFY_WITH_TIMEOUT(w->sessionState() == SessionPhase::RangeRead, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->sessionState() == SessionPhase::RangeRead, 30000);
         QCOMPARE(barColour(w), QStringLiteral("orange"));
         QVERIFY(!button(w, "readAllButton")->isEnabled());
         QVERIFY(sim->slaveOpen());
@@ -220,7 +224,7 @@ private slots:
         VessoraQtTest::ModalAnswerer boxes;
         w.findChild<QComboBox *>("resetComboBox")->setCurrentIndex(6);
         button(&w, "resetButton")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList{"Error: File not found"}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList{"Error: File not found"}, 30000);
         QCOMPARE(sim->counters().resets, 1);
         QTRY_COMPARE(w.sessionState(), SessionPhase::Idle);
         QVERIFY(button(&w, "readAllButton")->isEnabled());

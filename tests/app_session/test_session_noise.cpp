@@ -22,7 +22,7 @@ private slots:
         QVERIFY(sim);
         MainWindow w;
         Lines lines(&w);
-        QVERIFY(connectWindow(&w));
+        QVERIFY(connectWindow(&w, 30000, AnswerLimits::Window));
 
         beaconsim::Faults junk;
         junk.junkEveryMs = 5;
@@ -32,7 +32,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         button(&w, "readAllButton")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(lines.current(), QStringLiteral("Busy"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(lines.current(), QStringLiteral("Busy"), 30000);
         QVERIFY(!button(&w, "readAllButton")->isEnabled());
 
         // The window's waits (command 200 ms, data 200 ms) at 115200 baud: each of the 30 sends

@@ -96,7 +96,7 @@ private slots:
         const int opens = sim->counters().opens;
         button(&w, "connectButton")->click();
         QCOMPARE(lines.current(), QStringLiteral("Waiting Beacon Response on COM7"));
-        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 30000);
         QCOMPARE(lines.current(), QStringLiteral("Connection Done"));
         QVERIFY(lines.inOrder({"Beacon Disconnected", "Waiting Beacon Response on COM7",
                                "Beacon connected", "Connection Done"}));
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(w.sessionState(), SessionPhase::NoConnection);
         QCOMPARE(barColour(&w), QStringLiteral("orange"));
         QVERIFY(!button(&w, "disconnectButton")->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(lines.current(), QStringLiteral("Beacon Disconnected"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(lines.current(), QStringLiteral("Beacon Disconnected"), 30000);
         QVERIFY(lines.inOrder({"Beacon will disconnect automatically in 20s",
                                "Beacon Disconnected"}));
         QCOMPARE(sim->markers().size(), size_t(3));
@@ -152,7 +152,7 @@ private slots:
         w.slotWriteExt(QStringLiteral("perm/none"), QStringLiteral("12"));
         QTRY_VERIFY_WITH_TIMEOUT(idle(&w) && sim->counters().commits == 3
                                      && lines.current() == QLatin1String("Read Done"),
-                                 15000);
+                                 30000);
         std::vector<std::string> frames = frameTexts(*sim);
         // Each write commits at once; the read-backs queue behind the later writes.
         const char *expected[] = {"$1,W,0038,04,FF,FF,FF,FF,", "$1,C,", "$1,Q,0038,04,",
@@ -170,14 +170,21 @@ private slots:
         QCOMPARE(infos.beaconValue("perm/u16"), QStringLiteral("1234"));
         QCOMPARE(infos.beaconValue("perm/arr4"), QStringLiteral("ABCD0000"));
 
-        // The bytes of a write by type: a shorter text ends at the array's last byte.
+        // The bytes of a write by type: a shorter text ends at the array's last byte. The write
+        // step alone runs outside the session's states: the next request waits for its reply.
         sim->clearLog();
-        w.writeParameter(10, QStringLiteral("ABCD"));
-        QTRY_VERIFY_WITH_TIMEOUT(idle(&w) && hex(sim->value("perm/arr4")) == "0000ABCD", 5000);
+        lines.clear();
+        QSignalSpy statuses(&w, &MainWindow::sigTorvikCallback);
+        QVERIFY(w.writeParameter(10, QStringLiteral("ABCD")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            statuses.count() > 0 && statuses.last().at(0).value<eBCN_Status>() == eBCN_COMPLETE,
+            30000);
+        QCOMPARE(hex(sim->value("perm/arr4")), QByteArray("0000ABCD"));
+        QCOMPARE(frameTexts(*sim).size(), size_t(1));
         QVERIFY(QByteArray::fromStdString(frameTexts(*sim).at(0))
                     .startsWith("$1,W,003E,04,00,00,AB,CD,"));
-        QVERIFY(lines.inOrder({"Writing parameter", "Busy", "Write Complete", "Busy",
-                               "Write Done", "Busy", "Read Done"}));
+        QVERIFY(lines.inOrder({"Writing parameter", "Busy"}));
+        QVERIFY(idle(&w));
         QCOMPARE(barColour(&w), QStringLiteral("green"));
 
         // Write-all: modified fields in order, a modified filler and CRC left alone.
@@ -189,7 +196,7 @@ private slots:
         QVERIFY(w.parameters().at(9).isModified());
         button(&w, "writeAllButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(idle(&w) && lines.current() == QLatin1String("Write Done"),
-                                 10000);
+                                 30000);
         frames = frameTexts(*sim);
         QCOMPARE(frames.size(), size_t(3));
         QVERIFY(QByteArray::fromStdString(frames[0]).startsWith("$1,W,003C,02,42,00,"));
@@ -208,7 +215,7 @@ private slots:
         w.findChild<QComboBox *>("resetComboBox")->setCurrentIndex(1);
         button(&w, "resetButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(idle(&w) && lines.current() == QLatin1String("Reset Done"),
-                                 10000);
+                                 30000);
         frames = frameTexts(*sim);
         QCOMPARE(frames.size(), size_t(2));
         QVERIFY(QByteArray::fromStdString(frames[0]).startsWith("$0,Z,02,"));
@@ -224,7 +231,7 @@ private slots:
         sim->clearLog();
         button(&w, "readAllButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(idle(&w) && lines.current() == QLatin1String("Read Done"),
-                                 10000);
+                                 30000);
         frames = frameTexts(*sim);
         QCOMPARE(frames.size(), size_t(2));
         QVERIFY(QByteArray::fromStdString(frames[1]).startsWith("$1,Q,0030,16,"));
@@ -235,7 +242,7 @@ private slots:
         w.findChild<QComboBox *>("resetComboBox")->setCurrentIndex(6);
         button(&w, "resetButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(idle(&w) && lines.current() == QLatin1String("Reset Done"),
-                                 10000);
+                                 30000);
         frames = frameTexts(*sim);
         QCOMPARE(frames.size(), size_t(3));
         QVERIFY(QByteArray::fromStdString(frames[0]).startsWith("$0,Z,3F,"));

@@ -37,7 +37,7 @@ private slots:
         MainWindow w;
         auto *page = w.findChild<MwTarn2RstBat *>();
         QVERIFY(page);
-        QVERIFY(connectWindow(&w, 15000));
+        QVERIFY(connectWindow(&w));
 
         auto line = [page](const char *name) {
             return page->findChild<QLineEdit *>(QLatin1String(name))->text();
@@ -65,8 +65,8 @@ private slots:
         const beaconsim::Field *limit = sim->field("param/liveMode/live_usage_fail_limite_mn");
         QVERIFY(limit);
         QTRY_VERIFY_WITH_TIMEOUT(sim->committedValue(limit->path) == std::vector<uint8_t>({0xE0, 0x0F}),
-                                 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 15000);
+                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&w), 30000);
         int resetAt = -1, writeAt = -1;
         const std::vector<beaconsim::FrameRecord> frames = sim->frames();
         for (int i = 0; i < int(frames.size()); ++i) {

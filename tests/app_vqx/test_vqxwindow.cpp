@@ -25,7 +25,7 @@
 namespace {
 
 const int kCom = 11;
-const int kWaitMs = 15000;
+const int kWaitMs = 60000;
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -341,9 +341,10 @@ private slots:
                                           && shown(window.get()) == "Reset Done"
                                           && barColour(window.get()) == "green",
                                       qPrintable(combo->currentText()), kWaitMs);
-            QTest::qWait(50);
-            QVERIFY2(answers.boxTexts.size() == 1,
-                     qPrintable(combo->currentText() + ": " + answers.boxDetails.last()));
+            QTRY_VERIFY2_WITH_TIMEOUT(answers.boxTexts.size() == 1,
+                                      qPrintable(combo->currentText() + ": "
+                                                 + answers.boxDetails.value(answers.boxDetails.size() - 1)),
+                                      kWaitMs);
         }
         QCOMPARE(field(window.get(), "perm/leoChan").beaconValue(), QStringLiteral("0D"));
 

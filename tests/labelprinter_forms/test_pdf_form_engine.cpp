@@ -172,11 +172,12 @@ private slots:
 
     void toolWaitIsBounded()
     {
-        QVERIFY(formtest::writeScript("tools/sleeper", "#!/bin/sh\nexec sleep 30\n"));
+        QVERIFY(formtest::writeScript("tools/sleeper", "#!/bin/sh\nexec sleep 120\n"));
         QElapsedTimer timer;
         timer.start();
         QVERIFY(!runTool(QStringLiteral("tools/sleeper"), {}, 300));
-        QVERIFY(timer.elapsed() < 5000);
+        // Killed at its limit, long before the tool would end (with room for a loaded machine).
+        QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!runTool(QStringLiteral("tools/nosuchtool"), {}, 300));
         QVERIFY(runTool(QStringLiteral("tools/pdftk"), {QStringLiteral("tools/warranty.pdf"),
                                                        QStringLiteral("dump_data_fields")}));

@@ -20,7 +20,8 @@ inline QString run(const QString &program, const QStringList &args, int *exitCod
 {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(60000)) {
+    // Room for a loaded machine: a reader that finds what it looks for ends early.
+    if (!p.waitForFinished(300000)) {
         p.kill();
         p.waitForFinished();
         return QString();
@@ -81,12 +82,13 @@ inline QString rasterise(const QString &pdf, const QString &dir, int dpi, const 
     return base + QStringLiteral(".png");
 }
 
-// Data Matrix texts found in a picture, sorted.
+// Data Matrix texts found in a picture, sorted. The reader stops once it found `expected`
+// symbols; its time limit (wall clock) leaves room for a loaded machine.
 inline QStringList dataMatrixTexts(const QString &picture, int expected)
 {
     const QString out = run(QStringLiteral("dmtxread"),
                             {QStringLiteral("-n"), QStringLiteral("-N"), QString::number(expected),
-                             QStringLiteral("-m"), QStringLiteral("20000"), picture});
+                             QStringLiteral("-m"), QStringLiteral("240000"), picture});
     QStringList texts = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     texts.sort();
     return texts;

@@ -142,7 +142,8 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QVERIFY(blank(draw(2, QStringLiteral("ABC"), QRectF(100, 30, 200, 200))));
-        QVERIFY(timer.elapsed() < 5000);
+        // A missing encoder fails at its start, not at the encoder's 30 s limit.
+        QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(Readback::linkTools());
         QCOMPARE(QDir(env.tmp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }

@@ -15,6 +15,14 @@
 #include <thread>
 #include <vector>
 
+// A wait for a condition allows a loaded machine this many times the time it names. It ends as
+// soon as the condition holds, so a quick machine loses nothing.
+const int kLoadRoom = 5;
+
+// A call that answers without waiting on the line or on the worker ends well within this on
+// any machine; one that waits takes at least a hand-off budget (1 s) or an answer limit.
+const int kAtOnceMs = 1000;
+
 struct StatusEvent {
     eBCN_Status status;
     std::thread::id thread;
@@ -34,7 +42,7 @@ public:
     bool waitCount(size_t count, int timeoutMs)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+        return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs * kLoadRoom),
                              [&] { return m_events.size() >= count; });
     }
 
@@ -42,7 +50,7 @@ public:
     bool waitFinal(int timeoutMs)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs * kLoadRoom), [&] {
             for (const StatusEvent &e : m_events)
                 if (e.status != eBCN_BUSY)
                     return true;
@@ -87,7 +95,7 @@ inline std::string ReadLinkLog()
 
 inline bool WaitUntil(const std::function<bool()> &cond, int timeoutMs)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs * kLoadRoom);
     while (std::chrono::steady_clock::now() < end) {
         if (cond())
             return true;

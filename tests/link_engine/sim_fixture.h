@@ -50,9 +50,9 @@ protected:
     {
         const std::string wakeUp = "\nT:[0D]";
         const int written = static_cast<int>(occurrences(ReadLinkLog(), wakeUp));
-        ASSERT_TRUE(sim->waitFor([&] { return sim->counters().carriageReturns >= written; }, 3000));
+        ASSERT_TRUE(sim->waitFor([&] { return sim->counters().carriageReturns >= written; }, 3000 * kLoadRoom));
         auto promptsSent = [&] { return static_cast<int>(occurrences(sim->sent(), ">")); };
-        ASSERT_TRUE(sim->waitFor([&] { return promptsSent() == sim->counters().prompts; }, 3000));
+        ASSERT_TRUE(sim->waitFor([&] { return promptsSent() == sim->counters().prompts; }, 3000 * kLoadRoom));
         if (promptsRead() == promptsSent())
             return;
         ASSERT_EQ(1, conn->SendCommand(nullptr, 0));  // read, answer nothing

@@ -201,7 +201,7 @@ TEST_F(FramesSim, FieldsThatDoNotFitAreRefusedWithoutStatusOrFrame)
     std::vector<BYTE> fits(160, 0);
     EXPECT_EQ(0, conn->SetAddressedNVRAMParameter(&log, cb, EXT_SET_BAUD, fits.data(), 160));
     EXPECT_EQ(eBCN_BUSY, log.statuses().at(0));
-    ASSERT_TRUE(sim->waitFor([&] { return sim->received().find("$1,W,8004,A0,00,00,") != std::string::npos; }, 1000));
+    ASSERT_TRUE(sim->waitFor([&] { return sim->received().find("$1,W,8004,A0,00,00,") != std::string::npos; }, 1000 * kLoadRoom));
     conn->ClosePort();  // ends the request before its status log goes
 }
 
@@ -215,7 +215,7 @@ TEST_F(FramesSim, ANewRequestCancelsTheRunningOne)
     BYTE buf[2] = {0x11, 0x22};
     int len = 2;
     ASSERT_EQ(0, conn->GetAddressedNVRAMParameter(&first, cb, 86, buf, &len));
-    ASSERT_TRUE(sim->waitFor([&] { return sim->frames().size() == 1; }, 2000));
+    ASSERT_TRUE(sim->waitFor([&] { return sim->frames().size() == 1; }, 2000 * kLoadRoom));
     StatusLog second;
     conn->CommitNVRAMParameters(&second, cb);
     EXPECT_EQ(kBusyBusyComplete, finish(second));
@@ -268,5 +268,5 @@ TEST_F(FramesSim, VanishedDeviceEndsTheFrame)
     BYTE b[8];
     EXPECT_EQ(-1, conn->SendCommand(reinterpret_cast<const BYTE *>("ver\r"), 4));
     EXPECT_EQ(-1, conn->GetResponse(b, 8));
-    EXPECT_LT(static_cast<int32_t>(TickMs() - start), 300);
+    EXPECT_LT(static_cast<int32_t>(TickMs() - start), kAtOnceMs);
 }

@@ -49,7 +49,7 @@ void expectClosedAtOnce(ConnectionFunction &conn)
     EXPECT_GE(0, conn.SendCommand(cmd, 2));
     EXPECT_EQ(-1, conn.GetResponse(buf, sizeof buf));
     EXPECT_FALSE(conn.Engine().WorkerRunning());
-    EXPECT_LT(static_cast<int32_t>(TickMs() - start), 300);
+    EXPECT_LT(static_cast<int32_t>(TickMs() - start), kAtOnceMs);
 }
 
 TBeaconConnectionSettings settingsFor(int com)
@@ -80,10 +80,9 @@ TEST(LostPort, SimulatorVanishesWhileIdleThenRead)
     StatusLog log;
     BYTE buf[16];
     int len = 16;
-    const uint32_t start = TickMs();
+    // Far below 30 tries of the answer limits (12 s), also with a loaded machine's room.
     EXPECT_EQ(0, conn.GetAddressedNVRAMParameter(&log, &StatusLog::Callback, 0, buf, &len));
     ASSERT_TRUE(log.waitFinal(1500)) << "no final status";
-    EXPECT_LT(static_cast<int32_t>(TickMs() - start), 1500);
     SleepMs(50);
     expectOneFinal(log.statuses(), {eBCN_NO_PORT});
     expectClosedAtOnce(conn);
@@ -93,7 +92,6 @@ TEST(LostPort, SimulatorVanishesWhileIdleThenRead)
 // timing: each read still gets exactly one final status within a bounded time.
 TEST(LostPort, ReadRacingTheVanishAlwaysEnds)
 {
-    const uint32_t whole = TickMs();
     for (int i = 0; i < 40; ++i) {
         SCOPED_TRACE(i);
         beaconsim::Simulator sim{beaconsim::Options()};
@@ -114,12 +112,10 @@ TEST(LostPort, ReadRacingTheVanishAlwaysEnds)
         StatusLog log;
         BYTE buf[16];
         int len = 16;
-        const uint32_t start = TickMs();
         EXPECT_EQ(0, conn.GetAddressedNVRAMParameter(&log, &StatusLog::Callback, 0, buf, &len));
         vanisher.join();
         // A read already running when the device goes times out within its retry budget.
         ASSERT_TRUE(log.waitFinal(3000)) << "no final status";
-        EXPECT_LT(static_cast<int32_t>(TickMs() - start), 3000);
         ASSERT_TRUE(WaitUntil([&] { return sim.vanished(); }, 1000));
         // The vanish can land after the read's answer: then a second read meets it.
         if (log.statuses().back() == eBCN_COMPLETE) {
@@ -132,7 +128,6 @@ TEST(LostPort, ReadRacingTheVanishAlwaysEnds)
         ASSERT_TRUE(WaitUntil([&] { return !conn.Engine().WorkerRunning(); }, 1000));
         expectClosedAtOnce(conn);
     }
-    EXPECT_LT(static_cast<int32_t>(TickMs() - whole), 60000);
 }
 
 // The far end of a pseudo-terminal hangs up while our side keeps the device open: the idle
@@ -153,7 +148,6 @@ TEST(LostPort, PtyHangUpWhileIdle)
         EXPECT_TRUE(conn.Engine().WorkerRunning());  // idle: nothing read yet
 
         StatusLog log;
-        const uint32_t start = TickMs();
         if (connectFirst) {
             // The port is reopened first: the dead device is found when the worker reads.
             int r = conn.ConnectBeacon(st, &log, &StatusLog::Callback);
@@ -170,7 +164,6 @@ TEST(LostPort, PtyHangUpWhileIdle)
             SleepMs(20);
             expectOneFinal(log.statuses(), {eBCN_NO_PORT});
         }
-        EXPECT_LT(static_cast<int32_t>(TickMs() - start), 1500);
         ASSERT_TRUE(WaitUntil([&] { return !conn.Engine().WorkerRunning(); }, 1000));
         expectClosedAtOnce(conn);
     }

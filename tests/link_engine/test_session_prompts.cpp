@@ -10,7 +10,7 @@ TEST_F(SessionPrompts, PromptCountIsNotResetAtTheRateSwitch)
     startSim(o);
     StatusLog log;
     ASSERT_EQ(1, conn->ConnectBeacon(settings, &log, &StatusLog::Callback));
-    ASSERT_TRUE(sim->waitFor([&] { return sim->lineBaud() == 9600; }, 25000));
+    ASSERT_TRUE(sim->waitFor([&] { return sim->lineBaud() == 9600; }, 25000 * kLoadRoom));
     EXPECT_TRUE(log.statuses().empty());
     beaconsim::Faults f = sim->faults();
     f.promptsBeforeSilence = -1;
@@ -49,7 +49,7 @@ TEST_F(SessionPrompts, NoSecondAttemptBelow115200)
     EXPECT_GE(took, 51 * 210);
     EXPECT_LT(took, 51 * 210 + 2000);
     // The simulator reads the last one in its own time.
-    sim->waitFor([&] { return sim->counters().carriageReturns >= 51; }, 2000);
+    sim->waitFor([&] { return sim->counters().carriageReturns >= 51; }, 2000 * kLoadRoom);
     EXPECT_EQ(51, sim->counters().carriageReturns);
     EXPECT_EQ(57600, sim->lineBaud());
     EXPECT_EQ(std::string::npos, ReadLinkLog().find("alternate baudrate"));

@@ -78,7 +78,7 @@ TEST_F(SessionRates, Multi115200FallsBackTo9600AfterItsBudgetThenTimesOut)
     // speed when bytes arrive, so its split may put one carriage return on the wrong side; the
     // link log tells which rate each went out at.
     // The simulator reads the last ones in its own time.
-    sim->waitFor([&] { return sim->counters().carriageReturns >= 1002; }, 2000);
+    sim->waitFor([&] { return sim->counters().carriageReturns >= 1002; }, 2000 * kLoadRoom);
     EXPECT_EQ(1002, sim->counters().carriageReturns);
     Rates seen = wakeUpsByRate(*sim);
     ASSERT_EQ(2u, seen.size()) << ::testing::PrintToString(seen);

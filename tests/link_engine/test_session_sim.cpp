@@ -97,14 +97,14 @@ TEST_F(Session, FourPromptsDoNotConnectTheFifthDoes)
     StatusLog log;
     const uint32_t requested = TickMs();
     ASSERT_EQ(1, conn->ConnectBeacon(settings, &log, &StatusLog::Callback));
-    ASSERT_TRUE(sim->waitFor([&] { return sim->counters().prompts == 4; }, 3000));
+    ASSERT_TRUE(sim->waitFor([&] { return sim->counters().prompts == 4; }, 3000 * kLoadRoom));
     SleepMs(500);
     EXPECT_TRUE(log.statuses().empty());
     EXPECT_FALSE(conn->Engine().ThreadStatus() & STATUS_BEACON_CONNECTED);
     // The carriage returns go on, each at least writing time (10 ms) plus ConnectWaitMax (20 ms)
     // after the one before: never more than one per 30 ms since the request.
     int before = sim->counters().carriageReturns;
-    ASSERT_TRUE(sim->waitFor([&] { return sim->counters().carriageReturns >= before + 6; }, 3000));
+    ASSERT_TRUE(sim->waitFor([&] { return sim->counters().carriageReturns >= before + 6; }, 3000 * kLoadRoom));
     int crs = sim->counters().carriageReturns;
     EXPECT_LE(crs, static_cast<int32_t>(TickMs() - requested) / 30 + 1);
 
@@ -214,9 +214,14 @@ TEST_F(Session, AnswersGivenOnTheCallingThread)
 
 TEST_F(Session, PenCheckAnswersFromTheWorker)
 {
+    // The simulator cannot see a break on its pseudo-terminal and answers a time after the
+    // port opened; the worker forgets what came before its break. So the answer comes late
+    // enough for a loaded machine's worker to have sent its break, and the wait for it is long.
+    settings.DataWaitMax = 5000;
     for (bool silent : {false, true}) {
         Options o;
         o.faults.silentPen = silent;
+        o.penAnswerDelayMs = 1000;
         startSim(o);
         StatusLog log;
         ASSERT_EQ(1, conn->CheckProgrammingPen(settings, &log, &StatusLog::Callback));
@@ -250,13 +255,13 @@ TEST_F(Session, AbortStopsTheWakeUpsAndReportsNothing)
     startSim(o);
     StatusLog log;
     ASSERT_EQ(1, conn->ConnectBeacon(settings, &log, &StatusLog::Callback));
-    ASSERT_TRUE(sim->waitFor([&] { return sim->counters().carriageReturns >= 3; }, 3000));
+    ASSERT_TRUE(sim->waitFor([&] { return sim->counters().carriageReturns >= 3; }, 3000 * kLoadRoom));
     StatusLog abortLog;
     EXPECT_EQ(1, conn->AbortBeacon(&abortLog, &StatusLog::Callback));
     // What was written before the abort returned reaches the simulator in its own time; nothing
     // follows.
     const int crs = static_cast<int>(occurrences(ReadLinkLog(), "\nT:[0D]"));
-    ASSERT_TRUE(sim->waitFor([&] { return sim->counters().carriageReturns >= crs; }, 2000));
+    ASSERT_TRUE(sim->waitFor([&] { return sim->counters().carriageReturns >= crs; }, 2000 * kLoadRoom));
     SleepMs(300);
     EXPECT_EQ(crs, sim->counters().carriageReturns);
     EXPECT_TRUE(log.statuses().empty());
@@ -310,7 +315,7 @@ TEST_F(Session, VanishedDeviceWhileConnectingEndsTheRequest)
     startSim(o);
     StatusLog log;
     ASSERT_EQ(1, conn->ConnectBeacon(settings, &log, &StatusLog::Callback));
-    ASSERT_TRUE(sim->waitFor([&] { return sim->counters().carriageReturns >= 2; }, 3000));
+    ASSERT_TRUE(sim->waitFor([&] { return sim->counters().carriageReturns >= 2; }, 3000 * kLoadRoom));
     sim->vanish();
     ASSERT_TRUE(log.waitFinal(2000));
     EXPECT_EQ(std::vector<eBCN_Status>{eBCN_TIMEOUT}, log.statuses());
@@ -319,5 +324,5 @@ TEST_F(Session, VanishedDeviceWhileConnectingEndsTheRequest)
     EXPECT_EQ(0, conn->DisconnectBeacon(&after, &StatusLog::Callback));
     EXPECT_EQ(std::vector<eBCN_Status>{eBCN_NO_PORT}, after.statuses());
     EXPECT_EQ(-1, conn->ConnectBeacon(settings, &after, &StatusLog::Callback));
-    EXPECT_LT(static_cast<int32_t>(TickMs() - start), 500);
+    EXPECT_LT(static_cast<int32_t>(TickMs() - start), kAtOnceMs);
 }

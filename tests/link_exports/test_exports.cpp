@@ -169,7 +169,7 @@ TEST_F(Exports, AddressedReadOfNothingStillSendsItsFrame)
     BYTE buf[4] = {7, 7, 7, 7};
     int len = 0;
     EXPECT_EQ(-1, GetAddressedNVRAMParameter(h, &log, &StatusLog::Callback, 0x20, buf, &len));
-    ASSERT_TRUE(sim->waitFor([&] { return !sim->frames().empty(); }, 2000));
+    ASSERT_TRUE(sim->waitFor([&] { return !sim->frames().empty(); }, 2000 * kLoadRoom));
     EXPECT_EQ("$1,Q,0020,00,*", sim->frames()[0].text.substr(0, 14));
     EXPECT_EQ(eBCN_BUSY, log.statuses().at(0));
     EXPECT_EQ(7, buf[0]);

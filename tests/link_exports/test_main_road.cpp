@@ -42,24 +42,26 @@ public:
         return last;
     }
 
+    // Sends a console command and takes its answer: up to the prompt, or up to the line end
+    // when the link cuts lines at '\n' (after '$' frames).
     std::string exchange(const std::string &command)
     {
         std::vector<BYTE> bytes(command.begin(), command.end());
         while (SendCommand(h, bytes.data(), static_cast<int>(bytes.size())) == 0)
             SleepMs(1);
-        SleepMs(50);
         std::string answer;
         BYTE buf[50];
-        for (int misses = 0; misses < 5;) {
-            int n = GetResponse(h, buf, 50);
-            if (n > 0)
-                answer.append(reinterpret_cast<char *>(buf), static_cast<size_t>(n));
-            else if (n < 0)
-                ++misses;
-            SleepMs(50);
-        }
-        if (!answer.empty() && answer[0] == '>')
-            answer.erase(0, 1);
+        WaitUntil(
+            [&] {
+                int n = GetResponse(h, buf, 50);
+                if (n > 0)
+                    answer.append(reinterpret_cast<char *>(buf), static_cast<size_t>(n));
+                // A prompt left from before the command may come first.
+                if (!answer.empty() && answer[0] == '>')
+                    answer.erase(0, 1);
+                return !answer.empty() && (answer.back() == '>' || answer.back() == '\n');
+            },
+            4000);
         return answer;
     }
 
@@ -82,15 +84,16 @@ TEST(MainRoad, WholeSessionThroughTheExports)
     Road road(h);
     auto cb = &StatusLog::Callback;
 
-    // The settings the main window fills.
+    // The settings the main window fills, with roomier answer limits: an answer taken late on a
+    // loaded machine is not asked for again.
     TBeaconConnectionSettings s{};
     s.PortNumber = kCom;
     s.BaudRate = 115200;
     s.Programmer = eProgrammer_Multi;
     s.PenProtocol = ePP_USBIRDAPEN;
     s.ConnectWaitMax = 20;
-    s.CommandWaitMax = 200;
-    s.DataWaitMax = 200;
+    s.CommandWaitMax = 3000;
+    s.DataWaitMax = 3000;
     s.ConnType = eFT_TORVIK;
     ASSERT_EQ(1, ConnectBeacon(h, s, &road.log, cb));
     ASSERT_TRUE(road.log.waitFinal(5000));

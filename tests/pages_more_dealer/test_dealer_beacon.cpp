@@ -66,7 +66,7 @@ private slots:
         auto *page = qobject_cast<MwDealerTab *>(host.page());
         QVERIFY(page);
         MainWindow *window = host.mainWindow();
-        QVERIFY2(connectWindow(window, 15000), qPrintable(unexpected.join(QLatin1String("; "))));
+        QVERIFY2(connectWindow(window), qPrintable(unexpected.join(QLatin1String("; "))));
         QLineEdit *model = page->findChild<QLineEdit *>("modelText");
         // The sample layout's model code as the main window reads it (NVRAM byte order).
         QTRY_COMPARE(model->text(), QStringLiteral("32768"));
@@ -85,7 +85,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(idle(window)
                                      && QString::fromLatin1(hex(sim->committedValue("perm/LiveCode/code")))
                                             == record,
-                                 15000);
+                                 30000);
         // The main window read the field back: the page shows the new ID.
         QTRY_COMPARE(page->findChild<QLineEdit *>("hexIdText")->text(), ids.at(0));
         // Only the main window's production page asks something: the ticket database it

@@ -95,9 +95,9 @@ private slots:
         PageHost host(QStringLiteral("factory"));
         auto *page = qobject_cast<MwFactoryTab *>(host.page());
         QVERIFY(page);
-        QTRY_VERIFY_WITH_TIMEOUT(page->isServerReachable(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->isServerReachable(), 30000);
         MainWindow *window = host.mainWindow();
-        QVERIFY(connectWindow(window, 15000));
+        QVERIFY(connectWindow(window));
         QCOMPARE(lineText(page, "zNbText"), QString("32768"));
         QCOMPARE(lineText(page, "pcbSnText"), QString("0012345"));
         QCOMPARE(lineText(page, "csnSnText"), QString("000359"));
@@ -118,9 +118,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(idle(window)
                                      && QString::fromLatin1(hex(sim->committedValue("perm/LiveCode/code")))
                                             == record,
-                                 20000);
+                                 30000);
         QTRY_VERIFY_WITH_TIMEOUT(idle(window) && QString::fromLatin1(hex(sim->committedValue("perm/leoChan"))) == "0E",
-                                 20000);
+                                 30000);
         QCOMPARE(QString::fromLatin1(hex(sim->committedValue("product/esn"))),
                  FactoryFixture::chars("000359-0031", 15));
         QCOMPARE(QString::fromLatin1(hex(sim->committedValue("product/beacon_model_code"))), QString("0080"));

@@ -119,7 +119,7 @@ private slots:
     void serverPicture()
     {
         QVERIFY(showsPicture(picture(), "images/serverRed.png"));
-        QTRY_VERIFY_WITH_TIMEOUT(page->isServerReachable(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->isServerReachable(), 30000);
         QVERIFY(showsPicture(picture(), "images/serverGreen.png"));
 
         QVERIFY(pg.pause());
@@ -128,7 +128,7 @@ private slots:
         QVERIFY(showsPicture(picture(), "images/serverRed.png"));
         QCOMPARE(countWithText("Server not reachable."), 1);
         QVERIFY(pg.resume());
-        QTRY_VERIFY_WITH_TIMEOUT(page->isServerReachable(), 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->isServerReachable(), 30000);
         QVERIFY(showsPicture(picture(), "images/serverGreen.png"));
         QCOMPARE(countWithText("Server not reachable."), 1);
     }

@@ -46,7 +46,7 @@ private slots:
         MainWindow window;
         auto *page = window.findChild<MwTarn2AsTab *>();
         QVERIFY(page);
-        QVERIFY(connectWindow(&window, 15000));
+        QVERIFY(connectWindow(&window));
 
         // The beacon's values on the production tab (the firmware version is the service
         // page's "ver" answer).
@@ -98,7 +98,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(idle(&window)
                                      && hex(sim->committedValue("param/liveMode/live_usage_fail_limite_mn"))
                                             == "6205",
-                                 20000);
+                                 30000);
         QCOMPARE(QString::fromLatin1(QByteArray::fromHex(hex(sim->committedValue("product/esn")))),
                  QStringLiteral("10500042-251201"));
         QCOMPARE(QString::fromLatin1(hex(sim->committedValue("perm/LiveCode/code"))), record);

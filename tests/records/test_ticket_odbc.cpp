@@ -91,7 +91,7 @@ private slots:
         QSqlDatabase::removeDatabase("Ticket_Brisko");
         // The abandoned opening has ended although the server keeps its connection.
         QTRY_VERIFY(kept.size() >= 2);
-        QTRY_VERIFY_WITH_TIMEOUT(QSqlDatabase::connectionNames().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QSqlDatabase::connectionNames().isEmpty(), 30000);
         QSettings(env.machineDir() + "/Vessora.ini", QSettings::IniFormat)
             .setValue("ticketOdbc/dataSource", "VSR");
         qDeleteAll(kept);

@@ -86,7 +86,7 @@ private slots:
             QVERIFY2(text.startsWith("QPSQL ERROR: "), qPrintable(text));
         QVERIFY(!answerer.texts().join(' ').contains(pg.password()));
         // The abandoned test connection goes once the driver gives up.
-        QTRY_VERIFY_WITH_TIMEOUT(QSqlDatabase::connectionNames().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QSqlDatabase::connectionNames().isEmpty(), 30000);
     }
 
     void pool()

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 PtyPair::PtyPair()
@@ -28,6 +30,7 @@ PtyPair::~PtyPair()
 std::string PtyPair::readMaster(size_t want, int timeoutMs)
 {
     std::string out;
+    out.swap(m_pending);
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (out.size() < want) {
         int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -54,4 +57,37 @@ std::string PtyPair::readMaster(size_t want, int timeoutMs)
 bool PtyPair::writeMaster(const std::string &bytes)
 {
     return ::write(m_master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
+bool PtyPair::waitSlaveFlush(int timeoutMs)
+{
+    // In packet mode the master learns of the slave's flushes.
+    int on = 1;
+    if (::ioctl(m_master, TIOCPKT, &on) != 0)
+        return false;
+    bool flushed = false;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!flushed) {
+        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        end - std::chrono::steady_clock::now())
+                                        .count());
+        if (left <= 0)
+            break;
+        pollfd p{m_master, POLLIN | POLLPRI, 0};
+        if (::poll(&p, 1, left) <= 0)
+            break;
+        char buf[257];
+        ssize_t n = ::read(m_master, buf, sizeof buf);
+        if (n <= 0) {
+            usleep(1000); // the slave side is not open yet
+            continue;
+        }
+        if (buf[0] == TIOCPKT_DATA)
+            m_pending.append(buf + 1, static_cast<size_t>(n - 1));
+        else if (buf[0] & TIOCPKT_FLUSHREAD)
+            flushed = true;
+    }
+    int off = 0;
+    ::ioctl(m_master, TIOCPKT, &off);
+    return flushed;
 }

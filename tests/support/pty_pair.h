@@ -17,10 +17,15 @@ public:
     // Reads from the master until `want` bytes or timeoutMs passed.
     std::string readMaster(size_t want, int timeoutMs);
     bool writeMaster(const std::string &bytes);
+    // Waits until whoever opened the slave side has emptied its input queue (tcflush), as a
+    // serial port user does right after opening it: bytes written to the master from then on
+    // are read on the slave side. False after timeoutMs.
+    bool waitSlaveFlush(int timeoutMs);
 
 private:
     int m_master = -1;
     std::string m_slave;
+    std::string m_pending; // read while waiting for the flush
 };
 
 #endif

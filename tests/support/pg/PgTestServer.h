@@ -136,7 +136,7 @@ private:
     {
         QProcess p;
         p.start(QStringLiteral("bash"), QStringList{QStringLiteral(VESSORA_PG_TEST_SERVER_SCRIPT)} + args);
-        const bool finished = p.waitForFinished(60000);
+        const bool finished = p.waitForFinished(300000);
         m_output = QString::fromUtf8(p.readAllStandardOutput());
         m_error = QString::fromUtf8(p.readAllStandardError());
         return finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;

@@ -59,7 +59,7 @@ admin_psql() {
 }
 
 start_server() {
-  as_owner "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
+  as_owner "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 120 \
     -o "-p $(cat "$dir/port")" start >/dev/null
 }
 
