@@ -1,10 +1,12 @@
 // CSN allocation rate: 8 workstations (processes) taking numbers from one pool at once through
 // UTicketSql, next to a plain "UPDATE ... RETURNING" loop that psql runs on the same private
-// server.
+// server. Every number must be taken once, and the wrapper's rate must reach a quarter of the
+// plain loop's.
 //
 //   csn_alloc_bench [allocations per client]      (default 250; offscreen, in a scratch folder)
 #include "PgTestServer.h"
 #include "UTicketSql.h"
+#include "bench_bounds.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +22,7 @@
 namespace {
 const int kClients = 8;
 const int kZ = 9;
+const double kRateRatioBound = 0.25; // the wrapper's rate against the plain loop's
 
 int client(int count, const QString &name)
 {
@@ -62,8 +65,11 @@ int main(int argc, char **argv)
     VessoraPg::TestServer pg;
     if (!pg.start() || !pg.writeSiteSettings(machineDir)) {
         std::fprintf(stderr, "server: %s\n", qPrintable(pg.lastError()));
-        return 1;
+        return BenchBounds::kDidNotFinish;
     }
+    // Named for scripts/bench, which stops it when the time limit ends this program.
+    std::printf("ticket server: %s\n", qPrintable(pg.dir()));
+    std::fflush(stdout);
     seedPool(pg, QStringLiteral("halvern_z%1").arg(kZ), total);
     seedPool(pg, QStringLiteral("plain_pool"), total);
 
@@ -79,7 +85,7 @@ int main(int argc, char **argv)
     for (auto &p : procs) {
         if (!p->waitForFinished(600000) || p->exitCode() != 0) {
             std::fprintf(stderr, "a client failed: %s\n", p->readAllStandardError().constData());
-            return 1;
+            return BenchBounds::kDidNotFinish;
         }
     }
     const double wrapperSeconds = timer.nsecsElapsed() / 1e9;
@@ -96,7 +102,7 @@ int main(int argc, char **argv)
                                  "ORDER BY id LIMIT 1) RETURNING id;\n");
     QFile file(pg.dir() + QStringLiteral("/plain.sql"));
     if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0)
-        return 1;
+        return BenchBounds::kDidNotFinish;
     file.close();
     QFile::setPermissions(file.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     timer.restart();
@@ -105,7 +111,7 @@ int main(int argc, char **argv)
     const double plainSeconds = timer.nsecsElapsed() / 1e9;
     if (!ok) {
         std::fprintf(stderr, "psql: %s\n", qPrintable(pg.lastError()));
-        return 1;
+        return BenchBounds::kDidNotFinish;
     }
 
     const double wrapperRate = total / wrapperSeconds;
@@ -117,5 +123,9 @@ int main(int argc, char **argv)
     std::printf("psql UPDATE ... RETURNING loop, 1 session: %8.0f statements/s (%.2f s)\n",
                 plainRate, plainSeconds);
     std::printf("ratio wrapper/plain: %.2f\n", wrapperRate / plainRate);
-    return 0;
+
+    BenchBounds::Checks checks;
+    checks.holds("every number taken once", taken == QString::number(total));
+    checks.atLeast("wrapper / plain rate", wrapperRate / plainRate, kRateRatioBound);
+    return checks.finish();
 }

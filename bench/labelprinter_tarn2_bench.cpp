@@ -1,9 +1,11 @@
 // Prints the Tarn2 label pair through a private CUPS queue and splits the time of one print into
 // the Data Matrix encoder calls, painting (with the PDF the print engine makes) and spooling
-// (from the end of painting until the queue's backend has written the job).
+// (from the end of painting until the queue's backend has written the job). The median of the
+// whole print must stay under 2 s.
 //
-//   labelprinter_tarn2_bench [runs]      (default 10; run from the build folder's bench/)
+//   labelprinter_tarn2_bench [runs]      (default 10)
 #include "PrivateCups.h"
+#include "bench_bounds.h"
 #include "Tarn2LabelPainter.h"
 #include "UBarcode.h"
 #include "mwTarn2Lbl.h"
@@ -24,6 +26,7 @@
 namespace {
 const QString kDataMatrix = QStringLiteral("ABC123456789;PART-0001-AB-CDEFGHIJKLMN;02;1C683DA3AE00000;");
 const QString kHexId = QStringLiteral("1C683DA3AE00000");
+const double kWholePrintBoundMs = 2000;
 
 double median(std::vector<double> v)
 {
@@ -40,6 +43,7 @@ double ms(const QElapsedTimer &t)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
 
@@ -49,13 +53,16 @@ int main(int argc, char **argv)
     const QString tools = QStringLiteral(BENCH_BIN_DIR) + QStringLiteral("/tools");
     if (!QFile::link(tools, QStringLiteral("tools"))) {
         std::fprintf(stderr, "no tools folder at %s\n", qPrintable(tools));
-        return 1;
+        return BenchBounds::kDidNotFinish;
     }
     VessoraQtTest::PrivateCups cups;
     if (!cups.start()) {
         std::fprintf(stderr, "private CUPS server: %s\n", qPrintable(cups.error()));
-        return 1;
+        return BenchBounds::kDidNotFinish;
     }
+    // Named for scripts/bench, which stops it when the time limit ends this program.
+    std::printf("print server: %s\n", qPrintable(cups.root()));
+    std::fflush(stdout);
 
     std::vector<double> encoder, painting, local, full, spooling;
     for (int i = 0; i < runs; ++i) {
@@ -91,11 +98,11 @@ int main(int argc, char **argv)
             t.restart();
             if (!widget.printLabel()) {
                 std::fprintf(stderr, "print failed\n");
-                return 1;
+                return BenchBounds::kDidNotFinish;
             }
             if (cups.waitForJobs(before + 1, 30000).size() <= before) {
                 std::fprintf(stderr, "the job did not arrive\n");
-                return 1;
+                return BenchBounds::kDidNotFinish;
             }
             full.push_back(ms(t));
         }
@@ -108,5 +115,8 @@ int main(int argc, char **argv)
     std::printf("  painting and PDF              %8.1f\n", median(painting));
     std::printf("  spooling to the queue         %8.1f\n", median(spooling));
     std::printf("  whole print until written     %8.1f\n", median(full));
-    return 0;
+
+    BenchBounds::Checks checks;
+    checks.atMost("median whole print until written", median(full), kWholePrintBoundMs, "ms");
+    return checks.finish();
 }

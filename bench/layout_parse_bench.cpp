@@ -2,6 +2,7 @@
 // groups nest deeper and deeper (the time must grow with the file, not with its square).
 //
 //   layout_parse_bench [depth]     (default 20000 nested groups, about 140 KB)
+#include "bench_bounds.h"
 #include "nvLayoutModel.h"
 
 #include <QBuffer>
@@ -10,8 +11,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
+const double kDeepestBoundMs = 1000;
+
 double parseMs(const QByteArray &xml, int *fieldCount)
 {
     QElapsedTimer timer;
@@ -44,23 +48,30 @@ int main(int argc, char **argv)
     QFile sample(QStringLiteral(BENCH_LAYOUT));
     if (!sample.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read %s\n", BENCH_LAYOUT);
-        return 2;
+        return BenchBounds::kDidNotFinish;
     }
-    int fields = 0;
+    int sampleFields = 0;
     const QByteArray sampleXml = sample.readAll();
-    const double sampleMs = parseMs(sampleXml, &fields);
-    std::printf("sample layout: %d bytes, %d parameters, %.2f ms\n", int(sampleXml.size()), fields, sampleMs);
+    const double sampleMs = parseMs(sampleXml, &sampleFields);
+    std::printf("sample layout: %d bytes, %d parameters, %.2f ms\n", int(sampleXml.size()),
+                sampleFields, sampleMs);
 
     // Each step doubles the depth: a parser linear in the file doubles its time too.
     double last = 0;
+    int deepest = 0;
     for (int d = depth / 8; d <= depth; d *= 2) {
+        deepest = d;
         const QByteArray xml = nested(d);
+        int fields = 0;
         const double ms = parseMs(xml, &fields);
         std::printf("%6d nested groups: %7d bytes, %8.2f ms%s\n", d, int(xml.size()), ms,
                     last > 0 ? qPrintable(QStringLiteral(", x%1 on half the depth").arg(ms / last, 0, 'f', 1))
                              : "");
         last = ms;
     }
-    std::printf("target: %d nested groups under 1 s\n", depth);
-    return last < 1000 ? 0 : 1;
+    BenchBounds::Checks checks;
+    checks.holds("the sample layout's parameters read", sampleFields > 0);
+    const std::string figure = std::to_string(deepest) + " nested groups";
+    checks.atMost(figure.c_str(), last, kDeepestBoundMs, "ms");
+    return checks.finish();
 }

@@ -1,10 +1,12 @@
 // Reads the whole NVRAM of the sample layout through the exports, against the beacon simulator
-// with its line pacing, in the main program's blocks; compares the time with the protocol's own
-// bound and measures the worker's CPU time while connected and idle.
+// with its line pacing, in the main program's blocks, and holds the time to the protocol's own
+// bound. Before the read it measures the worker's CPU share while connected and idle, and while
+// reading a console answer with nothing arriving; each must stay under 5 % of a core.
 //
 //   link_read_bench [baud]        (default 115200)
 #include "ConnectionFunctions.h"
 #include "beaconsim.h"
+#include "bench_bounds.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +29,10 @@ using Clock = std::chrono::steady_clock;
 const int kCom = 42;
 const int kFrameChars = 19;          // "$1,Q,OOOO,LL,*CRC\r"
 const double kPacedCharMs = 10.0;    // the library writes one character every 10 ms
+const double kReadRatioBound = 1.10; // the read against the protocol's bound
+const double kWorkerShareBound = 5.0; // % of a core, idle or reading with nothing arriving
+const int kQuietSeconds = 5;
+const char kWorkerThread[] = "torvik-link";
 
 struct Waiter {
     std::mutex m;
@@ -99,6 +105,47 @@ std::string readFile(const char *path)
     ss << in.rdbuf();
     return ss.str();
 }
+
+// The worker's task after its last change, as the link log tells it ("" when it has none).
+std::string workerTask()
+{
+    const std::string log = readFile("Connection.txl");
+    const std::string mark = "Change task from ";
+    const size_t at = log.rfind(mark);
+    if (at == std::string::npos)
+        return std::string();
+    const size_t to = log.find(" to ", at + mark.size());
+    const size_t end = log.find(" at ", to + 4);
+    if (to == std::string::npos || end == std::string::npos)
+        return std::string();
+    return log.substr(to + 4, end - to - 4);
+}
+
+// The worker's CPU share in % of a core over kQuietSeconds, with the task the link log names;
+// -1 when the worker is not found or not in that task.
+double workerShare(const char *state, const std::string &task)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string seen = workerTask();
+    if (seen != task) {
+        std::fprintf(stderr, "worker %s: in task \"%s\", not %s\n", state, seen.c_str(),
+                     task.c_str());
+        return -1;
+    }
+    const double cpu0 = threadCpuSeconds(kWorkerThread);
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(kQuietSeconds));
+    const double cpu1 = threadCpuSeconds(kWorkerThread);
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    if (cpu0 < 0 || cpu1 < 0) {
+        std::fprintf(stderr, "worker %s: no thread \"%s\"\n", state, kWorkerThread);
+        return -1;
+    }
+    const double share = 100 * (cpu1 - cpu0) / wall;
+    std::printf("worker CPU %s (%s) for %.1f s: %.0f ms, %.2f %% of a core\n", state,
+                task.c_str(), wall, (cpu1 - cpu0) * 1000, share);
+    return share;
+}
 }
 
 int main(int argc, char **argv)
@@ -108,14 +155,14 @@ int main(int argc, char **argv)
     char tmpl[] = "/tmp/link-bench-XXXXXX";
     const char *work = mkdtemp(tmpl);
     if (!work || chdir(work) != 0)
-        return 2;
+        return BenchBounds::kDidNotFinish;
 
     beaconsim::Options options;
     options.pacing = true;
     beaconsim::Simulator sim(options);
     if (!sim.start() || !sim.exportCom(kCom)) {
         std::fprintf(stderr, "simulator: %s\n", sim.lastError().c_str());
-        return 2;
+        return BenchBounds::kDidNotFinish;
     }
     std::string layout = readFile(BENCH_LAYOUT);
     for (char &c : layout)
@@ -134,12 +181,19 @@ int main(int argc, char **argv)
     s.ConnType = eFT_TORVIK;
     if (ConnectBeacon(h, s, &w, &Waiter::Callback) != 1 || w.final(30000) != eBCN_CONNECTED) {
         std::fprintf(stderr, "no connection\n");
-        return 1;
+        return BenchBounds::kDidNotFinish;
     }
+    // Connected: the worker waits for work with the port open.
+    const double idleShare = workerShare("connected and idle", "COMMAND_IDLE");
+    // A console command: the worker reads its answer and then goes on reading, with nothing
+    // arriving.
     SendCommandString(h, "echo 0\r");
     BYTE scratch[64];
     while (GetResponse(h, scratch, sizeof scratch) >= 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const double readingShare = workerShare("reading, nothing arriving", "COMMAND_READ");
+    if (idleShare < 0 || readingShare < 0)
+        return BenchBounds::kDidNotFinish;
     SetXML(h, layout.c_str());
 
     // The main program's blocks: runs of whole fields up to 49 bytes, a field of 50 bytes or more
@@ -172,7 +226,7 @@ int main(int argc, char **argv)
         const int asked = len;
         if (rc != 0 || w.final(10000) != eBCN_COMPLETE || len != asked) {
             std::fprintf(stderr, "read at %d failed\n", offset);
-            return 1;
+            return BenchBounds::kDidNotFinish;
         }
         std::memcpy(nvram.data() + offset, buf, static_cast<size_t>(len));
         ++requests;
@@ -186,8 +240,7 @@ int main(int argc, char **argv)
 
     std::printf("NVRAM read: %ld bytes in %d requests at %d baud, %.0f ms%s\n", bytes, requests,
                 baud, tookMs, same ? "" : "  (DATA DIFFERS FROM THE BEACON)");
-    std::printf("protocol bound: %.0f ms, ratio %.3f (target <= 1.10)\n", boundMs,
-                tookMs / boundMs);
+    std::printf("protocol bound: %.0f ms, ratio %.3f\n", boundMs, tookMs / boundMs);
 
     // The same bound with each reply's time as the simulator really sent it: its pacing may be
     // slower than the nominal character time, which no client can make up for.
@@ -211,20 +264,6 @@ int main(int argc, char **argv)
                     pacedBoundMs, tookMs / pacedBoundMs);
     }
 
-    // Connected and idle.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const double cpu0 = threadCpuSeconds("torvik-link");
-    const auto i0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    const double cpu1 = threadCpuSeconds("torvik-link");
-    const double idleS = std::chrono::duration<double>(Clock::now() - i0).count();
-    if (cpu0 < 0 || cpu1 < 0)
-        std::printf("worker CPU while idle: thread not found\n");
-    else
-        std::printf("worker CPU while connected and idle for %.1f s: %.1f ms, %.2f %% of a core "
-                    "(target < 5 %%)\n",
-                    idleS, (cpu1 - cpu0) * 1000, 100 * (cpu1 - cpu0) / idleS);
-
     DisconnectBeacon(h, &w, &Waiter::Callback);
     w.final(3000);
     DestroyConnectionFunction(h);
@@ -235,5 +274,12 @@ int main(int argc, char **argv)
     } else {
         std::printf("link log: %s/Connection.txl\n", work);
     }
-    return same ? 0 : 1;
+
+    BenchBounds::Checks checks;
+    checks.holds("data read = the beacon's NVRAM", same);
+    checks.atMost("read / protocol bound", tookMs / boundMs, kReadRatioBound);
+    checks.atMost("worker CPU connected and idle", idleShare, kWorkerShareBound, "% of a core");
+    checks.atMost("worker CPU reading, nothing arriving", readingShare, kWorkerShareBound,
+                  "% of a core");
+    return checks.finish();
 }
