@@ -244,19 +244,29 @@ private slots:
         QVERIFY(stays());
     }
 
-    // The factory record and the Lumo labels: the whole country name in its box, serial and batch
-    // numbers holding "%1" and "%2" printed as given.
-    void recordAndLumoLabels()
+    // Serial, batch and AIS numbers holding "%1" and "%2" printed as given on every painter-drawn
+    // kind; on the factory record and the Lumo front label the whole country name in its box.
+    void listTextsAsGiven()
     {
         const QString serial = QStringLiteral("47%1");
         const QString batch = QStringLiteral("B%2%1");
         QWidget parent;
 
+        const QString box = print(&parent, PrintCordaBoxLabel,
+                                  labelList(QStringLiteral("Corda AIS Auto"), batch, serial, QStringLiteral("97%2"),
+                                            QStringLiteral("Portrait")));
+        QVERIFY(!box.isEmpty());
+        QList<Readback::Word> words = Readback::words(box);
+        verifyWhole(words, QStringLiteral("Serial Number: 32768-") + serial, QRect(650, 743, 556, 40));
+        verifyWhole(words, QStringLiteral("Batch Number: ") + batch, QRect(1252, 898, 556, 146));
+        verifyWhole(words, QStringLiteral("AIS TX ID: 97%2"), QRect(82, 323, 472, 307));
+        verifyWhole(words, QStringLiteral("S/N: 32768-") + serial, QRect(648, 305, 620, 47));
+
         const QString record = print(&parent, PrintFactoryProgRecord,
                                      labelList(QStringLiteral("Corda AIS Auto"), batch, serial, QString(),
                                                QStringLiteral("Portrait")));
         QVERIFY(!record.isEmpty());
-        QList<Readback::Word> words = Readback::words(record);
+        words = Readback::words(record);
         const QRect values(1150, 220, 1300, 1100);
         verifyWhole(words, QStringLiteral("306 - ") + kCountry, values);
         verifyWhole(words, QStringLiteral("32768-") + serial, values);
