@@ -1,5 +1,6 @@
 #include "CordaLabelPainter.h"
 
+#include "FittedText.h"
 #include "LabelText.h"
 #include "UBarcode.h"
 
@@ -22,7 +23,7 @@ void setArial(QPainter *painter, int pointSize)
 void text(QPainter *painter, int size, int left, int top, int width, int height, int flags, const QString &s)
 {
     setArial(painter, size);
-    painter->drawText(QRect(left, top, width, height), flags, s);
+    FittedText::draw(painter, QRect(left, top, width, height), flags, s);
 }
 
 // A picture scaled to fit a square, keeping its aspect ratio, top-left at (left, top).
@@ -145,9 +146,9 @@ void paint(QPainter *painter, const CordaLabelContent &c, int x, int y, double r
     QFont code39 = c.code39Family.isEmpty() ? QFont() : QFont(c.code39Family);
     code39.setPointSize(10);
     painter->setFont(code39);
-    painter->drawText(QRect(650, 791, 560, 91), centre, QStringLiteral("*%1*").arg(c.serial));
+    FittedText::draw(painter, QRect(650, 791, 560, 91), centre, QStringLiteral("*%1*").arg(c.serial));
     if (!c.unprogrammed)
-        painter->drawText(QRect(656, 950, 560, 91), centre, QStringLiteral("*%1*").arg(c.hexId15));
+        FittedText::draw(painter, QRect(656, 950, 560, 91), centre, QStringLiteral("*%1*").arg(c.hexId15));
 }
 
 } // namespace CordaLabel

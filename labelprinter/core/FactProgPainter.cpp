@@ -1,5 +1,6 @@
 #include "FactProgPainter.h"
 
+#include "FittedText.h"
 #include "UBarcode.h"
 
 #include <QFont>
@@ -73,21 +74,26 @@ void paint(QPainter *painter, const FactProgContent &c, int x, int y, double rat
     drawGrid(painter, x, y);
     const QString arial = QStringLiteral("Arial");
     setFont(painter, arial, 19, true);
-    painter->drawText(QRect(x, y + 40, 2478, 100), Qt::AlignCenter,
-                      QStringLiteral("%1 FACTORY PROGRAMMING/TEST RECORD").arg(c.beaconType));
+    FittedText::draw(painter, QRect(x, y + 40, 2478, 100), Qt::AlignCenter,
+                     QStringLiteral("%1 FACTORY PROGRAMMING/TEST RECORD").arg(c.beaconType));
+    // Captions and values share one size so that their lines stay side by side.
     setFont(painter, arial, 14, false);
-    painter->drawText(QRect(x, y + 220, 1150, 1100), Qt::AlignRight | Qt::AlignTop,
-                      captions().join(QLatin1String(kCrLf)));
-    painter->drawText(QRect(x + 1150, y + 220, 1300, 1100), Qt::AlignLeft | Qt::AlignTop, valuesText(c.values));
+    const QList<FittedText::Item> block{
+        {QRect(x, y + 220, 1150, 1100), Qt::AlignRight | Qt::AlignTop, captions().join(QLatin1String(kCrLf))},
+        {QRect(x + 1150, y + 220, 1300, 1100), Qt::AlignLeft | Qt::AlignTop, valuesText(c.values)}};
+    painter->setFont(FittedText::fitting(painter, painter->font(), block));
+    for (const FittedText::Item &item : block)
+        painter->drawText(item.rect, item.flags, item.text);
 
     setFont(painter, arial, 18, true);
     if (!c.ean.isEmpty())
-        painter->drawText(QRect(x + 118, y + 1400, 800, 400), Qt::AlignCenter, QStringLiteral("EAN13"));
+        FittedText::draw(painter, QRect(x + 118, y + 1400, 800, 400), Qt::AlignCenter, QStringLiteral("EAN13"));
     if (!c.upca.isEmpty())
-        painter->drawText(QRect(x + 118, y + 1800, 800, 400), Qt::AlignCenter, QStringLiteral("UPC-A"));
-    painter->drawText(QRect(x + 118, y + 2200, 800, 400), Qt::AlignCenter, QStringLiteral("Serial Number"));
-    painter->drawText(QRect(x + 118, y + 2600, 800, 400), Qt::AlignCenter, QStringLiteral("Battery\r\nExpiry Date"));
-    painter->drawText(QRect(x + 118, y + 3000, 800, 400), Qt::AlignCenter, QStringLiteral("15 Hex Id"));
+        FittedText::draw(painter, QRect(x + 118, y + 1800, 800, 400), Qt::AlignCenter, QStringLiteral("UPC-A"));
+    FittedText::draw(painter, QRect(x + 118, y + 2200, 800, 400), Qt::AlignCenter, QStringLiteral("Serial Number"));
+    FittedText::draw(painter, QRect(x + 118, y + 2600, 800, 400), Qt::AlignCenter,
+                     QStringLiteral("Battery\r\nExpiry Date"));
+    FittedText::draw(painter, QRect(x + 118, y + 3000, 800, 400), Qt::AlignCenter, QStringLiteral("15 Hex Id"));
 
     setFont(painter, arial, 12, false);
     UBarcode barcode;
@@ -97,9 +103,11 @@ void paint(QPainter *painter, const FactProgContent &c, int x, int y, double rat
         barcode.drawBarcode(UBarcode::UpcA, c.upca, painter, QRectF(x + 1278, y + 1866, 721, 266));
 
     setFont(painter, c.code39Family.isEmpty() ? QFont().family() : c.code39Family, 18, false);
-    painter->drawText(QRect(x + 918, y + 2200, 1442, 400), Qt::AlignCenter, QStringLiteral("*%1*").arg(c.serial));
-    painter->drawText(QRect(x + 918, y + 2600, 1442, 400), Qt::AlignCenter, QStringLiteral("*%1*").arg(c.batteryDate));
-    painter->drawText(QRect(x + 918, y + 3000, 1442, 400), Qt::AlignCenter, QStringLiteral("*%1*").arg(c.hexId15));
+    FittedText::draw(painter, QRect(x + 918, y + 2200, 1442, 400), Qt::AlignCenter, QStringLiteral("*%1*").arg(c.serial));
+    FittedText::draw(painter, QRect(x + 918, y + 2600, 1442, 400), Qt::AlignCenter,
+                     QStringLiteral("*%1*").arg(c.batteryDate));
+    FittedText::draw(painter, QRect(x + 918, y + 3000, 1442, 400), Qt::AlignCenter,
+                     QStringLiteral("*%1*").arg(c.hexId15));
 }
 
 } // namespace FactProgRecord

@@ -43,7 +43,14 @@ QString breakNearMiddle(const QString &text)
 
 QString countryPart(const QString &countryField, int index)
 {
-    return countryField.split(QStringLiteral(" - ")).value(index);
+    // Only the first " - " parts the MID from the name: names may hold " - " themselves.
+    const QString separator = QStringLiteral(" - ");
+    const int at = countryField.indexOf(separator);
+    if (at < 0)
+        return index == 0 ? countryField : QString();
+    if (index == 0)
+        return countryField.left(at);
+    return index == 1 ? countryField.mid(at + separator.size()) : QString();
 }
 
 int serialNumberOf(const QString &serialField)

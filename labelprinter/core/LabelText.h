@@ -13,7 +13,8 @@ QString expiryDate(int month, int year);
 int fullYear(const QString &text);
 // The text with the blank nearest to its middle (the leftmost on a tie) made a line break.
 QString breakNearMiddle(const QString &text);
-// Part of "MID - name" texts: index 0 the MID, 1 the name; empty past the end.
+// Part of "MID - name" texts, parted at the first " - ": index 0 the MID, 1 the whole name;
+// empty past the end.
 QString countryPart(const QString &countryField, int index);
 // The serial number after the last '-' of "Z-serial" (the whole text without '-'), as a
 // decimal number; 0 when it is none.

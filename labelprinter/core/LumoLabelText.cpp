@@ -58,7 +58,7 @@ QTransform frontSheetTransform(double ratio, bool portrait)
     QTransform t;
     t.scale(ratio, ratio);
     if (portrait) {
-        t.translate(1747, 0);
+        t.translate(kPortraitTurn, 0);
         t.rotate(90);
     }
     return t;

@@ -24,8 +24,11 @@ QString batteryText(const QString &month, const QString &year);
 // Battery expiry from the form's boxes: two-digit month, '/', four-digit year.
 QString batteryText(int month, int year);
 
+// Sheet row that the portrait turn puts at the page's left edge.
+constexpr int kPortraitTurn = 1747;
+
 // Painter transform of the front sheet: scale by ratio; in portrait the landscape sheet is
-// turned to run down the page, a sheet point (x, y) landing at ratio * (1747 - y, x).
+// turned to run down the page, a sheet point (x, y) landing at ratio * (kPortraitTurn - y, x).
 QTransform frontSheetTransform(double ratio, bool portrait);
 // Painter transform of the rear label: scale by ratio, turn by 180 degrees, move by
 // (xOffset - 300, yOffset - 900).

@@ -1,5 +1,6 @@
 #include "Tarn2LabelPainter.h"
 
+#include "FittedText.h"
 #include "UBarcode.h"
 
 #include <QFont>
@@ -16,7 +17,7 @@ void drawText(QPainter *painter, int pointSize, const QRect &rect, int flags, co
     font.setWeight(QFont::Normal);
     font.setItalic(false);
     painter->setFont(font);
-    painter->drawText(rect, flags, text);
+    FittedText::draw(painter, rect, flags, text);
 }
 
 } // namespace

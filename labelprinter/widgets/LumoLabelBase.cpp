@@ -103,7 +103,7 @@ void LumoLabelBase::slotSpinBoxYOffset(int value)
 bool LumoLabelBase::setPrintData(QList<QString> *printData)
 {
     if (!printData || printData->size() < 7) {
-        qDebug().noquote() << m_fillName << QStringLiteral(": Not enough input informations");
+        qDebug().noquote() << QLatin1String(m_fillName) + QStringLiteral(": Not enough input informations");
         return false;
     }
     const QList<QString> &data = *printData;

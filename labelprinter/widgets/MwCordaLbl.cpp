@@ -47,6 +47,8 @@ MwCordaLbl::~MwCordaLbl()
 
 void MwCordaLbl::connectChoices()
 {
+    // A slot may reconnect while a fill is still running: never hold two connections of a box.
+    disconnectChoices();
     brandConnection = connect(ui->comboBoxBrand, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                               &MwCordaLbl::slotEditModelComboBox);
     hruConnection = connect(ui->checkBoxHRU, &QCheckBox::stateChanged, this, &MwCordaLbl::slotEditModelComboBox);
@@ -66,8 +68,7 @@ void MwCordaLbl::initFields()
     productSql = new UProdSql(nullptr);
     disconnect(brandConnection);
     fillProductChoices(ui, productSql);
-    brandConnection = connect(ui->comboBoxBrand, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-                              &MwCordaLbl::slotEditModelComboBox);
+    connectChoices();
     ui->label_HruExp->setToolTip(QStringLiteral("HRU expiration date on box label"));
     ui->label_Vessel->setToolTip(QStringLiteral("Vessel name of beacon registration"));
     ui->label_Wheel->setToolTip(QStringLiteral("Year of Wheelmark registration on box label"));

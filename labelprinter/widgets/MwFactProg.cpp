@@ -44,6 +44,8 @@ MwFactProg::~MwFactProg()
 
 void MwFactProg::connectChoices()
 {
+    // A slot may reconnect while a fill is still running: never hold two connections of a box.
+    disconnectChoices();
     brandConnection = connect(ui->comboBoxBrand, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                               &MwFactProg::slotEditModelComboBox);
     modelConnection = connect(ui->comboBoxModel, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -61,8 +63,7 @@ void MwFactProg::initFields()
     productSql = new UProdSql(nullptr);
     disconnect(brandConnection);
     fillProductChoices(ui, productSql);
-    brandConnection = connect(ui->comboBoxBrand, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-                              &MwFactProg::slotEditModelComboBox);
+    connectChoices();
     setLabelFormDefaults(ui, productSql);
 }
 

@@ -1,6 +1,7 @@
 #include "MwLumoLabel.h"
 #include "ui_LumoLabelForm.h"
 
+#include "FittedText.h"
 #include "LabelData.h"
 #include "LumoLabelText.h"
 #include "UBarcode.h"
@@ -16,6 +17,15 @@ const int kPanelWidth = 1168;
 const int kPanelHeight = 800;
 const int kCardWidth = 271;
 const int kCardHeight = 507;
+const int kCardsTop = 1094;
+const int kSheetHeight = kCardsTop + kCardHeight;
+
+// Defaults without saved label settings. In portrait the sheet's rows 0 to
+// lumo::kPortraitTurn fall on the page, so the sheet (its cards included) is set in the middle
+// of them; the same origin keeps it on an A4 or A5 page in landscape.
+const double kDefaultRatio = 0.9;
+const int kDefaultXOffset = 390;
+const int kDefaultYOffset = (lumo::kPortraitTurn - kSheetHeight) / 2;
 
 // Family of the Code 39 font, loaded by the first print of the process.
 QString code39Family()
@@ -45,7 +55,7 @@ void drawPicture(QPainter *painter, const QString &file, QPoint point, QSize box
 } // namespace
 
 MwLumoLabel::MwLumoLabel(QWidget *parent, QList<QString> *)
-    : LumoLabelBase(parent, "MwLumoLabel", "MwLumoLabelForm", 390, 410, 0.9)
+    : LumoLabelBase(parent, "MwLumoLabel", "MwLumoLabelForm", kDefaultXOffset, kDefaultYOffset, kDefaultRatio)
 {
 }
 
@@ -68,7 +78,7 @@ void MwLumoLabel::paintLabel(QPainter *painter)
     drawFrontLabel(painter, x, y);
     drawFrontLabel(painter, x + kPanelWidth, y);
     for (int k = 0; k < 8; ++k)
-        drawRegistrationCard(painter, x + 84 + kCardWidth * k, y + 1094, kCardWidth, kCardHeight);
+        drawRegistrationCard(painter, x + 84 + kCardWidth * k, y + kCardsTop, kCardWidth, kCardHeight);
 }
 
 void MwLumoLabel::drawFrontFrame(QPainter *painter, double x, double y)
@@ -135,8 +145,10 @@ void MwLumoLabel::drawFrontLabel(QPainter *painter, double x, double y)
         text(arial(10, true), 779, 550, 389, 83, Qt::AlignCenter, QStringLiteral("UPCA"));
     text(arial(9, true), 0, 430, 390, 150, Qt::AlignCenter,
          unprogrammed ? QStringLiteral("UNPROGRAMMED") : lbl::hexIdFromMessage(message));
-    text(arial(7, true), 779, 440, 389, 110, Qt::AlignCenter,
-         lbl::midCountryText(message));
+    // Long country names are broken into lines rather than cut.
+    painter->setFont(arial(7, true));
+    FittedText::draw(painter, QRect(ox + 779, oy + 440, 389, 110), Qt::AlignCenter, lbl::midCountryText(message),
+                     true);
     text(arial(6, true), 410, 410, 369, 110, Qt::AlignLeft,
          QString::fromUtf8("Category 2 : Floats in pouch\r\nClass 2 : -20\u00b0C to +55\u00b0C\r\n"
                            "                 -4\u00b0F to +131\u00b0F"));
@@ -191,8 +203,7 @@ void MwLumoLabel::drawRegistrationCard(QPainter *painter, double x, double y, do
     text(arial(5, false), y + 30 + 202 + 110, 95, Qt::AlignCenter,
          QStringLiteral("SN: %1\r\n%2\r\nTAC:%3/Z%4/Cat2")
              .arg(ui->lineEditSerialNb->text(), prodSql->getPartNumber(name),
-                  prodSql->getTacList(name).value(0))
-             .arg(prodSql->getZNumber(name)));
+                  prodSql->getTacList(name).value(0), QString::number(prodSql->getZNumber(name))));
     text(arial(5, true), y + height - 70, 70, Qt::AlignHCenter | Qt::AlignTop,
          QStringLiteral("BATTERY: %1").arg(batteryText()));
 }

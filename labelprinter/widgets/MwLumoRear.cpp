@@ -53,7 +53,7 @@ void MwLumoRear::drawRearLabel(QPainter *painter, QRectF area)
          unprogrammed ? QStringLiteral("UIN\r\nUNPROGRAMMED") : lbl::hexIdFromMessage(message));
     text(311, 98, 5, false, false,
          QStringLiteral("TAC:%3/Z%4/Cat2\r\n%2\r\nSN: %1")
-             .arg(ui->lineEditSerialNb->text(), prodSql->getPartNumber(name), prodSql->getTacList(name).value(0))
-             .arg(prodSql->getZNumber(name)));
+             .arg(ui->lineEditSerialNb->text(), prodSql->getPartNumber(name), prodSql->getTacList(name).value(0),
+                  QString::number(prodSql->getZNumber(name))));
     text(409, 43, 6, true, false, QStringLiteral("BATTERY: %1").arg(batteryText()));
 }

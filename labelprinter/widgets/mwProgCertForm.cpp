@@ -74,7 +74,7 @@ QStringList mwProgCertForm::formValues() const
             model,
             lbl::hexIdChecksum(hex),
             hex,
-            QStringLiteral("%1 %2 (Z%3)").arg(brand, model).arg(prodSql->getZNumber(model)),
+            QStringLiteral("%1 %2 (Z%3)").arg(brand, model, QString::number(prodSql->getZNumber(model))),
             QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
             lbl::identificationText(hex),
             prodSql->getPartNumber(model)};

@@ -5,7 +5,10 @@
 
 #include <QDialog>
 #include <QLibrary>
+#include <QMap>
 #include <QtTest>
+
+#include <iterator>
 
 class TestExport : public QObject
 {
@@ -41,15 +44,44 @@ private slots:
         QVERIFY(parent.children().isEmpty());
     }
 
-    void kindsNotBuiltAnswerNull()
+    // Every kind builds the widget of its class (hosted by the dialog when there is no list).
+    void everyKindBuildsItsWidget()
     {
-        QWidget parent;
+        const char *classes[] = {"MwCordaLbl",     "MwLumoLabel", "mwTarn2Lbl", "mwWarrantyForm",
+                                 "mwProgCertForm", "MwShoreForm", "MwFactProg", "MwLumoRear"};
+        QCOMPARE(kPrintKindCount, unsigned(std::size(classes)));
+        QCOMPARE(unsigned(builtKinds.size()), kPrintKindCount);
         for (unsigned kind = 0; kind < kPrintKindCount; ++kind) {
-            if (builtKinds.contains(kind))
-                continue;
-            QCOMPARE(create(&parent, kind, nullptr, nullptr), nullptr);
+            QScopedPointer<QWidget> dialog(create(nullptr, kind, nullptr, nullptr));
+            QVERIFY(dialog);
+            QStringList hosted;
+            for (QWidget *w : dialog->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                hosted << QString::fromLatin1(w->metaObject()->className());
+            QVERIFY2(hosted.contains(QLatin1String(classes[kind])),
+                     qPrintable(QStringLiteral("kind %1 hosts %2").arg(kind).arg(hosted.join(QLatin1Char(' ')))));
         }
-        QVERIFY(parent.children().isEmpty());
+    }
+
+    // A list too short for its kind writes that kind's one debug line, word for word.
+    void shortListsWriteTheKindsDebugLine()
+    {
+        const QMap<unsigned, QString> lines{{PrintCordaBoxLabel, "MwCordaLbl"},
+                                            {PrintLumoFrontLabel, "MwLumoLabelForm"},
+                                            {PrintWarrantyForm, "MwWarranty"},
+                                            {PrintProgCertificate, "MwProgCert"},
+                                            {PrintShoreMaintenance, "MwShoreForm"},
+                                            {PrintFactoryProgRecord, "MwFactProgForm"},
+                                            {PrintLumoRearLabel, "MwLumoRearForm"}};
+        for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+            VessoraQtTest::LogCapture log;
+            QList<QString> data{QStringLiteral("1")};
+            QScopedPointer<QWidget> dialog(create(nullptr, it.key(), &data, nullptr));
+            QVERIFY(dialog);
+            const QString line = it.value() + QStringLiteral(": Not enough input informations");
+            QVERIFY2(log.count(line) == 1, qPrintable(QStringLiteral("kind %1 wrote: %2").arg(it.key())
+                                                          .arg(log.containing(QStringLiteral("informations")).join(QLatin1Char('|')))));
+            QCOMPARE(log.containing(QStringLiteral("Not enough input informations")).size(), 1);
+        }
     }
 
     void shortListsGiveTheDialogAndPrintNothing()

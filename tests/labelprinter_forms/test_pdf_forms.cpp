@@ -27,6 +27,11 @@ const QString kPlb = QStringLiteral("Halvern PLB 1");
 const QString kHexId = QStringLiteral("9C69D65028154D0");
 const QString kMessage = QStringLiteral("FFFE2F8E341ED1D700000000000000000000");
 const QString kMessageId = QStringLiteral("1C683DA3AE00000");
+// A product name and texts holding "%1" and "%2", and a MID whose country name holds " - ".
+const QString kPercentPlb = QStringLiteral("Halvern %2 PLB %1");
+const QString kMessage306 = QStringLiteral("FFFE2F93241ED1D700000000000000000000");
+const QString kHexId306 = QStringLiteral("26483DA3AE00000");
+const QString kCountry306 = QString::fromUtf8("306 - Netherlands - Bonaire/Cura\xc3\xa7" "ao/Sint Maarten");
 
 } // namespace
 
@@ -67,7 +72,8 @@ private slots:
         QVERIFY(VessoraQtTest::writeProductCatalog(env.machineDir() + QStringLiteral("/Products.db"),
             {{kPlb, 4321, "Halvern", "", "PLB", "", "", "", "0123;0456", "PN-77", "RLM1", 7, "", "", "", ""},
              {"Halvern EPIRB", 4400, "Halvern", "", "EPIRB", "", "", "", "", "PN-78", "", 10, "", "", "", ""},
-             {"Brisko PLB", 5100, "Brisko", "", "PLB", "", "", "", "", "PN-90", "", 50, "", "", "", ""}}));
+             {"Brisko PLB", 5100, "Brisko", "", "PLB", "", "", "", "", "PN-90", "", 50, "", "", "", ""},
+             {kPercentPlb, 4322, "Halvern", "", "PLB", "", "", "", "0777", "PN-79", "", 7, "", "", "", ""}}));
         library.setFileName(formtest::binDir() + QLatin1Char('/') + QLatin1String(LabelPrinterPlugin::baseName));
         QVERIFY2(library.load(), qPrintable(library.errorString()));
         create = reinterpret_cast<CreatePrintWdgFn>(library.resolve(LabelPrinterPlugin::createPrintWdgName));
@@ -125,6 +131,24 @@ private slots:
                       {"Date", QDate::currentDate().toString("dd/MM/yyyy")},
                       {"Identification", "TAC:0123-Sn:04567"}, {"PartNumber", "PN-77"}}
             << QStringList{"Halvern", kPlb, kPrinter};
+        QTest::newRow("warranty, texts with %1 and a country with -")
+            << unsigned(PrintWarrantyForm) << QStringList{kPercentPlb, kHexId306, "47%1", "", "", "6", "2031", kPrinter}
+            << Fields{{"SerialNumber", "4322-47%1"}, {"Country", kCountry306}, {"HexId", kHexId306},
+                      {"Identification", "TAC:0123-Sn:04567"}, {"BrandModel", "Halvern " + kPercentPlb},
+                      {"Protocol", "Standard Location Serialized ELT"}, {"BatteryExpiry", "06/2031"}}
+            << QStringList{"Halvern", kPercentPlb, kPrinter};
+        QTest::newRow("certificate, texts with %1 and a country with -")
+            << unsigned(PrintProgCertificate) << QStringList{kPercentPlb, kMessage306, "47%1", "VSR %2", kPrinter}
+            << Fields{{"Protocol", "Std. Loc. Serial"}, {"SerialNumber", "4322-47%1"}, {"HexId", kHexId306},
+                      {"Brand", "Halvern"}, {"Country", kCountry306}, {"SoftwareVersion", "VSR %2"},
+                      {"Model", kPercentPlb}, {"Checksum", "?"}, {"Message", kMessage306},
+                      {"Product", "Halvern " + kPercentPlb + " (Z4322)"},
+                      {"Date", QDate::currentDate().toString("dd/MM/yyyy")},
+                      {"Identification", "TAC:0123-Sn:04567"}, {"PartNumber", "PN-79"}}
+            << QStringList{"Halvern", kPercentPlb, kPrinter};
+        QTest::newRow("shore maintenance, text with %1")
+            << unsigned(PrintShoreMaintenance) << QStringList{"Z4322 - 47%1%2", "Halvern", kPrinter}
+            << Fields{{"SerialNumber", "Z4322 - 47%1%2"}} << QStringList{};
         QTest::newRow("shore maintenance")
             << unsigned(PrintShoreMaintenance) << QStringList{"Z4321 - " + odd, "Halvern", kPrinter}
             << Fields{{"SerialNumber", "Z4321 - " + odd}} << QStringList{};

@@ -97,6 +97,7 @@ private slots:
         QCOMPARE(front.objectName(), QString("MwLumoLabel"));
         QCOMPARE(front.ratio(), 0.9);
         QCOMPARE(front.findChild<QSpinBox *>("spinBoxXOffset")->value(), 390);
+        QCOMPARE(front.findChild<QSpinBox *>("spinBoxYOffset")->value(), 73);
         QCOMPARE(front.findChild<QLineEdit *>("lineEditModelNbr")->text(), QString("160"));
         QCOMPARE(front.findChild<QSpinBox *>("spinBoxBattYY")->value(), QDate::currentDate().year() + 6);
         QVERIFY(!front.findChild<QCheckBox *>("checkBoxAdvSet")->isChecked());
@@ -127,11 +128,11 @@ private slots:
         QTest::addColumn<QString>("battery");
 
         const QStringList seven{kPlb, kMessage, "B-77", "00042", "", "3", "2028"};
-        QTest::newRow("6 entries") << QStringList(seven.mid(0, 6)) << false << false << 0.9 << 390 << 410 << QString("A4") << QString("Portrait")
+        QTest::newRow("6 entries") << QStringList(seven.mid(0, 6)) << false << false << 0.9 << 390 << 73 << QString("A4") << QString("Portrait")
                                    << QString();
-        QTest::newRow("7 entries") << seven << true << false << 0.9 << 390 << 410 << QString("A4") << QString("Portrait") << QString("3/2028");
+        QTest::newRow("7 entries") << seven << true << false << 0.9 << 390 << 73 << QString("A4") << QString("Portrait") << QString("3/2028");
         QTest::newRow("10 entries, True is not true")
-            << QStringList(seven + QStringList{"", "", "True"}) << true << false << 0.9 << 390 << 410 << QString("A4") << QString("Portrait")
+            << QStringList(seven + QStringList{"", "", "True"}) << true << false << 0.9 << 390 << 73 << QString("A4") << QString("Portrait")
             << QString("3/2028");
         QTest::newRow("17 entries clamped")
             << fullList(kPlb, "true", "0", "2500", "-2500", "A3", "portrait") << true << true << 0.1 << 2000
@@ -140,7 +141,7 @@ private slots:
             << fullList(kPlb, "false", "1.25", "-30", "40", "A5", "Landscape") << true << false << 1.25 << -30
             << 40 << QString("A5") << QString("Landscape") << QString("03/2028");
         QTest::newRow("empty battery falls back to the boxes")
-            << QStringList{kPlb, kMessage, "B-77", "00042", "", "", ""} << true << false << 0.9 << 390 << 410
+            << QStringList{kPlb, kMessage, "B-77", "00042", "", "", ""} << true << false << 0.9 << 390 << 73
             << QString("A4") << QString("Portrait") << QString("01/2010");
     }
 
@@ -225,6 +226,24 @@ private slots:
         const QStringList codes = Readback::barcodes(Readback::rasterise(pdf, env.root(), 600));
         for (const char *code : {"EAN-13:4006381333931", "UPC-A:036000291452", "CODE-39:160-00042"})
             QVERIFY2(codes.contains(code), qPrintable(codes.join(' ')));
+    }
+
+    // Without saved label settings (eleven entries) the sheet prints on A4 portrait at the
+    // defaults, every card whole on the page.
+    void frontSheetWithoutSavedSettings()
+    {
+        const QString pdf = printThroughLibrary(
+            PrintLumoFrontLabel, fullList(kPlb, "false", "", "", "", "", "").mid(0, 10) + QStringList{VessoraQtTest::PrivateCups::pdfQueue()});
+        QVERIFY(!pdf.isEmpty());
+        const QSizeF page = Readback::pageSizeMm(pdf);
+        QVERIFY2(qAbs(page.width() - 210) < 1 && qAbs(page.height() - 297) < 1, qPrintable(QString::number(page.width())));
+        // pdftotext leaves out what lies off the page.
+        const QString text = pdfText(pdf);
+        QCOMPARE(text.count(kHexId), 10);
+        QCOMPARE(text.count("SN: 160-00042"), 8);
+        QCOMPARE(text.count("TAC:0123/Z160/Cat2"), 8);
+        QCOMPARE(text.count("BATTERY: 03/2028"), 8);
+        QCOMPARE(text.count("Serial: 160-00042"), 2);
     }
 
     // An EPIRB product answers true without a job; so the library returns null and prints nothing.

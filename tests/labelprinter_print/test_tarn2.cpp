@@ -116,6 +116,19 @@ private slots:
                                      "121.5MHZ", "243MHZ", "406.028MHZ", "277-287MHZ"})
             QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(QLatin1String(expected) + QStringLiteral(" in\n") + text));
         QVERIFY(!text.contains(QLatin1String("12345\n")));
+        // Each text whole inside its rectangle (2540 dpi, the default placement), so none is cut
+        // at the page's left edge.
+        const QList<Readback::Word> words = Readback::words(pdf);
+        const struct
+        {
+            const char *phrase;
+            QRect rect;
+        } placed[] = {{"S/N:ABC123456789", QRect(0, 130, 2020, 200)}, {"Amdt: 02", QRect(0, 330, 2020, 200)},
+                      {"HEX ID", QRect(2300, 150, 2020, 200)}, {"1C683DA3AE00000", QRect(2300, 1350, 2020, 200)}};
+        for (const auto &p : placed) {
+            const QString problem = Readback::wholeIn(words, QLatin1String(p.phrase), p.rect, 2540);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
         QTemporaryDir dir;
         const QString page = Readback::rasterise(pdf, dir.path(), 600);
         QCOMPARE(Readback::dataMatrixTexts(page, 2), (QStringList{kHexId, kDataMatrix}));

@@ -187,15 +187,28 @@ private slots:
         QTRY_VERIFY(parent.findChildren<QDialog *>().isEmpty());
     }
 
+    // Without the library each print object writes the loader's error once and every document
+    // prints nothing and shows nothing.
     void missingLibrary()
     {
         printClass::setLibraryPath(env.tmp() + QStringLiteral("/nowhere/LabelPrinter"));
         LabelPrintRecord record = epirbRecord();
         QList<PrintCall> calls;
+        VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
+            w->close();
+            return true;
+        });
+        VessoraQtTest::LogCapture log;
         for (int d = 0; d < printDocumentCount; ++d)
             calls += printOne(record, PrintDocument(d));
-        QVERIFY(calls.isEmpty());
         printClass::setLibraryPath(QStringLiteral(STANDIN_PRINTER_DIR "/LabelPrinter"));
+        QVERIFY(calls.isEmpty());
+        const QStringList notLoaded = log.containing(QStringLiteral("Plug-in not loaded:"));
+        QCOMPARE(notLoaded.size(), printDocumentCount);
+        for (const QString &line : notLoaded)
+            QVERIFY2(line.contains(QLatin1String("/nowhere/")), qPrintable(line));
+        QCOMPARE(answerer.count(), 0);
+        QVERIFY(parent.findChildren<QWidget *>().isEmpty());
     }
 };
 
