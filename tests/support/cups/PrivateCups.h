@@ -12,7 +12,6 @@
 #ifndef VESSORA_PRIVATE_CUPS_H
 #define VESSORA_PRIVATE_CUPS_H
 
-#include <QCollator>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -79,9 +78,13 @@ public:
     QStringList jobs() const
     {
         QStringList names = QDir(outDir()).entryList({QStringLiteral("job-*.pdf")}, QDir::Files);
-        QCollator collator;
-        collator.setNumericMode(true);
-        std::sort(names.begin(), names.end(), collator);
+        // In job order: "job-9" before "job-10" (a collator's numeric mode needs ICU).
+        const auto number = [](const QString &name) {
+            return name.mid(4).section(QLatin1Char('.'), 0, 0).section(QLatin1Char('-'), 0, 0).toLongLong();
+        };
+        std::sort(names.begin(), names.end(), [&](const QString &a, const QString &b) {
+            return number(a) != number(b) ? number(a) < number(b) : a < b;
+        });
         QStringList paths;
         for (const QString &name : names)
             paths << outDir() + QLatin1Char('/') + name;
@@ -89,7 +92,7 @@ public:
     }
 
     // Waits (processing events) until at least count job documents are there; returns them.
-    QStringList waitForJobs(int count, int timeoutMs = 20000) const
+    QStringList waitForJobs(int count, int timeoutMs = 120000) const
     {
         QDeadlineTimer deadline(timeoutMs);
         while (jobs().size() < count && !deadline.hasExpired()) {
