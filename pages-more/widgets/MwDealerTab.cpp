@@ -160,11 +160,12 @@ void MwDealerTab::fillModelsByZNumber(UProdSql *catalogue, int zNumber)
     ui->brandBox->clear();
     ui->versionBox->clear();
     ui->brandBox->addItems(catalogue->brandsByZNumber(zNumber));
-    ui->versionBox->addItems(
-        catalogue->productsByBrandAndZNumber(zNumber, ui->brandBox->currentText()));
+    // The kept brand first, so that the products listed are that brand's.
     const int brandIndex = ui->brandBox->findText(brand);
     if (brandIndex >= 0)
         ui->brandBox->setCurrentIndex(brandIndex);
+    ui->versionBox->addItems(
+        catalogue->productsByBrandAndZNumber(zNumber, ui->brandBox->currentText()));
     const int productIndex = ui->versionBox->findText(product);
     if (productIndex >= 0)
         ui->versionBox->setCurrentIndex(productIndex);
@@ -204,12 +205,11 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
         } else if (path == QLatin1String(beaconPath::liveCode)) {
             liveCode = value;
             ui->hexIdText->setText(liveCodeHexId(value));
-        } else if (path == QLatin1String(beaconPath::mmsi)) {
-            status.setMmsiText(value);
         } else {
             status.take(path, value);
         }
     }
+    status.finish();
     if (!ui->infoBox->isEnabled()) {
         ui->infoBox->setEnabled(true);
         ui->resetButton->setEnabled(true);

@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(lineText(page, "csnSnText"), QString("123"));
         QCOMPARE(lineText(page, "hexIdText"), QString("1D0C9082CEFFBFF"));
         QVERIFY(child<QTextBrowser>(page, "textBrowser")->toPlainText().contains("Standard Location"));
-        QCOMPARE(lineText(page, "aisText"), QString());   // ais_enable met before the MMSI
+        QCOMPARE(lineText(page, "aisText"), QString("227008680")); // the MMSI in decimal
         QCOMPARE(lineText(page, "gnssText"), QString("Enable"));
         QCOMPARE(lineText(page, "gnssTestText"), QString("7"));
         QCOMPARE(lineText(page, "selfTestText"), QString("5"));
@@ -182,10 +182,32 @@ private slots:
         QVERIFY(child<QGroupBox>(page, "infoBox")->isEnabled());
         QVERIFY(child<QPushButton>(page, "resetButton")->isEnabled());
 
-        // The other brand of the Z number: its products.
+        // The other brand of the Z number: its products, also after the next view.
         brands->setCurrentText("Brisko");
         QCOMPARE(child<QComboBox>(page, "versionBox")->currentText(), QString("Brisko Corda Manual"));
         QVERIFY(!child<QCheckBox>(page, "autoBox")->isChecked());
+        show(fields(Beacon()));
+        QCOMPARE(brands->currentText(), QString("Brisko"));
+        QComboBox *products = child<QComboBox>(page, "versionBox");
+        QCOMPARE(products->currentText(), QString("Brisko Corda Manual"));
+        QCOMPARE(products->count(), 1);
+        brands->setCurrentText("Halvern");
+        QCOMPARE(products->currentText(), QString("Corda AIS Auto"));
+
+        // AIS: the MMSI in decimal whichever of the two parameters comes first; "Disable" off.
+        const struct { const char *first; const char *second; const char *enable; const char *shown; } ais[] = {
+            {"param/AIS/ais_enable", "param/AIS/MMSI", "01", "227008680"},
+            {"param/AIS/MMSI", "param/AIS/ais_enable", "01", "227008680"},
+            {"param/AIS/ais_enable", "param/AIS/MMSI", "00", "Disable"},
+            {"param/AIS/MMSI", "param/AIS/ais_enable", "00", "Disable"},
+        };
+        for (const auto &row : ais) {
+            auto value = [&row](const char *path) {
+                return QString(path).endsWith("MMSI") ? QString("0D87E0A8") : QString(row.enable);
+            };
+            show({field(row.first, value(row.first)), field(row.second, value(row.second))});
+            QCOMPARE(lineText(page, "aisText"), QString(row.shown));
+        }
 
         // GNSS: RLM option, no GNSS_Fitted, fitted 00 with GNSS on.
         Beacon plb;
