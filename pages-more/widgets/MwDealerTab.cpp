@@ -27,7 +27,6 @@ namespace {
 
 constexpr int serialsPerTac = 16384;
 constexpr int hexIdListSize = 3;
-constexpr int liveCodeDigits = 60;
 
 bool isHexText(const QString &text, int length)
 {
@@ -270,14 +269,17 @@ void MwDealerTab::slotHexIdButton()
 void MwDealerTab::slotProgBeacon()
 {
     // Writing anything but a whole LiveCode record would wipe the beacon's.
-    if (!isHexText(liveCode, liveCodeDigits)) {
+    if (!isLiveCodeRecord(liveCode)) {
         UPrompt::warning(nullptr, QString(),
                          QStringLiteral("No valid LiveCode to program: read the beacon or "
                                         "generate a Hex ID first."));
         return;
     }
+    // The ID looked up and recorded is the one written, carried by the LiveCode: the hex-ID
+    // line is editable and may hold anything.
+    const QString hexId = liveCodeHexId(liveCode);
     ULogSql *log = new ULogSql;
-    const QStringList pcbSerials = log->pcbSerialsByHexId(ui->hexIdText->text());
+    const QStringList pcbSerials = log->pcbSerialsByHexId(hexId);
     delete log;
     for (const QString &pcb : pcbSerials) {
         if (pcb.isEmpty() || pcb == ui->pcbSnText->text())
@@ -291,7 +293,7 @@ void MwDealerTab::slotProgBeacon()
     }
     log = new ULogSql;
     log->addProgramming({ui->csnSnText->text(), ui->versionBox->currentText(),
-                         ui->brandBox->currentText(), ui->hexIdText->text(),
+                         ui->brandBox->currentText(), hexId,
                          ui->modelText->text(), ui->pcbSnText->text(), ui->aisText->text(),
                          ui->gnssText->text()});
     delete log;

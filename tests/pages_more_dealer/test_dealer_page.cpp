@@ -317,16 +317,52 @@ private slots:
     {
         PromptRecorder prompts;
         QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
-        Beacon bad;
-        bad.liveCode = beaconLiveCode.left(58);
-        show(fields(bad));
-        emit host->mainWindow()->sigSetEnable(true);
-        child<QPushButton>(page, "progButton")->click();
+        // The beacon's value comes in whole bytes: too few of them to hold an ID.
+        for (const QString &liveCode : {beaconLiveCode.left(20), beaconLiveCode.left(2)}) {
+            Beacon bad;
+            bad.liveCode = liveCode;
+            show(fields(bad));
+            emit host->mainWindow()->sigSetEnable(true);
+            child<QPushButton>(page, "progButton")->click();
+        }
         emit host->mainWindow()->sigClearInfos();
         dealer()->slotProgBeacon();
         QCOMPARE(spy.count(), 0);
-        QCOMPARE(prompts.requests().size(), 2);
-        QCOMPARE(ULogSql().pcbSerialsByHexId(lineText(page, "hexIdText")), QStringList(""));
+        QCOMPARE(prompts.requests().size(), 3);
+        QCOMPARE(ULogSql().execQuery("SELECT count(*) FROM Programming"), QString("0"));
+    }
+
+    // The short message's record (52 digits) is programmed as the marine factory page does.
+    void programShortMessageRecord()
+    {
+        PromptRecorder prompts;
+        const QString shortMessage = QStringLiteral("FFFE2F4007200000000008000010");
+        QString record = shortMessage + liveCodeStamp("123");
+        record += liveCodeTrailer(record);
+        QCOMPARE(record.size(), 52);
+        Beacon b;
+        b.liveCode = record;
+        show(fields(b));
+        emit host->mainWindow()->sigSetEnable(true);
+        QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
+        child<QPushButton>(page, "progButton")->click();
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(writes(spy), QList<QStringList>({{"perm/LiveCode/code", record},
+                                                  {"product/GNSS_Fitted", "1"}}));
+        QCOMPARE(ULogSql().pcbSerialsByHexId(liveCodeHexId(record)), QStringList("123"));
+    }
+
+    // The log records the ID the written LiveCode carries, not what the hex-ID line holds.
+    void programRecordsWrittenId()
+    {
+        PromptRecorder prompts;
+        show(fields(Beacon()));
+        emit host->mainWindow()->sigSetEnable(true);
+        child<QLineEdit>(page, "hexIdText")->setText("HELLO WORLD ZZZ");
+        QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
+        child<QPushButton>(page, "progButton")->click();
+        QCOMPARE(writes(spy).value(0), QStringList({"perm/LiveCode/code", beaconLiveCode}));
+        QCOMPARE(ULogSql().execQuery("SELECT HexID FROM Programming"), QString("1D0C9082CEFFBFF"));
     }
 
     void generateWithoutCoderCountsAsCancelled()
