@@ -338,10 +338,13 @@ private slots:
         show({});
         QVERIFY(child<QGroupBox>(page, "infoBox")->isEnabled());
         QCOMPARE(sent.count(), 1);
-        // Nothing to reset or program without a serial number (and no server to give one).
-        QVERIFY(!button("resetButton")->isEnabled());
+        // Nothing to program or print without a serial number (and no server to give one);
+        // a history reset needs none.
+        QVERIFY(button("resetButton")->isEnabled());
         enable();
         QVERIFY(!button("progButton")->isEnabled());
+        QVERIFY(!button("printButton")->isEnabled());
+        QVERIFY(button("resetButton")->isEnabled());
         emit host->mainWindow()->sigClearInfos();
         show(fields(Beacon()));
         QVERIFY(button("resetButton")->isEnabled());
