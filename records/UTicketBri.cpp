@@ -1,5 +1,6 @@
 #include "UTicketBri.h"
 
+#include "UBoundedStatement.h"
 #include "UBriefOpen.h"
 #include "UQueryBox.h"
 #include "USiteSettings.h"
@@ -39,7 +40,8 @@ UTicketBri::UTicketBri(QWidget *parent)
         return;
     // Set every time; on an open connection it counts from the next opening.
     applySettings(m_db);
-    if (!m_db.isOpen() && !m_db.open())
+    // A connection still serving a statement that ran out is left alone.
+    if (!records::connectionBusy(kConnection) && !m_db.isOpen() && !m_db.open())
         records::warnLastError(m_db, kErrorPrefix);
 }
 
@@ -52,8 +54,10 @@ bool UTicketBri::testConnection()
         qWarning().noquote() << kErrorPrefix + QStringLiteral("Driver not Available");
         return false;
     }
+    // A connection still serving a statement that ran out has no answer from the server.
     if (QSqlDatabase::contains(kConnection))
-        return QSqlDatabase::database(kConnection, true).isOpen();
+        return !records::connectionBusy(kConnection)
+            && QSqlDatabase::database(kConnection, true).isOpen();
     records::ConnectionSettings settings;
     settings.driver = kDriver;
     settings.databaseName = USiteSettings::odbcDataSource();
@@ -78,12 +82,12 @@ QString UTicketBri::execQuery(const QString &statement, const QVariantList &valu
     bool local = true;
     ok = records::flagOr(ok, &local);
     QString answer;
-    if (!m_db.isOpen()) {
+    if (!records::connectionBusy(kConnection) && !m_db.isOpen()) {
         *ok = false;
         qDebug().noquote() << "QODBC3: Error database close" << m_db.databaseName();
     } else {
         const records::SqlAnswer result =
-            records::runStatement(m_db, statement, values, records::RowText::AllColumns);
+            records::runBounded(m_db, statement, values, records::RowText::AllColumns);
         if (result.ok && result.rows.isEmpty())
             return QString();
         if (result.ok) {

@@ -5,7 +5,8 @@
 // Every operation but the test takes the caller's ok flag: a failed statement or a closed
 // connection clears it, and while it is false the ticket queries and insertTicket send
 // nothing and answer empty. execQuery shows a "Warning" box (UPrompt) when a statement finds
-// rows, fails or finds the connection closed.
+// rows, fails or finds the connection closed. Every statement is bounded (UBoundedStatement),
+// as on the PostgreSQL ticket server.
 #ifndef VESSORA_UTICKETBRI_H
 #define VESSORA_UTICKETBRI_H
 

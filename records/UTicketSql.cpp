@@ -1,5 +1,6 @@
 #include "UTicketSql.h"
 
+#include "UBoundedStatement.h"
 #include "UBriefOpen.h"
 #include "UPrompt.h"
 #include "USiteSettings.h"
@@ -23,6 +24,19 @@ const int kTestLimitMs = 1200;
 // an opening (also at a database switch) never waits without end.
 const QString kConnectLimit = QStringLiteral("connect_timeout=5");
 
+// Options of the working connection: the opening's limit; the server ends a statement (also
+// one waiting for a lock) before the caller stops waiting for it, so that the statement fails
+// cleanly and the connection stays free; a peer that vanished from the network is noticed.
+QString connectOptions()
+{
+    const int serverLimitMs = records::statementLimitMs() * 3 / 4;
+    return kConnectLimit
+        + QStringLiteral(";options='-c statement_timeout=%1';keepalives=1;keepalives_idle=10;"
+                         "keepalives_interval=5;keepalives_count=3;tcp_user_timeout=%2")
+              .arg(serverLimitMs)
+              .arg(records::statementLimitMs() * 2);
+}
+
 struct ServerSettings
 {
     QString host, user, password;
@@ -39,7 +53,7 @@ struct ServerSettings
         db.setUserName(user);
         db.setPassword(password);
         db.setPort(port);
-        db.setConnectOptions(kConnectLimit);
+        db.setConnectOptions(connectOptions());
     }
 };
 
@@ -58,8 +72,9 @@ UTicketSql::UTicketSql(QWidget *parent)
     if (!m_db.isValid())
         return;
     ServerSettings::read().applyTo(m_db);
-    // An open connection keeps the database it was last switched to.
-    if (!m_db.isOpen()) {
+    // An open connection keeps the database it was last switched to; one still serving a
+    // statement that ran out is left alone.
+    if (!records::connectionBusy(kConnection) && !m_db.isOpen()) {
         m_db.setDatabaseName(kTickets);
         if (!m_db.open())
             records::warnLastError(m_db, kErrorPrefix);
@@ -77,8 +92,10 @@ bool UTicketSql::testConnection()
         showTestFailure(text);
         return false;
     }
+    // A connection still serving a statement that ran out has no answer from the server.
     if (QSqlDatabase::contains(kConnection))
-        return QSqlDatabase::database(kConnection, true).isOpen();
+        return !records::connectionBusy(kConnection)
+            && QSqlDatabase::database(kConnection, true).isOpen();
 
     const ServerSettings server = ServerSettings::read();
     records::ConnectionSettings settings;
@@ -102,6 +119,12 @@ bool UTicketSql::switchDatabase(bool *ok)
 {
     bool local = true;
     ok = records::flagOr(ok, &local);
+    if (records::connectionBusy(kConnection)) {
+        *ok = false;
+        qWarning().noquote() << kErrorPrefix + QStringLiteral("the connection still waits for a "
+                                                              "statement that ran out of time");
+        return false;
+    }
     m_db.close();
     m_db.setDatabaseName(m_db.databaseName() == kBeacons ? kTickets : kBeacons);
     if (m_db.open())
@@ -131,12 +154,12 @@ QString UTicketSql::execQuery(const QString &statement, const QVariantList &valu
 {
     bool local = true;
     ok = records::flagOr(ok, &local);
-    if (!m_db.isOpen()) {
+    if (!records::connectionBusy(kConnection) && !m_db.isOpen()) {
         *ok = false;
         qDebug().noquote() << "QPSQL: Error database close" << m_db.databaseName();
         return QString();
     }
-    const records::SqlAnswer result = records::runStatement(m_db, statement, values);
+    const records::SqlAnswer result = records::runBounded(m_db, statement, values);
     if (result.ok && result.rows.isEmpty()) {
         qDebug().noquote() << m_db.databaseName() << result.executed;
         return QString();

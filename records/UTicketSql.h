@@ -5,7 +5,9 @@
 //
 // Every operation but the test takes the caller's ok flag: a failed statement, a closed
 // connection or a failed switch clears it, and while it is false findCsn, allocateCsn and
-// addProgRecord send nothing and answer empty.
+// addProgRecord send nothing and answer empty. Every statement is bounded (UBoundedStatement):
+// one the server does not answer in time fails, is rolled back when it ends, and keeps the
+// connection busy until then; a busy connection fails every call at once.
 #ifndef VESSORA_UTICKETSQL_H
 #define VESSORA_UTICKETSQL_H
 

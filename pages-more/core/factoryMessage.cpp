@@ -42,6 +42,8 @@ const Template templates[] = {
 
 constexpr int countryLimit = 1 << 10;
 constexpr int tacLimit = 1 << 10;
+// An RLS TAC field of 960 or more starts with 1111, which marks an RLS MMSI message.
+constexpr int rlsTacLimit = 960;
 constexpr int userSerialLimit = 1 << 20;
 constexpr int userMessageDigits = 28;
 
@@ -122,7 +124,7 @@ QString defaultMessage(const QString &protocol, int country, int csn, const QStr
         return QString();
     }
     const int t = tac - chosen->tacBase;
-    if (t < 0 || t >= tacLimit) {
+    if (t < 0 || t >= (chosen->layout == Layout::Rls ? rlsTacLimit : tacLimit)) {
         result = BuildError::TacOutOfRange;
         return QString();
     }

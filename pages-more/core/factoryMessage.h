@@ -32,7 +32,8 @@ enum class BuildError {
     UnknownProtocol,
     NoCountry,     // country 0, or above the 10 bits of its field
     NoTac,         // the serial number's TAC is missing from the list
-    TacOutOfRange  // the TAC does not fit its 10-bit field (RLS: above its base)
+    TacOutOfRange  // the TAC does not fit its 10-bit field (RLS: from its base to base + 959,
+                   // as 960 and more would read as an RLS MMSI message)
 };
 
 // The complete message in upper-case hex (36 digits, 28 for the user protocol) for a

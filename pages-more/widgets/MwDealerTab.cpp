@@ -27,7 +27,6 @@ namespace {
 
 constexpr int serialsPerTac = 16384;
 constexpr int hexIdListSize = 3;
-constexpr int liveCodeDigits = 60;
 
 bool isHexText(const QString &text, int length)
 {
@@ -160,11 +159,12 @@ void MwDealerTab::fillModelsByZNumber(UProdSql *catalogue, int zNumber)
     ui->brandBox->clear();
     ui->versionBox->clear();
     ui->brandBox->addItems(catalogue->brandsByZNumber(zNumber));
-    ui->versionBox->addItems(
-        catalogue->productsByBrandAndZNumber(zNumber, ui->brandBox->currentText()));
+    // The kept brand first, so that the products listed are that brand's.
     const int brandIndex = ui->brandBox->findText(brand);
     if (brandIndex >= 0)
         ui->brandBox->setCurrentIndex(brandIndex);
+    ui->versionBox->addItems(
+        catalogue->productsByBrandAndZNumber(zNumber, ui->brandBox->currentText()));
     const int productIndex = ui->versionBox->findText(product);
     if (productIndex >= 0)
         ui->versionBox->setCurrentIndex(productIndex);
@@ -204,12 +204,11 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
         } else if (path == QLatin1String(beaconPath::liveCode)) {
             liveCode = value;
             ui->hexIdText->setText(liveCodeHexId(value));
-        } else if (path == QLatin1String(beaconPath::mmsi)) {
-            status.setMmsiText(value);
         } else {
             status.take(path, value);
         }
     }
+    status.finish();
     if (!ui->infoBox->isEnabled()) {
         ui->infoBox->setEnabled(true);
         ui->resetButton->setEnabled(true);
@@ -270,14 +269,17 @@ void MwDealerTab::slotHexIdButton()
 void MwDealerTab::slotProgBeacon()
 {
     // Writing anything but a whole LiveCode record would wipe the beacon's.
-    if (!isHexText(liveCode, liveCodeDigits)) {
+    if (!isLiveCodeRecord(liveCode)) {
         UPrompt::warning(nullptr, QString(),
                          QStringLiteral("No valid LiveCode to program: read the beacon or "
                                         "generate a Hex ID first."));
         return;
     }
+    // The ID looked up and recorded is the one written, carried by the LiveCode: the hex-ID
+    // line is editable and may hold anything.
+    const QString hexId = liveCodeHexId(liveCode);
     ULogSql *log = new ULogSql;
-    const QStringList pcbSerials = log->pcbSerialsByHexId(ui->hexIdText->text());
+    const QStringList pcbSerials = log->pcbSerialsByHexId(hexId);
     delete log;
     for (const QString &pcb : pcbSerials) {
         if (pcb.isEmpty() || pcb == ui->pcbSnText->text())
@@ -291,7 +293,7 @@ void MwDealerTab::slotProgBeacon()
     }
     log = new ULogSql;
     log->addProgramming({ui->csnSnText->text(), ui->versionBox->currentText(),
-                         ui->brandBox->currentText(), ui->hexIdText->text(),
+                         ui->brandBox->currentText(), hexId,
                          ui->modelText->text(), ui->pcbSnText->text(), ui->aisText->text(),
                          ui->gnssText->text()});
     delete log;

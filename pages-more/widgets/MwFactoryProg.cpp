@@ -24,20 +24,7 @@ using namespace factoryMessage;
 namespace {
 
 constexpr int hexIdListSize = 3;
-constexpr int minLiveCodeDigits = 22; // the ID needs the record's first eleven bytes
 const QString redMark = QStringLiteral("QLineEdit { background-color: red }");
-
-bool isHexRecord(const QString &text)
-{
-    if (text.size() < minLiveCodeDigits || text.size() % 2 != 0)
-        return false;
-    const QString digits = QStringLiteral("0123456789abcdefABCDEF");
-    for (const QChar c : text) {
-        if (!digits.contains(c))
-            return false;
-    }
-    return true;
-}
 
 // Two PCB serial numbers name the same board when their decimal values agree (the local log
 // keeps them as integers), else when the texts do.
@@ -208,7 +195,7 @@ void MwFactoryTab::slotProgBeacon()
         return;
     }
     // Writing anything but a whole record would wipe the beacon's LiveCode.
-    if (!isHexRecord(beaconLiveCode)) {
+    if (!isLiveCodeRecord(beaconLiveCode)) {
         delete catalogue;
         UPrompt::warning(nullptr, QString(),
                          QStringLiteral("No valid LiveCode to program: read the beacon or "

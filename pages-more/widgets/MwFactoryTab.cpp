@@ -147,9 +147,12 @@ void MwFactoryTab::slotClear()
 
 void MwFactoryTab::slotSetEnable(bool ena)
 {
-    setEnabledAll({ui->brandBox, ui->versionBox, ui->hexIdButton, ui->defaultHexIdBox}, ena);
-    // Program, Reset and Print stay off while the beacon has no serial number it may keep.
-    setEnabledAll({ui->progButton, ui->resetButton, ui->printButton}, ena && csnSettled);
+    setEnabledAll({ui->brandBox, ui->versionBox, ui->resetButton, ui->hexIdButton,
+                   ui->defaultHexIdBox},
+                  ena);
+    // Program and Print stay off while the beacon has no serial number it may keep; a history
+    // reset needs none.
+    setEnabledAll({ui->progButton, ui->printButton}, ena && csnSettled);
     if (ena)
         ui->autoBox->setEnabled(namesReleaseVariant(ui->versionBox->currentText()));
 }
@@ -157,7 +160,7 @@ void MwFactoryTab::slotSetEnable(bool ena)
 void MwFactoryTab::setOperationsEnabled(bool enabled)
 {
     csnSettled = enabled;
-    setEnabledAll({ui->progButton, ui->resetButton, ui->printButton}, enabled);
+    setEnabledAll({ui->progButton, ui->printButton}, enabled);
 }
 
 void MwFactoryTab::slotSpecificData(QString command, QString data)

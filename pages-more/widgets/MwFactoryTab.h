@@ -100,7 +100,7 @@ private:
     QString beaconZNumber;
     QList<bool> printChoices;
     // False while the CSN check left the beacon without a serial number it may keep:
-    // Program, Reset and Print stay disabled.
+    // Program and Print stay disabled.
     bool csnSettled;
 };
 

@@ -85,12 +85,11 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
         } else if (path == QLatin1String(beaconPath::liveCode)) {
             beaconLiveCode = value;
             ui->hexIdText->setText(liveCodeHexId(value));
-        } else if (path == QLatin1String(beaconPath::mmsi)) {
-            status.setMmsiText(QString::number(hexNumber(value)));
         } else {
             status.take(path, value);
         }
     }
+    status.finish();
     if (!ui->infoBox->isEnabled()) {
         ui->infoBox->setEnabled(true);
         ui->resetButton->setEnabled(true);

@@ -9,7 +9,9 @@ using namespace beaconValues;
 void beaconStatusLines::take(const QString &path, const QString &value)
 {
     if (path == QLatin1String(beaconPath::aisEnable)) {
-        lines.ais->setText(hexNumber(value) == 1 ? mmsi : QStringLiteral("Disable"));
+        aisEnable = hexNumber(value);
+    } else if (path == QLatin1String(beaconPath::mmsi)) {
+        mmsi = QString::number(hexNumber(value));
     } else if (path == QLatin1String(beaconPath::gpsEnable)) {
         lines.gnss->setText(gnssText(gnssFitted, hexNumber(value), lines.zNumber->text().toInt()));
     } else if (path == QLatin1String(beaconPath::longSelfTestLimit)) {
@@ -25,4 +27,10 @@ void beaconStatusLines::take(const QString &path, const QString &value)
     } else if (path == QLatin1String(beaconPath::batteryTicks)) {
         lines.battery->setText(ticksText(hexNumber(value)));
     }
+}
+
+void beaconStatusLines::finish()
+{
+    if (aisEnable != aisEnableNotMet)
+        lines.ais->setText(aisEnable == 1 ? mmsi : QStringLiteral("Disable"));
 }

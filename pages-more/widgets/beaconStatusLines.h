@@ -27,17 +27,23 @@ public:
     // One object for one parameter list.
     explicit beaconStatusLines(const Lines &lines) : lines(lines) {}
 
-    // The AIS line's text when AIS is on, and the GNSS fitting, as the page took them from
-    // the list before.
-    void setMmsiText(const QString &text) { mmsi = text; }
+    // The GNSS fitting, as the page took it from the list before.
     void setGnssFitted(int fitted) { gnssFitted = fitted; }
 
     // Shows the parameter on its line or keeps it for a later one; any other path is left.
     void take(const QString &path, const QString &value);
 
+    // After the walk: the AIS line shows the MMSI in decimal when AIS is on, "Disable" when it
+    // is off; a list without "param/AIS/ais_enable" leaves the line as it is.
+    void finish();
+
 private:
+    // "param/AIS/ais_enable" before it is met.
+    static constexpr int aisEnableNotMet = -1;
+
     Lines lines;
     QString mmsi;
+    int aisEnable = aisEnableNotMet;
     int gnssFitted = gnssFittedNotMet;
     int longTestLimit = 0;
     int testsPassed = 0;

@@ -87,3 +87,14 @@ QString liveCodeHexId(const QString &record)
                                        QLatin1Char('0'));
     return id.toUpper();
 }
+
+bool isLiveCodeRecord(const QString &text)
+{
+    if (text.size() < idRecordBytes * 2 || text.size() % 2 != 0)
+        return false;
+    for (const QChar c : text) {
+        if (hexDigit(c) < 0)
+            return false;
+    }
+    return true;
+}

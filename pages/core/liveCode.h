@@ -25,6 +25,11 @@ QString newLiveCode(const QString &message, const QString &pcbSerial);
 // the first eleven bytes.
 QString liveCodeHexId(const QString &record);
 
+// Whether a text may be written as a LiveCode record: hex digits only, an even count, and at
+// least the first eleven bytes that hold the ID (a short message's record has 52 digits, a
+// long one's 60).
+bool isLiveCodeRecord(const QString &text);
+
 // The date stamped into new records: the local date unless a date has been set.
 QDate liveCodeDate();
 // Sets the date used by liveCodeStamp (tests); an invalid date goes back to the local date.

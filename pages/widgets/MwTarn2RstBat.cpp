@@ -56,6 +56,7 @@ void MwTarn2RstBat::slotClear()
     firmware = 0.0;
     gnssEnable = 0;
     modelCode = int(unknownModelCode);
+    batteryModel = int(unknownModelCode);
     for (QLineEdit *line : {ui->dateLine, ui->hexIdLine, ui->csFreqEdit, ui->batteryText,
                             ui->homFreqEdit, ui->beaconSnLine, ui->beaconTacLine, ui->prodActiveText})
         line->clear();
@@ -84,7 +85,11 @@ void MwTarn2RstBat::showModel(int code)
     // Exclusive boxes cannot be unchecked directly: the other choice is checked instead.
     const bool k7m = modelCode == int(k7mModelCode);
     (k7m ? ui->k7mBox : ui->t60Box)->setChecked(true);
-    (k7m ? ui->bigBatBox : ui->smallBatBox)->setChecked(true);
+    // The model's battery by default; the operator's choice stays while the model does.
+    if (modelCode != batteryModel) {
+        batteryModel = modelCode;
+        (k7m ? ui->bigBatBox : ui->smallBatBox)->setChecked(true);
+    }
 }
 
 void MwTarn2RstBat::showEsn(const QString &hex)

@@ -41,6 +41,8 @@ private:
     Ui_MwTarn2RstBat *ui;
     bool resendVer = false;
     int modelCode = int(unknownModelCode);
+    // The model whose default battery size the battery boxes were last set to.
+    int batteryModel = int(unknownModelCode);
     int gnssEnable = 0;
     double firmware = 0.0;
 };

@@ -80,3 +80,24 @@ TEST_F(LiveCode, HexIdOfShortOrBadRecords)
     EXPECT_EQ(liveCodeHexId("FFFE2FCC9E8000C60000ZZ"), "993D00018C00000");
     EXPECT_EQ(liveCodeHexId(QString(22, QLatin1Char('0'))), "000000000000000");
 }
+
+TEST(LiveCodeRecord, WhatMayBeWritten)
+{
+    const QString longRecord = QStringLiteral("FFFE2F8E864841677FDFFBC7483783E0F66C00007B141226FFFFFF1234AA");
+    const struct {
+        QString text;
+        bool record;
+    } cases[] = {
+        {longRecord, true},                                 // long message: 60 digits
+        {longRecord.left(52), true},                        // short message: 52 digits
+        {longRecord.left(22), true},                        // the bytes that hold the ID
+        {longRecord.toLower(), true},
+        {longRecord.left(20), false},
+        {longRecord.left(59), false},                       // half a byte
+        {longRecord.left(56) + QStringLiteral("ZZ"), false},
+        {longRecord.left(56) + QStringLiteral(" 1"), false},
+        {QString(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isLiveCodeRecord(c.text), c.record) << qPrintable(c.text);
+}

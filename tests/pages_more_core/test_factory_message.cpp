@@ -65,6 +65,11 @@ TEST(FactoryMessage, RefusedInputs)
         {"Standard Location EPIRB SN", 232, 359, {"1024"}, BuildError::TacOutOfRange},
         {"Standard Location RLS EPIRB", 232, 359, {"999"}, BuildError::TacOutOfRange},
         {"Standard Location RLS EPIRB", 232, 359, {"2024"}, BuildError::TacOutOfRange},
+        // An RLS TAC field from 960 on would begin with 1111 and read as an RLS MMSI message.
+        {"Standard Location RLS EPIRB", 232, 359, {"1960"}, BuildError::TacOutOfRange},
+        {"Standard Location RLS EPIRB", 232, 359, {"2023"}, BuildError::TacOutOfRange},
+        {"Standard Location RLS ELT", 232, 359, {"2999"}, BuildError::TacOutOfRange},
+        {"Standard Location RLS PLB", 232, 359, {"3960"}, BuildError::TacOutOfRange},
         {"Orbitography", 232, 359, {"289"}, BuildError::UnknownProtocol},
     };
     for (const auto &c : cases) {
@@ -74,7 +79,20 @@ TEST(FactoryMessage, RefusedInputs)
             << c.protocol << " " << c.country << " " << qPrintable(c.tacs.join(';'));
         EXPECT_EQ(error, c.error) << c.protocol << " " << qPrintable(c.tacs.join(';'));
     }
-    EXPECT_EQ(defaultMessage(QStringLiteral("Standard Location RLS EPIRB"), 232, 359, {"2023"}).size(), 36);
+    // The highest RLS TACs taken, and a serial-number protocol's field keeps all ten bits.
+    for (const char *protocol : {"Standard Location RLS EPIRB", "Standard Location RLS ELT",
+                                 "Standard Location RLS PLB"}) {
+        const int base = QString(protocol).endsWith("EPIRB") ? 1000
+                       : QString(protocol).endsWith("ELT")   ? 2000
+                                                             : 3000;
+        const QString m = defaultMessage(QLatin1String(protocol), 232, 359,
+                                         {QString::number(base + 959)});
+        EXPECT_EQ(m.size(), 36) << protocol;
+        // Bits 43-46 (the TAC field's first four) are not all set.
+        const quint64 bits = m.mid(10, 2).toULongLong(nullptr, 16); // bits 41-48
+        EXPECT_NE((bits >> 2) & 0xF, 0xFu) << protocol;
+    }
+    EXPECT_EQ(defaultMessage(QStringLiteral("Standard Location EPIRB SN"), 232, 359, {"1023"}).size(), 36);
 }
 
 TEST(FactoryMessage, ProtocolChoiceAndIds)

@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(lineText(page, "csnSnText"), QString("123"));
         QCOMPARE(lineText(page, "hexIdText"), QString("1D0C9082CEFFBFF"));
         QVERIFY(child<QTextBrowser>(page, "textBrowser")->toPlainText().contains("Standard Location"));
-        QCOMPARE(lineText(page, "aisText"), QString());   // ais_enable met before the MMSI
+        QCOMPARE(lineText(page, "aisText"), QString("227008680")); // the MMSI in decimal
         QCOMPARE(lineText(page, "gnssText"), QString("Enable"));
         QCOMPARE(lineText(page, "gnssTestText"), QString("7"));
         QCOMPARE(lineText(page, "selfTestText"), QString("5"));
@@ -182,10 +182,32 @@ private slots:
         QVERIFY(child<QGroupBox>(page, "infoBox")->isEnabled());
         QVERIFY(child<QPushButton>(page, "resetButton")->isEnabled());
 
-        // The other brand of the Z number: its products.
+        // The other brand of the Z number: its products, also after the next view.
         brands->setCurrentText("Brisko");
         QCOMPARE(child<QComboBox>(page, "versionBox")->currentText(), QString("Brisko Corda Manual"));
         QVERIFY(!child<QCheckBox>(page, "autoBox")->isChecked());
+        show(fields(Beacon()));
+        QCOMPARE(brands->currentText(), QString("Brisko"));
+        QComboBox *products = child<QComboBox>(page, "versionBox");
+        QCOMPARE(products->currentText(), QString("Brisko Corda Manual"));
+        QCOMPARE(products->count(), 1);
+        brands->setCurrentText("Halvern");
+        QCOMPARE(products->currentText(), QString("Corda AIS Auto"));
+
+        // AIS: the MMSI in decimal whichever of the two parameters comes first; "Disable" off.
+        const struct { const char *first; const char *second; const char *enable; const char *shown; } ais[] = {
+            {"param/AIS/ais_enable", "param/AIS/MMSI", "01", "227008680"},
+            {"param/AIS/MMSI", "param/AIS/ais_enable", "01", "227008680"},
+            {"param/AIS/ais_enable", "param/AIS/MMSI", "00", "Disable"},
+            {"param/AIS/MMSI", "param/AIS/ais_enable", "00", "Disable"},
+        };
+        for (const auto &row : ais) {
+            auto value = [&row](const char *path) {
+                return QString(path).endsWith("MMSI") ? QString("0D87E0A8") : QString(row.enable);
+            };
+            show({field(row.first, value(row.first)), field(row.second, value(row.second))});
+            QCOMPARE(lineText(page, "aisText"), QString(row.shown));
+        }
 
         // GNSS: RLM option, no GNSS_Fitted, fitted 00 with GNSS on.
         Beacon plb;
@@ -295,16 +317,52 @@ private slots:
     {
         PromptRecorder prompts;
         QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
-        Beacon bad;
-        bad.liveCode = beaconLiveCode.left(58);
-        show(fields(bad));
-        emit host->mainWindow()->sigSetEnable(true);
-        child<QPushButton>(page, "progButton")->click();
+        // The beacon's value comes in whole bytes: too few of them to hold an ID.
+        for (const QString &liveCode : {beaconLiveCode.left(20), beaconLiveCode.left(2)}) {
+            Beacon bad;
+            bad.liveCode = liveCode;
+            show(fields(bad));
+            emit host->mainWindow()->sigSetEnable(true);
+            child<QPushButton>(page, "progButton")->click();
+        }
         emit host->mainWindow()->sigClearInfos();
         dealer()->slotProgBeacon();
         QCOMPARE(spy.count(), 0);
-        QCOMPARE(prompts.requests().size(), 2);
-        QCOMPARE(ULogSql().pcbSerialsByHexId(lineText(page, "hexIdText")), QStringList(""));
+        QCOMPARE(prompts.requests().size(), 3);
+        QCOMPARE(ULogSql().execQuery("SELECT count(*) FROM Programming"), QString("0"));
+    }
+
+    // The short message's record (52 digits) is programmed as the marine factory page does.
+    void programShortMessageRecord()
+    {
+        PromptRecorder prompts;
+        const QString shortMessage = QStringLiteral("FFFE2F4007200000000008000010");
+        QString record = shortMessage + liveCodeStamp("123");
+        record += liveCodeTrailer(record);
+        QCOMPARE(record.size(), 52);
+        Beacon b;
+        b.liveCode = record;
+        show(fields(b));
+        emit host->mainWindow()->sigSetEnable(true);
+        QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
+        child<QPushButton>(page, "progButton")->click();
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(writes(spy), QList<QStringList>({{"perm/LiveCode/code", record},
+                                                  {"product/GNSS_Fitted", "1"}}));
+        QCOMPARE(ULogSql().pcbSerialsByHexId(liveCodeHexId(record)), QStringList("123"));
+    }
+
+    // The log records the ID the written LiveCode carries, not what the hex-ID line holds.
+    void programRecordsWrittenId()
+    {
+        PromptRecorder prompts;
+        show(fields(Beacon()));
+        emit host->mainWindow()->sigSetEnable(true);
+        child<QLineEdit>(page, "hexIdText")->setText("HELLO WORLD ZZZ");
+        QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
+        child<QPushButton>(page, "progButton")->click();
+        QCOMPARE(writes(spy).value(0), QStringList({"perm/LiveCode/code", beaconLiveCode}));
+        QCOMPARE(ULogSql().execQuery("SELECT HexID FROM Programming"), QString("1D0C9082CEFFBFF"));
     }
 
     void generateWithoutCoderCountsAsCancelled()

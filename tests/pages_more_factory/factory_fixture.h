@@ -40,7 +40,8 @@ struct Beacon
     QString liveCode = sampleLiveCode;
 };
 
-// The beacon's parameters in the order of the NVRAM layout.
+// The beacon's parameters in the order of the shipped NVRAM layout ("param/AIS/ais_enable",
+// offset 108, before "param/AIS/MMSI", 109).
 inline QList<UNvField> fields(const Beacon &b)
 {
     QList<UNvField> list{field("product/beacon_model_code", b.model),
@@ -49,7 +50,7 @@ inline QList<UNvField> fields(const Beacon &b)
     if (!b.gnssFitted.isEmpty())
         list << field("product/GNSS_Fitted", b.gnssFitted);
     list << field("perm/LiveCode/code", b.liveCode) << field("param/VHF/gps_enable", "01")
-         << field("param/AIS/MMSI", "0D87E0A8") << field("param/AIS/ais_enable", "01")
+         << field("param/AIS/ais_enable", "01") << field("param/AIS/MMSI", "0D87E0A8")
          << field("param/GNSStest/longSelfTestCountLimit", "000A")
          << field("history/ProductLifeLog/TotalSystemTicks", "00041EAF")
          << field("history/ProductLifeLog/longSelfTestCount", "0003")

@@ -1,8 +1,9 @@
 // End to end: the page host against the beacon simulator, the private PostgreSQL ticket server
 // and the private CUPS server. The page takes a serial number from the pool, builds the default
-// hex ID, programs the beacon (the product's data file, which also carries identity values,
-// never replaces the identity written), records it locally and on the server, and prints the
-// box label and the factory record to the queue.
+// hex ID, programs an AIS product (the product's data file, which also carries identity values,
+// never replaces the identity written; the MMSI follows from the serial number), records it
+// locally and on the server, and prints the box label, with the MMSI, and the factory record
+// to the queue.
 #include "MainWindow.h"
 #include "PageHost.h"
 #include "PgTestServer.h"
@@ -19,12 +20,16 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace PagesMoreFixture;
 using namespace SessionTest;
 
 namespace {
 
 const QString sampleId = QStringLiteral("1D0C9082CEFFBFF");
+// EPIRB prefix, maker digits, the CSN's last four digits.
+const QString sampleMmsi = QStringLiteral("974120359");
 
 QString pdfText(const QString &pdf)
 {
@@ -51,7 +56,7 @@ private slots:
         QString error;
         // The simulator's sample beacon has the model code 0x8000.
         QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),
-            {{"Corda Auto", 0x8000, "Halvern", "EPIRB", "GNSS;121.5;AUTORELEASE", "289;290", 10,
+            {{"Corda AIS Auto", 0x8000, "Halvern", "EPIRB", "GNSS;AIS;121.5;AUTORELEASE", "289;290", 10,
               "Standard Location EPIRB SN", "CRD-2", "2510-0128-A", "CRD2", "Corda"}},
             &error),
             qPrintable(error));
@@ -79,7 +84,7 @@ private slots:
                      "1,product/esn,0x393939\r\n"
                      "1,perm/LiveCode/code,0x1234\r\n"
                      "1,perm/leoChan,0x0E\r\n"
-                     "1,param/AIS/ais_enable,0x00\r\n"));
+                     "1,param/AIS/ais_enable,0x01\r\n"));
     }
 
     void programAndPrint()
@@ -126,6 +131,14 @@ private slots:
         QCOMPARE(QString::fromLatin1(hex(sim->committedValue("product/beacon_model_code"))), QString("0080"));
         QCOMPARE(QString::fromLatin1(hex(sim->committedValue("product/pcb_ident"))), identFix);
         QTRY_COMPARE(lineText(page, "hexIdText"), sampleId);
+        const QList<UPromptRequest> asked = prompts.requests();
+        QVERIFY(std::any_of(asked.cbegin(), asked.cend(),
+                            [](const UPromptRequest &r) {
+                                return r.text == "Programmed Information"
+                                    && r.informativeText.contains("AIS Tx ID: " + sampleMmsi);
+                            }));
+        // The view read back from the beacon shows the MMSI written, in decimal.
+        QTRY_COMPARE(lineText(page, "aisText"), sampleMmsi);
 
         bool ok = false;
         QCOMPARE(pg.psql("beacons", "SELECT beaconid || '|' || hexid || '|' || ref || '|' || csn || '|' "
@@ -160,6 +173,9 @@ private slots:
         QCOMPARE(jobs.size(), 2);
         for (const QString &job : jobs)
             QVERIFY2(pdfText(job).contains(sampleId), qPrintable(pdfText(job)));
+        // One of them is the box label, which carries the AIS identity.
+        QVERIFY2(pdfText(jobs.at(0)).contains(sampleMmsi) || pdfText(jobs.at(1)).contains(sampleMmsi),
+                 qPrintable(pdfText(jobs.at(0)) + pdfText(jobs.at(1))));
         QCOMPARE(pg.psql("beacons", "SELECT count(*) FROM prog_records_new WHERE ref = 'Print'", &ok),
                  QString("1"));
         QVERIFY(!prompts.texts().contains("Server not reachable."));

@@ -273,7 +273,7 @@ private slots:
         QVERIFY(!combo("countryCodeBox")->isEnabled());
         QVERIFY(!child<QLineEdit>(page, "partNbText")->isEnabled());
         QCOMPARE(text("hexIdText"), sampleId);
-        QCOMPARE(text("aisText"), QString::number(0x0D87E0A8));
+        QCOMPARE(text("aisText"), QString("227008680"));
         QCOMPARE(text("gnssText"), QString("Enable"));
         QCOMPARE(text("gnssTestText"), QString("7"));
         QCOMPARE(text("selfTestText"), QString("5"));
@@ -318,7 +318,10 @@ private slots:
             {{field("product/GNSS_Fitted", "02"), field("param/VHF/gps_enable", "01")}, "gnssText", "\u26A0Error\u26A0"},
             {{field("product/beacon_model_code", "00A0"), field("product/GNSS_Fitted", "01"),
               field("param/VHF/gps_enable", "01")}, "gnssText", "RLS"},
-            {{field("param/AIS/ais_enable", "01"), field("param/AIS/MMSI", "0D87E0A8")}, "aisText", ""},
+            // The MMSI in decimal whichever of the two comes first; "Disable" when AIS is off.
+            {{field("param/AIS/ais_enable", "01"), field("param/AIS/MMSI", "0D87E0A8")}, "aisText", "227008680"},
+            {{field("param/AIS/MMSI", "0D87E0A8"), field("param/AIS/ais_enable", "01")}, "aisText", "227008680"},
+            {{field("param/AIS/ais_enable", "00"), field("param/AIS/MMSI", "0D87E0A8")}, "aisText", "Disable"},
             {{field("param/AIS/MMSI", "0D87E0A8"), field("param/AIS/ais_enable", "00")}, "aisText", "Disable"},
             {{field("history/ProductLifeLog/TotalSystemTicks", "00041EB0")}, "prodActiveText", "1h0mn"},
         };
@@ -335,10 +338,13 @@ private slots:
         show({});
         QVERIFY(child<QGroupBox>(page, "infoBox")->isEnabled());
         QCOMPARE(sent.count(), 1);
-        // Nothing to reset or program without a serial number (and no server to give one).
-        QVERIFY(!button("resetButton")->isEnabled());
+        // Nothing to program or print without a serial number (and no server to give one);
+        // a history reset needs none.
+        QVERIFY(button("resetButton")->isEnabled());
         enable();
         QVERIFY(!button("progButton")->isEnabled());
+        QVERIFY(!button("printButton")->isEnabled());
+        QVERIFY(button("resetButton")->isEnabled());
         emit host->mainWindow()->sigClearInfos();
         show(fields(Beacon()));
         QVERIFY(button("resetButton")->isEnabled());

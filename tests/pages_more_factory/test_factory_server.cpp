@@ -46,9 +46,10 @@ class TestFactoryServer : public QObject
         return button("progButton")->isEnabled() && button("resetButton")->isEnabled()
             && button("printButton")->isEnabled();
     }
+    // Program and Print off while the serial number is unsettled; a history reset needs none.
     bool operationsDisabled()
     {
-        return !button("progButton")->isEnabled() && !button("resetButton")->isEnabled()
+        return !button("progButton")->isEnabled() && button("resetButton")->isEnabled()
             && !button("printButton")->isEnabled();
     }
 
@@ -174,7 +175,7 @@ private slots:
         QCOMPARE(page->esnText(), QString("000360-0031"));
         QVERIFY(operationsEnabled());
 
-        // The pool is empty: the fields keep their values, nothing is enabled.
+        // The pool is empty: the fields keep their values, Program and Print stay off.
         connectBeacon("0012347", "");
         QCOMPARE(text("csnSnText"), QString());
         QCOMPARE(page->esnText(), QString());
@@ -193,7 +194,7 @@ private slots:
         QCOMPARE(countWithText("CSN ERROR"), 5);
         QVERIFY(operationsDisabled());
 
-        // The server lost during the check: nothing enabled, the server tested again.
+        // The server lost during the check: Program and Print off, the server tested again.
         prompts->setYesNo(QMessageBox::No);
         QVERIFY(pg.pause());
         connectBeacon("0012349", "");

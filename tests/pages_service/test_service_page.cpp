@@ -158,6 +158,32 @@ private slots:
         QCOMPARE(h.resetWrites(), QStringList({"reset", "write:" + kLimitPath + "=562"}));
     }
 
+    // The operator's battery choice stays through further lists of the same model (each
+    // write, each read sends one); a clear brings back the model's default.
+    void batteryChoiceKept()
+    {
+        const struct { const char *code; const char *chosen; const char *limit; const char *defaultLimit; } rows[] = {
+            {"8000", "bigBatBox", "fe0", "562"},   // T-60, Large chosen
+            {"8001", "smallBatBox", "18d", "8c4"}, // K7M, Small chosen
+        };
+        for (const auto &row : rows) {
+            Host h;
+            h.answers << QStringLiteral("2.05");
+            const QList<UNvField> list{field(QStringLiteral("product/beacon_model_code"), row.code)};
+            h.page.slotSetInformations(list);
+            h.page.slotSetEnable(true);
+            h.child<QRadioButton>(row.chosen)->click();
+            for (int read = 0; read < 2; ++read) {
+                h.page.slotSetInformations(list);
+                QVERIFY2(h.child<QRadioButton>(row.chosen)->isChecked(), row.code);
+                QCOMPARE(h.resetWrites(), QStringList({"reset", "write:" + kLimitPath + "=" + row.limit}));
+            }
+            h.page.slotClear();
+            h.page.slotSetInformations(list);
+            QCOMPARE(h.resetWrites(), QStringList({"reset", "write:" + kLimitPath + "=" + row.defaultLimit}));
+        }
+    }
+
     void identityAndCounters_data()
     {
         QTest::addColumn<QString>("ticks");

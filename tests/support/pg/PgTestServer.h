@@ -13,6 +13,7 @@
 //   }
 //   pg.psql("ticket_machine", "SELECT count(*) FROM halvern_z128 WHERE beaconid IS NULL");
 //   pg.pause(); ... pg.resume();                                   // server stopped meanwhile
+//   pg.freeze(); ... pg.thaw();                                    // server hung meanwhile
 //   pg.log();                                                      // every statement it ran
 //
 // The server stops and its folder goes when the object goes. Starting takes about 1.5 s:
@@ -106,6 +107,10 @@ public:
     // Stops the server, keeping its cluster; resume() starts it again on the same port.
     bool pause() { return script({QStringLiteral("pause"), m_dir}); }
     bool resume() { return script({QStringLiteral("resume"), m_dir}); }
+    // Suspends the server's processes: connections stay open and nothing answers; thaw() lets
+    // them run again.
+    bool freeze() { return script({QStringLiteral("freeze"), m_dir}); }
+    bool thaw() { return script({QStringLiteral("thaw"), m_dir}); }
 
     void stop()
     {

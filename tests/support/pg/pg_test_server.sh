@@ -12,6 +12,9 @@
 #                                          vsr             dbo.tarn2_ticket_machine
 #   pg_test_server.sh pause DIR          stop the server, keep the cluster
 #   pg_test_server.sh resume DIR         start it again on the same port
+#   pg_test_server.sh freeze DIR         suspend the server's processes (SIGSTOP): connections
+#                                        stay open and nothing answers, as with a hung server
+#   pg_test_server.sh thaw DIR           let them run again (SIGCONT)
 #   pg_test_server.sh psql DIR DB ARGS   run psql as the cluster's administrator on DB
 #   pg_test_server.sh stop DIR           stop the server and remove DIR
 #
@@ -26,7 +29,7 @@
 # As root, initdb, pg_ctl and psql run as the postgres user.
 set -euo pipefail
 
-usage() { sed -n '2,28p' "$0" >&2; exit 2; }
+usage() { sed -n '2,29p' "$0" >&2; exit 2; }
 [ $# -ge 2 ] || usage
 cmd=$1
 dir=$2
@@ -188,6 +191,12 @@ pause)
 resume)
   start_server
   ;;
+freeze | thaw)
+  # The postmaster (first line of postmaster.pid) and its children, by process id.
+  main=$(as_owner head -n 1 "$dir/data/postmaster.pid")
+  signal=$([ "$cmd" = freeze ] && echo STOP || echo CONT)
+  kill -s "$signal" "$main" $(pgrep -P "$main")
+  ;;
 psql)
   [ $# -ge 1 ] || usage
   db=$1
@@ -196,6 +205,7 @@ psql)
   ;;
 stop)
   if [ -d "$dir/data" ]; then
+    bash "$0" thaw "$dir" 2>/dev/null || true
     as_owner "$pg_bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
   fi
   rm -rf "$dir"

@@ -1,0 +1,318 @@
+// Every statement of both ticket wrappers answers within its limit, as a failure with the
+// caller's flag cleared, when the server stops answering (its processes suspended) and when
+// another session holds a lock on the table. What ran out leaves nothing written, and the
+// connection serves again once the server answers.
+#include "PgTestServer.h"
+#include "UBoundedStatement.h"
+#include "UTicketBri.h"
+#include "UTicketSql.h"
+#include "qt_test_env.h"
+
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr int statementLimitMs = 1500;
+// A hold the test has not ended after this long is ended for it, so that a call that waits
+// without end fails the test instead of hanging it.
+constexpr int safetyMs = 45000;
+const QString lockerName = QStringLiteral("vessora_lock");
+
+enum class HoldKind { Frozen, Locked };
+
+// The server held: its processes suspended, or a table locked by another session.
+class Hold
+{
+public:
+    Hold(VessoraPg::TestServer &pg, HoldKind kind, const QString &database, const QString &table)
+        : m_pg(pg), m_kind(kind), m_database(database), m_table(table)
+    {
+    }
+    ~Hold() { release(); }
+
+    bool start()
+    {
+        if (m_kind == HoldKind::Frozen) {
+            if (!m_pg.freeze())
+                return false;
+        } else if (!lockTable()) {
+            return false;
+        }
+        m_held = true;
+        m_safety = std::thread([this] { safetyRelease(); });
+        return true;
+    }
+
+    void release()
+    {
+        if (!m_held)
+            return;
+        m_held = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_ended = true;
+        }
+        m_wake.notify_all();
+        m_safety.join();
+        if (m_kind == HoldKind::Frozen) {
+            m_pg.thaw();
+            return;
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::database(lockerName, false);
+            db.rollback();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(lockerName);
+    }
+
+    // Whether the safety release ended the hold (a call waited until then).
+    bool endedBySafety() const { return m_fired; }
+
+private:
+    bool lockTable()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), lockerName);
+        db.setHostName(QStringLiteral("127.0.0.1"));
+        db.setPort(m_pg.port());
+        db.setUserName(m_pg.user());
+        db.setPassword(m_pg.password());
+        db.setDatabaseName(m_database);
+        db.setConnectOptions(QStringLiteral("application_name=") + lockerName);
+        if (!db.open() || !db.transaction())
+            return false;
+        return QSqlQuery(db).exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(m_table));
+    }
+
+    // On its own thread: ends the hold after the safety time unless the test ended it.
+    void safetyRelease()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_wake.wait_for(lock, std::chrono::milliseconds(safetyMs), [this] { return m_ended; }))
+            return;
+        m_fired = true;
+        lock.unlock();
+        const QString script = QStringLiteral(VESSORA_PG_TEST_SERVER_SCRIPT);
+        if (m_kind == HoldKind::Frozen) {
+            QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("thaw"), m_pg.dir()});
+        } else {
+            QProcess::execute(QStringLiteral("bash"),
+                              {script, QStringLiteral("psql"), m_pg.dir(), m_database,
+                               QStringLiteral("-c"),
+                               QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                              "pg_stat_activity WHERE application_name = '%1'")
+                                   .arg(lockerName)});
+        }
+    }
+
+    VessoraPg::TestServer &m_pg;
+    const HoldKind m_kind;
+    const QString m_database;
+    const QString m_table;
+    bool m_held = false;
+    std::thread m_safety;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_ended = false;
+    std::atomic<bool> m_fired{false};
+};
+
+QStringList progRecord(const QString &beaconId)
+{
+    return {beaconId, "9A2A4E3B2F00001", "Halvern Corda AIS Auto", "REF-1", "12/2036", "71",
+            "B-77", "10", "2510-0128-A", "2026", "Standard Location", "232", "2.05"};
+}
+
+QStringList ticket(const QString &hardware)
+{
+    return {"42", "1030-8001", "103", "2.05", hardware, "251213", "9A2A4E3B2F00001", "K7M",
+            "Small", "400-800", "406040", "121500"};
+}
+
+// One call of a wrapper: its connection, the database and table it works on, what it does
+// with the flag, and the count of rows it would write (0 when it writes none).
+struct Call
+{
+    QString connection;
+    QString database;
+    QString table;
+    std::function<QString(bool *ok)> run;
+    QString writtenQuery; // counts the rows the call would write; empty for a reading call
+};
+
+const QString pgConnection = QStringLiteral("Ticket_Connection");
+const QString odbcConnection = QStringLiteral("Ticket_Brisko");
+const QString pool = QStringLiteral("public.halvern_z7");
+const QString records = QStringLiteral("public.prog_records_new");
+const QString tickets = QStringLiteral("dbo.tarn2_ticket_machine");
+
+// Moves the PostgreSQL connection to the database without a statement.
+void pgOnDatabase(const QString &database)
+{
+    UTicketSql sql;
+    bool ok = true;
+    if (QSqlDatabase::database(pgConnection, false).databaseName() != database)
+        sql.switchDatabase(&ok);
+}
+
+QMap<QString, Call> calls()
+{
+    QMap<QString, Call> all;
+    all["findCsn"] = {pgConnection, "ticket_machine", pool,
+                      [](bool *ok) { return UTicketSql().findCsn("PCB-OLD", 7, ok); }, QString()};
+    all["allocateCsn"] = {pgConnection, "ticket_machine", pool,
+                          [](bool *ok) { return UTicketSql().allocateCsn("PCB-LATE", 7, ok); },
+                          "SELECT count(*) FROM halvern_z7 WHERE beaconid = 'PCB-LATE'"};
+    all["addProgRecord"] = {pgConnection, "beacons", records,
+                            [](bool *ok) {
+                                UTicketSql().addProgRecord(progRecord("PCB-LATE"), ok);
+                                return QString();
+                            },
+                            "SELECT count(*) FROM prog_records_new WHERE beaconid = 'PCB-LATE'"};
+    all["pg execQuery"] = {pgConnection, "ticket_machine", pool,
+                           [](bool *ok) {
+                               return UTicketSql().execQuery("SELECT count(*) FROM halvern_z7", ok);
+                           },
+                           QString()};
+    all["ticketsByHexId"] = {odbcConnection, "vsr", tickets,
+                             [](bool *ok) {
+                                 return UTicketBri().ticketsByHexId("TARN2", "9A2A4E3B2F00001", ok)
+                                     .join('\n');
+                             },
+                             QString()};
+    all["ticketsByHardware"] = {odbcConnection, "vsr", tickets,
+                                [](bool *ok) {
+                                    return UTicketBri().ticketsByHardware("TARN2", "HW-1", ok)
+                                        .join('\n');
+                                },
+                                QString()};
+    all["ticketsBySerialTac"] = {odbcConnection, "vsr", tickets,
+                                 [](bool *ok) {
+                                     return UTicketBri().ticketsBySerialTac("TARN2", "42", "103", ok)
+                                         .join('\n');
+                                 },
+                                 QString()};
+    all["insertTicket"] = {odbcConnection, "vsr", tickets,
+                           [](bool *ok) {
+                               UTicketBri().insertTicket(ticket("HW-LATE"), "TARN2", ok);
+                               return QString();
+                           },
+                           "SELECT count(*) FROM dbo.tarn2_ticket_machine WHERE hardware = 'HW-LATE'"};
+    return all;
+}
+
+}
+
+class TestTicketBounds : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+    VessoraPg::TestServer pg;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(env.setUp());
+        QVERIFY2(pg.start(), qPrintable(pg.lastError()));
+        QVERIFY(pg.writeSiteSettings(env.machineDir()));
+        bool ok = false;
+        pg.psql("ticket_machine",
+                "CREATE TABLE public.halvern_z7 (id integer PRIMARY KEY, beaconid text, "
+                "date_taken timestamp DEFAULT now(), changed_by text, ref text);"
+                "INSERT INTO halvern_z7 (id) SELECT generate_series(1, 20);"
+                "UPDATE halvern_z7 SET beaconid = 'PCB-OLD' WHERE id = 1;"
+                "ALTER TABLE halvern_z7 OWNER TO " + pg.user(),
+                &ok);
+        QVERIFY2(ok, qPrintable(pg.lastError()));
+        records::setStatementLimitMs(statementLimitMs);
+    }
+
+    void bounded_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("call");
+        for (const QString &name : calls().keys()) {
+            QTest::newRow(qPrintable("server hung, " + name)) << int(HoldKind::Frozen) << name;
+            QTest::newRow(qPrintable("table locked, " + name)) << int(HoldKind::Locked) << name;
+        }
+    }
+
+    void bounded()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, call);
+        const Call c = calls().value(call);
+        VessoraQtTest::ModalAnswerer answerer; // the ODBC wrapper's "Warning" boxes
+
+        // The connection open and on the call's database, so that the call itself waits.
+        bool ok = true;
+        if (c.connection == pgConnection)
+            pgOnDatabase(c.database);
+        c.run(&ok);
+        QVERIFY2(ok, "the call fails on an answering server");
+        const QString written = c.writtenQuery.isEmpty() ? QString() : pg.psql(c.database, c.writtenQuery);
+
+        {
+            Hold hold(pg, HoldKind(kind), c.database, c.table);
+            QVERIFY(hold.start());
+            ok = true;
+            const QString answer = c.run(&ok);
+            QVERIFY2(!hold.endedBySafety(), "the call waited until the server answered again");
+            QVERIFY(!ok);
+            QCOMPARE(answer, QString());
+        }
+
+        // Once the server answers, what ran out has ended without writing anything, and the
+        // connection serves again.
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(c.connection), 60000);
+        if (!c.writtenQuery.isEmpty())
+            QCOMPARE(pg.psql(c.database, c.writtenQuery), written);
+        ok = true;
+        c.run(&ok);
+        QVERIFY(ok);
+        if (!c.writtenQuery.isEmpty())
+            QCOMPARE(pg.psql(c.database, c.writtenQuery).toInt(), written.toInt() + 1);
+    }
+
+    // While a statement that ran out still holds the connection, the next calls answer at
+    // once and the server test reports it unreachable.
+    void busyConnectionAnswersAtOnce()
+    {
+        bool ok = true;
+        pgOnDatabase("ticket_machine");
+        UTicketSql sql;
+        QVERIFY(UTicketSql::testConnection());
+        QVERIFY(pg.freeze());
+        QCOMPARE(sql.findCsn("PCB-OLD", 7, &ok), QString());
+        QVERIFY(!ok);
+        QVERIFY(records::connectionBusy(pgConnection));
+        QVERIFY(!UTicketSql::testConnection());
+        ok = true;
+        QCOMPARE(sql.findCsn("PCB-OLD", 7, &ok), QString());
+        QVERIFY(!ok);
+        ok = true;
+        QVERIFY(!sql.switchDatabase(&ok));
+        QVERIFY(!ok);
+        QCOMPARE(QSqlDatabase::database(pgConnection, false).databaseName(),
+                 QStringLiteral("ticket_machine"));
+        QVERIFY(pg.thaw());
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(pgConnection), 60000);
+        QVERIFY(UTicketSql::testConnection());
+        ok = true;
+        QCOMPARE(sql.findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
+        QVERIFY(ok);
+    }
+};
+
+QTEST_MAIN(TestTicketBounds)
+#include "test_ticket_bounds.moc"
