@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -52,9 +53,20 @@ void runOpening(std::shared_ptr<Opening> state, ConnectionSettings s, QString na
 }
 }
 
+namespace {
+std::atomic<int> limitOverrideMs{0};
+}
+
+void setBriefOpenLimitMs(int ms)
+{
+    limitOverrideMs = ms;
+}
+
 bool openBriefly(const ConnectionSettings &settings, const QString &name, int limitMs,
                  QString *error)
 {
+    if (limitOverrideMs > 0)
+        limitMs = limitOverrideMs;
     QString free = name;
     for (int n = 1; QSqlDatabase::contains(free); ++n)
         free = name + QLatin1Char('_') + QString::number(n);

@@ -25,6 +25,10 @@ struct ConnectionSettings
 bool openBriefly(const ConnectionSettings &settings, const QString &name, int limitMs,
                  QString *error);
 
+// For tests on a loaded machine: a limit (ms) used in place of every caller's own; 0 or less
+// restores the callers' limits.
+void setBriefOpenLimitMs(int ms);
+
 }
 
 #endif

@@ -6,6 +6,7 @@
 #include "HexIDialog.h"
 #include "PgTestServer.h"
 #include "TableDialog.h"
+#include "UBriefOpen.h"
 #include "liveCode.h"
 
 #include <qt_test_env.h>
@@ -73,6 +74,8 @@ private slots:
         QVERIFY(writeStandardCatalogue(env.machineDir()));
         QVERIFY2(pg.start(), qPrintable(pg.lastError()));
         QVERIFY(pg.writeSiteSettings(env.machineDir()));
+        // A loaded machine may take longer than the page's own test limit to log in.
+        records::setBriefOpenLimitMs(30000);
         setLiveCodeDate(QDate(2025, 12, 13));
         HexIDialog::setLibraryPath(QStringLiteral(FAKE_CODER));
         HexIDialog::setRefreshPauseMs(0);

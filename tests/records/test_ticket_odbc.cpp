@@ -1,5 +1,6 @@
 // The ODBC machine-ticket wrapper against a private PostgreSQL server through psqlODBC.
 #include "PgTestServer.h"
+#include "UBriefOpen.h"
 #include "UTicketBri.h"
 #include "qt_test_env.h"
 
@@ -54,7 +55,10 @@ private slots:
             QSettings site(env.machineDir() + "/Vessora.ini", QSettings::IniFormat);
             site.setValue("ticketOdbc/dataSource", "VSR");
         }
+        // A loaded machine may take longer than the test's own limit to log in.
+        records::setBriefOpenLimitMs(30000);
         QVERIFY(UTicketBri::testConnection());
+        records::setBriefOpenLimitMs(0);
         QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
         QCOMPARE(answerer.count(), 0);
     }

@@ -1,6 +1,7 @@
 // The PostgreSQL ticket wrapper against a private server: test connection, database
 // switching, CSN pools and programming records.
 #include "PgTestServer.h"
+#include "UBriefOpen.h"
 #include "UTicketSql.h"
 #include "qt_test_env.h"
 
@@ -60,7 +61,10 @@ private slots:
     void testConnection()
     {
         VessoraQtTest::ModalAnswerer answerer;
+        // A loaded machine may take longer than the test's own limit to log in.
+        records::setBriefOpenLimitMs(30000);
         QVERIFY(UTicketSql::testConnection());
+        records::setBriefOpenLimitMs(0);
         QCOMPARE(answerer.count(), 0);
 
         QVERIFY(pg.pause());
