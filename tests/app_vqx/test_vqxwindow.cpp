@@ -307,6 +307,86 @@ private slots:
         QCOMPARE(sim->committedValue("perm/leoChan"), bytes({0x0D}));
     }
 
+    // Text in a value cell of the tree that is no number of the field's kind, typed as an
+    // operator does and ended by a click on Write Item (which takes the focus from the editor)
+    // or by Enter: a box says why, the cell shows its value again and nothing is written.
+    void treeRefusesTextThatIsNoNumber()
+    {
+        QVERIFY(connectBeacon());
+        QTreeWidget *tree = page()->findChild<QTreeWidget *>("treeData");
+        QPushButton *write = button(page(), "writeButton");
+        Answers answers;
+        QTreeWidgetItem *leo = treeItem("perm/leoChan");    // uint8_t, 0x0D
+        QTreeWidgetItem *mmsi = treeItem("param/AIS/MMSI"); // uint32_t
+        QVERIFY(leo && mmsi);
+        const QString mmsiHex = mmsi->text(NvColBufferHex);
+        const QString mmsiDec = mmsi->text(NvColBufferDec);
+        enum End { ClickWrite, PressEnter };
+        struct Case {
+            QTreeWidgetItem *item;
+            int column;
+            QString typed;
+            End end;
+            QString hex;
+            QString dec;
+        };
+        const QList<Case> cases = {
+            {leo, NvColBufferDec, "abc", ClickWrite, "0x0D", "13"},
+            {leo, NvColBufferHex, "xyz", ClickWrite, "0x0D", "13"},
+            {leo, NvColBufferDec, "300", ClickWrite, "0x0D", "13"},
+            {leo, NvColBufferDec, "abc", PressEnter, "0x0D", "13"},
+            {mmsi, NvColBufferDec, "4294967296", ClickWrite, mmsiHex, mmsiDec},
+            {mmsi, NvColBufferHex, "0x1FFFFFFFF", PressEnter, mmsiHex, mmsiDec},
+        };
+        // Opens the cell's editor, types `text` and ends the edit; false when no editor opened.
+        auto typeInto = [&](QTreeWidgetItem *item, int column, const QString &text, End end) {
+            page()->slotSetEnable(true);
+            window->activateWindow(); // again after a box
+            if (!QTest::qWaitForWindowActive(window.get()))
+                return false;
+            tree->setFocus();
+            tree->scrollToItem(item);
+            tree->setCurrentItem(item, column);
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+            tree->editItem(item, column);
+            QLineEdit *editor = nullptr;
+            for (QLineEdit *e : tree->viewport()->findChildren<QLineEdit *>())
+                if (e->isVisible())
+                    editor = e; // the ones closed before are hidden until they go
+            if (!editor || !editor->hasFocus())
+                return false;
+            editor->selectAll();
+            QTest::keyClicks(editor, text);
+            if (end == PressEnter)
+                QTest::keyClick(editor, Qt::Key_Return);
+            else
+                QTest::mouseClick(write, Qt::LeftButton);
+            return true;
+        };
+        for (const Case &c : cases) {
+            const QString tag = c.item->text(NvColFullName) + " " + c.typed;
+            const int writes = sim->counters().framesWrite;
+            const int boxes = answers.boxTexts.size();
+            QVERIFY2(typeInto(c.item, c.column, c.typed, c.end), qPrintable(tag));
+            QTRY_COMPARE(answers.boxTexts.size(), boxes + 1);
+            QVERIFY2(answers.boxTexts.last().contains("\"" + c.typed + "\""),
+                     qPrintable(answers.boxTexts.last()));
+            QCOMPARE(c.item->text(NvColBufferHex), c.hex);
+            QCOMPARE(c.item->text(NvColBufferDec), c.dec);
+            QVERIFY2(idle(window.get()), qPrintable(tag + ": " + shown(window.get())));
+            QCOMPARE(sim->counters().framesWrite, writes);
+            QCOMPARE(shown(window.get()), QStringLiteral("Connection Done"));
+        }
+        QCOMPARE(sim->committedValue("perm/leoChan"), bytes({0x0D}));
+
+        // A number the field holds goes the same road to the beacon.
+        QVERIFY(typeInto(leo, NvColBufferDec, "20", ClickWrite));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()) && shown(window.get()) == "Read Done", kWaitMs);
+        QCOMPARE(sim->committedValue("perm/leoChan"), bytes({0x14}));
+        QCOMPARE(leo->text(NvColBeaconHex), QStringLiteral("0x14"));
+        QCOMPARE(answers.boxTexts.size(), cases.size());
+    }
+
     // The reference files shipped for the sample beacon's model: Verify finds the one value
     // that differs, and each reset restores its group so that its own check and then Verify pass.
     void shippedReferencesVerifyAndResets()
