@@ -208,6 +208,15 @@ void MainWindow::showText(const QString &text)
     ui->textBrowser->append(text);
 }
 
+void MainWindow::showErrorText(const QString &text)
+{
+    const QColor previous = ui->textBrowser->textColor();
+    ui->textBrowser->clear();
+    ui->textBrowser->setTextColor(Qt::red);
+    ui->textBrowser->append(text);
+    ui->textBrowser->setTextColor(previous);
+}
+
 void MainWindow::insertText(const QString &text)
 {
     ui->textBrowser->insertPlainText(text);

@@ -122,6 +122,8 @@ protected:
 
     // Clears the text box and shows `text` as its only line.
     void showText(const QString &text);
+    // The same in red.
+    void showErrorText(const QString &text);
     // Adds `text` to the current line of the text box.
     void insertText(const QString &text);
     void setProgress(int value, const char *colour);

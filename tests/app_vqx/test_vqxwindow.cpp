@@ -289,11 +289,11 @@ private slots:
         QCOMPARE(barColour(window.get()), QStringLiteral("orange"));
         QCOMPARE(field(window.get(), "perm/leoChan").bufferValue(), QStringLiteral("0D"));
 
-        // No version at all: the line is added below what the box shows.
+        // No version at all: the failure takes the place of what the box showed.
         QVERIFY(writeFile("noversion.vqx", "1,perm/leoChan,0x01\r\n"));
         QMetaObject::invokeMethod(window.get(), "slotImportButton", Q_ARG(QString, "noversion.vqx"));
-        QCOMPARE(shown(window.get()),
-                 QStringLiteral("Wrong configuration file or missing NvRam version\nMissing NvRam version"));
+        QCOMPARE(shown(window.get()), QStringLiteral("Missing NvRam version"));
+        QCOMPARE(barColour(window.get()), QStringLiteral("orange"));
 
         // CR LF lines, through the production page's road (the slot with a file name).
         QVERIFY(writeFile("crlf.vqx", "1,product/nvram_layout_version,0x0038\r\n1,perm/leoChan,0x02\r\n"
@@ -305,6 +305,61 @@ private slots:
         QCOMPARE(treeItem("perm/leoChan")->text(NvColBufferHex), QStringLiteral("0x02"));
         // Nothing went to the beacon.
         QCOMPARE(sim->committedValue("perm/leoChan"), bytes({0x0D}));
+
+        // After a write that went well, a file without a version: neither "Write Done" nor the
+        // green bar stays.
+        button(window.get(), "writeAllButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()) && shown(window.get()) == "Write Done", kWaitMs);
+        QCOMPARE(barColour(window.get()), QStringLiteral("green"));
+        QMetaObject::invokeMethod(window.get(), "slotImportButton", Q_ARG(QString, "noversion.vqx"));
+        QCOMPARE(shown(window.get()), QStringLiteral("Missing NvRam version"));
+        QCOMPARE(barColour(window.get()), QStringLiteral("orange"));
+        QCOMPARE(field(window.get(), "perm/leoChan").bufferValue(), QStringLiteral("02"));
+    }
+
+    // A name without an extension is saved with ".vqx", so that the Import dialog's filter
+    // shows it; a name with an extension, or an existing file chosen as it is, keeps its name.
+    void exportAddsDataExtension()
+    {
+        QVERIFY(connectBeacon());
+        const QString folder = env.work() + "/named";
+        QVERIFY(QDir().mkpath(folder));
+        Answers answers;
+        auto exportAs = [&](const QString &name) {
+            window->findChild<QTextBrowser *>("textBrowser")->clear();
+            answers.fileForDialog = folder + "/" + name;
+            button(window.get(), "exportButton")->click();
+            return QTest::qWaitFor([&] { return shown(window.get()) == "Export Complete"; }, kWaitMs);
+        };
+
+        QVERIFY(exportAs("beacon"));
+        QVERIFY(!QFile::exists(folder + "/beacon"));
+        QVERIFY(readFile(folder + "/beacon.vqx").contains("1,perm/leoChan,0x0D\n"));
+        QCOMPARE(QDir(folder).entryList({"*.vqx"}, QDir::Files), QStringList({"beacon.vqx"}));
+        QVERIFY(answers.boxTexts.isEmpty());
+
+        // The same name again: asked before the file with the extension is replaced.
+        sim->setValue("perm/leoChan", bytes({0x21}));
+        button(window.get(), "readAllButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()) && shown(window.get()) == "Read Done", kWaitMs);
+        QVERIFY(exportAs("beacon"));
+        QCOMPARE(answers.boxTexts,
+                 QStringList({"beacon.vqx already exists.\nDo you want to replace it?"}));
+        QVERIFY(readFile(folder + "/beacon.vqx").contains("1,perm/leoChan,0x21\n"));
+        QVERIFY(!QFile::exists(folder + "/beacon"));
+
+        // Through Import's own dialog, by the name it lists.
+        answers.fileForDialog = folder + "/beacon.vqx";
+        button(window.get(), "importButton")->click();
+        QTRY_COMPARE(shown(window.get()), QStringLiteral("Import Complete"));
+
+        QVERIFY(exportAs("beacon.txt"));
+        QVERIFY(readFile(folder + "/beacon.txt").contains("1,perm/leoChan,0x21\n"));
+        QVERIFY(!QFile::exists(folder + "/beacon.txt.vqx"));
+        QVERIFY(writeFile(folder + "/kept", "old"));
+        QVERIFY(exportAs("kept"));
+        QVERIFY(readFile(folder + "/kept").contains("1,perm/leoChan,0x21\n"));
+        QVERIFY(!QFile::exists(folder + "/kept.vqx"));
     }
 
     // Text in a value cell of the tree that is no number of the field's kind, typed as an
