@@ -105,6 +105,10 @@ protected:
     // The connection's port went away (device unplugged or gone): the session ends with a red
     // line and the next Connect builds a new connection object.
     void onPortLost();
+    // A connection attempt that nothing answered: says whether the pen answered on the port.
+    void showNoAnswer();
+    // The port on which a beacon answered becomes the one the serial settings dialog offers.
+    void rememberConnectedPort();
     void onCommandComplete();
     void layoutStep();
 
@@ -188,6 +192,7 @@ private:
     bool noPortInCall;            // ... and it was eBCN_NO_PORT
     int blockRefusals;            // refusals of the block being read
     QTimer *portWatch = nullptr;  // looks for the connection's device while a session runs
+    QString penAnsweredOn;        // port whose pen answered the last pen step (empty: none)
 };
 
 #endif
