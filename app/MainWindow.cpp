@@ -321,10 +321,12 @@ void MainWindow::showNoAnswer()
     const QString device = devicePathForPortName(port);
     const QString where = device == port ? port : QStringLiteral("%1 (%2)").arg(port, device);
     if (!port.isEmpty() && port == penAnsweredOn)
-        showErrorText(QStringLiteral("Beacon Disconnected: the pen on %1 answered, the beacon did not")
-                          .arg(where));
+        showErrorText(
+            QStringLiteral("Beacon Disconnected: the pen on %1 answered, the beacon did not")
+                .arg(where));
     else
-        showErrorText(QStringLiteral("Beacon Disconnected: the pen did not answer on %1").arg(where));
+        showErrorText(
+            QStringLiteral("Beacon Disconnected: the pen did not answer on %1").arg(where));
     setProgress(100, "red");
 }
 

@@ -264,12 +264,13 @@ void MwTreeTab::slotUpdateVal(QTreeWidgetItem *item, int column)
             if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
                 t.remove(0, 2);
             setValueCell(item, NvColBufferDec, hexToDecimalText(t));
-            setValueCell(item, NvColBufferHex, QStringLiteral("0x") + padForType(t, type).toUpper());
+            setValueCell(item, NvColBufferHex,
+                         QStringLiteral("0x") + padForType(t, type).toUpper());
         }
     } else if (type != QLatin1String("char")) {
         if (!NvCellInput::isDecimalFor(typed, type, isArray)) {
-            refuseEdit(item, column,
-                       NvCellInput::decimalRefusal(typed, item->text(NvColFullName), type, isArray));
+            refuseEdit(item, column, NvCellInput::decimalRefusal(typed, item->text(NvColFullName),
+                                                                 type, isArray));
         } else {
             item->setData(NvColBufferDec, kAcceptedTextRole, typed);
             setValueCell(item, NvColBufferHex, padForType(decimalToHexText(typed.trimmed()), type));
