@@ -70,6 +70,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     userPrefLines.clear();
     loadUserPrefs();
+    SettingsDialog::setLastConnectedPort(readUserPref(QStringLiteral("LastComPort")));
     QDir().mkpath(UConfigPaths::userDir());
 
     setupTabs();
@@ -171,6 +172,10 @@ void MainWindow::connectSignals()
     // Status reports of the link library: queued into the GUI thread from its worker,
     // direct when they come from inside a call made here.
     connect(this, &MainWindow::sigTorvikCallback, this, &MainWindow::slotTorvikManagement);
+    connect(this, &MainWindow::sigTorvikCallback, this, [this](eBCN_Status status) {
+        if (status == eBCN_CONNECTED)
+            rememberConnectedPort();
+    });
 
     emit sigUserPrefs(userPrefLines);
 }
@@ -206,6 +211,15 @@ void MainWindow::showText(const QString &text)
 {
     ui->textBrowser->clear();
     ui->textBrowser->append(text);
+}
+
+void MainWindow::showErrorText(const QString &text)
+{
+    const QColor previous = ui->textBrowser->textColor();
+    ui->textBrowser->clear();
+    ui->textBrowser->setTextColor(Qt::red);
+    ui->textBrowser->append(text);
+    ui->textBrowser->setTextColor(previous);
 }
 
 void MainWindow::insertText(const QString &text)
@@ -264,6 +278,7 @@ bool MainWindow::setPenProfile(SerialSettings settings, char digit)
     serialPort->setParity(settings.parity);
     serialPort->setStopBits(settings.stopBits);
     serialPort->setFlowControl(settings.flowControl);
+    penAnsweredOn.clear();
     if (!serialPort->open(QIODevice::ReadWrite)) {
         // QSerialPort's error text is the system's (errno) text.
         qWarning().noquote() << "Serial port" << serialPort->portName() << "not opened:"
@@ -283,6 +298,8 @@ bool MainWindow::setPenProfile(SerialSettings settings, char digit)
         banner += serialPort->readAll();
     }
 
+    if (!banner.isEmpty())
+        penAnsweredOn = settings.portName;
     if (banner.size() > 3 && banner.at(3) == digit) {
         serialPort->write("\r\n");
     } else {
@@ -296,6 +313,27 @@ bool MainWindow::setPenProfile(SerialSettings settings, char digit)
         serialPort->waitForBytesWritten(1000);
     serialPort->close();
     return true;
+}
+
+void MainWindow::showNoAnswer()
+{
+    const QString port = portSettings.portName;
+    const QString device = devicePathForPortName(port);
+    const QString where = device == port ? port : QStringLiteral("%1 (%2)").arg(port, device);
+    if (!port.isEmpty() && port == penAnsweredOn)
+        showErrorText(
+            QStringLiteral("Beacon Disconnected: the pen on %1 answered, the beacon did not")
+                .arg(where));
+    else
+        showErrorText(
+            QStringLiteral("Beacon Disconnected: the pen did not answer on %1").arg(where));
+    setProgress(100, "red");
+}
+
+void MainWindow::rememberConnectedPort()
+{
+    setUserPref(QStringLiteral("LastComPort"), portSettings.portName);
+    SettingsDialog::setLastConnectedPort(portSettings.portName);
 }
 
 void MainWindow::slotActionSetPenIr()

@@ -115,6 +115,10 @@ protected:
     // The connection's port went away (device unplugged or gone): the session ends with a red
     // line and the next Connect builds a new connection object.
     void onPortLost();
+    // A connection attempt that nothing answered: says whether the pen answered on the port.
+    void showNoAnswer();
+    // The port on which a beacon answered becomes the one the serial settings dialog offers.
+    void rememberConnectedPort();
     void onCommandComplete();
     void layoutStep();
 
@@ -132,6 +136,8 @@ protected:
 
     // Clears the text box and shows `text` as its only line.
     void showText(const QString &text);
+    // The same in red.
+    void showErrorText(const QString &text);
     // Adds `text` to the current line of the text box.
     void insertText(const QString &text);
     void setProgress(int value, const char *colour);
@@ -199,6 +205,7 @@ private:
     int commandWaitMax = 200;     // the link's wait for the start of an answer (ms)
     int dataWaitMax = 200;        // ... and between its parts (ms)
     int penAnswerWait = 1000;     // the pen's mode line after the break (ms)
+    QString penAnsweredOn;        // port whose pen answered the last pen step (empty: none)
 };
 
 #endif

@@ -4,23 +4,25 @@
 
 #include "beaconDataFile.h"
 
-#include <QColor>
 #include <QDebug>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTextBrowser>
 
 namespace {
 const QString kDataFilter = QStringLiteral("Vessora Data (*.vqx)");
+const QString kDataSuffix = QStringLiteral("vqx");
 
-// Clears the text box and shows `text` as its only line, in red.
-void showErrorLine(QTextBrowser *box, const QString &text)
+// A new file named without an extension gets the data files' one, so that Import lists it. An
+// existing file chosen as it is keeps its name.
+QString withDataSuffix(const QString &fileName)
 {
-    const QColor previous = box->textColor();
-    box->clear();
-    box->setTextColor(Qt::red);
-    box->append(text);
-    box->setTextColor(previous);
+    const QFileInfo info(fileName);
+    if (fileName.isEmpty() || !info.suffix().isEmpty() || info.exists())
+        return fileName;
+    const QString dot = fileName.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".");
+    return fileName + dot + kDataSuffix;
 }
 }
 
@@ -29,9 +31,17 @@ void MainWindow::slotExportButton()
     QString folder = readUserPref(QStringLiteral("MwExportPath"));
     if (folder.isEmpty())
         folder = QStringLiteral(".");
-    const QString fileName = QFileDialog::getSaveFileName(
+    const QString chosen = QFileDialog::getSaveFileName(
         this, QStringLiteral("Save in File"), folder + QLatin1Char('/'), kDataFilter);
-    if (fileName.isEmpty())
+    if (chosen.isEmpty())
+        return;
+    // The dialog asked before replacing the chosen file, not the one with the extension.
+    const QString fileName = withDataSuffix(chosen);
+    if (fileName != chosen && QFileInfo::exists(fileName)
+        && QMessageBox::question(this, QStringLiteral("Save in File"),
+                                 QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                     .arg(QFileInfo(fileName).fileName()))
+               != QMessageBox::Yes)
         return;
     setUserPref(QStringLiteral("MwExportPath"), QFileInfo(fileName).absolutePath());
 
@@ -39,7 +49,7 @@ void MainWindow::slotExportButton()
     if (BeaconDataFile::write(fileName, parameterList, &error))
         showText(QStringLiteral("Export Complete"));
     else
-        showErrorLine(ui->textBrowser, QStringLiteral("Export Failed: %1: %2").arg(fileName, error));
+        showErrorText(QStringLiteral("Export Failed: %1: %2").arg(fileName, error));
 }
 
 void MainWindow::slotImportButton()
@@ -61,7 +71,9 @@ void MainWindow::slotImportButton(QString filename)
     const BeaconDataFile::ImportResult result = BeaconDataFile::import(filename, parameterList);
     switch (result.outcome) {
     case BeaconDataFile::ImportResult::MissingVersion:
-        ui->textBrowser->append(QStringLiteral("Missing NvRam version"));
+        // In place of the last operation's status, like the wrong version below.
+        setProgress(100, "orange");
+        showText(QStringLiteral("Missing NvRam version"));
         return;
     case BeaconDataFile::ImportResult::WrongVersion:
         setProgress(100, "orange");

@@ -224,7 +224,10 @@ void MainWindow::slotTorvikManagement(eBCN_Status status)
         break;
     case eBCN_TIMEOUT:
         if (SessionState == SessionPhase::NoConnection || SessionState == SessionPhase::Connecting) {
+            const bool connecting = SessionState == SessionPhase::Connecting;
             onBeaconDisconnected();
+            if (connecting)
+                showNoAnswer();
         } else if (portDeviceGone()) {
             onPortLost();
         } else {

@@ -1,9 +1,12 @@
 #include "MwTreeTab.h"
 #include "ui_MwTreeTab.h"
 
+#include "nvCellInput.h"
 #include "nvLayoutParser.h"
 
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include <limits>
@@ -23,6 +26,21 @@ bool is16BitType(const QString &type)
 bool isGroup(const QTreeWidgetItem *item)
 {
     return item->text(NvColType).isEmpty();
+}
+
+bool isArrayItem(const QTreeWidgetItem *item)
+{
+    return item->text(NvColArray) != QLatin1String("no");
+}
+
+// Each value cell keeps its last accepted text under this role, to go back to when an edit is
+// refused.
+const int kAcceptedTextRole = Qt::UserRole;
+
+void setValueCell(QTreeWidgetItem *item, int column, const QString &text)
+{
+    item->setText(column, text);
+    item->setData(column, kAcceptedTextRole, text);
 }
 
 // Hex text (no "0x") in decimal. The text is read as an unsigned 32-bit number, so values from
@@ -174,11 +192,11 @@ void MwTreeTab::slotSetInformations(QList<UNvField> nvfields)
             continue;
         QTreeWidgetItem *item = treeItems.at(index);
         item->setText(NvColBeaconHex, QStringLiteral("0x") + field.beaconValue());
-        item->setText(NvColBufferHex, QStringLiteral("0x") + field.bufferValue());
+        setValueCell(item, NvColBufferHex, QStringLiteral("0x") + field.bufferValue());
         if (!field.isArray())
-            item->setText(NvColBufferDec, hexToDecimalText(field.bufferValue()));
+            setValueCell(item, NvColBufferDec, hexToDecimalText(field.bufferValue()));
         else if (field.dataType() == QLatin1String("char"))
-            item->setText(NvColBufferDec, hexToText(field.bufferValue()));
+            setValueCell(item, NvColBufferDec, hexToText(field.bufferValue()));
     }
     linkItemChanged();
 }
@@ -234,26 +252,51 @@ void MwTreeTab::slotUpdateVal(QTreeWidgetItem *item, int column)
         return;
     unlinkItemChanged();
     const QString type = item->text(NvColType);
+    const bool isArray = isArrayItem(item);
+    const QString typed = item->text(column);
 
     if (column == NvColBufferHex) {
-        QString t = item->text(NvColBufferHex);
-        if (t.startsWith(QLatin1String("0x")))
-            t.remove(0, 2);
-        item->setText(NvColBufferDec, hexToDecimalText(t));
-        item->setText(NvColBufferHex, QStringLiteral("0x") + padForType(t, type).toUpper());
+        if (!NvCellInput::isHexFor(typed, type, isArray)) {
+            refuseEdit(item, column,
+                       NvCellInput::hexRefusal(typed, item->text(NvColFullName), type, isArray));
+        } else {
+            QString t = typed.trimmed();
+            if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+                t.remove(0, 2);
+            setValueCell(item, NvColBufferDec, hexToDecimalText(t));
+            setValueCell(item, NvColBufferHex,
+                         QStringLiteral("0x") + padForType(t, type).toUpper());
+        }
     } else if (type != QLatin1String("char")) {
-        const QString h = decimalToHexText(item->text(NvColBufferDec));
-        item->setText(NvColBufferHex, padForType(h, type));
+        if (!NvCellInput::isDecimalFor(typed, type, isArray)) {
+            refuseEdit(item, column, NvCellInput::decimalRefusal(typed, item->text(NvColFullName),
+                                                                 type, isArray));
+        } else {
+            item->setData(NvColBufferDec, kAcceptedTextRole, typed);
+            setValueCell(item, NvColBufferHex, padForType(decimalToHexText(typed.trimmed()), type));
+        }
     } else {
-        QString digits = textToHex(item->text(NvColBufferDec));
+        QString digits = textToHex(typed);
         const int width = qMax(0, item->text(NvColBufferHex).size() - 2);
         if (digits.size() < width)
             digits += QString(width - digits.size(), QLatin1Char('0'));
         else
             digits.truncate(width);
-        item->setText(NvColBufferHex, QStringLiteral("0x") + digits.toUpper());
+        item->setData(NvColBufferDec, kAcceptedTextRole, typed);
+        setValueCell(item, NvColBufferHex, QStringLiteral("0x") + digits.toUpper());
     }
     linkItemChanged();
+}
+
+void MwTreeTab::refuseEdit(QTreeWidgetItem *item, int column, const QString &message)
+{
+    item->setText(column, item->data(column, kAcceptedTextRole).toString());
+    ++refusalsShowing;
+    // Shown from the event loop: the refused text may come from an item editor still closing.
+    QTimer::singleShot(0, this, [this, message] {
+        QMessageBox::warning(this, QStringLiteral("Vessora"), message);
+        --refusalsShowing;
+    });
 }
 
 void MwTreeTab::slotPlusButton()
@@ -283,6 +326,9 @@ void MwTreeTab::slotReadButton()
 
 void MwTreeTab::slotWriteButton()
 {
+    // The press that ended a refused edit writes nothing.
+    if (refusalsShowing > 0)
+        return;
     setItemButtonsEnabled(false);
     QTreeWidgetItem *item = ui->treeData->currentItem();
     if (!item)

@@ -52,10 +52,13 @@ private:
     void unlinkItemChanged();
     void setItemButtonsEnabled(bool enable);
     void collapseGroups(bool keepProduct);
+    // Puts the cell's last accepted text back and tells the operator why (a warning box).
+    void refuseEdit(QTreeWidgetItem *item, int column, const QString &message);
 
     Ui::MwTreeTab *ui;
     QList<QTreeWidgetItem *> treeItems;
     QStringList headerLabels;
+    int refusalsShowing = 0; // refusal boxes waiting or open
 };
 
 #endif

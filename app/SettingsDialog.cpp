@@ -7,11 +7,17 @@
 
 namespace {
 SettingsDialog::PortLister portLister = &presentSerialPorts;
+QString lastConnectedPort;
 }
 
 void SettingsDialog::setPortLister(PortLister lister)
 {
     portLister = lister ? lister : &presentSerialPorts;
+}
+
+void SettingsDialog::setLastConnectedPort(const QString &portName)
+{
+    lastConnectedPort = portName;
 }
 
 SettingsDialog::SettingsDialog(QWidget *parent)
@@ -122,7 +128,7 @@ void SettingsDialog::fillPortBox()
     ui->serialPortInfoListBox->addItem(tr("Custom"));
     // Setting the index that is already current would put "Custom" back into the cleared
     // edit text.
-    const int preselected = preselectedPortIndex(ports);
+    const int preselected = preselectedPortIndex(ports, lastConnectedPort);
     if (ui->serialPortInfoListBox->currentIndex() != preselected)
         ui->serialPortInfoListBox->setCurrentIndex(preselected);
 }

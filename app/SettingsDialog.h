@@ -21,6 +21,9 @@ public:
     // Source of the port list; the default lists the ports present (tests give their own).
     using PortLister = QList<SerialPortEntry> (*)();
     static void setPortLister(PortLister lister);
+    // The port on which a beacon last answered, preselected when it is listed (the main window
+    // keeps it up to date; empty: none).
+    static void setLastConnectedPort(const QString &portName);
 
     explicit SettingsDialog(QWidget *parent = nullptr);
     ~SettingsDialog() override;

@@ -123,8 +123,13 @@ QStringList portInfoTexts(const SerialPortEntry &port)
             idText(port.productId)};
 }
 
-int preselectedPortIndex(const QList<SerialPortEntry> &ports)
+int preselectedPortIndex(const QList<SerialPortEntry> &ports, const QString &lastConnected)
 {
+    if (!lastConnected.isEmpty()) {
+        for (int i = 0; i < ports.size(); ++i)
+            if (ports[i].portName == lastConnected)
+                return i;
+    }
     for (int i = 0; i < ports.size(); ++i)
         if (ports[i].mapped)
             return i;

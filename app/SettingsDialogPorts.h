@@ -35,9 +35,10 @@ bool isPhantomLegacyUart(const QString &devicePath, const QString &sysTtyRoot);
 // location, vendor id, product id ("N/A" for empty texts and for ids of 0; ids in lower-case hex).
 QStringList portInfoTexts(const SerialPortEntry &port);
 
-// Index of the first mapped port; else of the last port with vendor 0x0483 and product 0x5740;
-// else 0.
-int preselectedPortIndex(const QList<SerialPortEntry> &ports);
+// Index of the port named `lastConnected` (the last one on which a beacon answered); else of
+// the first mapped port; else of the last port with vendor 0x0483 and product 0x5740; else 0.
+int preselectedPortIndex(const QList<SerialPortEntry> &ports,
+                         const QString &lastConnected = QString());
 
 // Port name to hand out for a chosen device path: "COM<n>" for a mapped device; an unmapped
 // device gets the lowest free COM number, recorded in ports.conf. Empty when that fails.

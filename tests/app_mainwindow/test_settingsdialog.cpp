@@ -133,6 +133,26 @@ private slots:
         QCOMPARE(d.chosenSettings().portName, ports[current].portName);
     }
 
+    // The port on which a beacon last answered goes before mapped ports and pens; one that is
+    // not listed changes nothing.
+    void preselectsLastConnectedPort()
+    {
+        SerialPortEntry mapped = port("COM6");
+        mapped.mapped = true;
+        fakePorts = {mapped, port("COM1", 0x0483, 0x5740), port("COM9")};
+        SettingsDialog::setLastConnectedPort(QStringLiteral("COM9"));
+        {
+            SettingsDialog d;
+            QCOMPARE(d.chosenSettings().portName, QStringLiteral("COM9"));
+        }
+        SettingsDialog::setLastConnectedPort(QStringLiteral("COM4"));
+        {
+            SettingsDialog d;
+            QCOMPARE(d.chosenSettings().portName, QStringLiteral("COM6"));
+        }
+        SettingsDialog::setLastConnectedPort(QString());
+    }
+
     void showsPortDetails()
     {
         SerialPortEntry pen = port("COM3", 0x0483, 0x5740);

@@ -192,7 +192,7 @@ private slots:
         p.read("perm/MMSI", {0x00, 0x00, 0x00, 0x80});
         p.read("history/count", {0xFF, 0xFF});
         p.field("product/beacon_model_code").setValueHex(UNvField::PendingValue, "0108");
-        p.item("perm/LiveCode/code")->setText(NvColBufferDec, "untouched");
+        p.item("perm/LiveCode/code")->setText(NvColBufferDec, "12345"); // an edit
 
         p.page.slotSetInformations(p.fields);
 
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(p.item("product/esn")->text(NvColBufferDec), QStringLiteral("ABC"));
         // Other arrays keep their decimal cell.
         QCOMPARE(p.item("perm/LiveCode/code")->text(NvColBufferHex), QStringLiteral("0xFFFE2F00"));
-        QCOMPARE(p.item("perm/LiveCode/code")->text(NvColBufferDec), QStringLiteral("untouched"));
+        QCOMPARE(p.item("perm/LiveCode/code")->text(NvColBufferDec), QStringLiteral("12345"));
         // From 0x80000000 up the value is unsigned, never 0.
         QCOMPARE(p.item("perm/liveCodeCount")->text(NvColBufferDec), QStringLiteral("4294967295"));
         QCOMPARE(p.item("perm/MMSI")->text(NvColBufferDec), QStringLiteral("2147483648"));
@@ -268,17 +268,16 @@ private slots:
         QTest::newRow("uint16 hex 0xabc") << "product/beacon_model_code" << 2 << "0xabc" << "0x0ABC" << "2748";
         QTest::newRow("uint32 hex 1") << "perm/MMSI" << 2 << "1" << "0x1" << "1";
         QTest::newRow("int16 hex 7") << "history/count" << 2 << "7" << "0x0007" << "7";
-        QTest::newRow("uint8 hex 123") << "product/nvram_layout_version" << 2 << "123" << "0x123" << "291";
-        QTest::newRow("hex xyz") << "perm/MMSI" << 2 << "xyz" << "0xXYZ" << "0";
+        QTest::newRow("uint8 hex 0012") << "product/nvram_layout_version" << 2 << "0012" << "0x0012" << "18";
+        QTest::newRow("uint8 hex 0XfF") << "product/nvram_layout_version" << 2 << "0XfF" << "0xFF" << "255";
         QTest::newRow("uint32 hex high") << "perm/MMSI" << 2 << "0xfffffffe" << "0xFFFFFFFE" << "4294967294";
         // Buffer Dec: hex without "0x", leading zeros by type.
-        QTest::newRow("uint8 dec 300") << "product/nvram_layout_version" << 3 << "300" << "12C" << "300";
+        QTest::newRow("uint8 dec 255") << "product/nvram_layout_version" << 3 << "255" << "FF" << "255";
         QTest::newRow("uint8 dec 10") << "product/nvram_layout_version" << 3 << "10" << "0A" << "10";
         QTest::newRow("uint16 dec 2748") << "product/beacon_model_code" << 3 << "2748" << "0ABC" << "2748";
         QTest::newRow("uint8 dec -1") << "product/nvram_layout_version" << 3 << "-1" << "FFFFFFFFFFFFFFFF" << "-1";
-        QTest::newRow("uint8 dec abc") << "product/nvram_layout_version" << 3 << "abc" << "00" << "abc";
+        QTest::newRow("int16 dec -32768") << "history/count" << 3 << "-32768" << "FFFFFFFFFFFF8000" << "-32768";
         QTest::newRow("uint32 dec high") << "perm/MMSI" << 3 << "3000000000" << "B2D05E00" << "3000000000";
-        QTest::newRow("uint32 dec too big") << "perm/MMSI" << 3 << "4294967296" << "0" << "4294967296";
         // Buffer Dec of a char field is text, fitted to the width of Buffer Hex.
         QTest::newRow("char AB") << "product/esn" << 3 << "AB" << "0x4142000000" << "AB";
         QTest::newRow("char ABCDEFG") << "product/esn" << 3 << "ABCDEFG" << "0x4142434445" << "ABCDEFG";
@@ -307,6 +306,76 @@ private slots:
         QCOMPARE(item->text(NvColBufferDec), dec);
         // The field itself is not touched: only Write Item sends the value.
         QCOMPARE(p.field(path).bufferValue(), p.field(path).beaconValue());
+    }
+
+    // Text that is no number the field can hold: the cell shows its last value again, a box
+    // says why, and Write Item pressed meanwhile (the press that ended the edit) sends nothing.
+    void refusedInput_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("hex");
+        QTest::addColumn<QString>("dec");
+
+        QTest::newRow("dec abc") << "product/nvram_layout_version" << 3 << "abc" << "0x38" << "56";
+        QTest::newRow("dec 300 in uint8") << "product/nvram_layout_version" << 3 << "300" << "0x38" << "56";
+        QTest::newRow("dec -129 in uint8") << "product/nvram_layout_version" << 3 << "-129" << "0x38" << "56";
+        QTest::newRow("dec 1.5") << "product/nvram_layout_version" << 3 << "1.5" << "0x38" << "56";
+        QTest::newRow("dec empty") << "product/nvram_layout_version" << 3 << "" << "0x38" << "56";
+        QTest::newRow("dec 65536 in uint16") << "product/beacon_model_code" << 3 << "65536" << "0x0107" << "263";
+        QTest::newRow("dec too big for uint32") << "perm/MMSI" << 3 << "4294967296" << "0x00000009" << "9";
+        QTest::newRow("dec 12abc") << "perm/MMSI" << 3 << "12abc" << "0x00000009" << "9";
+        QTest::newRow("hex xyz") << "perm/MMSI" << 2 << "xyz" << "0x00000009" << "9";
+        QTest::newRow("hex 0x") << "perm/MMSI" << 2 << "0x" << "0x00000009" << "9";
+        QTest::newRow("hex 1FFFFFFFF in uint32") << "perm/MMSI" << 2 << "1FFFFFFFF" << "0x00000009" << "9";
+        QTest::newRow("hex 0x123 in uint8") << "product/nvram_layout_version" << 2 << "0x123" << "0x38" << "56";
+        QTest::newRow("hex 12345 in uint16") << "product/beacon_model_code" << 2 << "12345" << "0x0107" << "263";
+        QTest::newRow("hex G1 in char array") << "product/esn" << 2 << "0xG1" << "0x4142000000" << "AB";
+    }
+
+    void refusedInput()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, column);
+        QFETCH(QString, input);
+        QFETCH(QString, hex);
+        QFETCH(QString, dec);
+
+        Page p;
+        p.load();
+        p.read("product/beacon_model_code", {0x07, 0x01});
+        p.read("product/nvram_layout_version", {0x38});
+        p.read("product/esn", {0x41, 0x42, 0, 0, 0});
+        p.read("perm/MMSI", {9, 0, 0, 0});
+        p.page.slotSetInformations(p.fields);
+        QTreeWidgetItem *item = p.item(path);
+        QVERIFY(item);
+        QCOMPARE(item->text(NvColBufferHex), hex);
+        QCOMPARE(item->text(NvColBufferDec), dec);
+        Emitted emitted(&p.page);
+        p.tree()->setCurrentItem(item);
+        p.page.slotSetEnable(true);
+
+        VessoraQtTest::ModalAnswerer boxes;
+        item->setText(column, input); // as the item editor commits it
+        QCOMPARE(item->text(NvColBufferHex), hex);
+        QCOMPARE(item->text(NvColBufferDec), dec);
+        p.button("writeButton")->click();
+        QVERIFY(emitted.events.isEmpty());
+
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        const QString text = boxes.texts().first();
+        QVERIFY2(text.contains(path) && text.contains(QStringLiteral("\"%1\"").arg(input))
+                     && text.contains(QStringLiteral("nothing is written")),
+                 qPrintable(text));
+        QCOMPARE(p.field(path).bufferValue(), p.field(path).beaconValue());
+
+        // Once the box is closed Write Item sends the value shown.
+        p.page.slotSetEnable(true);
+        p.button("writeButton")->click();
+        QCOMPARE(emitted.events.value(0),
+                 QStringLiteral("write(%1|%2)").arg(path, hex));
     }
 
     void editorOpensOnValueCellsOnly()

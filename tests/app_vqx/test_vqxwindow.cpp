@@ -289,11 +289,11 @@ private slots:
         QCOMPARE(barColour(window.get()), QStringLiteral("orange"));
         QCOMPARE(field(window.get(), "perm/leoChan").bufferValue(), QStringLiteral("0D"));
 
-        // No version at all: the line is added below what the box shows.
+        // No version at all: the failure takes the place of what the box showed.
         QVERIFY(writeFile("noversion.vqx", "1,perm/leoChan,0x01\r\n"));
         QMetaObject::invokeMethod(window.get(), "slotImportButton", Q_ARG(QString, "noversion.vqx"));
-        QCOMPARE(shown(window.get()),
-                 QStringLiteral("Wrong configuration file or missing NvRam version\nMissing NvRam version"));
+        QCOMPARE(shown(window.get()), QStringLiteral("Missing NvRam version"));
+        QCOMPARE(barColour(window.get()), QStringLiteral("orange"));
 
         // CR LF lines, through the production page's road (the slot with a file name).
         QVERIFY(writeFile("crlf.vqx", "1,product/nvram_layout_version,0x0038\r\n1,perm/leoChan,0x02\r\n"
@@ -305,6 +305,141 @@ private slots:
         QCOMPARE(treeItem("perm/leoChan")->text(NvColBufferHex), QStringLiteral("0x02"));
         // Nothing went to the beacon.
         QCOMPARE(sim->committedValue("perm/leoChan"), bytes({0x0D}));
+
+        // After a write that went well, a file without a version: neither "Write Done" nor the
+        // green bar stays.
+        button(window.get(), "writeAllButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()) && shown(window.get()) == "Write Done", kWaitMs);
+        QCOMPARE(barColour(window.get()), QStringLiteral("green"));
+        QMetaObject::invokeMethod(window.get(), "slotImportButton", Q_ARG(QString, "noversion.vqx"));
+        QCOMPARE(shown(window.get()), QStringLiteral("Missing NvRam version"));
+        QCOMPARE(barColour(window.get()), QStringLiteral("orange"));
+        QCOMPARE(field(window.get(), "perm/leoChan").bufferValue(), QStringLiteral("02"));
+    }
+
+    // A name without an extension is saved with ".vqx", so that the Import dialog's filter
+    // shows it; a name with an extension, or an existing file chosen as it is, keeps its name.
+    void exportAddsDataExtension()
+    {
+        QVERIFY(connectBeacon());
+        const QString folder = env.work() + "/named";
+        QVERIFY(QDir().mkpath(folder));
+        Answers answers;
+        auto exportAs = [&](const QString &name) {
+            window->findChild<QTextBrowser *>("textBrowser")->clear();
+            answers.fileForDialog = folder + "/" + name;
+            button(window.get(), "exportButton")->click();
+            return QTest::qWaitFor([&] { return shown(window.get()) == "Export Complete"; }, kWaitMs);
+        };
+
+        QVERIFY(exportAs("beacon"));
+        QVERIFY(!QFile::exists(folder + "/beacon"));
+        QVERIFY(readFile(folder + "/beacon.vqx").contains("1,perm/leoChan,0x0D\n"));
+        QCOMPARE(QDir(folder).entryList({"*.vqx"}, QDir::Files), QStringList({"beacon.vqx"}));
+        QVERIFY(answers.boxTexts.isEmpty());
+
+        // The same name again: asked before the file with the extension is replaced.
+        sim->setValue("perm/leoChan", bytes({0x21}));
+        button(window.get(), "readAllButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()) && shown(window.get()) == "Read Done", kWaitMs);
+        QVERIFY(exportAs("beacon"));
+        QCOMPARE(answers.boxTexts,
+                 QStringList({"beacon.vqx already exists.\nDo you want to replace it?"}));
+        QVERIFY(readFile(folder + "/beacon.vqx").contains("1,perm/leoChan,0x21\n"));
+        QVERIFY(!QFile::exists(folder + "/beacon"));
+
+        // Through Import's own dialog, by the name it lists.
+        answers.fileForDialog = folder + "/beacon.vqx";
+        button(window.get(), "importButton")->click();
+        QTRY_COMPARE(shown(window.get()), QStringLiteral("Import Complete"));
+
+        QVERIFY(exportAs("beacon.txt"));
+        QVERIFY(readFile(folder + "/beacon.txt").contains("1,perm/leoChan,0x21\n"));
+        QVERIFY(!QFile::exists(folder + "/beacon.txt.vqx"));
+        QVERIFY(writeFile(folder + "/kept", "old"));
+        QVERIFY(exportAs("kept"));
+        QVERIFY(readFile(folder + "/kept").contains("1,perm/leoChan,0x21\n"));
+        QVERIFY(!QFile::exists(folder + "/kept.vqx"));
+    }
+
+    // Text in a value cell of the tree that is no number of the field's kind, typed as an
+    // operator does and ended by a click on Write Item (which takes the focus from the editor)
+    // or by Enter: a box says why, the cell shows its value again and nothing is written.
+    void treeRefusesTextThatIsNoNumber()
+    {
+        QVERIFY(connectBeacon());
+        QTreeWidget *tree = page()->findChild<QTreeWidget *>("treeData");
+        QPushButton *write = button(page(), "writeButton");
+        Answers answers;
+        QTreeWidgetItem *leo = treeItem("perm/leoChan");    // uint8_t, 0x0D
+        QTreeWidgetItem *mmsi = treeItem("param/AIS/MMSI"); // uint32_t
+        QVERIFY(leo && mmsi);
+        const QString mmsiHex = mmsi->text(NvColBufferHex);
+        const QString mmsiDec = mmsi->text(NvColBufferDec);
+        enum End { ClickWrite, PressEnter };
+        struct Case {
+            QTreeWidgetItem *item;
+            int column;
+            QString typed;
+            End end;
+            QString hex;
+            QString dec;
+        };
+        const QList<Case> cases = {
+            {leo, NvColBufferDec, "abc", ClickWrite, "0x0D", "13"},
+            {leo, NvColBufferHex, "xyz", ClickWrite, "0x0D", "13"},
+            {leo, NvColBufferDec, "300", ClickWrite, "0x0D", "13"},
+            {leo, NvColBufferDec, "abc", PressEnter, "0x0D", "13"},
+            {mmsi, NvColBufferDec, "4294967296", ClickWrite, mmsiHex, mmsiDec},
+            {mmsi, NvColBufferHex, "0x1FFFFFFFF", PressEnter, mmsiHex, mmsiDec},
+        };
+        // Opens the cell's editor, types `text` and ends the edit; false when no editor opened.
+        auto typeInto = [&](QTreeWidgetItem *item, int column, const QString &text, End end) {
+            page()->slotSetEnable(true);
+            window->activateWindow(); // again after a box
+            if (!QTest::qWaitForWindowActive(window.get()))
+                return false;
+            tree->setFocus();
+            tree->scrollToItem(item);
+            tree->setCurrentItem(item, column);
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+            tree->editItem(item, column);
+            QLineEdit *editor = nullptr;
+            for (QLineEdit *e : tree->viewport()->findChildren<QLineEdit *>())
+                if (e->isVisible())
+                    editor = e; // the ones closed before are hidden until they go
+            if (!editor || !editor->hasFocus())
+                return false;
+            editor->selectAll();
+            QTest::keyClicks(editor, text);
+            if (end == PressEnter)
+                QTest::keyClick(editor, Qt::Key_Return);
+            else
+                QTest::mouseClick(write, Qt::LeftButton);
+            return true;
+        };
+        for (const Case &c : cases) {
+            const QString tag = c.item->text(NvColFullName) + " " + c.typed;
+            const int writes = sim->counters().framesWrite;
+            const int boxes = answers.boxTexts.size();
+            QVERIFY2(typeInto(c.item, c.column, c.typed, c.end), qPrintable(tag));
+            QTRY_COMPARE(answers.boxTexts.size(), boxes + 1);
+            QVERIFY2(answers.boxTexts.last().contains("\"" + c.typed + "\""),
+                     qPrintable(answers.boxTexts.last()));
+            QCOMPARE(c.item->text(NvColBufferHex), c.hex);
+            QCOMPARE(c.item->text(NvColBufferDec), c.dec);
+            QVERIFY2(idle(window.get()), qPrintable(tag + ": " + shown(window.get())));
+            QCOMPARE(sim->counters().framesWrite, writes);
+            QCOMPARE(shown(window.get()), QStringLiteral("Connection Done"));
+        }
+        QCOMPARE(sim->committedValue("perm/leoChan"), bytes({0x0D}));
+
+        // A number the field holds goes the same road to the beacon.
+        QVERIFY(typeInto(leo, NvColBufferDec, "20", ClickWrite));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()) && shown(window.get()) == "Read Done", kWaitMs);
+        QCOMPARE(sim->committedValue("perm/leoChan"), bytes({0x14}));
+        QCOMPARE(leo->text(NvColBeaconHex), QStringLiteral("0x14"));
+        QCOMPARE(answers.boxTexts.size(), cases.size());
     }
 
     // The reference files shipped for the sample beacon's model: Verify finds the one value

@@ -1,0 +1,87 @@
+#include "nvCellInput.h"
+
+#include "nvTransfer.h"
+
+#include <QRegularExpression>
+
+#include <limits>
+
+namespace NvCellInput {
+
+namespace {
+int scalarWidth(const QString &dataType, bool isArray)
+{
+    return isArray ? 0 : NvTransfer::typeWidth(dataType);
+}
+
+QString typeText(const QString &dataType, bool isArray)
+{
+    return isArray ? QStringLiteral("%1 array").arg(dataType) : dataType;
+}
+} // namespace
+
+DecimalRange decimalRange(const QString &dataType, bool isArray)
+{
+    const int width = scalarWidth(dataType, isArray);
+    const int bits = (width == 1 || width == 2) ? width * 8 : 32;
+    DecimalRange range;
+    range.min = -(qint64(1) << (bits - 1));
+    range.max = (qint64(1) << bits) - 1;
+    return range;
+}
+
+int hexDigits(const QString &dataType, bool isArray)
+{
+    return scalarWidth(dataType, isArray) * 2;
+}
+
+bool isDecimalFor(const QString &text, const QString &dataType, bool isArray)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]{1,19}$"));
+    const QString t = text.trimmed();
+    if (!decimal.match(t).hasMatch())
+        return false;
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok, 10);
+    const DecimalRange range = decimalRange(dataType, isArray);
+    return ok && n >= range.min && n <= range.max;
+}
+
+bool isHexFor(const QString &text, const QString &dataType, bool isArray)
+{
+    static const QRegularExpression hex(QStringLiteral("^(0[xX])?([0-9A-Fa-f]+)$"));
+    const QRegularExpressionMatch m = hex.match(text.trimmed());
+    if (!m.hasMatch())
+        return false;
+    const int limit = hexDigits(dataType, isArray);
+    QString digits = m.captured(2);
+    while (digits.size() > 1 && digits.at(0) == QLatin1Char('0'))
+        digits.remove(0, 1);
+    return limit == 0 || digits.size() <= limit;
+}
+
+QString decimalRefusal(const QString &text, const QString &path, const QString &dataType,
+                       bool isArray)
+{
+    const DecimalRange range = decimalRange(dataType, isArray);
+    return QStringLiteral("Buffer Dec of %1: \"%2\" is not a whole number from %3 to %4 (%5). "
+                          "The value is unchanged; nothing is written.")
+        .arg(path, text)
+        .arg(range.min)
+        .arg(range.max)
+        .arg(typeText(dataType, isArray));
+}
+
+QString hexRefusal(const QString &text, const QString &path, const QString &dataType,
+                   bool isArray)
+{
+    const int limit = hexDigits(dataType, isArray);
+    const QString kind = limit
+        ? QStringLiteral("a hexadecimal number of at most %1 digits").arg(limit)
+        : QStringLiteral("a hexadecimal number");
+    return QStringLiteral("Buffer Hex of %1: \"%2\" is not %3 (%4). "
+                          "The value is unchanged; nothing is written.")
+        .arg(path, text, kind, typeText(dataType, isArray));
+}
+
+} // namespace NvCellInput
