@@ -353,8 +353,8 @@ QString MainWindow::sendSpecialCommand(QString command)
     int sent = 0;
     for (int tries = 0; tries < kSendCommandTries && sent == 0; ++tries)
         sent = SendCommand(connectionHandle, bytes, commandBuffer.size());
-    // 0 on every try: the link's port is closed.
-    if (sent == 0) {
+    // Not sent (0 on every try, or -1): past the connection step the link has lost its port.
+    if (sent != 1) {
         if (SessionState != SessionPhase::NoConnection && SessionState != SessionPhase::Connecting)
             schedulePortLost();
         return QString();

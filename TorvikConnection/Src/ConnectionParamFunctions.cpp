@@ -7,9 +7,6 @@
 
 #include <cstring>
 
-namespace {
-const int kFrameRetries = 30;
-}
 
 int CConnectionThread::ThreadSetRawParameter(void *context, tProgressCallback callback, int offset,
                                              const BYTE *data, int length)
@@ -77,9 +74,12 @@ int CConnectionThread::StartDollar(void *context, tProgressCallback callback, eF
     SetCallback(context, callback);
     ConnCallback(eBCN_BUSY);
     m_FrameKind = kind;
-    m_Response = buffer;
-    m_pResponseLen = pLength;
-    m_RequestedLen = pLength ? *pLength : 0;
+    {
+        std::lock_guard<std::mutex> lock(m_ReplyLock);
+        m_Response = buffer;
+        m_pResponseLen = pLength;
+        m_RequestedLen = pLength ? *pLength : 0;
+    }
     SetTerminator('\n');
     std::memcpy(m_Command, frame, static_cast<size_t>(length));
     m_Command[length] = 0;
@@ -102,27 +102,38 @@ void CConnectionThread::StepDollarWait(uint32_t now, const TBeaconConnectionSett
         timedOut = true;
         Debug("Data timeout %d", m_Retries);
     }
+    // Bytes that keep coming without a valid reply (noise, a wrong device): the request as a
+    // whole takes about what it takes on a silent line. A silent attempt keeps its retries.
+    const bool requestOver =
+        m_DataSeen && Exceeded(now, m_RequestStart, RequestLimitMs(st, kFrameRetries, m_CommandLen));
     if (!timedOut) {
         HandleDollar();
         const bool waiting = m_Task == COMMAND_DOLLAR_WAIT || m_Task == COMMAND_DOLLAR_WAIT_INIT;
-        // Bytes that keep coming without a valid reply (noise, a wrong device) end the attempt
-        // once the whole reply, echo included, would have been had.
-        if (!waiting || !Exceeded(now, m_CmdTime, AnswerLimitMs(st, st.CommandWaitMax, m_CommandLen)))
+        // An attempt ends once the whole reply, echo included, would have been had.
+        if (!waiting
+            || (!requestOver
+                && !Exceeded(now, m_CmdTime, AnswerLimitMs(st, st.CommandWaitMax, m_CommandLen))))
             return;
         Debug("Data timeout %d", m_Retries);
     }
     Debug("Data retry %d", m_Retries);
     --m_Retries;
-    if (m_Retries > 0) {
+    if (m_Retries > 0 && !requestOver) {
         m_Task = COMMAND_WRITINGDOLLAR;
         return;
     }
     m_Status |= STATUS_COMMAND_TIMEOUT;
     m_CommandLen = 0;
-    m_Response = nullptr;
-    m_pResponseLen = nullptr;
+    DetachReply();
     FinalStatus(eBCN_TIMEOUT);
     m_Task = COMMAND_READ;
+}
+
+void CConnectionThread::DetachReply()
+{
+    std::lock_guard<std::mutex> lock(m_ReplyLock);
+    m_Response = nullptr;
+    m_pResponseLen = nullptr;
 }
 
 void CConnectionThread::HandleDollar()
@@ -142,11 +153,14 @@ void CConnectionThread::HandleDollar()
         if (reply.kind == REPLY_BAD_CRC)
             continue;
         if (reply.kind == REPLY_SUCCESS) {
-            // A read answered with a bare success carries no data.
-            if (m_FrameKind == FRAME_READ && m_pResponseLen)
-                *m_pResponseLen = 0;
-            m_Response = nullptr;
-            m_pResponseLen = nullptr;
+            {
+                // A read answered with a bare success carries no data.
+                std::lock_guard<std::mutex> lock(m_ReplyLock);
+                if (m_FrameKind == FRAME_READ && m_pResponseLen)
+                    *m_pResponseLen = 0;
+                m_Response = nullptr;
+                m_pResponseLen = nullptr;
+            }
             m_Status |= STATUS_COMMAND_COMPLETE;
             Debug("Cmd complete");
             FinalStatus(eBCN_COMPLETE);
@@ -158,23 +172,25 @@ void CConnectionThread::HandleDollar()
                 --m_Retries;
                 m_Task = COMMAND_WRITINGDOLLAR;
             } else {
-                m_Response = nullptr;
-                m_pResponseLen = nullptr;
+                DetachReply();
                 m_Status |= STATUS_COMMAND_COMPLETE;
                 FinalStatus(eBCN_BADPARAMS);
                 m_Task = COMMAND_IDLE;
             }
         } else if (reply.kind == REPLY_READ) {
-            // Read data answers only a read.
-            if (m_FrameKind != FRAME_READ || !m_pResponseLen)
-                continue;
-            int count = m_Response
-                            ? DecodeReadReply(line, reply, m_Response, m_RequestedLen)
-                            : 0;
+            int count;
+            {
+                // Read data answers only a read; the buffers are written while they are still
+                // the request's (an abort detaches them under this lock).
+                std::lock_guard<std::mutex> lock(m_ReplyLock);
+                if (m_FrameKind != FRAME_READ || !m_pResponseLen)
+                    continue;
+                count = m_Response ? DecodeReadReply(line, reply, m_Response, m_RequestedLen) : 0;
+                *m_pResponseLen = count;
+                m_Response = nullptr;
+                m_pResponseLen = nullptr;
+            }
             Debug("Response complete %d bytes", count);
-            *m_pResponseLen = count;
-            m_Response = nullptr;
-            m_pResponseLen = nullptr;
             Debug("HandleDollar(): ConnCallback(eBCN_COMPLETE)\r");
             m_Status |= STATUS_COMMAND_COMPLETE;
             FinalStatus(eBCN_COMPLETE);

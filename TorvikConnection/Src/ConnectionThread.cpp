@@ -88,6 +88,15 @@ uint32_t CConnectionThread::AnswerLimitMs(const TBeaconConnectionSettings &st,
     return static_cast<uint32_t>(std::min<uint64_t>(limit, UINT32_MAX));
 }
 
+uint32_t CConnectionThread::RequestLimitMs(const TBeaconConnectionSettings &st, int attempts,
+                                           int frameBytes)
+{
+    const uint64_t attempt = uint64_t{10} * static_cast<uint64_t>(std::max(0, frameBytes))
+                             + st.CommandWaitMax;
+    const uint64_t limit = static_cast<uint64_t>(std::max(1, attempts)) * attempt + st.DataWaitMax;
+    return static_cast<uint32_t>(std::min<uint64_t>(limit, UINT32_MAX));
+}
+
 void CConnectionThread::Debug(const char *format, ...)
 {
     va_list args;
@@ -290,6 +299,10 @@ int CConnectionThread::OpenPort(const TBeaconConnectionSettings &settings)
     bool opened;
     {
         std::lock_guard<std::mutex> lock(m_PortLock);
+        // Checked under the lock the worker closes a failed port with: a port that failed
+        // before this opening ends the worker, and the new device is not taken.
+        if (m_PortFailed)
+            return -1;
         m_Settings = st;
         m_bRequireDelay = delay ? 1 : 0;
         if (m_Port.isOpen())
@@ -384,9 +397,7 @@ int CConnectionThread::SendRaw(const BYTE *buffer, int length)
         {
             std::lock_guard<std::mutex> lock(m_RawLock);
             if (m_userCommandLen == 0) {
-                m_userCommandBuffer.assign(buffer, buffer + length);
-                m_userCommandIsCommand = false;
-                m_userCommandLen = length;
+                FillRawSlot(buffer, length, false);
                 break;
             }
         }
@@ -396,6 +407,46 @@ int CConnectionThread::SendRaw(const BYTE *buffer, int length)
     }
     Wake();
     return 1;
+}
+
+uint64_t CConnectionThread::FillRawSlot(const BYTE *buffer, int length, bool isCommand)
+{
+    m_userCommandBuffer.assign(buffer, buffer + length);
+    m_userCommandIsCommand = isCommand;
+    if (isCommand) {
+        // The answer's timer starts when the command has been written.
+        m_CommandWriteMs = 10 * length;
+        m_CommandInFlight = true;
+    }
+    m_userCommandLen = length;
+    return ++m_RawSeq;
+}
+
+int CConnectionThread::WaitWritten(uint64_t seq)
+{
+    const uint32_t start = TickMs();
+    const int32_t budget = HandOffWaitMs;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_RawLock);
+            if (m_RawDoneSeq == seq)
+                return m_RawDoneOk ? 1 : 0;
+            const bool gone = !m_WorkerAlive || !(m_Status & STATUS_PORT_OPEN);
+            if (m_RawTakenSeq != seq) {
+                if (gone || Since(TickMs(), start) > budget) {
+                    // Never taken: withdrawn, so that nothing is written after the answer.
+                    m_userCommandLen = 0;
+                    m_userCommandBuffer.clear();
+                    if (m_userCommandIsCommand)
+                        m_CommandInFlight = false;
+                    return gone ? 0 : -1;
+                }
+            } else if (!m_WorkerAlive) {
+                return 0;
+            }
+        }
+        SleepMs(1);
+    }
 }
 
 int CConnectionThread::SendCommand(const BYTE *buffer, int length)
@@ -422,25 +473,25 @@ int CConnectionThread::SendCommand(const BYTE *buffer, int length)
         return 1;
     start = TickMs();
     budget = HandOffBudgetMs();
+    uint64_t seq;
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(m_RawLock);
             if (m_userCommandLen == 0) {
-                m_userCommandBuffer.assign(buffer, buffer + length);
-                // The answer's timer starts when the command has been written.
-                m_userCommandIsCommand = true;
-                m_CommandWriteMs = 10 * length;
-                m_CommandInFlight = true;
-                m_userCommandLen = length;
+                seq = FillRawSlot(buffer, length, true);
                 break;
             }
         }
-        if (!m_WorkerAlive || Since(TickMs(), start) > budget)
+        if (!m_WorkerAlive)
+            return 0;
+        if (Since(TickMs(), start) > budget)
             return -1;
         SleepMs(1);
     }
     Wake();
-    return 1;
+    // Answered once written: a worker that ends before (a device gone at its next read) has
+    // not sent it.
+    return WaitWritten(seq);
 }
 
 // ---- reading -----------------------------------------------------------------------------
@@ -449,7 +500,17 @@ void CConnectionThread::DeleteReceivedText()
 {
     std::lock_guard<std::mutex> lock(m_RxCS);
     m_Lines.clear();
+    m_QueuedBytes = 0;
     ReadBytes = 0;
+}
+
+void CConnectionThread::TrimLines()
+{
+    while (!m_Lines.empty()
+           && (m_Lines.size() > MaxQueuedLines || m_QueuedBytes > MaxQueuedBytes)) {
+        m_QueuedBytes -= m_Lines.front().text.size();
+        m_Lines.pop_front();
+    }
 }
 
 void CConnectionThread::AppendReceivedText(const BYTE *text, int length)
@@ -458,6 +519,8 @@ void CConnectionThread::AppendReceivedText(const BYTE *text, int length)
         return;
     std::lock_guard<std::mutex> lock(m_RxCS);
     m_Lines.push_back(sStrings{std::vector<BYTE>(text, text + length)});
+    m_QueuedBytes += static_cast<size_t>(length);
+    TrimLines();
 }
 
 int CConnectionThread::GetResponse(BYTE *buffer, int maxLen)
@@ -481,6 +544,7 @@ int CConnectionThread::GetResponse(BYTE *buffer, int maxLen)
                 std::memcpy(buffer, line.data() + startAt, n);
             buffer[n] = 0;
             count = static_cast<int>(n);
+            m_QueuedBytes -= line.size();
             m_Lines.pop_front();
         }
     }
@@ -507,6 +571,7 @@ int CConnectionThread::TakeLine(char *out, int max, BYTE *lastByte)
     int n = static_cast<int>(std::min(line.size(), static_cast<size_t>(max)));
     std::memcpy(out, line.data(), static_cast<size_t>(n));
     out[n] = 0;
+    m_QueuedBytes -= line.size();
     m_Lines.pop_front();
     return n;
 }
@@ -519,9 +584,11 @@ void CConnectionThread::CutLines()
     for (int i = 0; i < ReadBytes; ++i) {
         if (m_LineBuffer[i] == term) {
             m_Lines.push_back(sStrings{std::vector<BYTE>(m_LineBuffer + begin, m_LineBuffer + i + 1)});
+            m_QueuedBytes += static_cast<size_t>(i + 1 - begin);
             begin = i + 1;
         }
     }
+    TrimLines();
     if (begin > 0) {
         std::memmove(m_LineBuffer, m_LineBuffer + begin, static_cast<size_t>(ReadBytes - begin));
         ReadBytes -= begin;
@@ -546,6 +613,13 @@ bool CConnectionThread::ReadPort(uint32_t now)
         if (!m_Port.isOpen())
             return true;
         n = m_Port.readSome(tmp, static_cast<size_t>(space));
+        if (n < 0) {
+            // Closed under the same lock as the failed read: an opening cannot come between
+            // and be closed, or be answered with success, by a worker that then ends.
+            m_FailedTask = m_Task;
+            m_PortFailed = true;
+            ClosePortLocked();
+        }
     }
     if (n < 0)
         return false;
@@ -565,9 +639,9 @@ bool CConnectionThread::ReadPort(uint32_t now)
 
 void CConnectionThread::PortFailure()
 {
+    // ReadPort has closed the port already.
     Debug("catch Error in port access\n");
-    m_FailedTask = m_Task;
-    ActionClosePort();
+    Debug("Closed Port\n");
 }
 
 void CConnectionThread::WorkerEnds(bool failed)
@@ -647,21 +721,31 @@ void CConnectionThread::Thread()
         }
         RunStep(now, st);
 
+        bool taken = false;
+        std::vector<BYTE> data;
+        bool isCommand = false;
+        uint64_t seq = 0;
         if (m_userCommandLen != 0) {
-            std::vector<BYTE> data;
-            bool isCommand;
-            {
-                std::lock_guard<std::mutex> lock(m_RawLock);
+            std::lock_guard<std::mutex> lock(m_RawLock);
+            // A caller may have withdrawn it meanwhile.
+            if (m_userCommandLen != 0) {
                 data = m_userCommandBuffer;
                 isCommand = m_userCommandIsCommand;
+                seq = m_RawSeq;
+                m_RawTakenSeq = seq;
+                taken = true;
             }
+        }
+        if (taken) {
             Debug("Data send raw");
-            ActionSendRaw(data.data(), static_cast<int>(data.size()));
+            const int written = ActionSendRaw(data.data(), static_cast<int>(data.size()));
             if (isCommand) {
                 m_CmdTime = TickMs();
                 m_CommandInFlight = false;
             }
             std::lock_guard<std::mutex> lock(m_RawLock);
+            m_RawDoneSeq = seq;
+            m_RawDoneOk = written == static_cast<int>(data.size());
             m_userCommandLen = 0;
         } else if (!m_bBreakEna) {
             uint32_t t = TickMs();
@@ -781,7 +865,8 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
             return;
         case COMMAND_DOLLAR:
             Debug("Command %d bytes:%s\n", m_CommandLen.load(), m_Command);
-            m_Retries = 30;
+            m_Retries = kFrameRetries;
+            m_RequestStart = now;
             m_Task = COMMAND_WRITINGDOLLAR;
             ConnCallback(eBCN_BUSY);
             m_Status &= static_cast<uint8_t>(~(STATUS_COMMAND_TIMEOUT | STATUS_COMMAND_COMPLETE));

@@ -58,6 +58,12 @@ public:
     // unusable.
     static const int HandOffWaitMs = 1000;
     static const uint32_t KeepaliveMs = 60000;
+    // Attempts of a '$' frame.
+    static const int kFrameRetries = 30;
+    // Received lines kept at most (the oldest go first): a line that keeps streaming while
+    // nobody takes the lines cannot grow the queue without bound.
+    static const size_t MaxQueuedLines = 256;
+    static const size_t MaxQueuedBytes = 64 * 1024;
 
     CConnectionThread();
     ~CConnectionThread();
@@ -71,7 +77,9 @@ public:
     // Port open and a worker that still runs.
     bool IsPortOpen() const;
 
-    // Raw console exchange.
+    // Raw console exchange. SendCommand: 1 once the worker has written every byte, 0 when the
+    // command was not sent (the port closed or failed meanwhile), -1 when the worker did not
+    // take it in time.
     int SendCommand(const BYTE *buffer, int length);
     int GetResponse(BYTE *buffer, int maxLen);
     int SendRaw(const BYTE *buffer, int length);
@@ -99,6 +107,11 @@ public:
     // wrong device) ends an attempt here instead of keeping it alive.
     static uint32_t AnswerLimitMs(const TBeaconConnectionSettings &st, uint32_t firstByteWaitMs,
                                   int echoBytes);
+    // Longest time a whole '$' request may take: what its attempts cost on a silent line (the
+    // frame written at 10 ms a byte, then the command wait) plus one silence allowance. A line
+    // that keeps sending something else ends the request here, whatever its retries left.
+    static uint32_t RequestLimitMs(const TBeaconConnectionSettings &st, int attempts,
+                                   int frameBytes);
 
     void DeleteReceivedText();
     void AppendReceivedText(const BYTE *text, int length);
@@ -146,6 +159,15 @@ private:
     int PacedWrite(const BYTE *buffer, int length, bool cancellable);
     // How long a requester waits for the worker: a raw write in progress is never cut short.
     int32_t HandOffBudgetMs() const { return HandOffWaitMs + 10 * m_userCommandLen; }
+    // Puts one raw write in the slot (caller holds m_RawLock, slot free); its number.
+    uint64_t FillRawSlot(const BYTE *buffer, int length, bool isCommand);
+    // Waits until the worker has written slot number `seq`: 1 every byte written, 0 not sent
+    // (worker ended, port closed), -1 not taken in time. A write not taken is withdrawn.
+    int WaitWritten(uint64_t seq);
+    // Drops the oldest lines beyond the queue's bounds (caller holds m_RxCS).
+    void TrimLines();
+    // Forgets the caller's buffers of a read (they are the caller's again).
+    void DetachReply();
     void PortFailure();
     // The worker leaves its loop: a request it was given gets its final status here.
     void WorkerEnds(bool failed);
@@ -182,6 +204,7 @@ private:
     };
     // Received lines, oldest first, and the assembly buffer; guarded by m_RxCS.
     std::deque<sStrings> m_Lines;
+    size_t m_QueuedBytes = 0;
     BYTE m_LineBuffer[LineSize];
     int ReadBytes = 0;
     mutable std::mutex m_RxCS;
@@ -190,6 +213,9 @@ private:
     SerialPort m_Port;
     TBeaconConnectionSettings m_Settings;
     int m_WriteTimeoutMs = 1;
+    // Set with the close of a failed port, under m_PortLock: the worker ends and no later
+    // opening may answer success.
+    bool m_PortFailed = false;
     mutable std::mutex m_PortLock;
 
     std::atomic<uint8_t> m_Status{0};
@@ -227,9 +253,13 @@ private:
     bool m_DataSeen = false;
     std::atomic<uint32_t> m_SendTime{0};
 
+    // The caller's buffers of a running read; guarded by m_ReplyLock (an abort detaches them).
+    std::mutex m_ReplyLock;
     BYTE *m_Response = nullptr;
     int *m_pResponseLen = nullptr;
     int m_RequestedLen = 0;
+    // Start of the running '$' request (its first attempt).
+    uint32_t m_RequestStart = 0;
     eFrameKind m_FrameKind = FRAME_NONE;
 
     std::atomic<int> m_NVProductAreaSize{0};
@@ -243,6 +273,12 @@ private:
     std::vector<BYTE> m_userCommandBuffer;
     std::atomic<int> m_userCommandLen{0};
     bool m_userCommandIsCommand = false;
+    // Numbers of the last write put in the slot, taken by the worker and written (and whether
+    // every byte went out); guarded by m_RawLock.
+    uint64_t m_RawSeq = 0;
+    uint64_t m_RawTakenSeq = 0;
+    uint64_t m_RawDoneSeq = 0;
+    bool m_RawDoneOk = false;
     // A console command waits to be written: its answer's time has not started yet.
     std::atomic<bool> m_CommandInFlight{false};
     std::atomic<int32_t> m_CommandWriteMs{0};

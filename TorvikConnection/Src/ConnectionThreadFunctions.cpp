@@ -80,8 +80,12 @@ int CConnectionThread::ThreadAbortBeacon(void *context, tProgressCallback callba
     SetConnected(false);
     m_RequestPending = false;
     HandOver(COMMAND_IDLE);
-    // The running request is over once the worker has taken this (its buffers are free then).
-    WaitTaken();
+    // The running request is over once the worker has taken this. A worker that did not take
+    // it in time (or the call is made from the worker's own report) may still be in the
+    // request's step: the caller's buffers are detached all the same before this returns.
+    if (!WaitTaken())
+        Debug("ThreadAbortBeacon(): task not taken, buffers detached");
+    DetachReply();
     if (Settings().ConnType == eFT_TORVIK) {
         m_CommandLen = 0;
         DeleteReceivedText();
@@ -150,12 +154,10 @@ uint8_t CConnectionThread::HandleBreak(const TBeaconConnectionSettings &st)
         ActionSendRaw(reinterpret_cast<const BYTE *>("ENA3"), 4);
     } else {
         // Written at the end of this pass, like any raw write.
+        static const BYTE cr = '\r';
         std::lock_guard<std::mutex> lock(m_RawLock);
-        if (m_userCommandLen == 0) {
-            m_userCommandBuffer.assign(1, '\r');
-            m_userCommandIsCommand = false;
-            m_userCommandLen = 1;
-        }
+        if (m_userCommandLen == 0)
+            FillRawSlot(&cr, 1, false);
     }
     SleepMs(10);
     m_bBreakEna = 0;

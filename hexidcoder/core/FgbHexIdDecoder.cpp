@@ -1,4 +1,5 @@
 #include "FgbHexIdDecoder.h"
+#include "strictText.h"
 
 #include "FgbCodeTables.h"
 #include "FgbHexBits.h"
@@ -105,7 +106,7 @@ std::optional<QString> hexIdOfCleanText(const QString &clean)
 
 QString cleanUpHexIdText(const QString &text)
 {
-    return text.simplified().toUpper();
+    return strictText::asciiUpper(text.simplified());
 }
 
 bool isDecodableHexIdText(const QString &text)

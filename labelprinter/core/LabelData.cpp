@@ -1,4 +1,5 @@
 #include "LabelData.h"
+#include "strictText.h"
 
 #include "LabelCodeTables.h"
 
@@ -295,7 +296,7 @@ QString hexIdFromMessage(const QString &message)
 {
     if (message.size() != 36)
         return QString();
-    const QString text = message.toUpper();
+    const QString text = strictText::asciiUpper(message);
     for (QChar c : text) {
         if (!isUpperHexDigitOrDigit(c))
             return QString();
@@ -406,7 +407,7 @@ QStringList decodeHexFields(const QString &hex)
         return {QStringLiteral("15 Hex ID not provided")};
     const QStringList notHex{QStringLiteral("Not an Hex ID")};
     if (hex.size() == 36) {
-        for (QChar c : hex.toUpper()) {
+        for (QChar c : strictText::asciiUpper(hex)) {
             if (!isUpperHexDigitOrDigit(c))
                 return notHex;
         }

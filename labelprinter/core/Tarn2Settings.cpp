@@ -1,4 +1,5 @@
 #include "Tarn2Settings.h"
+#include "strictText.h"
 
 #include "UConfigPaths.h"
 
@@ -17,14 +18,16 @@ void Tarn2Settings::parse(const QString &text)
 {
     const QStringList fields = text.split(QLatin1Char(';'));
     // A text that is not a number reads as 0, as the file has always been read.
+    // So is a number beyond what a label position can be (the boxes' range either way).
+    const int limit = 100000;
     if (fields.size() > 0)
-        separation = fields.at(0).toInt();
+        separation = strictText::integer(fields.at(0), -limit, limit);
     if (fields.size() > 1)
-        xOffset = fields.at(1).toInt();
+        xOffset = strictText::integer(fields.at(1), -limit, limit);
     if (fields.size() > 2)
-        yOffset = fields.at(2).toInt();
+        yOffset = strictText::integer(fields.at(2), -limit, limit);
     if (fields.size() > 3)
-        ratio = fields.at(3).toDouble();
+        ratio = strictText::number(fields.at(3), 0.0, 1000.0);
 }
 
 QString Tarn2Settings::format() const

@@ -1,4 +1,5 @@
 #include "beaconValues.h"
+#include "strictText.h"
 #include "serviceTexts.h"
 
 #include <QByteArray>
@@ -11,7 +12,7 @@ namespace {
 int byteAt(const QString &hex, int pos)
 {
     bool ok = false;
-    const int value = hex.mid(pos, 2).toInt(&ok, 16);
+    const int value = static_cast<int>(strictText::hexValue(hex.mid(pos, 2), &ok));
     return ok && pos + 2 <= hex.size() ? value : -1;
 }
 

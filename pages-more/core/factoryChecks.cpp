@@ -1,4 +1,5 @@
 #include "factoryChecks.h"
+#include "strictText.h"
 #include "esnText.h"
 
 namespace factoryChecks {
@@ -12,7 +13,7 @@ const QString starHex = QStringLiteral("2A");
 int byteAt(const QString &hex, int pos)
 {
     bool ok = false;
-    const int value = hex.mid(pos, 2).toInt(&ok, 16);
+    const int value = static_cast<int>(strictText::hexValue(hex.mid(pos, 2), &ok));
     return ok && pos + 2 <= hex.size() ? value : -1;
 }
 
@@ -56,10 +57,7 @@ bool pcbIdentHasValidChecksum(const QString &identHex)
     const int star = text.indexOf(QLatin1Char('*'));
     if (star < 0)
         return false;
-    bool ok = false;
-    int expected = text.right(2).toInt(&ok, 16);
-    if (!ok)
-        expected = 0;
+    const int expected = static_cast<int>(strictText::hexValue(text.right(2)));
     return expected == byteSum(text.left(star));
 }
 

@@ -1,4 +1,5 @@
 #include "factoryMessage.h"
+#include "strictText.h"
 
 #include "fgbBch.h"
 
@@ -177,7 +178,7 @@ QString hexIdFromMessage(const QString &message)
     if (message.size() < firstDigit + digitCount)
         return QString();
     bool ok = false;
-    const quint64 bits = message.mid(firstDigit, digitCount).toULongLong(&ok, 16);
+    const quint64 bits = strictText::hexValue(message.mid(firstDigit, digitCount), &ok);
     if (!ok)
         return QString();
     // Bits 25-88: drop bit 25, keep bits 26-85.

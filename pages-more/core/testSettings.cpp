@@ -1,4 +1,5 @@
 #include "testSettings.h"
+#include "strictText.h"
 
 namespace testSettings {
 
@@ -16,7 +17,11 @@ QString morseToHex(const QString &text)
 
 QString homingChannel(const QString &frequencyMhz)
 {
-    const float f = frequencyMhz.toFloat();
+    // A finite frequency from 119 MHz up to the highest channel of the one-byte field.
+    bool ok = false;
+    const float f = static_cast<float>(strictText::number(frequencyMhz, 119.0, 125.375, &ok));
+    if (!ok)
+        return QString();
     const int channel = int((f * 1000.0f - 119000.0f) / 25.0f);
     return QString::number(channel, 16).toUpper();
 }

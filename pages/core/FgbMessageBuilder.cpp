@@ -1,4 +1,5 @@
 #include "FgbMessageBuilder.h"
+#include "strictText.h"
 
 #include "fgbBch.h"
 
@@ -48,7 +49,7 @@ constexpr int bch2Bits = 12;
 } // namespace
 
 FgbMessageBuilder::FgbMessageBuilder(const QString &id)
-    : hexId(id.toUpper())
+    : hexId(strictText::asciiUpper(id))
 {
     if (!hexToBytes())
         return;

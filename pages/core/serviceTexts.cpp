@@ -1,4 +1,5 @@
 #include "serviceTexts.h"
+#include "strictText.h"
 
 #include "cleanVersionText.h"
 
@@ -20,6 +21,6 @@ QString tickDurationText(qint64 ticks)
 double firmwareVersion(const QString &answer)
 {
     bool ok = false;
-    const double v = cleanVersionText(answer).left(4).toDouble(&ok);
+    const double v = strictText::number(cleanVersionText(answer).left(4), 0.0, 9999.0, &ok);
     return ok ? v : 0.0;
 }

@@ -1,4 +1,5 @@
 #include "tarn2Values.h"
+#include "strictText.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ QString esnFromHex(const QString &hex)
 {
     QString text;
     for (int i = 0; i + 1 < hex.size(); i += 2) {
-        const int c = hex.mid(i, 2).toInt(nullptr, 16);
+        const int c = static_cast<int>(strictText::hexValue(hex.mid(i, 2)));
         if (c != 0)
             text += QChar(c);
     }
@@ -32,7 +33,7 @@ QString pcbIdentFromHex(const QString &hex)
     QString text;
     const int bytes = hex.size() / 2;
     for (int k = 0; k + 1 < bytes; ++k) {
-        const int c = hex.mid(2 * k, 2).toInt(nullptr, 16);
+        const int c = static_cast<int>(strictText::hexValue(hex.mid(2 * k, 2)));
         if (c == 0 || c == '*')
             break;
         text += QChar(c);

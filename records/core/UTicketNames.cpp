@@ -7,7 +7,9 @@ namespace records {
 
 QString ticketTable(const QString &prefix)
 {
-    static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_]+$"));
+    // Anchored at the very end: "$" would also match before a final line break.
+    static const QRegularExpression word(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_]+")));
     if (!word.match(prefix).hasMatch())
         return QString();
     return QStringLiteral("VSR.dbo.%1_ticket_machine").arg(prefix);

@@ -69,7 +69,10 @@ TEST_F(NoisyLine, BlockReadEndsInTimeoutAfterItsRetryBudget)
     SleepMs(20);
     EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, eBCN_TIMEOUT}), log.statuses());
     EXPECT_LE(elapsed, static_cast<uint32_t>(boundMs));
-    EXPECT_EQ(30, countOf(sim->received(), "$1,Q,0038,10,"));
+    // The request as a whole ends near its cost on a silent line: its retries may be left.
+    const int sends = countOf(sim->received(), "$1,Q,0038,10,");
+    EXPECT_GE(sends, 1);
+    EXPECT_LE(sends, 30);
     EXPECT_GT(sim->counters().junkBytes, 0);
 
     // The line is usable again once it is quiet.
@@ -102,4 +105,49 @@ TEST_F(NoisyLine, PenCheckWithoutModeLineEndsInTimeout)
     EXPECT_EQ(std::vector<eBCN_Status>{eBCN_TIMEOUT}, log.statuses());
     EXPECT_LE(elapsed, static_cast<uint32_t>(boundMs));
     EXPECT_GT(sim->counters().junkBytes, 0);
+}
+
+// A block read on a line that never goes quiet takes about what it takes on a silent line, also
+// at a slow line rate where one attempt's answer limit is long (the longest line at 4800 bauds
+// is about 2 s): measured against the silent read on the same machine, with room to spare.
+TEST_F(NoisyLine, NoisyReadTakesAboutWhatASilentReadTakes)
+{
+    const int kMultiple = 3;
+    beaconsim::Options options;
+    options.faults.silentConsole = true;
+    start(options);
+    settings.BaudRate = 4800;
+    settings.Programmer = eProgrammer_Hardwired;
+    ASSERT_EQ(0, ReopenPort(h, settings));
+    // The whole read, from the call to its final status.
+    auto timedRead = [&](uint32_t *elapsed, std::vector<eBCN_Status> *statuses) {
+        StatusLog log;
+        BYTE buf[16];
+        int len = sizeof buf;
+        const uint32_t t0 = TickMs();
+        ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &log, &StatusLog::Callback, 0x38, buf, &len));
+        ASSERT_TRUE(log.waitFinal(600000)) << "no final status";
+        *elapsed = TickMs() - t0;
+        SleepMs(20);
+        *statuses = log.statuses();
+    };
+    const std::vector<eBCN_Status> timedOut = {eBCN_BUSY, eBCN_BUSY, eBCN_TIMEOUT};
+
+    uint32_t silentMs = 0;
+    std::vector<eBCN_Status> statuses;
+    ASSERT_NO_FATAL_FAILURE(timedRead(&silentMs, &statuses));
+    EXPECT_EQ(timedOut, statuses);
+    EXPECT_EQ(30, countOf(sim->received(), "$1,Q,0038,10,"));
+
+    beaconsim::Faults junk;
+    junk.silentConsole = true;
+    junk.junkEveryMs = kJunkEveryMs;
+    sim->setFaults(junk);
+    sim->clearLog();
+    uint32_t noisyMs = 0;
+    ASSERT_NO_FATAL_FAILURE(timedRead(&noisyMs, &statuses));
+    EXPECT_EQ(timedOut, statuses);
+    EXPECT_GT(sim->counters().junkBytes, 0);
+    EXPECT_LE(noisyMs, kMultiple * silentMs) << "silent " << silentMs << " ms, noisy " << noisyMs
+                                             << " ms";
 }

@@ -1,0 +1,255 @@
+// Faults of the device under an open port, through the exported functions on a
+// pseudo-terminal: a device gone while the link is idle, a reopening racing the loss of the old
+// device, a line that streams while nobody takes the lines, an abort the worker cannot take.
+#include "ConnectionFunctions.h"
+#include "../link_engine/link_test_util.h"
+#include "../link_engine/pty_peer.h"
+#include "test_time.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+const int kCom = 13;
+
+TBeaconConnectionSettings settings()
+{
+    TBeaconConnectionSettings st = TestSettings(kCom, 115200, eProgrammer_Hardwired);
+    st.CommandWaitMax = 200;
+    st.DataWaitMax = 200;
+    return st;
+}
+
+void mapCom(const PtyPeer &peer)
+{
+    setenv(("VESSORA_COM" + std::to_string(kCom)).c_str(), peer.slavePath().c_str(), 1);
+}
+
+// Resident size of this process, in KiB.
+long residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return -1;
+}
+
+struct Handle {
+    char *h = ConstructConnectionFunction();
+    ~Handle() { DestroyConnectionFunction(h); }
+};
+} // namespace
+
+// The device goes while the link is idle; the console command made next is not written (the
+// worker finds the device gone when it starts reading for it) and must not answer "sent".
+// Repeated, since the worker's end may fall anywhere in the call.
+TEST(PortFaults, ConsoleCommandAfterAnIdleVanishIsNotSent)
+{
+    const BYTE cmd[] = {'v', 'e', 'r', '\r'};
+    for (int i = 0; i < 60; ++i) {
+        SCOPED_TRACE(i);
+        PtyPeer peer;
+        ASSERT_TRUE(peer.ok());
+        mapCom(peer);
+        Handle link;
+        ASSERT_EQ(0, ReopenPort(link.h, settings()));
+        peer.vanish();
+        EXPECT_GE(0, SendCommand(link.h, cmd, sizeof cmd));
+        // The port is gone for good: every later call says so at once.
+        EXPECT_EQ(-1, SendCommand(link.h, cmd, sizeof cmd));
+        BYTE buf[8];
+        EXPECT_EQ(-1, GetResponse(link.h, buf, sizeof buf));
+    }
+}
+
+// A reopening that races the loss of the old device: either it answers failure, or the link
+// really runs on the new device (a command reaches it). Never success on a dead port.
+TEST(PortFaults, ReopenRacingAVanishNeverAnswersSuccessOnADeadPort)
+{
+    const BYTE cmd[] = {'o', 'k', '\r'};
+    int reopened = 0;
+    for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE(i);
+        PtyPeer first;
+        ASSERT_TRUE(first.ok());
+        mapCom(first);
+        Handle link;
+        ASSERT_EQ(0, ReopenPort(link.h, settings()));
+        // A reading worker: it finds the old device gone at once.
+        ASSERT_EQ(1, SendCommand(link.h, nullptr, 0));
+        PtyPeer second;
+        ASSERT_TRUE(second.ok());
+        mapCom(second);
+        std::thread vanisher([&] { first.vanish(); });
+        std::this_thread::sleep_for(std::chrono::microseconds(100 * (i % 30)));
+        const int r = ReopenPort(link.h, settings());
+        vanisher.join();
+        if (r == 0) {
+            ++reopened;
+            EXPECT_EQ(1, SendCommand(link.h, cmd, sizeof cmd)) << "reopened, then a dead port";
+            EXPECT_TRUE(WaitUntil([&] { return second.received().find("ok\r") != std::string::npos; },
+                                  5000));
+        } else {
+            EXPECT_EQ(-1, r);
+            EXPECT_GE(0, SendCommand(link.h, cmd, sizeof cmd));
+        }
+    }
+    RecordProperty("reopened", reopened);
+}
+
+// A line that keeps streaming short lines while the worker reads after a console command and
+// nobody takes the lines: the queue keeps the newest lines only, and the process stays within
+// a few MiB of where it started (16 MiB of lines stream through it).
+TEST(PortFaults, StreamingLineDuringTheReadStateKeepsMemoryBounded)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "freed lines stay in the address sanitizer's quarantine";
+#endif
+    const long kBoundKb = 8 * 1024;
+    const int kLines = 1 << 20;
+    PtyPeer peer;
+    ASSERT_TRUE(peer.ok());
+    mapCom(peer);
+    Handle link;
+    ASSERT_EQ(0, ReopenPort(link.h, settings()));
+    const BYTE cmd[] = {'x', '\r'};
+    ASSERT_EQ(1, SendCommand(link.h, cmd, sizeof cmd));
+
+    // 16-byte lines "L0000000.......\r", numbered, written in blocks the worker drains.
+    auto line = [](int n) {
+        char text[17];
+        std::snprintf(text, sizeof text, "L%07d.......\r", n);
+        return std::string(text, 16);
+    };
+    std::string block;
+    block.reserve(64 * 1024);
+    const long before = residentKb();
+    ASSERT_GT(before, 0);
+    long peak = before;
+    for (int n = 0; n < kLines; ++n) {
+        block += line(n);
+        if (block.size() >= 64 * 1024 || n + 1 == kLines) {
+            ASSERT_TRUE(peer.write(block));
+            block.clear();
+            peak = std::max(peak, residentKb());
+        }
+    }
+    // The worker has read all but what the terminal holds; the last line arrives.
+    std::string last;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            BYTE buf[32];
+            int got;
+            while ((got = GetResponse(link.h, buf, sizeof buf)) > 0)
+                last.assign(reinterpret_cast<const char *>(buf), static_cast<size_t>(got));
+            return last == line(kLines - 1);
+        },
+        30000))
+        << "last line taken: " << last;
+    peak = std::max(peak, residentKb());
+    EXPECT_LT(peak - before, kBoundKb) << "grew by " << (peak - before) << " KiB";
+}
+
+// The same, but what the queue holds is checked: the oldest lines went, the newest are there
+// in order.
+TEST(PortFaults, StreamingLineKeepsTheNewestLinesInOrder)
+{
+    const int kLines = 5000;
+    PtyPeer peer;
+    ASSERT_TRUE(peer.ok());
+    mapCom(peer);
+    Handle link;
+    ASSERT_EQ(0, ReopenPort(link.h, settings()));
+    const BYTE cmd[] = {'x', '\r'};
+    ASSERT_EQ(1, SendCommand(link.h, cmd, sizeof cmd));
+    std::string all;
+    for (int n = 0; n < kLines; ++n) {
+        char text[17];
+        std::snprintf(text, sizeof text, "L%07d.......\r", n);
+        all.append(text, 16);
+    }
+    // Written whole when this returns: all but what the terminal holds has been read.
+    ASSERT_TRUE(peer.write(all));
+    std::vector<int> numbers;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            BYTE buf[32];
+            while (GetResponse(link.h, buf, sizeof buf) > 0)
+                numbers.push_back(std::atoi(reinterpret_cast<const char *>(buf) + 1));
+            return !numbers.empty() && numbers.back() == kLines - 1;
+        },
+        30000));
+    EXPECT_LT(numbers.size(), static_cast<size_t>(kLines));
+    EXPECT_GT(numbers.front(), 0) << "the oldest lines are dropped";
+    for (size_t k = 1; k < numbers.size(); ++k)
+        ASSERT_LT(numbers[k - 1], numbers[k]) << "at " << k;
+}
+
+// An abort the worker cannot take in time (it is held in the request's report): the abort
+// returns all the same, says so in the link log, and the request's buffers are the caller's
+// again.
+TEST(PortFaults, AbortNotTakenInTimeIsLogged)
+{
+    PtyPeer peer;
+    ASSERT_TRUE(peer.ok());
+    mapCom(peer);
+    Handle link;
+    ASSERT_EQ(0, ReopenPort(link.h, settings()));
+
+    struct Held {
+        std::mutex m;
+        std::condition_variable cv;
+        std::thread::id caller = std::this_thread::get_id();
+        bool inWorker = false;
+        bool released = false;
+        static void Callback(void *context, eBCN_Status status)
+        {
+            Held *self = static_cast<Held *>(context);
+            if (status != eBCN_BUSY || std::this_thread::get_id() == self->caller)
+                return;
+            std::unique_lock<std::mutex> lock(self->m);
+            self->inWorker = true;
+            self->cv.notify_all();
+            self->cv.wait_for(lock, std::chrono::seconds(60), [&] { return self->released; });
+        }
+    } held;
+    BYTE buf[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    int len = 4;
+    ASSERT_EQ(0, GetAddressedNVRAMParameter(link.h, &held, &Held::Callback, 0, buf, &len));
+    {
+        std::unique_lock<std::mutex> lock(held.m);
+        ASSERT_TRUE(held.cv.wait_for(lock, std::chrono::seconds(30), [&] { return held.inWorker; }));
+    }
+    StatusLog abortLog;
+    EXPECT_EQ(1, AbortBeacon(link.h, &abortLog, &StatusLog::Callback));
+    {
+        std::lock_guard<std::mutex> lock(held.m);
+        held.released = true;
+        held.cv.notify_all();
+    }
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return ReadLinkLog().find("\nD:ThreadAbortBeacon(): task not taken, buffers detached")
+                   != std::string::npos;
+        },
+        5000));
+    SleepMs(50);
+    EXPECT_EQ(4, len);
+    EXPECT_EQ(0xEE, buf[0]);
+}
