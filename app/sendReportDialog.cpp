@@ -8,12 +8,18 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QNetworkReply>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 namespace {
 const char kErrorStyle[] = "QProgressBar::chunk{background-color:orange}";
+// QLineEdit keeps this many pixels on each side of its text, and a cursor.
+constexpr int lineEditTextMargin = 2 * 2 + 1;
 
 QString configuredProgramDir;
 
@@ -97,14 +103,34 @@ void sendReportDialog::slotReplyFinished(QNetworkReply *reply, QWidget *requeste
         showError(QStringLiteral("Error number %1").arg(int(reply->error())));
         return;
     }
-    ui->lineEdit->setText(QStringLiteral("Send done"));
+    showStatus(QStringLiteral("Send done"));
     if (ftpClient)
         disconnect(ftpClient, &UFtp::sigRequestDone, this, &sendReportDialog::slotReplyFinished);
 }
 
+// The status line grows with its text, so that the whole text shows from its start.
+void sendReportDialog::showStatus(const QString &text)
+{
+    QLineEdit *line = ui->lineEdit;
+    line->setText(text);
+    line->setCursorPosition(0);
+    QStyleOptionFrame option;
+    option.initFrom(line);
+    option.lineWidth = line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, line);
+    const QMargins margins = line->textMargins();
+    const int textWidth = line->fontMetrics().horizontalAdvance(text) + margins.left()
+        + margins.right() + lineEditTextMargin;
+    const QSize wanted = line->style()->sizeFromContents(
+        QStyle::CT_LineEdit, &option, QSize(textWidth, line->sizeHint().height()), line);
+    const QScreen *shownOn = screen();
+    const int most = shownOn ? shownOn->availableGeometry().width() * 9 / 10 : wanted.width();
+    line->setMinimumWidth(qMin(wanted.width(), most));
+    adjustSize();
+}
+
 void sendReportDialog::showError(const QString &text)
 {
-    ui->lineEdit->setText(text);
+    showStatus(text);
     ui->progressBar->setRange(0, 100);
     ui->progressBar->setValue(100);
     ui->progressBar->setStyleSheet(QLatin1String(kErrorStyle));

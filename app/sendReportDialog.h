@@ -35,6 +35,7 @@ public slots:
     void slotReplyFinished(QNetworkReply *reply, QWidget *requester);
 
 private:
+    void showStatus(const QString &text);
     void showError(const QString &text);
 
     Ui::sendReportDialog *ui;

@@ -124,6 +124,8 @@ struct Options {
     int penAnswerDelayMs = 50;         // open -> banner (the pen answers after its break)
     bool echoAtStart = true;           // console echo until "echo 0"
     std::map<std::string, std::vector<uint8_t>> values; // start values over the defaults
+    bool pcbIdentWithoutChecksum = false; // product/pcb_ident starts as its default cut at
+                                          // '*' (a board whose checksum mark is missing)
     Faults faults;
     std::function<void(const LogEntry &)> onLog; // called on the simulator's thread
 };

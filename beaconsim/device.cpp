@@ -68,6 +68,8 @@ Device::Device(const Options &options, const Layout &layout, std::function<void(
     : m_opt(options), m_layout(layout), m_note(std::move(note)), m_send(std::move(send))
 {
     image = layout.defaultImage();
+    if (options.pcbIdentWithoutChecksum)
+        dropChecksumMark(layout.find("product/pcb_ident"));
     for (const auto &kv : options.values) {
         const Field *f = layout.find(kv.first);
         if (!f)
@@ -80,6 +82,16 @@ Device::Device(const Options &options, const Layout &layout, std::function<void(
     penMode = options.penMode;
     echo = options.echoAtStart;
     seed = serialSeedOf(options.cpuId);
+}
+
+// Zero-fills the identification text from its '*' on.
+void Device::dropChecksumMark(const Field *ident)
+{
+    if (!ident)
+        return;
+    const auto begin = image.begin() + ident->offset;
+    const auto end = begin + ident->size;
+    std::fill(std::find(begin, end, static_cast<uint8_t>('*')), end, 0);
 }
 
 void Device::setFaults(const Faults &f)

@@ -39,6 +39,7 @@ public:
     void setFaults(const Faults &f);
 
 private:
+    void dropChecksumMark(const Field *ident);
     void penByte(char c, int baud, Clock::time_point now);
     void consoleByte(char c, int baud, Clock::time_point now);
     bool consoleDeaf(int baud) const;

@@ -46,6 +46,9 @@ const char *usage =
     "  --pace                 send each byte at the line's character time (10 bits / baud)\n"
     "  --set PATH=HEX         start value of a parameter, bytes in NVRAM order (repeatable),\n"
     "                         e.g. --set history/ProductLifeLog/TotalSystemTicks=F44E0800\n"
+    "  --pcb-ident-without-checksum\n"
+    "                         product/pcb_ident without its \"*XX\" checksum mark (a board the\n"
+    "                         marine factory page questions)\n"
     "  --com N                COM number to print the assignment for (default 1)\n"
     "  --write-ports-conf     also write COM<N>=<device> into ports.conf\n"
     "  --fault NAME[=VALUE]   script a fault (repeatable):\n"
@@ -205,6 +208,8 @@ int main(int argc, char **argv)
             if (!next(v) || (eq = v.find('=')) == std::string::npos || !parseHexBytes(v.substr(eq + 1), bytes))
                 return bad("--set needs PATH=HEX");
             opt.values[v.substr(0, eq)] = bytes;
+        } else if (a == "--pcb-ident-without-checksum") {
+            opt.pcbIdentWithoutChecksum = true;
         } else if (a == "--com") {
             if (!next(v) || !toInt(v, com) || com < 1)
                 return bad("--com needs a number from 1");

@@ -1,10 +1,12 @@
 #include "PageHost.h"
 #include "MainWindow.h"
 #include "hostedPages.h"
+#include "pagePlacement.h"
 #include "pageWiring.h"
 
 #include <QEvent>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
 
 PageHost::PageHost(const QString &pageName, QObject *parent) : QObject(parent)
@@ -41,8 +43,15 @@ void PageHost::show()
     m_window->show();
     if (!m_page)
         return;
+    // The page's frame is not known before it is shown: the window's decoration stands for it.
     const QRect frame = m_window->frameGeometry();
-    m_page->move(frame.right() + 1, frame.top());
+    const QSize decoration = frame.size() - m_window->geometry().size();
+    const QScreen *screen = m_window->screen();
+    const QRect available = screen ? screen->availableGeometry() : frame;
+    const PagePlacement placement = placeBeside(
+        frame, m_page->size().expandedTo(m_page->minimumSizeHint()) + decoration, available);
+    m_window->move(placement.window);
+    m_page->move(placement.page);
     m_page->show();
 }
 

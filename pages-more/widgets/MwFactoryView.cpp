@@ -40,6 +40,21 @@ QMessageBox::StandardButton askYesNo(QMessageBox::Icon icon, const QString &text
     return UPrompt::ask(box);
 }
 
+// A pool answer that is no CSN the page can use: the operator learns which number it was.
+void reportUnusableCsn(const QString &answer)
+{
+    qWarning() << "MwFactoryTab: unusable CSN from the pool" << answer;
+    UPromptRequest box;
+    box.icon = QMessageBox::Critical;
+    box.text = QStringLiteral("Unusable CSN");
+    box.informativeText =
+        QStringLiteral("The ticket server gave the CSN \"%1\":\nthis page takes one number "
+                       "from 1 to 999999.")
+            .arg(answer);
+    box.buttons = QMessageBox::Close;
+    UPrompt::ask(box);
+}
+
 }
 
 void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
@@ -129,7 +144,7 @@ bool MwFactoryTab::takeCsn(const QString &answer, const QString &suffix)
     int csn = 0;
     if (readPoolAnswer(answer, &csn) != PoolAnswer::Valid) {
         if (!answer.isEmpty())
-            qWarning() << "MwFactoryTab: unusable CSN from the pool" << answer;
+            reportUnusableCsn(answer);
         return false;
     }
     beaconEsn = csnText(csn) + suffix;
@@ -170,6 +185,8 @@ void MwFactoryTab::checkCsn()
     const QString poolAnswer = tickets->findCsn(pcb, poolZ, &serverReachable);
     int poolNumber = 0;
     const PoolAnswer pool = readPoolAnswer(poolAnswer, &poolNumber);
+    if (pool == PoolAnswer::Invalid)
+        reportUnusableCsn(poolAnswer);
     bool settled = false;
     if (beaconHasCsn && pool == PoolAnswer::Valid && beaconNumber == poolNumber) {
         settled = true;

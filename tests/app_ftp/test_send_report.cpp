@@ -6,11 +6,13 @@
 #include "ftp_test_server.h"
 #include "problemReport.h"
 #include "qt_test_env.h"
+#include "text_fit.h"
 
 #include <QLineEdit>
 #include <QNetworkReply>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -222,6 +224,29 @@ private slots:
         QVERIFY(report.readAll().startsWith("0,product/nvram_layout_version,0x38\n"));
         report.close();
         QVERIFY(QFile::remove(kept));
+    }
+
+    // The line without a server shows whole, from its start (a temporary folder of a usual
+    // length: the offscreen screen is 800 pixels wide).
+    void noServerLineShowsWhole()
+    {
+        UFtp *saved = ftpClient;
+        ftpClient = new UFtp(nullptr, QString(), kUser, QString());
+        QTemporaryDir folder(QStringLiteral("/tmp/vr-XXXXXX"));
+        QVERIFY(folder.isValid());
+        qputenv("TMPDIR", QFile::encodeName(folder.path()));
+        {
+            sendReportDialog dlg(nullptr, nullptr);
+            QVERIFY(lineText(dlg).startsWith(QStringLiteral("No FTP server configured: report kept in ")
+                                             + folder.path()));
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            VESSORA_VERIFY_TEXTS_WHOLE(&dlg);
+            QCOMPARE(dlg.findChild<QLineEdit *>(QStringLiteral("lineEdit"))->cursorPosition(), 0);
+        }
+        qputenv("TMPDIR", QFile::encodeName(env.tmp()));
+        delete ftpClient;
+        ftpClient = saved;
     }
 
     void reportThatCannotBeWrittenIsReported_data()

@@ -2,6 +2,7 @@
 #include "beaconsim.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -111,4 +112,46 @@ TEST(BeaconsimLayout, UnusableLayoutsRefuseToStart)
     Simulator sim(o);
     EXPECT_FALSE(sim.start());
     EXPECT_NE(sim.lastError().find("no-such-file.xml"), std::string::npos);
+}
+
+// The sample beacon's PCB identification is "text*XX", XX the sum of the text's character codes
+// modulo 256 in hex; the option leaves the text without its mark, everything else as it was.
+TEST(BeaconsimLayout, SamplePcbIdentCarriesItsChecksumUnlessAskedNotTo)
+{
+    auto text = [](const std::vector<uint8_t> &bytes) {
+        std::string t;
+        for (uint8_t b : bytes) {
+            if (!b)
+                break;
+            t += static_cast<char>(b);
+        }
+        return t;
+    };
+    Options o;
+    Simulator sample(o);
+    const std::string ident = text(sample.value("product/pcb_ident"));
+    const size_t star = ident.find('*');
+    ASSERT_NE(star, std::string::npos) << ident;
+    unsigned sum = 0;
+    for (size_t i = 0; i < star; ++i)
+        sum += static_cast<unsigned char>(ident[i]);
+    char expected[3];
+    std::snprintf(expected, sizeof expected, "%02X", sum % 256);
+    EXPECT_EQ(ident.substr(star + 1), expected);
+    EXPECT_EQ(ident, "0012345*5F");
+
+    o.pcbIdentWithoutChecksum = true;
+    Simulator unmarked(o);
+    std::vector<uint8_t> field(sample.field("product/pcb_ident")->size, 0);
+    std::copy(ident.begin(), ident.begin() + static_cast<long>(star), field.begin());
+    EXPECT_EQ(unmarked.value("product/pcb_ident"), field);
+    EXPECT_EQ(unmarked.committedValue("product/pcb_ident"), field);
+    std::vector<uint8_t> image = sample.image();
+    std::copy(field.begin(), field.end(), image.begin() + sample.field("product/pcb_ident")->offset);
+    EXPECT_EQ(unmarked.image(), image);
+
+    // Start values still come last.
+    o.values["product/pcb_ident"] = {'9', '*', '3', '9', 0};
+    Simulator given(o);
+    EXPECT_EQ(text(given.value("product/pcb_ident")), "9*39");
 }

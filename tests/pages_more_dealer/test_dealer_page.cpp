@@ -28,6 +28,8 @@
 #include <QSpinBox>
 #include <QTextBrowser>
 #include <QUrl>
+#include "text_fit.h"
+
 #include <QtTest>
 
 #include <memory>
@@ -234,6 +236,17 @@ private slots:
         QCOMPARE(lineText(page, "modelText"), QString());
         QCOMPARE(child<QComboBox>(page, "brandBox")->count(), 0);
         QVERIFY(!child<QPushButton>(page, "progButton")->isEnabled());
+    }
+
+    // Every text of the page shown whole, as the page host shows it, with a beacon's values.
+    void textsWhole()
+    {
+        PromptRecorder prompts;
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        show(fields(Beacon()));
+        emit host->mainWindow()->sigSetEnable(true);
+        VESSORA_VERIFY_TEXTS_WHOLE(page);
     }
 
     void productInfos()

@@ -93,6 +93,7 @@ private slots:
         QVERIFY(!layout.isEmpty());
         beaconsim::Options options;
         options.values["product/esn"] = std::vector<uint8_t>(15, 0); // no serial number yet
+        options.pcbIdentWithoutChecksum = true;
         auto sim = startBeacon(env, QStringLiteral("xml/nv_56.xml"), layout, options);
         QVERIFY(sim);
 

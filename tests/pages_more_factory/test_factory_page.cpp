@@ -15,6 +15,7 @@
 #include "liveCode.h"
 #include "printClass.h"
 #include "print_choice_helpers.h"
+#include "text_fit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -150,6 +151,21 @@ private slots:
         host.reset();
         page = nullptr;
         prompts.reset();
+    }
+
+    // Every text of the page shown whole, as the page host shows it, with a beacon's values.
+    void textsWhole()
+    {
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        Beacon b;
+        b.esn = "000359-0031";
+        connectBeacon(b);
+        page->slotSpecificData(QStringLiteral("ver\r"), QStringLiteral("2.05"));
+        VESSORA_VERIFY_TEXTS_WHOLE(page);
+        // The unprogrammed form.
+        box("atpBox")->click();
+        VESSORA_VERIFY_TEXTS_WHOLE(page);
     }
 
     void wiring()

@@ -61,6 +61,17 @@ class TestFactoryServer : public QObject
         return n;
     }
 
+    // The last "Unusable CSN" box names that pool answer.
+    bool unusableCsnNamed(const QString &answer) const
+    {
+        const QList<UPromptRequest> all = prompts->requests();
+        for (int i = all.size() - 1; i >= 0; --i) {
+            if (all.at(i).text == QLatin1String("Unusable CSN"))
+                return all.at(i).informativeText.contains(QLatin1Char('"') + answer + QLatin1Char('"'));
+        }
+        return false;
+    }
+
     QString sql(const QString &database, const QString &statement)
     {
         bool ok = false;
@@ -181,11 +192,21 @@ private slots:
         QCOMPARE(page->esnText(), QString());
         QVERIFY(operationsDisabled());
 
-        // A pool answer above 999999 counts as a mismatch and is never taken.
+        // A pool answer above 999999 is named to the operator, counts as a mismatch and is
+        // never taken.
         sql("ticket_machine", "INSERT INTO halvern_z128 (id, beaconid) VALUES (1280001, '0012348')");
         prompts->setYesNo(QMessageBox::No);
         connectBeacon("0012348", "");
+        QCOMPARE(countWithText("Unusable CSN"), 1);
+        QVERIFY(unusableCsnNamed("1280001"));
         QCOMPARE(countWithText("CSN ERROR"), 4);
+        QCOMPARE(text("csnSnText"), QString());
+        QVERIFY(operationsDisabled());
+        // Likewise a new number above 999999 handed out for a board without one.
+        sql("ticket_machine", "INSERT INTO halvern_z128 (id) VALUES (1280002)");
+        connectBeacon("0012350", "");
+        QCOMPARE(countWithText("Unusable CSN"), 2);
+        QVERIFY(unusableCsnNamed("1280002"));
         QCOMPARE(text("csnSnText"), QString());
         QVERIFY(operationsDisabled());
         // Two numbers for one board: a mismatch too.

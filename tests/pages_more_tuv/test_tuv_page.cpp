@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include "text_fit.h"
+
 #include <QtTest>
 
 #include <memory>
@@ -153,6 +155,17 @@ private slots:
         QCOMPARE(lineText(page, "locProtText"), QString("None"));
         show(beacon("0080", standardTest.left(21)));
         QCOMPARE(lineText(page, "hexIdShortText"), QString());
+    }
+
+    // Every text of the page shown whole, as the page host shows it, with a beacon's values.
+    void textsWhole()
+    {
+        PromptRecorder prompts;
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        show(beacon("0080", standardTest));
+        emit host->mainWindow()->sigSetEnable(true);
+        VESSORA_VERIFY_TEXTS_WHOLE(page);
     }
 
     void transmitterView()

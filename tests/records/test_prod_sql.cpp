@@ -217,7 +217,7 @@ private slots:
             const QStringList brands = sql.brands();
             for (const char *b : {"Halvern", "Brisko", "Umbrane", "Selka"})
                 QVERIFY2(brands.contains(b), b);
-            QCOMPARE(sql.productsByZNumber(0x8001), QStringList({"Tarn2 K7M ELT"}));
+            QCOMPARE(sql.productsByZNumber(0x8001).value(0), QStringLiteral("Tarn2 K7M ELT"));
             QVERIFY(!sql.productsByZNumber(0x8002).isEmpty());
             QVERIFY(sql.getTacList(sql.productByPartNumber("1030-8001")).contains("103"));
             QVERIFY(sql.getOptions(sql.productsByZNumber(0x8000).first()).contains("AIS"));

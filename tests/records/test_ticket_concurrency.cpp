@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(pg.psql("ticket_machine",
                          "SELECT count(*), count(DISTINCT beaconid), max(id) FROM halvern_z5 "
                          "WHERE beaconid IS NOT NULL"),
-                 QStringLiteral("%1|%1|%2").arg(clients * each).arg(50000 + clients * each));
+                 QStringLiteral("%1|%1|%2").arg(clients * each).arg(5000 + clients * each));
     }
 };
 

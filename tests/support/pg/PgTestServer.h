@@ -41,8 +41,8 @@ public:
     TestServer &operator=(const TestServer &) = delete;
     ~TestServer() { stop(); }
 
-    // Starts the server with a pool table for each Z number (1000 free numbers from
-    // Z*10000+1) and exports ODBCSYSINI and ODBCINI. False on failure (see lastError()).
+    // Starts the server with a pool table for each Z number (999 free numbers from
+    // (Z mod 1000)*1000+1) and exports ODBCSYSINI and ODBCINI. False on failure (see lastError()).
     bool start(const QList<int> &poolZNumbers = {})
     {
         stop();

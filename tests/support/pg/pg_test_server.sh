@@ -7,7 +7,8 @@
 #                                        /tmp is), a cluster in it on a free port of 127.0.0.1,
 #                                        a role with a random password and the databases:
 #                                          ticket_machine  pool tables halvern_z<Z> for each Z
-#                                                          given, 1000 free numbers from Z*10000+1
+#                                                          given, 999 free six-digit numbers
+#                                                          from (Z mod 1000)*1000+1
 #                                          beacons         prog_records_new
 #                                          vsr             dbo.tarn2_ticket_machine
 #   pg_test_server.sh pause DIR          stop the server, keep the cluster
@@ -124,7 +125,7 @@ SQL
       z=$((10#$z))
       echo "CREATE TABLE public.halvern_z$z (id integer PRIMARY KEY, beaconid text,"
       echo "  date_taken timestamp DEFAULT now(), changed_by text, ref text);"
-      echo "INSERT INTO public.halvern_z$z (id) SELECT $((z * 10000)) + n FROM generate_series(1, 1000) AS n;"
+      echo "INSERT INTO public.halvern_z$z (id) SELECT $((z % 1000 * 1000)) + n FROM generate_series(1, 999) AS n;"
     done
   } | admin_psql ticket_machine
   admin_psql beacons <<SQL
