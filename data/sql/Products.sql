@@ -5,6 +5,7 @@
 -- TAC and Protocols are lists separated by ';'; protocol names are the coder library's (short or
 -- long), and the first allowed serial protocol gives the marine factory page's default hex ID.
 -- The Tarn2 rows hold every part number the production page accepts.
+-- ProductName is the key and holds no brand word: labels and forms print the brand before it.
 CREATE TABLE Product (
   "ProductName" TEXT NOT NULL UNIQUE,
   "ZNumber" INTEGER,
@@ -70,20 +71,20 @@ INSERT INTO Product VALUES
 ('Corda Auto', 129, 'Halvern', 'CRD-2', 'Corda', 'EPIRB', '812345600063', '3760123450065',
  'V7Q-CRD1A', '253;260;261;262;263;264;265;266', '2510-0129-A', 'GNSS;121.5;AUTORELEASE', 10,
  '4410A-CRD1A', 'CRD1', 'Standard Location EPIRB SN;Standard Location MMSI', '0038'),
-('Brisko Corda AIS Auto', 32768, 'Brisko', 'CRD-2', 'Corda', 'EPIRB', '812345600070', '3760123450072',
+('Corda Pro AIS Auto', 32768, 'Brisko', 'CRD-2', 'Corda', 'EPIRB', '812345600070', '3760123450072',
  'V7Q-BCRD2A', '251;252;254;255;256;257;258;259', '2511-0128-A', 'GNSS;AIS;121.5;AUTORELEASE', 10,
  '4410A-BCRD2A', 'CRD2',
  'Standard Location EPIRB SN;National Location EPIRB SN;Standard Location MMSI', '0038'),
-('Brisko Corda Manual', 129, 'Brisko', 'CRD-2', 'Corda', 'EPIRB', '812345600087', '3760123450089',
+('Corda Pro Manual', 129, 'Brisko', 'CRD-2', 'Corda', 'EPIRB', '812345600087', '3760123450089',
  'V7Q-BCRD1M', '253;260;261;262;263;264;265;266', '2511-0129-M', 'GNSS;121.5', 10, '4410A-BCRD1M',
  'CRD1', 'Standard Location EPIRB SN;Standard Location MMSI', '0038'),
 -- Lumo PLB with GNSS
 ('Lumo PLB GNSS', 160, 'Umbrane', 'LUM-1', 'Lumo', 'PLB', '812345600094', '3760123450096',
  'V7Q-LUM1', '301;302;303;304;305;306;307;308;309;310', '3010-0160', 'GNSS;121.5', 7, '4410A-LUM1',
  'LUM1', 'Standard Location PLB SN;National Location PLB SN;User PLB SN', '0038'),
-('Halvern Lumo PLB', 160, 'Halvern', 'LUM-1', 'Lumo', 'PLB', '812345600100', '3760123450102',
+('Lumo PLB', 160, 'Halvern', 'LUM-1', 'Lumo', 'PLB', '812345600100', '3760123450102',
  'V7Q-HLUM1', '301;302;303;304;305;306;307;308;309;310', '3011-0160', 'GNSS;121.5', 7, '4410A-HLUM1',
  'LUM1', 'Standard Location PLB SN;National Location PLB SN;User PLB SN', '0038'),
-('Umbrane Lumo PLB Manual', 161, 'Umbrane', 'LUM-1', 'Lumo', 'PLB', '812345600117', '3760123450119',
+('Lumo PLB Manual', 161, 'Umbrane', 'LUM-1', 'Lumo', 'PLB', '812345600117', '3760123450119',
  'V7Q-LUM1M', '301;302;303;304;305;306;307;308;309;310', '3010-0161', 'GNSS', 7, '4410A-LUM1M',
  'LUM1', 'Standard Location PLB SN;User PLB SN', '0038');

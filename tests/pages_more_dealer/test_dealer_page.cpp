@@ -113,7 +113,7 @@ private slots:
         QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),
                                 {{"Corda AIS Auto", 583, "Halvern", "EPIRB", "GNSS;AIS;121.5;AUTORELEASE",
                                   "251;252", 10, "Standard Location EPIRB;Maritime MMSI"},
-                                 {"Brisko Corda Manual", 583, "Brisko", "EPIRB", "GNSS", "251", 10, ""},
+                                 {"Corda Pro Manual", 583, "Brisko", "EPIRB", "GNSS", "251", 10, ""},
                                  {"Corda Lower", 584, "Halvern", "EPIRB", "gnss", "251", 10, ""},
                                  {"Lumo PLB", 586, "Umbrane", "PLB", "GNSS;RLM", "301", 7,
                                   "Standard Location PLB"},
@@ -186,12 +186,12 @@ private slots:
 
         // The other brand of the Z number: its products, also after the next view.
         brands->setCurrentText("Brisko");
-        QCOMPARE(child<QComboBox>(page, "versionBox")->currentText(), QString("Brisko Corda Manual"));
+        QCOMPARE(child<QComboBox>(page, "versionBox")->currentText(), QString("Corda Pro Manual"));
         QVERIFY(!child<QCheckBox>(page, "autoBox")->isChecked());
         show(fields(Beacon()));
         QCOMPARE(brands->currentText(), QString("Brisko"));
         QComboBox *products = child<QComboBox>(page, "versionBox");
-        QCOMPARE(products->currentText(), QString("Brisko Corda Manual"));
+        QCOMPARE(products->currentText(), QString("Corda Pro Manual"));
         QCOMPARE(products->count(), 1);
         brands->setCurrentText("Halvern");
         QCOMPARE(products->currentText(), QString("Corda AIS Auto"));
