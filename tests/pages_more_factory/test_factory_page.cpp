@@ -646,7 +646,13 @@ private slots:
                                                PrintShoreMaintenance}));
         const PrintCall boxLabel = log.calls().first();
         QCOMPARE(boxLabel.data.mid(0, 3), QStringList({"Corda AIS Auto", sampleMessage, ""}));
+        QCOMPARE(boxLabel.data.at(4), QString("227008680"));
         QVERIFY(boxLabel.data.contains("06"));
+        // AIS off: the AIS line shows "Disable", which is no AIS identity to print.
+        show({field("param/AIS/ais_enable", "00"), field("param/AIS/MMSI", "0D87E0A8")});
+        log.clear();
+        print([](PrintChoiceDialog *d) { d->accept(); });
+        QCOMPARE(log.calls().first().data.at(4), QString());
 
         // A PLB: Service Labels offered, the shore form not; the EPIRB's ticks are kept.
         Beacon plb;
