@@ -5,6 +5,7 @@
 -- TAC and Protocols are lists separated by ';'; protocol names are the coder library's (short or
 -- long), and the first allowed serial protocol gives the marine factory page's default hex ID.
 -- The Tarn2 rows hold every part number the production page accepts.
+-- ProductName is the key and holds no brand word: labels and forms print the brand before it.
 CREATE TABLE Product (
   "ProductName" TEXT NOT NULL UNIQUE,
   "ZNumber" INTEGER,
@@ -57,29 +58,33 @@ INSERT INTO Product VALUES
 ('Tarn2 T-60 PLB Survival', 32770, 'Selka', 'T2-MAIN', 'Tarn2', 'PLB', '812345600186',
  '3760123450188', 'V7Q-T2T60PS', '103', '1031-8003', '121.5;GNSS', 6, '4410A-T2T60PS', 'T2T60PS',
  'Standard Location PLB SN;National Location PLB SN;User PLB SN', ''),
--- Corda EPIRB with AIS (marine factory page; the sample beacon is Z 32768)
+-- Corda EPIRB with AIS (marine factory page; the sample beacon is Z 32768). The TAC lists reach
+-- the CSN pools of scripts/run's ticket server (129001-129999 for the CRD-2 family, 160001-160999
+-- and 161001-161999 for LUM-1): one TAC per 16384 serial numbers.
 ('Corda AIS Auto', 32768, 'Halvern', 'CRD-2', 'Corda', 'EPIRB', '812345600049', '3760123450041',
- 'V7Q-CRD2A', '251;252', '2510-0128-A', 'GNSS;AIS;121.5;AUTORELEASE', 10, '4410A-CRD2A', 'CRD2',
+ 'V7Q-CRD2A', '251;252;254;255;256;257;258;259', '2510-0128-A', 'GNSS;AIS;121.5;AUTORELEASE', 10,
+ '4410A-CRD2A', 'CRD2',
  'Standard Location EPIRB SN;National Location EPIRB SN;Standard Location MMSI', '0038'),
 ('Corda AIS Manual', 32768, 'Halvern', 'CRD-2', 'Corda', 'EPIRB', '812345600056', '3760123450058',
- 'V7Q-CRD2M', '251;252', '2510-0128-M', 'GNSS;AIS;121.5', 10, '4410A-CRD2M', 'CRD2',
- 'Standard Location EPIRB SN;National Location EPIRB SN;Standard Location MMSI', '0038'),
+ 'V7Q-CRD2M', '251;252;254;255;256;257;258;259', '2510-0128-M', 'GNSS;AIS;121.5', 10, '4410A-CRD2M',
+ 'CRD2', 'Standard Location EPIRB SN;National Location EPIRB SN;Standard Location MMSI', '0038'),
 ('Corda Auto', 129, 'Halvern', 'CRD-2', 'Corda', 'EPIRB', '812345600063', '3760123450065',
- 'V7Q-CRD1A', '253', '2510-0129-A', 'GNSS;121.5;AUTORELEASE', 10, '4410A-CRD1A', 'CRD1',
- 'Standard Location EPIRB SN;Standard Location MMSI', '0038'),
-('Brisko Corda AIS Auto', 32768, 'Brisko', 'CRD-2', 'Corda', 'EPIRB', '812345600070',
- '3760123450072', 'V7Q-BCRD2A', '251;252', '2511-0128-A', 'GNSS;AIS;121.5;AUTORELEASE', 10,
- '4410A-BCRD2A', 'CRD2', 'Standard Location EPIRB SN;National Location EPIRB SN;Standard Location MMSI', '0038'),
-('Brisko Corda Manual', 129, 'Brisko', 'CRD-2', 'Corda', 'EPIRB', '812345600087', '3760123450089',
- 'V7Q-BCRD1M', '253', '2511-0129-M', 'GNSS;121.5', 10, '4410A-BCRD1M', 'CRD1',
- 'Standard Location EPIRB SN;Standard Location MMSI', '0038'),
+ 'V7Q-CRD1A', '253;260;261;262;263;264;265;266', '2510-0129-A', 'GNSS;121.5;AUTORELEASE', 10,
+ '4410A-CRD1A', 'CRD1', 'Standard Location EPIRB SN;Standard Location MMSI', '0038'),
+('Corda Pro AIS Auto', 32768, 'Brisko', 'CRD-2', 'Corda', 'EPIRB', '812345600070', '3760123450072',
+ 'V7Q-BCRD2A', '251;252;254;255;256;257;258;259', '2511-0128-A', 'GNSS;AIS;121.5;AUTORELEASE', 10,
+ '4410A-BCRD2A', 'CRD2',
+ 'Standard Location EPIRB SN;National Location EPIRB SN;Standard Location MMSI', '0038'),
+('Corda Pro Manual', 129, 'Brisko', 'CRD-2', 'Corda', 'EPIRB', '812345600087', '3760123450089',
+ 'V7Q-BCRD1M', '253;260;261;262;263;264;265;266', '2511-0129-M', 'GNSS;121.5', 10, '4410A-BCRD1M',
+ 'CRD1', 'Standard Location EPIRB SN;Standard Location MMSI', '0038'),
 -- Lumo PLB with GNSS
 ('Lumo PLB GNSS', 160, 'Umbrane', 'LUM-1', 'Lumo', 'PLB', '812345600094', '3760123450096',
- 'V7Q-LUM1', '301', '3010-0160', 'GNSS;121.5', 7, '4410A-LUM1', 'LUM1',
- 'Standard Location PLB SN;National Location PLB SN;User PLB SN', '0038'),
-('Halvern Lumo PLB', 160, 'Halvern', 'LUM-1', 'Lumo', 'PLB', '812345600100', '3760123450102',
- 'V7Q-HLUM1', '301', '3011-0160', 'GNSS;121.5', 7, '4410A-HLUM1', 'LUM1',
- 'Standard Location PLB SN;National Location PLB SN;User PLB SN', '0038'),
-('Umbrane Lumo PLB Manual', 161, 'Umbrane', 'LUM-1', 'Lumo', 'PLB', '812345600117',
- '3760123450119', 'V7Q-LUM1M', '301;302', '3010-0161', 'GNSS', 7, '4410A-LUM1M', 'LUM1',
- 'Standard Location PLB SN;User PLB SN', '0038');
+ 'V7Q-LUM1', '301;302;303;304;305;306;307;308;309;310', '3010-0160', 'GNSS;121.5', 7, '4410A-LUM1',
+ 'LUM1', 'Standard Location PLB SN;National Location PLB SN;User PLB SN', '0038'),
+('Lumo PLB', 160, 'Halvern', 'LUM-1', 'Lumo', 'PLB', '812345600100', '3760123450102',
+ 'V7Q-HLUM1', '301;302;303;304;305;306;307;308;309;310', '3011-0160', 'GNSS;121.5', 7, '4410A-HLUM1',
+ 'LUM1', 'Standard Location PLB SN;National Location PLB SN;User PLB SN', '0038'),
+('Lumo PLB Manual', 161, 'Umbrane', 'LUM-1', 'Lumo', 'PLB', '812345600117', '3760123450119',
+ 'V7Q-LUM1M', '301;302;303;304;305;306;307;308;309;310', '3010-0161', 'GNSS', 7, '4410A-LUM1M',
+ 'LUM1', 'Standard Location PLB SN;User PLB SN', '0038');

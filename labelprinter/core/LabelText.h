@@ -20,7 +20,7 @@ QString countryPart(const QString &countryField, int index);
 // decimal number; 0 when it is none.
 int serialNumberOf(const QString &serialField);
 // The text of the Corda registration stickers, lines joined by line breaks; the AIS line only
-// for products with AIS.
+// with hasAis (an AIS product with an AIS identity to print).
 QString registrationText(const QString &vessel, const QString &beaconNumber, bool unprogrammed,
                          const QString &hexId15, bool hasAis, const QString &aisId, const QString &countryField,
                          const QString &identification, bool autoRelease, const QString &tac,

@@ -172,13 +172,14 @@ bool MwCordaLbl::printLabel()
 {
     const QString model = ui->comboBoxModel->currentText();
     const QString options = productSql->getOptions(model);
-    const bool needsAis = options.contains(QLatin1String("AIS"));
+    // An AIS product with AIS off has no AIS identity: its label carries no AIS line.
+    const bool noAis = ui->lineEditAISID->text().isEmpty();
+    const bool aisLine = options.contains(QLatin1String("AIS")) && !noAis;
     const bool noHex = ui->lineEditHexId->text().size() != 36;
     const bool noSerial = ui->lineEditSerialNb->text().isEmpty();
-    const bool noAis = needsAis && ui->lineEditAISID->text().isEmpty();
     const bool noZNumber = ui->lineEditModelNbr->text().isEmpty();
     const bool noModel = model.isEmpty();
-    if (noHex || noSerial || noAis || noZNumber || noModel) {
+    if (noHex || noSerial || noZNumber || noModel) {
         showMissingInformation();
         qDebug() << "Corda Label missing information"
                  << "Hex Id" << noHex << "Sn" << noSerial << "AIS" << noAis << "Z Number" << noZNumber << "Model"
@@ -219,7 +220,7 @@ bool MwCordaLbl::printLabel()
     c.partNumber = productSql->getPartNumber(model);
     c.title = CordaLabel::title(unprogrammed, c.modelNumber, brand, model);
     const QString tac = tacOfSerial(productSql->getTacList(model), LabelText::serialNumberOf(serial));
-    c.registration = LabelText::registrationText(c.vessel, QStringLiteral("1"), unprogrammed, hexId15, needsAis,
+    c.registration = LabelText::registrationText(c.vessel, QStringLiteral("1"), unprogrammed, hexId15, aisLine,
                                                  ui->lineEditAISID->text(), countryField,
                                                  lbl::identificationText(hexId15), ui->checkBoxHRU->isChecked(), tac,
                                                  serial);

@@ -335,7 +335,7 @@ void MwDealerTab::slotPrintLabels()
     record.zNumber = ui->modelText->text();
     record.hexId = ui->hexIdText->text();
     record.liveCode = liveCode;
-    record.aisId = ui->aisText->text();
+    record.setAisId(ui->aisText->text());
     record.setServiceDates(ui->hruMonthSpin->value(), ui->hruYearSpin->value(),
                            ui->battMonthSpin->value(), ui->battYearSpin->value());
 

@@ -296,7 +296,7 @@ void MwFactoryTab::slotPrintLabels()
     record.hexId = ui->hexIdText->text();
     record.liveCode = beaconLiveCode;
     record.batchNumber = ui->batchEdit->text();
-    record.aisId = ui->aisText->text();
+    record.setAisId(ui->aisText->text());
     record.setServiceDates(ui->hruMonthSpin->value(), ui->hruYearSpin->value(),
                            ui->battMonthSpin->value(), ui->battYearSpin->value());
 

@@ -128,7 +128,7 @@ int main(int argc, char *argv[])
     // The plug-ins of the program's folder (this tool runs from another one).
     HexIDialog::setLibraryPath(programFolder + "/HexIdCoder");
     VessoraPg::TestServer pg;
-    if (!pg.start({129, 160, 161}) || !pg.writeSiteSettings(env.machineDir()))
+    if (!pg.start(VessoraPg::samplePools()) || !pg.writeSiteSettings(env.machineDir()))
         std::fprintf(stderr, "no private ticket server (%s): pictures without it\n",
                      qPrintable(pg.lastError()));
     auto sim = startSimulator();

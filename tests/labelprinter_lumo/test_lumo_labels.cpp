@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kPlb = QStringLiteral("Halvern Lumo PLB");
+const QString kPlb = QStringLiteral("Lumo PLB");
 const QString kEpirb = QStringLiteral("Halvern Lumo EPIRB");
 const QString kMessage = QStringLiteral("FFFE2F8E341ED1D700000000000000000000");
 const QString kHexId = QStringLiteral("1C683DA3AE00000");
@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(text.count("REGISTRATION"), 8);
         QCOMPARE(text.count("BATTERY: 03/2028"), 8);
         QCOMPARE(text.count(kHexId), 10);
-        QCOMPARE(text.count("Halvern Lumo PLB"), 2);
+        QCOMPARE(text.count(kPlb), 2);
         QCOMPARE(text.count("Serial: 160-00042"), 2);
         QCOMPARE(text.count("TAC:0123/Z160/Cat2"), 8);
         QVERIFY(text.contains(QString::fromUtf8("Enregistrez")));

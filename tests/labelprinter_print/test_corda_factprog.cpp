@@ -146,6 +146,22 @@ private slots:
         QCOMPARE(codesOf(pdf, boxCodes()), (QStringList{QStringLiteral("CODE-39:1235-16390"), QStringLiteral("EAN-13:4006381333931")}));
     }
 
+    // An AIS product with AIS off has no AIS identity: the label prints without the AIS line.
+    void boxLabelOfAnAisProductWithoutAisId()
+    {
+        QList<QString> data = boxLabelData(kAis, QStringLiteral("00042"), QString(), QStringLiteral("2027"),
+                                           QStringLiteral("true"));
+        const int before = cups.jobs().size();
+        VessoraQtTest::ModalAnswerer answerer;
+        QCOMPARE(create(nullptr, PrintCordaBoxLabel, &data, nullptr), nullptr);
+        QCOMPARE(answerer.texts(), QStringList());
+        const QString pdf = newJob(before);
+        QVERIFY(!pdf.isEmpty());
+        const QString text = Readback::text(pdf);
+        verifyContains(text, {"EPIRB 1", "CATEGORY 1 - AUTO", "TAC: 0123 S/N: 1234-00042"});
+        QVERIFY2(!text.contains(QLatin1String("AIS TX ID")), qPrintable(text));
+    }
+
     void shortListsGiveTheDialogAndPrintNothing()
     {
         const int before = cups.jobs().size();

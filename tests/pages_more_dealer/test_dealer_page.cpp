@@ -66,6 +66,7 @@ class TestDealerPage : public QObject
         QString esn = QStringLiteral("123-010");
         QString gnssFitted = QStringLiteral("01");
         QString liveCode = beaconLiveCode;
+        QString aisEnable = QStringLiteral("01");
     };
 
     static QList<UNvField> fields(const Beacon &b)
@@ -76,7 +77,7 @@ class TestDealerPage : public QObject
         if (!b.gnssFitted.isEmpty())
             list << field("product/GNSS_Fitted", b.gnssFitted);
         list << field("perm/LiveCode/code", b.liveCode)
-             << field("param/AIS/ais_enable", "01")
+             << field("param/AIS/ais_enable", b.aisEnable)
              << field("param/AIS/MMSI", "0D87E0A8")
              << field("param/VHF/gps_enable", "01")
              << field("param/GNSStest/longSelfTestCountLimit", "0A")
@@ -113,7 +114,7 @@ private slots:
         QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),
                                 {{"Corda AIS Auto", 583, "Halvern", "EPIRB", "GNSS;AIS;121.5;AUTORELEASE",
                                   "251;252", 10, "Standard Location EPIRB;Maritime MMSI"},
-                                 {"Brisko Corda Manual", 583, "Brisko", "EPIRB", "GNSS", "251", 10, ""},
+                                 {"Corda Pro Manual", 583, "Brisko", "EPIRB", "GNSS", "251", 10, ""},
                                  {"Corda Lower", 584, "Halvern", "EPIRB", "gnss", "251", 10, ""},
                                  {"Lumo PLB", 586, "Umbrane", "PLB", "GNSS;RLM", "301", 7,
                                   "Standard Location PLB"},
@@ -186,12 +187,12 @@ private slots:
 
         // The other brand of the Z number: its products, also after the next view.
         brands->setCurrentText("Brisko");
-        QCOMPARE(child<QComboBox>(page, "versionBox")->currentText(), QString("Brisko Corda Manual"));
+        QCOMPARE(child<QComboBox>(page, "versionBox")->currentText(), QString("Corda Pro Manual"));
         QVERIFY(!child<QCheckBox>(page, "autoBox")->isChecked());
         show(fields(Beacon()));
         QCOMPARE(brands->currentText(), QString("Brisko"));
         QComboBox *products = child<QComboBox>(page, "versionBox");
-        QCOMPARE(products->currentText(), QString("Brisko Corda Manual"));
+        QCOMPARE(products->currentText(), QString("Corda Pro Manual"));
         QCOMPARE(products->count(), 1);
         brands->setCurrentText("Halvern");
         QCOMPARE(products->currentText(), QString("Corda AIS Auto"));
@@ -458,6 +459,34 @@ private slots:
         });
         QCOMPARE(checkedSeen, QList<bool>({true, true, true, true, true, true}));
         QCOMPARE(log.kinds().size(), 4);
+    }
+
+    // The rear label carries the AIS identity only when the AIS line holds an MMSI: with AIS off
+    // the line shows "Disable", which the label would print as the identity.
+    void rearLabelAisIdentity()
+    {
+        PromptRecorder prompts;
+        PrintLog log(env.tmp() + QStringLiteral("/print.log"));
+        const struct { const char *enable; const char *line; const char *printed; } cases[] = {
+            {"01", "227008680", "227008680"},
+            {"00", "Disable", ""},
+        };
+        for (const auto &row : cases) {
+            Beacon b;
+            b.aisEnable = row.enable;
+            show(fields(b));
+            emit host->mainWindow()->sigSetEnable(true);
+            QCOMPARE(lineText(page, "aisText"), QString(row.line));
+            log.clear();
+            print([](PrintChoiceDialog *d) {
+                const QList<QCheckBox *> boxes = d->findChildren<QCheckBox *>();
+                for (int i = 0; i < boxes.size(); ++i)
+                    boxes.at(i)->setChecked(i == 0);
+                d->accept();
+            });
+            QCOMPARE(log.kinds(), QList<unsigned>({PrintCordaBoxLabel}));
+            QCOMPARE(log.calls().at(0).data.at(4), QString(row.printed));
+        }
     }
 
     void registrationAndDecoder()

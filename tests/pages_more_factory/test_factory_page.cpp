@@ -98,7 +98,7 @@ private slots:
               "Standard Location EPIRB SN", "CRD-2", "2510-0130", "CRD1", "CORDA"},
              {"Corda RLS", 131, "Halvern", "EPIRB", "GNSS", "1289", 10,
               "Standard Location RLS EPIRB", "CRD-3", "2510-0131"},
-             {"Brisko Corda Manual", 129, "Brisko", "EPIRB", "GNSS", "289", 10, "", "CRD-2",
+             {"Corda Pro Manual", 129, "Brisko", "EPIRB", "GNSS", "289", 10, "", "CRD-2",
               "2511-0129-M"},
              {"Brisko Lumo", 160, "Brisko", "PLB", "GNSS;RLM", "301", 7, "", "LUM-1", "3011-0160"},
              {"Lumo PLB", 160, "Umbrane", "PLB", "GNSS;RLM", "301", 7, "Standard Location PLB SN",
@@ -252,7 +252,7 @@ private slots:
         // A brand: with a Z number only its products of that Z number's PCB.
         combo("brandBox")->setCurrentText("Brisko");
         QCOMPARE(versions->count(), 1);
-        QCOMPARE(versions->currentText(), QString("Brisko Corda Manual"));
+        QCOMPARE(versions->currentText(), QString("Corda Pro Manual"));
         child<QLineEdit>(page, "zNbText")->clear();
         combo("brandBox")->setCurrentText("Halvern");
         combo("brandBox")->setCurrentText("Brisko");
@@ -646,7 +646,13 @@ private slots:
                                                PrintShoreMaintenance}));
         const PrintCall boxLabel = log.calls().first();
         QCOMPARE(boxLabel.data.mid(0, 3), QStringList({"Corda AIS Auto", sampleMessage, ""}));
+        QCOMPARE(boxLabel.data.at(4), QString("227008680"));
         QVERIFY(boxLabel.data.contains("06"));
+        // AIS off: the AIS line shows "Disable", which is no AIS identity to print.
+        show({field("param/AIS/ais_enable", "00"), field("param/AIS/MMSI", "0D87E0A8")});
+        log.clear();
+        print([](PrintChoiceDialog *d) { d->accept(); });
+        QCOMPARE(log.calls().first().data.at(4), QString());
 
         // A PLB: Service Labels offered, the shore form not; the EPIRB's ticks are kept.
         Beacon plb;

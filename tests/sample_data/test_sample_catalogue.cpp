@@ -1,7 +1,7 @@
 // The sample catalogue shipped with the program: every protocol name of every product is one
 // the coder library knows and fits the product's beacon type, every product has a serial
-// protocol for a default hex ID, and every part number the production page accepts is a
-// product with a TAC.
+// protocol for a default hex ID, every part number the production page accepts is a product
+// with a TAC, and product names are unique and hold no brand.
 #include "FgbProtocolCatalog.h"
 #include "UProdSql.h"
 #include "UPrompt.h"
@@ -66,6 +66,22 @@ private slots:
             // The marine factory page's default hex ID and the dealer's serial ID.
             const QString serial = factoryMessage::firstTemplateProtocol(protocols);
             QVERIFY2(serial.contains(type), qPrintable(product + ": " + serial));
+        }
+    }
+
+    // Labels and forms print the brand before the product name, so a name holding a brand word
+    // prints it twice; the name is the catalogue's key.
+    void namesAreUniqueWithoutBrand()
+    {
+        UProdSql catalogue;
+        const QStringList brands = catalogue.brands();
+        const QStringList products = allProducts(catalogue);
+        QCOMPARE(QSet<QString>(products.cbegin(), products.cend()).size(), products.size());
+        QCOMPARE(catalogue.execQuery(QStringLiteral("SELECT count(*) FROM Product")),
+                 QString::number(products.size()));
+        for (const QString &product : products) {
+            for (const QString &brand : brands)
+                QVERIFY2(!product.contains(brand, Qt::CaseInsensitive), qPrintable(product + ": " + brand));
         }
     }
 

@@ -15,6 +15,7 @@
 //   pg.pause(); ... pg.resume();                                   // server stopped meanwhile
 //   pg.freeze(); ... pg.thaw();                                    // server hung meanwhile
 //   pg.log();                                                      // every statement it ran
+//   pg.start(VessoraPg::samplePools());                            // the pools of scripts/run
 //
 // The server stops and its folder goes when the object goes. Starting takes about 1.5 s:
 // label such tests "slow".
@@ -24,6 +25,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,27 @@
 #include <cstdlib>
 
 namespace VessoraPg {
+
+// The Z numbers of the pools that scripts/run seeds for the sample catalogue (the file
+// sample-pools beside pg_test_server.sh); empty when the file cannot be read.
+inline QList<int> samplePools()
+{
+    QList<int> pools;
+    QFile f(QFileInfo(QStringLiteral(VESSORA_PG_TEST_SERVER_SCRIPT)).absolutePath()
+            + QStringLiteral("/sample-pools"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return pools;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const int comment = line.indexOf('#');
+        for (const QByteArray &word : (comment < 0 ? line : line.left(comment)).simplified().split(' ')) {
+            bool ok = false;
+            const int z = word.toInt(&ok);
+            if (ok)
+                pools << z;
+        }
+    }
+    return pools;
+}
 
 class TestServer
 {
