@@ -41,7 +41,8 @@ private slots:
         QString error;
         QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),
                                 {{"Corda AIS Auto", 1234, "Halvern", "EPIRB", "GNSS AIS AUTORELEASE",
-                                  "0123;0456", 5, ""}},
+                                  "0123;0456", 5, ""},
+                                 {"Tovik Plain", 1240, "Tovik", "EPIRB", "", "0123", 5, ""}},
                                 &error),
                  qPrintable(error));
         QVERIFY2(cups.start(), qPrintable(cups.error()));
@@ -64,6 +65,34 @@ private slots:
         QCOMPARE(jobs.size(), 1);
         QVERIFY2(pdfText(jobs.first()).contains(QStringLiteral("128 - 000123")),
                  qPrintable(pdfText(jobs.first())));
+    }
+
+    // The programming certificate and the shore form of a brand without forms print nothing,
+    // and the operator is told which documents did not print and why.
+    void unprintedFormsAreTold()
+    {
+        UPrefSql().setPrinter(VessoraQtTest::PrivateCups::pdfQueue());
+        LabelPrintRecord record;
+        record.beaconType = QStringLiteral("EPIRB");
+        record.brand = QStringLiteral("Tovik");
+        record.productName = QStringLiteral("Tovik Plain");
+        record.serialNumber = QStringLiteral("000123");
+        record.zNumber = QStringLiteral("1240");
+        record.liveCode = QStringLiteral("FFFE2F8E341ED1D700000000000000000000")
+            + QStringLiteral("00007B141226FFFFFF1234AA");
+        VessoraQtTest::ModalAnswerer boxes;
+        const int before = cups.jobs().size();
+        QWidget parent;
+        printClass printer(&parent, &record);
+        printer.printProgCertificate();
+        printer.printShoreForm();
+        QCOMPARE(boxes.texts(),
+                 (QStringList{"Programming Certificate was not printed: the form templates "
+                              "tools/Tovik_Prog_Certif.fdf and tools/Tovik_Prog_Certif.pdf are missing.",
+                              "Shore Based Maintenance was not printed: the form templates "
+                              "tools/Tovik_SBM_Form.fdf and tools/Tovik_SBM_Form.pdf are missing."}));
+        QTest::qWait(300);
+        QCOMPARE(cups.jobs().size(), before);
     }
 
     // An EPIRB's rear label is the box label, printed at once on the rear-label queue with its
