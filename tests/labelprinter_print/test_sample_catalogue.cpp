@@ -1,6 +1,7 @@
 // The painter-drawn kinds (box label, factory record, Lumo front and rear labels) filled from
 // lists of the sample catalogue's products, printed on the private CUPS server and read back:
-// the listed product on the label, texts whole inside their boxes, list texts as given.
+// the listed product on the label, texts whole inside their boxes, list texts as given. The
+// brand's PDF forms of each brand of the catalogue.
 #include "LabelPrinterInterface.h"
 
 #include "PrivateCups.h"
@@ -203,6 +204,62 @@ private slots:
             verifyWhole(words, QStringLiteral("S/N: ") + serialField, QRect(648, 305, 620, 47));
             verifyWhole(words, QStringLiteral("MANUFACTURER: UMBRANE LTD."), QRect(648, 459, 620, 47));
         }
+    }
+
+    // Every brand of the catalogue has its programming certificate and shore-based maintenance
+    // form: both print, under the brand's title, with the listed values.
+    void formsOfEachBrand_data()
+    {
+        QTest::addColumn<Product>("product");
+        QStringList brands;
+        for (const Product &p : products) {
+            if (brands.contains(p.brand))
+                continue;
+            brands << p.brand;
+            QTest::newRow(qPrintable(p.brand)) << p;
+        }
+        QVERIFY(!brands.isEmpty());
+    }
+
+    void formsOfEachBrand()
+    {
+        QFETCH(Product, product);
+        // A form that cannot print says so in a box: the job's PDF, or an empty text at once.
+        VessoraQtTest::ModalAnswerer boxes;
+        QWidget parent;
+        auto printForm = [&](unsigned kind, QList<QString> data) {
+            const QStringList before = cups.jobs();
+            if (create(&parent, kind, &data, nullptr) != nullptr)
+                return QString();
+            QDeadlineTimer deadline(120000);
+            while (!deadline.hasExpired() && boxes.count() == 0) {
+                for (const QString &job : cups.jobs()) {
+                    if (!before.contains(job))
+                        return job;
+                }
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                QThread::msleep(20);
+            }
+            return QString();
+        };
+
+        const QString certificate = printForm(PrintProgCertificate,
+                                              {product.name, kMessage, QStringLiteral("00042"),
+                                               QStringLiteral("VSR 2.1.1"), VessoraQtTest::PrivateCups::pdfQueue()});
+        QVERIFY2(!certificate.isEmpty(), qPrintable(boxes.texts().join(QStringLiteral("; "))));
+        const QString certificateText = Readback::text(certificate);
+        for (const QString &expected : {product.brand + QStringLiteral(" - Beacon Programming Certificate"),
+                                        QStringLiteral("%1-00042").arg(product.zNumber), product.partNumber})
+            QVERIFY2(certificateText.contains(expected), qPrintable(certificateText));
+
+        const QString shore = printForm(PrintShoreMaintenance,
+                                        {QStringLiteral("%1 - 00042").arg(product.zNumber), product.brand,
+                                         VessoraQtTest::PrivateCups::pdfQueue()});
+        QVERIFY2(!shore.isEmpty(), qPrintable(boxes.texts().join(QStringLiteral("; "))));
+        const QString shoreText = Readback::text(shore);
+        for (const QString &expected : {product.brand + QStringLiteral(" - Shore-Based Maintenance"),
+                                        QStringLiteral("%1 - 00042").arg(product.zNumber)})
+            QVERIFY2(shoreText.contains(expected), qPrintable(shoreText));
     }
 
     // After a fill the product boxes drive nothing: a brand chosen later (or, on the box label,
