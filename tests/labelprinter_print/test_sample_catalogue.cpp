@@ -7,6 +7,7 @@
 #include "PrivateCups.h"
 #include "print_readback.h"
 #include "qt_test_env.h"
+#include "text_fit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,13 +93,17 @@ class TestSampleCatalogue : public QObject
         return nullptr;
     }
 
+    // Texts the vessel dialog showed cut off, each time it was shown.
+    QStringList vesselDialogClipped;
+
     // Prints one list at once through the export, answering the vessel dialog; the job's PDF or
     // an empty text. The filled widget stays a child of parent.
     QString print(QWidget *parent, unsigned kind, QList<QString> data, QList<QString> *printed = nullptr)
     {
-        VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
+        VessoraQtTest::ModalAnswerer answerer([this](QWidget *w) {
             if (w->objectName() != QLatin1String("vesselDialog"))
                 return false;
+            vesselDialogClipped += VessoraQtTest::clippedTexts(w);
             child<QLineEdit>(w, "lineEdit")->setText(kVessel);
             static_cast<QDialog *>(w)->accept();
             return true;
@@ -128,6 +133,7 @@ class TestSampleCatalogue : public QObject
 private slots:
     void initTestCase()
     {
+        VessoraQtTest::useDesktopFont();
         QVERIFY(env.setUp());
         for (const char *folder : {"tools", "images", "datas", "midRegistration"})
             QVERIFY(Readback::linkProgramFolder(QLatin1String(folder)));
@@ -204,6 +210,35 @@ private slots:
             verifyWhole(words, QStringLiteral("S/N: ") + serialField, QRect(648, 305, 620, 47));
             verifyWhole(words, QStringLiteral("MANUFACTURER: UMBRANE LTD."), QRect(648, 459, 620, 47));
         }
+    }
+
+    // The library's print dialog of every kind, unfilled (the first brand's first product) and,
+    // for the label pair, filled, and the vessel dialog of the box labels printed above show
+    // every text whole.
+    void dialogsShowTextsWhole_data()
+    {
+        QTest::addColumn<unsigned>("kind");
+        QTest::addColumn<QStringList>("data");
+        for (unsigned kind = 0; kind < kPrintKindCount; ++kind)
+            QTest::newRow(qPrintable(QStringLiteral("kind %1").arg(kind))) << kind << QStringList();
+        QTest::newRow("label pair filled")
+            << unsigned(PrintTarn2LabelPair)
+            << QStringList{QStringLiteral("12345"), kHexId, QStringLiteral("true"),
+                           QStringLiteral("1030-8001 12345 ") + kHexId, QString()};
+    }
+
+    void dialogsShowTextsWhole()
+    {
+        QFETCH(unsigned, kind);
+        QFETCH(QStringList, data);
+        QWidget parent;
+        QList<QString> list = data;
+        QScopedPointer<QWidget> dialog(create(&parent, kind, &list, nullptr));
+        QVERIFY(dialog);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.data()));
+        VESSORA_VERIFY_TEXTS_WHOLE(dialog.data());
+        QCOMPARE(vesselDialogClipped, QStringList());
     }
 
     // Every brand of the catalogue has its programming certificate and shore-based maintenance

@@ -7,6 +7,7 @@
 #include "pages_more_fixture.h"
 #include "printClass.h"
 #include "qt_test_env.h"
+#include "text_fit.h"
 
 #include <QComboBox>
 #include <QProcess>
@@ -31,6 +32,7 @@ class TestPrintQueue : public QObject
 private slots:
     void initTestCase()
     {
+        VessoraQtTest::useDesktopFont();
         QVERIFY(env.setUp());
         QVERIFY(QDir().mkpath(env.userDir()));
         QVERIFY(QDir().mkpath(env.machineDir()));
@@ -128,7 +130,7 @@ private slots:
     }
 
     // Installed queues, then the empty entry; a stored printer that is gone leaves the first
-    // installed one selected, and saving stores it.
+    // installed one selected, and saving stores it. The dialog shows every text whole.
     void printerCombos()
     {
         PromptRecorder prompts;
@@ -139,6 +141,9 @@ private slots:
             prefs.setPrinterRear(QStringLiteral("GoneQueue"));
         }
         PrinterSettingsDialog dialog(nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        VESSORA_VERIFY_TEXTS_WHOLE(&dialog);
         QComboBox *rear = child<QComboBox>(&dialog, "printerRearBox");
         QStringList items;
         for (int i = 0; i < rear->count(); ++i)
