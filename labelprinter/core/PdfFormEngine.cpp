@@ -30,6 +30,61 @@ QString privateTempTemplate()
     return base + QStringLiteral("/vessora-form-XXXXXX");
 }
 
+// printPdfForm, with the reason of a failure always given.
+bool printFilledForm(const QString &formName, const QStringList &values, const QString &printerName,
+                     QString *why)
+{
+    if (!isSafeFormName(formName)) {
+        qWarning().noquote() << "PDF Fill: refused form name" << formName;
+        *why = QStringLiteral("the form name \"%1\" is not allowed").arg(formName);
+        return false;
+    }
+    if (printerName.isEmpty()) {
+        qWarning() << "PDF Fill: no printer";
+        *why = QStringLiteral("no printer was chosen");
+        return false;
+    }
+    const QString fdfTemplate = QStringLiteral("tools/%1.fdf").arg(formName);
+    const QString pdfTemplate = QStringLiteral("tools/%1.pdf").arg(formName);
+    QStringList missing;
+    for (const QString &path : {fdfTemplate, pdfTemplate}) {
+        if (!QFileInfo(path).isFile())
+            missing << path;
+    }
+    if (!missing.isEmpty()) {
+        qWarning().noquote() << "PDF Fill:" << missing.join(QStringLiteral(", ")) << "not found";
+        *why = missing.size() == 1
+                   ? QStringLiteral("the form template %1 is missing").arg(missing.first())
+                   : QStringLiteral("the form templates %1 and %2 are missing").arg(missing.at(0), missing.at(1));
+        return false;
+    }
+    QTemporaryDir folder(privateTempTemplate());
+    if (!folder.isValid()) {
+        qWarning().noquote() << "PDF Fill: no temporary folder:" << folder.errorString();
+        *why = QStringLiteral("no temporary folder could be made");
+        return false;
+    }
+    const QString fdf = createFdf(fdfTemplate, values, folder.path());
+    if (fdf.isEmpty()) {
+        *why = QStringLiteral("the form template %1 could not be read or filled").arg(fdfTemplate);
+        return false;
+    }
+    const QString pdf = fillPdfForm(pdfTemplate, fdf, folder.path());
+    qDebug() << "PDF Fill: PDF Form" << pdf;
+    if (pdf.isEmpty()) {
+        *why = QStringLiteral("%1 could not fill the form %2").arg(QLatin1String(pdftkTool), pdfTemplate);
+        return false;
+    }
+
+    const QStringList arguments{pdf, printerName};
+    qDebug() << "PDF Fill:" << printTool << arguments;
+    const bool printed = runTool(QLatin1String(printTool), arguments);
+    QFile::remove(pdf);
+    if (!printed)
+        *why = QStringLiteral("%1 could not print it on \"%2\"").arg(QLatin1String(printTool), printerName);
+    return printed;
+}
+
 } // namespace
 
 bool isSafeFormName(const QString &formName)
@@ -104,33 +159,13 @@ QString fillPdfForm(const QString &templatePdfPath, const QString &fdfPath, cons
     return result;
 }
 
-bool printPdfForm(const QString &formName, const QStringList &values, const QString &printerName)
+bool printPdfForm(const QString &formName, const QStringList &values, const QString &printerName,
+                  QString *why)
 {
-    if (!isSafeFormName(formName)) {
-        qWarning().noquote() << "PDF Fill: refused form name" << formName;
-        return false;
-    }
-    if (printerName.isEmpty()) {
-        qWarning() << "PDF Fill: no printer";
-        return false;
-    }
-    QTemporaryDir folder(privateTempTemplate());
-    if (!folder.isValid()) {
-        qWarning().noquote() << "PDF Fill: no temporary folder:" << folder.errorString();
-        return false;
-    }
-    const QString fdf = createFdf(QStringLiteral("tools/%1.fdf").arg(formName), values, folder.path());
-    if (fdf.isEmpty())
-        return false;
-    const QString pdf = fillPdfForm(QStringLiteral("tools/%1.pdf").arg(formName), fdf, folder.path());
-    qDebug() << "PDF Fill: PDF Form" << pdf;
-    if (pdf.isEmpty())
-        return false;
-
-    const QStringList arguments{pdf, printerName};
-    qDebug() << "PDF Fill:" << printTool << arguments;
-    const bool printed = runTool(QLatin1String(printTool), arguments);
-    QFile::remove(pdf);
+    QString reason;
+    const bool printed = printFilledForm(formName, values, printerName, &reason);
+    if (why)
+        *why = reason;
     return printed;
 }
 

@@ -26,8 +26,11 @@ QString fillPdfForm(const QString &templatePdfPath, const QString &fdfPath, cons
 
 // Fills form formName with values and prints it with tools/PDFtoPrinter on printerName.
 // The temporary files live in a private folder that is removed before returning. False
-// when the form name is unsafe, a template is missing, or a tool fails or times out.
-bool printPdfForm(const QString &formName, const QStringList &values, const QString &printerName);
+// when the form name is unsafe, a template is missing, or a tool fails or times out; then
+// `why` (when given) gets the reason as a clause for the operator, such as "the form template
+// tools/X_SBM_Form.pdf is missing".
+bool printPdfForm(const QString &formName, const QStringList &values, const QString &printerName,
+                  QString *why = nullptr);
 
 // Runs a program of the tools folder with an argument list and waits for it at most
 // timeoutMs; a program still running then is killed. True when it exited normally with 0.

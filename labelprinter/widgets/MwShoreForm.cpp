@@ -36,7 +36,7 @@ bool MwShoreForm::printForm()
         showMissingInformation();
         return false;
     }
-    return printPdfFormOn(this, &printerName,
+    return printPdfFormOn(this, QStringLiteral("Shore Based Maintenance"), &printerName,
                           QStringLiteral("%1_SBM_Form").arg(ui->lineEditBrand->text()),
                           {ui->lineEditSerialNb->text()});
 }

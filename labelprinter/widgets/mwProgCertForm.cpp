@@ -89,7 +89,8 @@ bool mwProgCertForm::printForm()
         showMissingInformation();
         return false;
     }
-    if (!printPdfFormOn(this, &printerName, formName(), formValues()))
+    if (!printPdfFormOn(this, QStringLiteral("Programming Certificate"), &printerName, formName(),
+                        formValues()))
         return false;
     if (printedData)
         *printedData << ui->comboBoxBrand->currentText() << ui->comboBoxModel->currentText() << printerName;

@@ -95,7 +95,8 @@ bool mwWarrantyForm::printForm()
         showMissingInformation();
         return false;
     }
-    if (!printPdfFormOn(this, &printerName, QStringLiteral("warranty"), formValues()))
+    if (!printPdfFormOn(this, QStringLiteral("Warranty Certificate"), &printerName, QStringLiteral("warranty"),
+                        formValues()))
         return false;
     if (printedData)
         *printedData << ui->comboBoxBrand->currentText() << ui->comboBoxModel->currentText() << printerName;

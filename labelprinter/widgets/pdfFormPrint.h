@@ -13,8 +13,10 @@ void setTextLocked(QLineEdit *edit, const QString &text);
 
 // Runs the print dialog (parent: form) unless printerName names an installed printer and
 // takes the chosen printer's name into printerName; then fills and prints form formName.
-// False when the dialog is cancelled or the form could not be filled or printed.
-bool printPdfFormOn(QWidget *form, QString *printerName, const QString &formName,
-                    const QStringList &values);
+// False when the dialog is cancelled or the form could not be filled or printed; in the
+// second case a box without parent tells the operator that `document` (the form's name in the
+// print chooser, such as "Programming Certificate") was not printed, and why.
+bool printPdfFormOn(QWidget *form, const QString &document, QString *printerName,
+                    const QString &formName, const QStringList &values);
 
 #endif

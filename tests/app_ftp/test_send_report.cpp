@@ -65,6 +65,7 @@ class TestSendReport : public QObject
 private slots:
     void initTestCase()
     {
+        VessoraQtTest::useDesktopFont();
         QVERIFY(env.setUp());
         QVERIFY(server.start(kUser, kPassword));
         QVERIFY(reports().mkpath(QStringLiteral(".")));

@@ -1,9 +1,11 @@
 // The main window against the beacon simulator: Connect with the pen step, layout version,
 // layout, CPU id, block reads, programming markers and Disconnect; writes, commit, write-all,
-// reset with its re-read; refused requests.
+// reset with its re-read; refused requests; every tab's texts whole with the beacon's values.
 #include "session_fixture.h"
+#include "text_fit.h"
 
 #include <QComboBox>
+#include <QTabWidget>
 
 using namespace SessionTest;
 
@@ -22,7 +24,11 @@ class TestSessionRoad : public QObject
     VessoraQtTest::QuietPrompts prompts; // the production page's ticket-database boxes
 
 private slots:
-    void initTestCase() { QVERIFY(env.setUp()); }
+    void initTestCase()
+    {
+        VessoraQtTest::useDesktopFont();
+        QVERIFY(env.setUp());
+    }
 
     void init()
     {
@@ -269,6 +275,33 @@ private slots:
         QCOMPARE(lines.current(), QStringLiteral("Bad Parameters : Write index = 14"));
         QVERIFY(idle(&w));
         QVERIFY(frameTexts(*sim).empty());
+    }
+
+    // The window as the program shows it, connected to the sample beacon: each tab with the
+    // values read shows every text whole.
+    void tabsShowTextsWhole()
+    {
+        const QByteArray layout = sampleLayout();
+        QVERIFY(!layout.isEmpty());
+        beaconsim::Options options;
+        options.verAnswer = "2.05";
+        auto sim = startBeacon(env, QStringLiteral("xml/nv_56.xml"), layout, options);
+        QVERIFY(sim);
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(connectWindow(&w));
+        auto *tabs = w.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+        QVERIFY(tabs);
+        QVERIFY(tabs->count() >= 3);
+        QStringList clipped;
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QTest::qWait(50);
+            for (const QString &text : VessoraQtTest::clippedTexts(&w))
+                clipped << tabs->widget(i)->objectName() + QStringLiteral(": ") + text;
+        }
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
     }
 };
 

@@ -138,25 +138,34 @@ private slots:
         QCOMPARE(tempFiles(), QStringList());
     }
 
-    // Each failure returns false, prints nothing and leaves no temporary file.
+    // Each failure returns false with its reason, prints nothing and leaves no temporary file.
     void failuresPrintNothing_data()
     {
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("printer");
-        QTest::newRow("missing template") << "Nobrand_SBM_Form" << "TestQueue";
-        QTest::newRow("missing pdf beside the fdf") << "halfform" << "TestQueue";
-        QTest::newRow("template pdftk cannot read") << "broken" << "TestQueue";
-        QTest::newRow("form name leaving tools") << "../tools/warranty" << "TestQueue";
-        QTest::newRow("form name as option") << "-warranty" << "TestQueue";
-        QTest::newRow("printer not installed") << "warranty" << "OtherQueue";
-        QTest::newRow("printer as option") << "warranty" << "-TestQueue";
-        QTest::newRow("no printer") << "warranty" << "";
+        QTest::addColumn<QString>("why");
+        QTest::newRow("missing template") << "Nobrand_SBM_Form" << "TestQueue"
+            << "the form templates tools/Nobrand_SBM_Form.fdf and tools/Nobrand_SBM_Form.pdf are missing";
+        QTest::newRow("missing pdf beside the fdf") << "halfform" << "TestQueue"
+            << "the form template tools/halfform.pdf is missing";
+        QTest::newRow("template pdftk cannot read") << "broken" << "TestQueue"
+            << "tools/pdftk could not fill the form tools/broken.pdf";
+        QTest::newRow("form name leaving tools") << "../tools/warranty" << "TestQueue"
+            << "the form name \"../tools/warranty\" is not allowed";
+        QTest::newRow("form name as option") << "-warranty" << "TestQueue"
+            << "the form name \"-warranty\" is not allowed";
+        QTest::newRow("printer not installed") << "warranty" << "OtherQueue"
+            << "tools/PDFtoPrinter could not print it on \"OtherQueue\"";
+        QTest::newRow("printer as option") << "warranty" << "-TestQueue"
+            << "tools/PDFtoPrinter could not print it on \"-TestQueue\"";
+        QTest::newRow("no printer") << "warranty" << "" << "no printer was chosen";
     }
 
     void failuresPrintNothing()
     {
         QFETCH(QString, form);
         QFETCH(QString, printer);
+        QFETCH(QString, why);
         QFile::copy("tools/warranty.fdf", "tools/halfform.fdf");
         QFile::copy("tools/warranty.fdf", "tools/broken.fdf");
         QFile broken("tools/broken.pdf");
@@ -165,7 +174,9 @@ private slots:
         broken.close();
 
         const int before = jobs().size();
-        QVERIFY(!printPdfForm(form, {"a", "b"}, printer));
+        QString reason;
+        QVERIFY(!printPdfForm(form, {"a", "b"}, printer, &reason));
+        QCOMPARE(reason, why);
         QCOMPARE(jobs().size(), before);
         QCOMPARE(tempFiles(), QStringList());
     }

@@ -72,7 +72,7 @@ private slots:
         QVERIFY(VessoraQtTest::writeProductCatalog(env.machineDir() + QStringLiteral("/Products.db"),
             {{kPlb, 4321, "Halvern", "", "PLB", "", "", "", "0123;0456", "PN-77", "RLM1", 7, "", "", "", ""},
              {"Halvern EPIRB", 4400, "Halvern", "", "EPIRB", "", "", "", "", "PN-78", "", 10, "", "", "", ""},
-             {"Brisko PLB", 5100, "Brisko", "", "PLB", "", "", "", "", "PN-90", "", 50, "", "", "", ""},
+             {"Tovik PLB", 5100, "Tovik", "", "PLB", "", "", "", "", "PN-90", "", 50, "", "", "", ""},
              {kPercentPlb, 4322, "Halvern", "", "PLB", "", "", "", "0777", "PN-79", "", 7, "", "", "", ""}}));
         library.setFileName(formtest::binDir() + QLatin1Char('/') + QLatin1String(LabelPrinterPlugin::baseName));
         QVERIFY2(library.load(), qPrintable(library.errorString()));
@@ -180,28 +180,60 @@ private slots:
         QCOMPARE(tempFiles(), QStringList());
     }
 
-    // A brand without templates, or one that would leave the tools folder, prints nothing and
-    // reports nothing, though the printer is installed.
-    void missingOrUnsafeTemplatePrintsNothing()
+    // A brand without templates, or one that would leave the tools folder, prints nothing, though
+    // the printer is installed; a box names the document and why, and the form stays unprinted.
+    void missingOrUnsafeTemplateIsTold()
     {
         VessoraQtTest::ModalAnswerer answerer;
         const int before = jobs().size();
         QList<QString> printed;
         mwProgCertForm noTemplate(nullptr, &printed);
-        QList<QString> brisko{"Brisko PLB", kMessage, "00042", "VSR", kPrinter};
-        QVERIFY(noTemplate.setPrintData(&brisko));
+        QList<QString> tovik{"Tovik PLB", kMessage, "00042", "VSR", kPrinter};
+        QVERIFY(noTemplate.setPrintData(&tovik));
         QVERIFY(!noTemplate.printForm());
-        for (const char *brand : {"../tools/Halvern", "-Halvern", "Halvern/..", "Nobrand"}) {
+        QStringList expected{"Programming Certificate was not printed: the form templates "
+                             "tools/Tovik_Prog_Certif.fdf and tools/Tovik_Prog_Certif.pdf are missing."};
+        QFile::copy("tools/Halvern_SBM_Form.fdf", "tools/Halfbrand_SBM_Form.fdf");
+        const struct { const char *brand, *why; } shoreCases[] = {
+            {"../tools/Halvern", "the form name \"../tools/Halvern_SBM_Form\" is not allowed"},
+            {"-Halvern", "the form name \"-Halvern_SBM_Form\" is not allowed"},
+            {"Halvern/..", "the form name \"Halvern/.._SBM_Form\" is not allowed"},
+            {"Nobrand", "the form templates tools/Nobrand_SBM_Form.fdf and tools/Nobrand_SBM_Form.pdf are missing"},
+            {"Halfbrand", "the form template tools/Halfbrand_SBM_Form.pdf is missing"},
+        };
+        for (const auto &c : shoreCases) {
             MwShoreForm shore(nullptr);
-            QList<QString> data{"Z4321 - 00042", brand, kPrinter};
+            QList<QString> data{"Z4321 - 00042", c.brand, kPrinter};
             QVERIFY(shore.setPrintData(&data));
-            QVERIFY2(!shore.printForm(), brand);
+            QVERIFY2(!shore.printForm(), c.brand);
+            expected << QStringLiteral("Shore Based Maintenance was not printed: %1.").arg(QLatin1String(c.why));
         }
-        QCOMPARE(answerer.count(), 0);
+        QFile::remove("tools/Halfbrand_SBM_Form.fdf");
+        QCOMPARE(answerer.texts(), expected);
         QCOMPARE(printed, QList<QString>());
         QTest::qWait(300);
         QCOMPARE(jobs().size(), before);
         QCOMPARE(tempFiles(), QStringList());
+    }
+
+    // Printed at once through createPrintWdg, as the print front-end does: a certificate and a
+    // shore form of a brand without forms each tell why they did not print.
+    void unprintedFormsAtOnceAreTold()
+    {
+        VessoraQtTest::ModalAnswerer answerer;
+        const int before = jobs().size();
+        QWidget parent;
+        QList<QString> certificate{"Tovik PLB", kMessage, "00042", "VSR 2.1.1", kPrinter};
+        QCOMPARE(create(&parent, PrintProgCertificate, &certificate, nullptr), nullptr);
+        QList<QString> shore{"5100 - 00042", "Tovik", kPrinter};
+        QCOMPARE(create(&parent, PrintShoreMaintenance, &shore, nullptr), nullptr);
+        QCOMPARE(answerer.texts(),
+                 (QStringList{"Programming Certificate was not printed: the form templates "
+                              "tools/Tovik_Prog_Certif.fdf and tools/Tovik_Prog_Certif.pdf are missing.",
+                              "Shore Based Maintenance was not printed: the form templates "
+                              "tools/Tovik_SBM_Form.fdf and tools/Tovik_SBM_Form.pdf are missing."}));
+        QTest::qWait(300);
+        QCOMPARE(jobs().size(), before);
     }
 
     // Through createPrintWdg: a full list without a printer asks for one, and Cancel there

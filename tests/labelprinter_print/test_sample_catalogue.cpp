@@ -1,11 +1,13 @@
 // The painter-drawn kinds (box label, factory record, Lumo front and rear labels) filled from
 // lists of the sample catalogue's products, printed on the private CUPS server and read back:
-// the listed product on the label, texts whole inside their boxes, list texts as given.
+// the listed product on the label, texts whole inside their boxes, list texts as given. The
+// brand's PDF forms of each brand of the catalogue.
 #include "LabelPrinterInterface.h"
 
 #include "PrivateCups.h"
 #include "print_readback.h"
 #include "qt_test_env.h"
+#include "text_fit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,13 +93,17 @@ class TestSampleCatalogue : public QObject
         return nullptr;
     }
 
+    // Texts the vessel dialog showed cut off, each time it was shown.
+    QStringList vesselDialogClipped;
+
     // Prints one list at once through the export, answering the vessel dialog; the job's PDF or
     // an empty text. The filled widget stays a child of parent.
     QString print(QWidget *parent, unsigned kind, QList<QString> data, QList<QString> *printed = nullptr)
     {
-        VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
+        VessoraQtTest::ModalAnswerer answerer([this](QWidget *w) {
             if (w->objectName() != QLatin1String("vesselDialog"))
                 return false;
+            vesselDialogClipped += VessoraQtTest::clippedTexts(w);
             child<QLineEdit>(w, "lineEdit")->setText(kVessel);
             static_cast<QDialog *>(w)->accept();
             return true;
@@ -127,6 +133,7 @@ class TestSampleCatalogue : public QObject
 private slots:
     void initTestCase()
     {
+        VessoraQtTest::useDesktopFont();
         QVERIFY(env.setUp());
         for (const char *folder : {"tools", "images", "datas", "midRegistration"})
             QVERIFY(Readback::linkProgramFolder(QLatin1String(folder)));
@@ -203,6 +210,91 @@ private slots:
             verifyWhole(words, QStringLiteral("S/N: ") + serialField, QRect(648, 305, 620, 47));
             verifyWhole(words, QStringLiteral("MANUFACTURER: UMBRANE LTD."), QRect(648, 459, 620, 47));
         }
+    }
+
+    // The library's print dialog of every kind, unfilled (the first brand's first product) and,
+    // for the label pair, filled, and the vessel dialog of the box labels printed above show
+    // every text whole.
+    void dialogsShowTextsWhole_data()
+    {
+        QTest::addColumn<unsigned>("kind");
+        QTest::addColumn<QStringList>("data");
+        for (unsigned kind = 0; kind < kPrintKindCount; ++kind)
+            QTest::newRow(qPrintable(QStringLiteral("kind %1").arg(kind))) << kind << QStringList();
+        QTest::newRow("label pair filled")
+            << unsigned(PrintTarn2LabelPair)
+            << QStringList{QStringLiteral("12345"), kHexId, QStringLiteral("true"),
+                           QStringLiteral("1030-8001 12345 ") + kHexId, QString()};
+    }
+
+    void dialogsShowTextsWhole()
+    {
+        QFETCH(unsigned, kind);
+        QFETCH(QStringList, data);
+        QWidget parent;
+        QList<QString> list = data;
+        QScopedPointer<QWidget> dialog(create(&parent, kind, &list, nullptr));
+        QVERIFY(dialog);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.data()));
+        VESSORA_VERIFY_TEXTS_WHOLE(dialog.data());
+        QCOMPARE(vesselDialogClipped, QStringList());
+    }
+
+    // Every brand of the catalogue has its programming certificate and shore-based maintenance
+    // form: both print, under the brand's title, with the listed values.
+    void formsOfEachBrand_data()
+    {
+        QTest::addColumn<Product>("product");
+        QStringList brands;
+        for (const Product &p : products) {
+            if (brands.contains(p.brand))
+                continue;
+            brands << p.brand;
+            QTest::newRow(qPrintable(p.brand)) << p;
+        }
+        QVERIFY(!brands.isEmpty());
+    }
+
+    void formsOfEachBrand()
+    {
+        QFETCH(Product, product);
+        // A form that cannot print says so in a box: the job's PDF, or an empty text at once.
+        VessoraQtTest::ModalAnswerer boxes;
+        QWidget parent;
+        auto printForm = [&](unsigned kind, QList<QString> data) {
+            const QStringList before = cups.jobs();
+            if (create(&parent, kind, &data, nullptr) != nullptr)
+                return QString();
+            QDeadlineTimer deadline(120000);
+            while (!deadline.hasExpired() && boxes.count() == 0) {
+                for (const QString &job : cups.jobs()) {
+                    if (!before.contains(job))
+                        return job;
+                }
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                QThread::msleep(20);
+            }
+            return QString();
+        };
+
+        const QString certificate = printForm(PrintProgCertificate,
+                                              {product.name, kMessage, QStringLiteral("00042"),
+                                               QStringLiteral("VSR 2.1.1"), VessoraQtTest::PrivateCups::pdfQueue()});
+        QVERIFY2(!certificate.isEmpty(), qPrintable(boxes.texts().join(QStringLiteral("; "))));
+        const QString certificateText = Readback::text(certificate);
+        for (const QString &expected : {product.brand + QStringLiteral(" - Beacon Programming Certificate"),
+                                        QStringLiteral("%1-00042").arg(product.zNumber), product.partNumber})
+            QVERIFY2(certificateText.contains(expected), qPrintable(certificateText));
+
+        const QString shore = printForm(PrintShoreMaintenance,
+                                        {QStringLiteral("%1 - 00042").arg(product.zNumber), product.brand,
+                                         VessoraQtTest::PrivateCups::pdfQueue()});
+        QVERIFY2(!shore.isEmpty(), qPrintable(boxes.texts().join(QStringLiteral("; "))));
+        const QString shoreText = Readback::text(shore);
+        for (const QString &expected : {product.brand + QStringLiteral(" - Shore-Based Maintenance"),
+                                        QStringLiteral("%1 - 00042").arg(product.zNumber)})
+            QVERIFY2(shoreText.contains(expected), qPrintable(shoreText));
     }
 
     // After a fill the product boxes drive nothing: a brand chosen later (or, on the box label,

@@ -1,12 +1,14 @@
 // End to end: the page host against the beacon simulator. The dealer page shows the beacon
 // read by the main window, Generate builds a new LiveCode with the real coder library, and
-// Program writes it through the main window into the simulator's NVRAM.
+// Program writes it through the main window into the simulator's NVRAM; the page's texts stay
+// whole with the values read back.
 #include "HexIDialog.h"
 #include "MwDealerTab.h"
 #include "PageHost.h"
 #include "liveCode.h"
 #include "pages_more_fixture.h"
 #include "session_fixture.h"
+#include "text_fit.h"
 
 #include <QComboBox>
 #include <algorithm>
@@ -23,6 +25,7 @@ class TestDealerBeacon : public QObject
 private slots:
     void initTestCase()
     {
+        VessoraQtTest::useDesktopFont();
         QVERIFY(env.setUp());
         QVERIFY(QDir().mkpath(env.machineDir()));
         QString error;
@@ -51,6 +54,9 @@ private slots:
         QStringList unexpected;
         const auto acceptHexId = acceptHexIdDialog(&ids);
         VessoraQtTest::ModalAnswerer answerer([&](QWidget *w) {
+            // The shown main window's own form is window-modal.
+            if (qobject_cast<MainWindow *>(w))
+                return false;
             if (acceptHexId(w))
                 return true;
             unexpected << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ')
@@ -65,6 +71,8 @@ private slots:
         PageHost host(QStringLiteral("dealer"));
         auto *page = qobject_cast<MwDealerTab *>(host.page());
         QVERIFY(page);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
         MainWindow *window = host.mainWindow();
         QVERIFY2(connectWindow(window), qPrintable(unexpected.join(QLatin1String("; "))));
         QLineEdit *model = page->findChild<QLineEdit *>("modelText");
@@ -86,8 +94,9 @@ private slots:
                                      && QString::fromLatin1(hex(sim->committedValue("perm/LiveCode/code")))
                                             == record,
                                  30000);
-        // The main window read the field back: the page shows the new ID.
+        // The main window read the field back: the page shows the new ID, every text whole.
         QTRY_COMPARE(page->findChild<QLineEdit *>("hexIdText")->text(), ids.at(0));
+        VESSORA_VERIFY_TEXTS_WHOLE(page);
         // Only the main window's production page asks something: the ticket database it
         // tests and reads is not reachable here.
         QStringList texts = prompts.texts();

@@ -107,6 +107,7 @@ class TestDealerPage : public QObject
 private slots:
     void initTestCase()
     {
+        VessoraQtTest::useDesktopFont();
         QVERIFY(env.setUp());
         QVERIFY(QDir().mkpath(env.machineDir()));
         QVERIFY(QDir().mkpath(env.userDir()));

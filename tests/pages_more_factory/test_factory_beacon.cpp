@@ -3,7 +3,7 @@
 // hex ID, programs an AIS product (the product's data file, which also carries identity values,
 // never replaces the identity written; the MMSI follows from the serial number), records it
 // locally and on the server, and prints the box label, with the MMSI, and the factory record
-// to the queue.
+// to the queue. The page's and the print chooser's texts stay whole with the values.
 #include "MainWindow.h"
 #include "PageHost.h"
 #include "PgTestServer.h"
@@ -15,6 +15,7 @@
 #include "liveCode.h"
 #include "printClass.h"
 #include "session_fixture.h"
+#include "text_fit.h"
 
 #include <QCheckBox>
 #include <QProcess>
@@ -50,6 +51,7 @@ class TestFactoryBeacon : public QObject
 private slots:
     void initTestCase()
     {
+        VessoraQtTest::useDesktopFont();
         QVERIFY(env.setUp());
         QVERIFY(QDir().mkpath(env.machineDir()));
         QVERIFY(QDir().mkpath(env.userDir()));
@@ -101,6 +103,8 @@ private slots:
         PageHost host(QStringLiteral("factory"));
         auto *page = qobject_cast<MwFactoryTab *>(host.page());
         QVERIFY(page);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
         QTRY_VERIFY_WITH_TIMEOUT(page->isServerReachable(), 30000);
         MainWindow *window = host.mainWindow();
         QVERIFY(connectWindow(window));
@@ -138,8 +142,9 @@ private slots:
                                 return r.text == "Programmed Information"
                                     && r.informativeText.contains("AIS Tx ID: " + sampleMmsi);
                             }));
-        // The view read back from the beacon shows the MMSI written, in decimal.
+        // The view read back from the beacon shows the MMSI written, in decimal, every text whole.
         QTRY_COMPARE(lineText(page, "aisText"), sampleMmsi);
+        VESSORA_VERIFY_TEXTS_WHOLE(page);
 
         bool ok = false;
         QCOMPARE(pg.psql("beacons", "SELECT beaconid || '|' || hexid || '|' || ref || '|' || csn || '|' "
@@ -152,10 +157,12 @@ private slots:
                      QString("359|" + sampleId + "|32768|12345"));
         }
 
-        // Box label and factory record to the queue.
+        // Box label and factory record to the queue; the chooser's texts whole.
+        QStringList chooserClipped{"not shown"};
         {
-            VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
+            VessoraQtTest::ModalAnswerer answerer([&chooserClipped](QWidget *w) {
                 if (auto *chooser = qobject_cast<PrintChoiceDialog *>(w)) {
+                    chooserClipped = VessoraQtTest::clippedTexts(chooser);
                     const QList<QCheckBox *> boxes = chooser->findChildren<QCheckBox *>();
                     for (int i = 0; i < boxes.size(); ++i)
                         boxes.at(i)->setChecked(i == 0 || i == 4);
@@ -170,6 +177,7 @@ private slots:
             });
             page->findChild<QPushButton *>("printButton")->click();
         }
+        QCOMPARE(chooserClipped, QStringList());
         const QStringList jobs = cups.waitForJobs(2);
         QCOMPARE(jobs.size(), 2);
         for (const QString &job : jobs)

@@ -82,6 +82,7 @@ class TestFactoryPage : public QObject
 private slots:
     void initTestCase()
     {
+        VessoraQtTest::useDesktopFont();
         QVERIFY(env.setUp());
         QVERIFY(QDir().mkpath(env.machineDir()));
         QVERIFY(QDir().mkpath(env.userDir()));

@@ -7,6 +7,7 @@
 #include "pages_more_fixture.h"
 #include "printClass.h"
 #include "qt_test_env.h"
+#include "text_fit.h"
 
 #include <QComboBox>
 #include <QProcess>
@@ -31,6 +32,7 @@ class TestPrintQueue : public QObject
 private slots:
     void initTestCase()
     {
+        VessoraQtTest::useDesktopFont();
         QVERIFY(env.setUp());
         QVERIFY(QDir().mkpath(env.userDir()));
         QVERIFY(QDir().mkpath(env.machineDir()));
@@ -41,7 +43,8 @@ private slots:
         QString error;
         QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),
                                 {{"Corda AIS Auto", 1234, "Halvern", "EPIRB", "GNSS AIS AUTORELEASE",
-                                  "0123;0456", 5, ""}},
+                                  "0123;0456", 5, ""},
+                                 {"Tovik Plain", 1240, "Tovik", "EPIRB", "", "0123", 5, ""}},
                                 &error),
                  qPrintable(error));
         QVERIFY2(cups.start(), qPrintable(cups.error()));
@@ -64,6 +67,34 @@ private slots:
         QCOMPARE(jobs.size(), 1);
         QVERIFY2(pdfText(jobs.first()).contains(QStringLiteral("128 - 000123")),
                  qPrintable(pdfText(jobs.first())));
+    }
+
+    // The programming certificate and the shore form of a brand without forms print nothing,
+    // and the operator is told which documents did not print and why.
+    void unprintedFormsAreTold()
+    {
+        UPrefSql().setPrinter(VessoraQtTest::PrivateCups::pdfQueue());
+        LabelPrintRecord record;
+        record.beaconType = QStringLiteral("EPIRB");
+        record.brand = QStringLiteral("Tovik");
+        record.productName = QStringLiteral("Tovik Plain");
+        record.serialNumber = QStringLiteral("000123");
+        record.zNumber = QStringLiteral("1240");
+        record.liveCode = QStringLiteral("FFFE2F8E341ED1D700000000000000000000")
+            + QStringLiteral("00007B141226FFFFFF1234AA");
+        VessoraQtTest::ModalAnswerer boxes;
+        const int before = cups.jobs().size();
+        QWidget parent;
+        printClass printer(&parent, &record);
+        printer.printProgCertificate();
+        printer.printShoreForm();
+        QCOMPARE(boxes.texts(),
+                 (QStringList{"Programming Certificate was not printed: the form templates "
+                              "tools/Tovik_Prog_Certif.fdf and tools/Tovik_Prog_Certif.pdf are missing.",
+                              "Shore Based Maintenance was not printed: the form templates "
+                              "tools/Tovik_SBM_Form.fdf and tools/Tovik_SBM_Form.pdf are missing."}));
+        QTest::qWait(300);
+        QCOMPARE(cups.jobs().size(), before);
     }
 
     // An EPIRB's rear label is the box label, printed at once on the rear-label queue with its
@@ -99,7 +130,7 @@ private slots:
     }
 
     // Installed queues, then the empty entry; a stored printer that is gone leaves the first
-    // installed one selected, and saving stores it.
+    // installed one selected, and saving stores it. The dialog shows every text whole.
     void printerCombos()
     {
         PromptRecorder prompts;
@@ -110,6 +141,9 @@ private slots:
             prefs.setPrinterRear(QStringLiteral("GoneQueue"));
         }
         PrinterSettingsDialog dialog(nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        VESSORA_VERIFY_TEXTS_WHOLE(&dialog);
         QComboBox *rear = child<QComboBox>(&dialog, "printerRearBox");
         QStringList items;
         for (int i = 0; i < rear->count(); ++i)

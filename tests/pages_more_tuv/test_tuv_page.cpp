@@ -62,6 +62,7 @@ class TestTuvPage : public QObject
 private slots:
     void initTestCase()
     {
+        VessoraQtTest::useDesktopFont();
         QVERIFY(env.setUp());
         QVERIFY(QDir().mkpath(env.machineDir()));
         QString error;
@@ -157,7 +158,8 @@ private slots:
         QCOMPARE(lineText(page, "hexIdShortText"), QString());
     }
 
-    // Every text of the page shown whole, as the page host shows it, with a beacon's values.
+    // Every text of the page shown whole, as the page host shows it, with a beacon's values and
+    // after the page's main job: the test record of each location type written and read back.
     void textsWhole()
     {
         PromptRecorder prompts;
@@ -166,6 +168,22 @@ private slots:
         show(beacon("0080", standardTest));
         emit host->mainWindow()->sigSetEnable(true);
         VESSORA_VERIFY_TEXTS_WHOLE(page);
+
+        QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
+        const QStringList types = tuvTables::locationTypes();
+        for (int type = 0; type < types.size(); ++type) {
+            child<QComboBox>(page, "locProtComboBox")->setCurrentIndex(type);
+            QComboBox *protocols = child<QComboBox>(page, "protComboBox");
+            protocols->setCurrentIndex(protocols->count() - 1);
+            spy.clear();
+            child<QPushButton>(page, "writeHexIdButton")->click();
+            QCOMPARE(spy.count(), 1);
+            // The main window's read-back after the commit.
+            show(beacon("0080", spy.at(0).at(1).toString()));
+            emit host->mainWindow()->sigSetEnable(true);
+            QCOMPARE(lineText(page, "locProtText"), types.at(type));
+            VESSORA_VERIFY_TEXTS_WHOLE(page);
+        }
     }
 
     void transmitterView()

@@ -2,12 +2,19 @@
 // edit and combo box under a widget whose text is wider than the room its widget gives it, at
 // the widget's own font. Lay the window out (show it) first.
 //
+//   VessoraQtTest::useDesktopFont();          // once, before the windows are built
 //   window.show();
 //   QVERIFY(QTest::qWaitForWindowExposed(&window));
 //   VESSORA_VERIFY_TEXTS_WHOLE(&window);
+//
+// The offscreen platform of the tests gives widgets a 12-point default font; an X desktop
+// without a theme of its own (Qt's generic theme, as under Xvfb) gives 9 points. Windows laid
+// out around the smaller default leave less room to the forms' own 10-point texts, so the
+// walk runs with the desktop's default.
 #ifndef VESSORA_TEXT_FIT_H
 #define VESSORA_TEXT_FIT_H
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -20,6 +27,13 @@
 #include <QTextDocument>
 
 namespace VessoraQtTest {
+
+// The application's default font becomes that of Qt's generic X11 theme ("Sans Serif", 9
+// points), as a desktop without a theme of its own shows the program.
+inline void useDesktopFont()
+{
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+}
 
 namespace textFit {
 
