@@ -1,13 +1,16 @@
-// Every statement of both ticket wrappers answers within its limit, as a failure with the
-// caller's flag cleared, when the server stops answering (its processes suspended) and when
-// another session holds a lock on the table. What ran out leaves nothing written, and the
-// connection serves again once the server answers.
+// Every call of both ticket wrappers, opening included, answers within its limit plus a
+// second, as a failure with the caller's flag cleared, when the server stops answering (its
+// processes suspended) and when another session holds a lock on the table. What ran out
+// leaves nothing written, and the connection serves again once the server answers. No
+// connection is used by a thread other than its own.
 #include "PgTestServer.h"
 #include "UBoundedStatement.h"
 #include "UTicketBri.h"
+#include "UTicketLink.h"
 #include "UTicketSql.h"
 #include "qt_test_env.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -156,12 +159,18 @@ const QString pool = QStringLiteral("public.halvern_z7");
 const QString records = QStringLiteral("public.prog_records_new");
 const QString tickets = QStringLiteral("dbo.tarn2_ticket_machine");
 
+records::LinkState linkState(const QString &connection)
+{
+    records::TicketLink *link = records::TicketLink::existing(connection);
+    return link ? link->state() : records::LinkState();
+}
+
 // Moves the PostgreSQL connection to the database without a statement.
 void pgOnDatabase(const QString &database)
 {
     UTicketSql sql;
     bool ok = true;
-    if (QSqlDatabase::database(pgConnection, false).databaseName() != database)
+    if (linkState(pgConnection).database != database)
         sql.switchDatabase(&ok);
 }
 
@@ -208,7 +217,24 @@ QMap<QString, Call> calls()
                                return QString();
                            },
                            "SELECT count(*) FROM dbo.tarn2_ticket_machine WHERE hardware = 'HW-LATE'"};
+    all["pg testConnection"] = {pgConnection, "ticket_machine", pool,
+                                [](bool *ok) {
+                                    *ok = UTicketSql::testConnection();
+                                    return QString();
+                                },
+                                QString()};
+    all["odbc testConnection"] = {odbcConnection, "vsr", tickets,
+                                  [](bool *ok) {
+                                      *ok = UTicketBri::testConnection();
+                                      return QString();
+                                  },
+                                  QString()};
     return all;
+}
+
+bool isTest(const QString &call)
+{
+    return call.endsWith(QLatin1String("testConnection"));
 }
 
 }
@@ -218,10 +244,12 @@ class TestTicketBounds : public QObject
     Q_OBJECT
     VessoraQtTest::TempEnv env;
     VessoraPg::TestServer pg;
+    std::unique_ptr<VessoraQtTest::LogCapture> log; // the whole run
 
 private slots:
     void initTestCase()
     {
+        log.reset(new VessoraQtTest::LogCapture);
         QVERIFY(env.setUp());
         QVERIFY2(pg.start(), qPrintable(pg.lastError()));
         QVERIFY(pg.writeSiteSettings(env.machineDir()));
@@ -241,33 +269,58 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("opening");
         for (const QString &name : calls().keys()) {
-            QTest::newRow(qPrintable("server hung, " + name)) << int(HoldKind::Frozen) << name;
-            QTest::newRow(qPrintable("table locked, " + name)) << int(HoldKind::Locked) << name;
+            QTest::newRow(qPrintable("server hung, " + name))
+                << int(HoldKind::Frozen) << name << false;
+            if (!isTest(name))
+                QTest::newRow(qPrintable("table locked, " + name))
+                    << int(HoldKind::Locked) << name << false;
         }
+        for (const char *name : {"findCsn", "addProgRecord", "pg testConnection", "insertTicket",
+                                 "ticketsByHardware", "odbc testConnection"})
+            QTest::newRow(qPrintable(QStringLiteral("server hung, connection closed, ") + name))
+                << int(HoldKind::Frozen) << QString(name) << true;
     }
 
     void bounded()
     {
         QFETCH(int, kind);
         QFETCH(QString, call);
+        QFETCH(bool, opening);
         const Call c = calls().value(call);
         VessoraQtTest::ModalAnswerer answerer; // the ODBC wrapper's "Warning" boxes
 
-        // The connection open and on the call's database, so that the call itself waits.
+        // The connection open (a test revives a link that an earlier restart left dead) and on
+        // the call's database, so that the call itself waits.
+        QVERIFY(c.connection == pgConnection ? UTicketSql::testConnection()
+                                             : UTicketBri::testConnection());
         bool ok = true;
         if (c.connection == pgConnection)
             pgOnDatabase(c.database);
         c.run(&ok);
         QVERIFY2(ok, "the call fails on an answering server");
         const QString written = c.writtenQuery.isEmpty() ? QString() : pg.psql(c.database, c.writtenQuery);
+        if (opening) {
+            // A call while the server is down finds the link dead and leaves it closed, so
+            // that the next wrapper opens it.
+            QVERIFY(pg.pause());
+            c.run(&ok);
+            QVERIFY(!ok);
+            QVERIFY(!linkState(c.connection).open);
+            QVERIFY(pg.resume());
+        }
 
         {
             Hold hold(pg, HoldKind(kind), c.database, c.table);
             QVERIFY(hold.start());
             ok = true;
+            QElapsedTimer timer;
+            timer.start();
             const QString answer = c.run(&ok);
+            const qint64 took = timer.elapsed();
             QVERIFY2(!hold.endedBySafety(), "the call waited until the server answered again");
+            QVERIFY2(took < statementLimitMs + 1000, qPrintable(QString::number(took)));
             QVERIFY(!ok);
             QCOMPARE(answer, QString());
         }
@@ -303,14 +356,26 @@ private slots:
         ok = true;
         QVERIFY(!sql.switchDatabase(&ok));
         QVERIFY(!ok);
-        QCOMPARE(QSqlDatabase::database(pgConnection, false).databaseName(),
-                 QStringLiteral("ticket_machine"));
+        QCOMPARE(linkState(pgConnection).database, QStringLiteral("ticket_machine"));
         QVERIFY(pg.thaw());
         QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(pgConnection), 60000);
         QVERIFY(UTicketSql::testConnection());
         ok = true;
         QCOMPARE(sql.findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
         QVERIFY(ok);
+    }
+
+    // Each connection lives on a thread of its own: in the whole run no thread asked for a
+    // connection it did not make, and the test's thread cannot reach either.
+    void connectionsStayOnTheirThreads()
+    {
+        QCOMPARE(log->containing("does not belong to the calling thread"), QStringList());
+        for (const QString &name : {pgConnection, odbcConnection}) {
+            QVERIFY(QSqlDatabase::contains(name));
+            QTest::ignoreMessage(QtWarningMsg, "QSqlDatabasePrivate::database: requested "
+                                               "database does not belong to the calling thread.");
+            QVERIFY(!QSqlDatabase::database(name, false).isValid());
+        }
     }
 };
 
