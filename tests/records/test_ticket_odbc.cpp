@@ -211,6 +211,32 @@ private slots:
         QVERIFY(pg.resume());
     }
 
+    // The driver's open flag stays set on a dead link: a stopped server still tests as
+    // unreachable, and after a restart the wrapper works again by the second call.
+    void serverRestart()
+    {
+        VessoraQtTest::ModalAnswerer answerer;
+        bool ok = true;
+        UTicketBri().insertTicket(ticket("60", "HW-R1", "R1"), "TARN2", &ok);
+        QVERIFY(ok);
+        QVERIFY(linkOpen());
+        QVERIFY(pg.pause());
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!UTicketBri::testConnection());
+        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(pg.resume());
+        QVERIFY(UTicketBri::testConnection());
+        UTicketBri().insertTicket(ticket("61", "HW-R2", "R2"), "TARN2", &ok);
+        QVERIFY(ok);
+
+        QVERIFY(pg.restart());
+        UTicketBri().insertTicket(ticket("62", "HW-R3", "R3"), "TARN2", &ok);
+        ok = true;
+        UTicketBri().insertTicket(ticket("63", "HW-R3", "R3"), "TARN2", &ok);
+        QVERIFY(ok);
+        QCOMPARE(rows("hardware = 'HW-R3' AND serial = 63"), 1);
+    }
 };
 
 QTEST_MAIN(TestTicketOdbc)

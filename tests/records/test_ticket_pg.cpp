@@ -1,5 +1,5 @@
 // The PostgreSQL ticket wrapper against a private server: test connection, database
-// switching, CSN pools and programming records.
+// switching, CSN pools and programming records, a server that restarts.
 #include "PgTestServer.h"
 #include "UBoundedStatement.h"
 #include "UBriefOpen.h"
@@ -222,6 +222,38 @@ private slots:
         QVERIFY(pg.resume());
     }
 
+    // A stopped server tests as unreachable although the connection is open; after a restart
+    // the first call fails with the server's text and the second works.
+    void serverRestart()
+    {
+        bool ok = true;
+        QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
+        QVERIFY(ok);
+        QVERIFY(pg.pause());
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!UTicketSql::testConnection());
+        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(pg.resume());
+        QVERIFY(UTicketSql::testConnection());
+        QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
+        QVERIFY(ok);
+
+        QVERIFY(pg.restart());
+        VessoraQtTest::LogCapture log;
+        QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QString());
+        QVERIFY(!ok);
+        const QStringList errors = log.containing("QPSQL ERROR: ");
+        QVERIFY(!errors.isEmpty());
+        for (const QString &line : errors)
+            QVERIFY2(!line.mid(line.indexOf("QPSQL ERROR: ") + 13).trimmed().isEmpty(),
+                     qPrintable(errors.join('|')));
+        QVERIFY2(errors.join('\n').contains("terminating connection due to administrator command"),
+                 qPrintable(errors.join('|')));
+        ok = true;
+        QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
+        QVERIFY(ok);
+    }
 };
 
 QTEST_MAIN(TestTicketPg)
