@@ -1,8 +1,9 @@
 // Every call of both ticket wrappers, opening included, answers within its limit plus a
 // second, as a failure with the caller's flag cleared, when the server stops answering (its
 // processes suspended) and when another session holds a lock on the table. What ran out
-// leaves nothing written, and the connection serves again once the server answers. No
-// connection is used by a thread other than its own.
+// leaves nothing written, and the connection serves again once the server answers. A commit
+// that outlasts the wait is reported "not confirmed", and the log tells later that it was
+// written. No connection is used by a thread other than its own.
 #include "PgTestServer.h"
 #include "UBoundedStatement.h"
 #include "UTicketBri.h"
@@ -237,6 +238,20 @@ bool isTest(const QString &call)
     return call.endsWith(QLatin1String("testConnection"));
 }
 
+// A deferred trigger that holds every commit touching the table for a while; the server's
+// own statement time-out does not end it.
+QString holdCommits(const QString &table, const QString &event)
+{
+    return QStringLiteral(
+               "CREATE OR REPLACE FUNCTION public.hold_commit() RETURNS trigger LANGUAGE plpgsql "
+               "AS $$ DECLARE until timestamptz := clock_timestamp() + interval '4 seconds'; "
+               "BEGIN WHILE clock_timestamp() < until LOOP BEGIN PERFORM pg_sleep(0.05); "
+               "EXCEPTION WHEN query_canceled THEN NULL; END; END LOOP; RETURN NULL; END $$;"
+               "CREATE CONSTRAINT TRIGGER hold_commit AFTER %2 ON %1 DEFERRABLE INITIALLY "
+               "DEFERRED FOR EACH ROW EXECUTE FUNCTION public.hold_commit();")
+        .arg(table, event);
+}
+
 }
 
 class TestTicketBounds : public QObject
@@ -362,6 +377,54 @@ private slots:
         QVERIFY(UTicketSql::testConnection());
         ok = true;
         QCOMPARE(sql.findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
+        QVERIFY(ok);
+    }
+
+    // A commit held past the caller's wait: the call answers "not confirmed", and the log
+    // tells once the commit has ended that the row was written.
+    void commitOutlastsTheWait_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("errorPrefix");
+        QTest::newRow("allocateCsn") << "allocateCsn" << "UPDATE" << "QPSQL ERROR: ";
+        QTest::newRow("insertTicket") << "insertTicket" << "INSERT" << "QODBC3 ERROR: ";
+    }
+
+    void commitOutlastsTheWait()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, event);
+        QFETCH(QString, errorPrefix);
+        const Call c = calls().value(call);
+        VessoraQtTest::ModalAnswerer answerer;
+        QVERIFY(c.connection == pgConnection ? UTicketSql::testConnection()
+                                             : UTicketBri::testConnection());
+        bool ok = true;
+        if (c.connection == pgConnection)
+            pgOnDatabase(c.database);
+        c.run(&ok);
+        QVERIFY(ok);
+        const int before = pg.psql(c.database, c.writtenQuery).toInt();
+        bool done = false;
+        pg.psql(c.database, holdCommits(c.table, event), &done);
+        QVERIFY2(done, qPrintable(pg.lastError()));
+
+        const int logged = log->lines().size();
+        ok = true;
+        QCOMPARE(c.run(&ok), QString());
+        QVERIFY(!ok);
+        QVERIFY(log->lines().mid(logged).contains(errorPrefix + "not confirmed"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !log->lines().mid(logged).filter("not confirmed statement written: ").isEmpty(), 30000);
+        QVERIFY(log->lines().mid(logged).filter("not confirmed statement rolled back").isEmpty());
+        QCOMPARE(pg.psql(c.database, c.writtenQuery).toInt(), before + 1);
+
+        pg.psql(c.database, QStringLiteral("DROP TRIGGER hold_commit ON %1").arg(c.table), &done);
+        QVERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(c.connection), 60000);
+        ok = true;
+        c.run(&ok);
         QVERIFY(ok);
     }
 
