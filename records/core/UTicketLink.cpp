@@ -17,8 +17,10 @@ struct TicketLink::Call
     LinkCall job;
     LinkReply reply;
     bool started = false;
-    bool sent = false;      // its statement has gone to the server
+    bool sent = false;      // its statement has gone to the server and may be written
     bool abandoned = false; // its caller has stopped waiting
+    CallEnd told = CallEnd::Answered; // what its caller heard
+    QString outcome;        // the log line of its statement's outcome, once known
     bool done = false;
 };
 
@@ -100,7 +102,8 @@ CallEnd TicketLink::call(LinkCall job, int limitMs, LinkReply *reply)
         return CallEnd::Answered;
     }
     call->abandoned = true;
-    return call->sent ? CallEnd::NotConfirmed : CallEnd::NoAnswer;
+    call->told = call->sent ? CallEnd::NotConfirmed : CallEnd::NoAnswer;
+    return call->told;
 }
 
 bool TicketLink::callBounded(LinkCall job, LinkReply *reply, BusyLog busyLog)
@@ -158,11 +161,18 @@ void TicketLink::serve()
                 call->job(session, call->reply);
             const LinkState now{db.isOpen(), db.databaseName()};
             call->reply.database = now.database;
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_state = now;
-            call->done = true;
-            m_call.reset();
-            m_finished.notify_all();
+            QString late; // the outcome of a statement its caller heard "not confirmed" of
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_state = now;
+                call->done = true;
+                if (call->told == CallEnd::NotConfirmed)
+                    late = call->outcome;
+                m_call.reset();
+                m_finished.notify_all();
+            }
+            if (!late.isEmpty())
+                qWarning().noquote() << late;
         }
         db.close();
     }
@@ -246,21 +256,25 @@ void LinkSession::reopenIfDead()
     open();
 }
 
-void LinkSession::logLate(const QString &outcome, const QString &text, const QVariantList &values,
-                          const QString &reason)
+void LinkSession::settle(bool written, const QString &text, const QVariantList &values,
+                         const QString &detail)
 {
-    QString line = names().logPrefix + QStringLiteral("not confirmed statement ") + outcome
+    QString line = names().logPrefix + QStringLiteral("not confirmed statement ")
+        + (written ? QStringLiteral("written") : QStringLiteral("rolled back"))
         + QStringLiteral(": ") + statementForDisplay(text, values);
-    if (!reason.isEmpty())
-        line += QStringLiteral(" (") + reason + QLatin1Char(')');
-    qWarning().noquote() << withoutSecret(line, m_db.password());
+    if (!detail.isEmpty())
+        line += QStringLiteral(" (") + detail + QLatin1Char(')');
+    line = withoutSecret(line, m_db.password());
+    std::lock_guard<std::mutex> lock(m_link.m_mutex);
+    m_call.outcome = line;
+    // Nothing written: a caller that stops waiting from now on may hear so.
+    if (!written)
+        m_call.sent = false;
 }
 
 SqlAnswer LinkSession::statement(const QString &text, const QVariantList &values,
                                  RowText rowText)
 {
-    const QString written = QStringLiteral("written");
-    const QString rolledBack = QStringLiteral("rolled back");
     SqlAnswer answer;
     answer.executed = text;
     // Without transactions a statement cannot be taken back once sent.
@@ -278,40 +292,31 @@ SqlAnswer LinkSession::statement(const QString &text, const QVariantList &values
         return answer;
     }
     answer = runStatement(m_db, text, values, rowText);
-    if (!answer.ok)
+    bool written = false;
+    QString detail;
+    if (!answer.ok) {
         answer.error = withText(answer.error.trimmed().isEmpty() ? m_db.lastError().text()
                                                                  : answer.error,
                                 m_db.password());
-
-    if (abandoned() || !answer.ok || !transactional) {
-        const bool late = abandoned();
         if (transactional)
             m_db.rollback();
-        if (late) {
-            if (answer.ok && !transactional)
-                logLate(written, text, values,
-                        answer.rows.isEmpty() ? QString()
-                                              : QStringLiteral("answer ") + answer.joined());
-            else
-                logLate(rolledBack, text, values,
-                        answer.ok ? QStringLiteral("its caller had stopped waiting") : answer.error);
-        }
-        if (!answer.ok)
-            reopenIfDead();
-        return answer;
-    }
-    if (!m_db.commit()) {
+        detail = answer.error;
+    } else if (!transactional) {
+        written = true;
+    } else if (abandoned()) {
+        m_db.rollback();
+        detail = QStringLiteral("its caller had stopped waiting");
+    } else if (m_db.commit()) {
+        written = true;
+    } else {
         answer.ok = false;
         answer.rows.clear();
         answer.error = withText(m_db.lastError().text(), m_db.password());
+        detail = answer.error;
     }
-    if (abandoned()) {
-        if (answer.ok)
-            logLate(written, text, values,
-                    answer.rows.isEmpty() ? QString() : QStringLiteral("answer ") + answer.joined());
-        else
-            logLate(rolledBack, text, values, answer.error);
-    }
+    if (written && !answer.rows.isEmpty())
+        detail = QStringLiteral("answer ") + answer.joined();
+    settle(written, text, values, detail);
     if (!answer.ok)
         reopenIfDead();
     return answer;

@@ -5,9 +5,11 @@
 //
 // A caller hands its call over and waits for it at most a limit. A call that runs out keeps
 // the thread until it ends: the connection counts as busy meanwhile and later calls fail at
-// once. Once a call's caller has stopped waiting, the call sends nothing new; a statement
-// already sent is rolled back when it ends, and one whose commit was already under way is
-// reported "not confirmed", its outcome (written or rolled back) logged when it is known.
+// once. Once a call's caller has stopped waiting, the call sends nothing new. A call that ran
+// out before its statement was sent, or after it was known to be rolled back, wrote nothing;
+// one that ran out in between is "not confirmed", and the log tells when the statement ends
+// whether it was written (its commit was under way) or rolled back (a statement still running
+// is rolled back once it ends).
 #ifndef VESSORA_UTICKETLINK_H
 #define VESSORA_UTICKETLINK_H
 
@@ -39,7 +41,7 @@ enum class CallEnd
 {
     Answered,     // within the limit: the reply holds the outcome
     Busy,         // not run: the connection still serves a call that ran out
-    NoAnswer,     // ran out before its statement was sent; nothing is sent any more
+    NoAnswer,     // ran out with nothing written; nothing is sent any more
     NotConfirmed, // ran out after its statement was sent; the log tells the outcome when known
 };
 
@@ -146,8 +148,10 @@ private:
     bool markSent();
     bool answers();
     void reopenIfDead();
-    void logLate(const QString &outcome, const QString &text, const QVariantList &values,
-                 const QString &reason = QString());
+    // Records the statement's outcome for the log; one not written is no longer "not
+    // confirmed" to a caller that stops waiting from now on.
+    void settle(bool written, const QString &text, const QVariantList &values,
+                const QString &detail);
 
     TicketLink &m_link;
     QSqlDatabase &m_db;

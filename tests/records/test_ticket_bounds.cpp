@@ -1,9 +1,10 @@
 // Every call of both ticket wrappers, opening included, answers within its limit plus a
 // second, as a failure with the caller's flag cleared, when the server stops answering (its
 // processes suspended) and when another session holds a lock on the table. What ran out
-// leaves nothing written, and the connection serves again once the server answers. A commit
-// that outlasts the wait is reported "not confirmed", and the log tells later that it was
-// written. No connection is used by a thread other than its own.
+// leaves nothing written (the log tells so of one that heard "not confirmed"), and the
+// connection serves again once the server answers. A commit that outlasts the wait is
+// reported "not confirmed", and the log tells later that it was written. No connection is
+// used by a thread other than its own.
 #include "PgTestServer.h"
 #include "UBoundedStatement.h"
 #include "UTicketBri.h"
@@ -326,6 +327,7 @@ private slots:
             QVERIFY(pg.resume());
         }
 
+        const int logged = log->lines().size();
         {
             Hold hold(pg, HoldKind(kind), c.database, c.table);
             QVERIFY(hold.start());
@@ -345,6 +347,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(c.connection), 60000);
         if (!c.writtenQuery.isEmpty())
             QCOMPARE(pg.psql(c.database, c.writtenQuery), written);
+        // A call that heard "not confirmed" is told in the log how it ended.
+        const QStringList since = log->lines().mid(logged);
+        if (!since.filter("ERROR: not confirmed").isEmpty())
+            QCOMPARE(since.filter("not confirmed statement rolled back: ").size(), 1);
+        QCOMPARE(since.filter("not confirmed statement written").size(), 0);
         ok = true;
         c.run(&ok);
         QVERIFY(ok);
