@@ -5,6 +5,7 @@
 #include "UQueryBox.h"
 #include "USiteSettings.h"
 #include "USqlRun.h"
+#include "UTicketLink.h"
 #include "UTicketNames.h"
 
 #include <QDebug>
@@ -17,17 +18,32 @@ const QString kTestConnection = QStringLiteral("Ticket_Brisko_Test");
 const QString kErrorPrefix = QStringLiteral("QODBC3 ERROR: ");
 // The test gives up after this long, whatever the driver does.
 const int kTestLimitMs = 1200;
-// Every opening gives up on a server that does not answer after this long: the working
-// connection never waits without end, and an abandoned test opening ends on its own.
+// Every opening gives up on a server that does not answer after this long: the connection's
+// thread is held no longer, and an abandoned test opening ends on its own.
 const QString kLoginLimit = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=5");
 
-void applySettings(QSqlDatabase &db)
+struct SourceSettings
 {
-    db.setDatabaseName(USiteSettings::odbcDataSource());
-    db.setHostName(USiteSettings::odbcHost());
-    db.setUserName(USiteSettings::odbcUser());
-    db.setPassword(USiteSettings::odbcPassword());
-    db.setConnectOptions(kLoginLimit);
+    QString dataSource, host, user, password;
+
+    static SourceSettings read()
+    {
+        return {USiteSettings::odbcDataSource(), USiteSettings::odbcHost(),
+                USiteSettings::odbcUser(), USiteSettings::odbcPassword()};
+    }
+    void applyTo(QSqlDatabase &db) const
+    {
+        db.setDatabaseName(dataSource);
+        db.setHostName(host);
+        db.setUserName(user);
+        db.setPassword(password);
+        db.setConnectOptions(kLoginLimit);
+    }
+};
+
+records::LinkNames linkNames()
+{
+    return {kDriver, kConnection, kErrorPrefix, QStringLiteral("QODBC3: ")};
 }
 
 }
@@ -35,14 +51,21 @@ void applySettings(QSqlDatabase &db)
 UTicketBri::UTicketBri(QWidget *parent)
     : QWidget(parent)
 {
-    m_db = records::wrapperConnection(kDriver, kConnection, kErrorPrefix);
-    if (!m_db.isValid())
+    if (!QSqlDatabase::isDriverAvailable(kDriver)) {
+        qWarning().noquote() << kErrorPrefix + QStringLiteral("Driver not Available");
         return;
-    // Set every time; on an open connection it counts from the next opening.
-    applySettings(m_db);
-    // A connection still serving a statement that ran out is left alone.
-    if (!records::connectionBusy(kConnection) && !m_db.isOpen() && !m_db.open())
-        records::warnLastError(m_db, kErrorPrefix);
+    }
+    m_link = &records::TicketLink::named(linkNames());
+    // Set every time; on an open connection it counts from the next opening. A connection
+    // still serving a call that ran out is left alone.
+    const SourceSettings source = SourceSettings::read();
+    m_link->callBounded(
+        [source](records::LinkSession &session, records::LinkReply &) {
+            source.applyTo(session.db());
+            if (!session.db().isOpen())
+                session.open();
+        },
+        nullptr, records::TicketLink::BusyLog::Quiet);
 }
 
 // The connection stays open for the next wrapper.
@@ -54,22 +77,33 @@ bool UTicketBri::testConnection()
         qWarning().noquote() << kErrorPrefix + QStringLiteral("Driver not Available");
         return false;
     }
-    // A connection still serving a statement that ran out has no answer from the server.
-    if (QSqlDatabase::contains(kConnection))
-        return !records::connectionBusy(kConnection)
-            && QSqlDatabase::database(kConnection, true).isOpen();
+    // The connection tells on its own thread; one still serving a call that ran out has no
+    // answer from the server.
+    if (records::TicketLink *link = records::TicketLink::existing(kConnection))
+        return link->answersWithin(records::connectionTestLimitMs(kTestLimitMs));
+    const SourceSettings source = SourceSettings::read();
     records::ConnectionSettings settings;
     settings.driver = kDriver;
-    settings.databaseName = USiteSettings::odbcDataSource();
-    settings.host = USiteSettings::odbcHost();
-    settings.user = USiteSettings::odbcUser();
-    settings.password = USiteSettings::odbcPassword();
+    settings.databaseName = source.dataSource;
+    settings.host = source.host;
+    settings.user = source.user;
+    settings.password = source.password;
     settings.connectOptions = kLoginLimit;
     QString error;
     const bool opened = records::openBriefly(settings, kTestConnection, kTestLimitMs, &error);
     if (!opened)
         qWarning().noquote() << kErrorPrefix + error;
     return opened;
+}
+
+bool UTicketBri::call(Call job, records::LinkReply *reply)
+{
+    if (!m_link) {
+        reply->closed = true;
+        reply->ok = false;
+        return true;
+    }
+    return m_link->callBounded(std::move(job), reply);
 }
 
 QString UTicketBri::execQuery(const QString &statement, bool *ok)
@@ -82,21 +116,28 @@ QString UTicketBri::execQuery(const QString &statement, const QVariantList &valu
     bool local = true;
     ok = records::flagOr(ok, &local);
     QString answer;
-    if (!records::connectionBusy(kConnection) && !m_db.isOpen()) {
+    records::LinkReply reply;
+    const bool answered = call(
+        [statement, values](records::LinkSession &session, records::LinkReply &r) {
+            if (!session.db().isOpen()) {
+                r.closed = true;
+                return;
+            }
+            r.answer = session.statement(statement, values, records::RowText::AllColumns);
+        },
+        &reply);
+    if (!answered) {
         *ok = false;
-        qDebug().noquote() << "QODBC3: Error database close" << m_db.databaseName();
-    } else {
-        const records::SqlAnswer result =
-            records::runBounded(m_db, statement, values, records::RowText::AllColumns);
-        if (result.ok && result.rows.isEmpty())
+    } else if (reply.closed) {
+        *ok = false;
+        qDebug().noquote() << "QODBC3: Error database close" << reply.database;
+    } else if (reply.answer.ok) {
+        if (reply.answer.rows.isEmpty())
             return QString();
-        if (result.ok) {
-            answer = result.rows.join(QLatin1Char('\n'));
-        } else {
-            *ok = false;
-            qWarning().noquote() << kErrorPrefix
-                                        + records::withoutSecret(result.error, m_db.password());
-        }
+        answer = reply.answer.rows.join(QLatin1Char('\n'));
+    } else {
+        *ok = false;
+        qWarning().noquote() << kErrorPrefix + reply.answer.error;
     }
     records::showQueryBox(QStringLiteral("Warning"), statement, values, answer);
     return answer;

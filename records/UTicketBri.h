@@ -5,8 +5,11 @@
 // Every operation but the test takes the caller's ok flag: a failed statement or a closed
 // connection clears it, and while it is false the ticket queries and insertTicket send
 // nothing and answer empty. execQuery shows a "Warning" box (UPrompt) when a statement finds
-// rows, fails or finds the connection closed. Every statement is bounded (UBoundedStatement),
-// as on the PostgreSQL ticket server.
+// rows, fails or finds the connection closed. As on the PostgreSQL ticket server the
+// connection lives on a thread of its own and every call, opening included, is bounded;
+// a statement that ran out before its commit was confirmed logs "QODBC3 ERROR: not
+// confirmed", and later whether it was written or rolled back. The driver's open flag is not
+// trusted: a call that fails on a dead link, or a test that finds it dead, reopens it once.
 #ifndef VESSORA_UTICKETBRI_H
 #define VESSORA_UTICKETBRI_H
 
@@ -14,6 +17,14 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QWidget>
+
+#include <functional>
+
+namespace records {
+class LinkSession;
+class TicketLink;
+struct LinkReply;
+}
 
 class UTicketBri : public QWidget
 {
@@ -23,8 +34,9 @@ public:
     explicit UTicketBri(QWidget *parent = nullptr);
     ~UTicketBri() override;
 
-    // Whether the database can be reached: the open state of "Ticket_Brisko" when it exists,
-    // else whether a temporary connection opens. No box.
+    // Whether the database can be reached, within about 1.2 s: when "Ticket_Brisko" exists,
+    // whether it answers a statement (a link found dead is reopened once); else whether a
+    // temporary connection opens. No box.
     static bool testConnection();
 
     // Runs a complete statement. Rows: their columns joined by ';', rows joined by '\n'.
@@ -42,11 +54,15 @@ public:
                                    const QString &tac, bool *ok);
 
 private:
+    using Call = std::function<void(records::LinkSession &, records::LinkReply &)>;
+    // Runs the call on the connection's thread within the bound; false when it ran out or
+    // found the connection busy (logged).
+    bool call(Call job, records::LinkReply *reply);
     QString execQuery(const QString &statement, const QVariantList &values, bool *ok);
     QStringList tickets(const QString &prefix, const QString &where, const QVariantList &values,
                         bool *ok);
 
-    QSqlDatabase m_db;
+    records::TicketLink *m_link = nullptr; // null without the driver
 };
 
 #endif

@@ -5,11 +5,11 @@
 #include "UPrompt.h"
 #include "USiteSettings.h"
 #include "USqlRun.h"
+#include "UTicketLink.h"
 #include "UTicketNames.h"
 
 #include <QDebug>
 #include <QSqlError>
-
 
 namespace {
 const QString kDriver = QStringLiteral("QPSQL");
@@ -20,8 +20,8 @@ const QString kTickets = QStringLiteral("ticket_machine");
 const QString kBeacons = QStringLiteral("beacons");
 // The test gives up after this long (libpq waits at least 2 s).
 const int kTestLimitMs = 1200;
-// The working connection gives up on a server that does not answer after this long, so that
-// an opening (also at a database switch) never waits without end.
+// The connection's thread gives up an opening (also at a database switch) on a server that
+// does not answer after this long, so that such a server keeps the connection busy no longer.
 const QString kConnectLimit = QStringLiteral("connect_timeout=5");
 
 // Options of the working connection: the opening's limit; the server ends a statement (also
@@ -47,15 +47,29 @@ struct ServerSettings
         return {USiteSettings::pgHost(), USiteSettings::pgUser(), USiteSettings::pgPassword(),
                 USiteSettings::pgPort()};
     }
-    void applyTo(QSqlDatabase &db) const
+    void applyTo(QSqlDatabase &db, const QString &options) const
     {
         db.setHostName(host);
         db.setUserName(user);
         db.setPassword(password);
         db.setPort(port);
-        db.setConnectOptions(connectOptions());
+        db.setConnectOptions(options);
     }
 };
+
+records::LinkNames linkNames()
+{
+    return {kDriver, kConnection, kErrorPrefix, QStringLiteral("QPSQL: ")};
+}
+
+// On the connection's thread: moves it to the other database.
+bool switchOver(records::LinkSession &session)
+{
+    QSqlDatabase &db = session.db();
+    db.close();
+    db.setDatabaseName(db.databaseName() == kBeacons ? kTickets : kBeacons);
+    return session.open();
+}
 
 void showTestFailure(const QString &text)
 {
@@ -68,17 +82,25 @@ void showTestFailure(const QString &text)
 UTicketSql::UTicketSql(QWidget *parent)
     : QWidget(parent)
 {
-    m_db = records::wrapperConnection(kDriver, kConnection, kErrorPrefix);
-    if (!m_db.isValid())
+    if (!QSqlDatabase::isDriverAvailable(kDriver)) {
+        qWarning().noquote() << kErrorPrefix + QStringLiteral("Driver not Available");
         return;
-    ServerSettings::read().applyTo(m_db);
-    // An open connection keeps the database it was last switched to; one still serving a
-    // statement that ran out is left alone.
-    if (!records::connectionBusy(kConnection) && !m_db.isOpen()) {
-        m_db.setDatabaseName(kTickets);
-        if (!m_db.open())
-            records::warnLastError(m_db, kErrorPrefix);
     }
+    m_link = &records::TicketLink::named(linkNames());
+    const ServerSettings server = ServerSettings::read();
+    const QString options = connectOptions();
+    // An open connection keeps the database it was last switched to; one still serving a call
+    // that ran out is left alone.
+    m_link->callBounded(
+        [server, options](records::LinkSession &session, records::LinkReply &) {
+            QSqlDatabase &db = session.db();
+            server.applyTo(db, options);
+            if (!db.isOpen()) {
+                db.setDatabaseName(kTickets);
+                session.open();
+            }
+        },
+        nullptr, records::TicketLink::BusyLog::Quiet);
 }
 
 // The connection stays open for the next wrapper.
@@ -92,10 +114,10 @@ bool UTicketSql::testConnection()
         showTestFailure(text);
         return false;
     }
-    // A connection still serving a statement that ran out has no answer from the server.
-    if (QSqlDatabase::contains(kConnection))
-        return !records::connectionBusy(kConnection)
-            && QSqlDatabase::database(kConnection, true).isOpen();
+    // The connection tells on its own thread; one still serving a call that ran out has no
+    // answer from the server.
+    if (records::TicketLink *link = records::TicketLink::existing(kConnection))
+        return link->answersWithin(records::connectionTestLimitMs(kTestLimitMs));
 
     const ServerSettings server = ServerSettings::read();
     records::ConnectionSettings settings;
@@ -115,53 +137,72 @@ bool UTicketSql::testConnection()
     return opened;
 }
 
+bool UTicketSql::call(Call job, records::LinkReply *reply)
+{
+    if (!m_link) {
+        reply->closed = true;
+        reply->ok = false;
+        return true;
+    }
+    return m_link->callBounded(std::move(job), reply);
+}
+
 bool UTicketSql::switchDatabase(bool *ok)
 {
     bool local = true;
     ok = records::flagOr(ok, &local);
-    if (records::connectionBusy(kConnection)) {
-        *ok = false;
-        qWarning().noquote() << kErrorPrefix + QStringLiteral("the connection still waits for a "
-                                                              "statement that ran out of time");
-        return false;
-    }
-    m_db.close();
-    m_db.setDatabaseName(m_db.databaseName() == kBeacons ? kTickets : kBeacons);
-    if (m_db.open())
+    records::LinkReply reply;
+    if (call([](records::LinkSession &session, records::LinkReply &r) { r.ok = switchOver(session); },
+             &reply)
+        && reply.ok)
         return true;
     *ok = false;
-    records::warnLastError(m_db, kErrorPrefix);
     return false;
-}
-
-// Switches to the named database when the connection is on the other one. Sends nothing
-// while the flag is false.
-bool UTicketSql::onDatabase(const QString &name, bool *ok)
-{
-    if (!*ok)
-        return false;
-    if (m_db.databaseName() != name)
-        switchDatabase(ok);
-    return *ok;
 }
 
 QString UTicketSql::execQuery(const QString &statement, bool *ok)
 {
-    return execQuery(statement, QVariantList(), ok);
+    return run(QString(), statement, QVariantList(), ok);
 }
 
-QString UTicketSql::execQuery(const QString &statement, const QVariantList &values, bool *ok)
+QString UTicketSql::run(const QString &database, const QString &statement,
+                        const QVariantList &values, bool *ok)
 {
     bool local = true;
     ok = records::flagOr(ok, &local);
-    if (!records::connectionBusy(kConnection) && !m_db.isOpen()) {
+    records::LinkReply reply;
+    const bool answered = call(
+        [database, statement, values](records::LinkSession &session, records::LinkReply &r) {
+            // A failed switch is logged here and sends nothing more.
+            if (!database.isEmpty() && session.db().databaseName() != database
+                && !switchOver(session)) {
+                r.ok = false;
+                return;
+            }
+            if (!session.db().isOpen()) {
+                r.closed = true;
+                return;
+            }
+            r.answer = session.statement(statement, values, records::RowText::FirstColumn);
+        },
+        &reply);
+    if (!answered) {
         *ok = false;
-        qDebug().noquote() << "QPSQL: Error database close" << m_db.databaseName();
+        qDebug().noquote() << m_link->state().database << statement;
         return QString();
     }
-    const records::SqlAnswer result = records::runBounded(m_db, statement, values);
+    if (reply.closed) {
+        *ok = false;
+        qDebug().noquote() << "QPSQL: Error database close" << reply.database;
+        return QString();
+    }
+    if (!reply.ok) {
+        *ok = false;
+        return QString();
+    }
+    const records::SqlAnswer &result = reply.answer;
     if (result.ok && result.rows.isEmpty()) {
-        qDebug().noquote() << m_db.databaseName() << result.executed;
+        qDebug().noquote() << reply.database << result.executed;
         return QString();
     }
     QString answer;
@@ -169,10 +210,10 @@ QString UTicketSql::execQuery(const QString &statement, const QVariantList &valu
         answer = result.joined();
     } else {
         *ok = false;
-        qWarning().noquote() << kErrorPrefix + records::withoutSecret(result.error, m_db.password());
+        qWarning().noquote() << kErrorPrefix + result.error;
     }
-    qDebug().noquote() << m_db.databaseName() << result.executed;
-    qDebug().noquote() << m_db.databaseName() << records::splitAnswer(answer);
+    qDebug().noquote() << reply.database << result.executed;
+    qDebug().noquote() << reply.database << records::splitAnswer(answer);
     return answer;
 }
 
@@ -180,35 +221,37 @@ QString UTicketSql::findCsn(const QString &beaconId, int zNumber, bool *ok)
 {
     bool local = true;
     ok = records::flagOr(ok, &local);
-    if (!onDatabase(kTickets, ok))
+    if (!*ok)
         return QString();
-    return execQuery(QStringLiteral("SELECT id FROM %1 WHERE beaconid = ? ORDER BY id")
-                         .arg(records::csnPoolTable(zNumber)),
-                     {beaconId}, ok);
+    return run(kTickets,
+               QStringLiteral("SELECT id FROM %1 WHERE beaconid = ? ORDER BY id")
+                   .arg(records::csnPoolTable(zNumber)),
+               {beaconId}, ok);
 }
 
 QString UTicketSql::allocateCsn(const QString &beaconId, int zNumber, bool *ok)
 {
     bool local = true;
     ok = records::flagOr(ok, &local);
-    if (!onDatabase(kTickets, ok))
+    if (!*ok)
         return QString();
     // One statement takes the lowest free number and marks it; a number another workstation
     // is taking at the same moment is skipped, so no number is given twice.
     const QString pool = records::csnPoolTable(zNumber);
-    return execQuery(QStringLiteral("UPDATE %1 SET date_taken = DEFAULT, changed_by = ?, ref = ?, "
-                                    "beaconid = ? WHERE beaconid IS NULL AND id = (SELECT id FROM "
-                                    "%1 WHERE beaconid IS NULL ORDER BY id LIMIT 1 FOR UPDATE "
-                                    "SKIP LOCKED) RETURNING id")
-                         .arg(pool),
-                     {records::workstationHost(), records::workstationReference(), beaconId}, ok);
+    return run(kTickets,
+               QStringLiteral("UPDATE %1 SET date_taken = DEFAULT, changed_by = ?, ref = ?, "
+                              "beaconid = ? WHERE beaconid IS NULL AND id = (SELECT id FROM %1 "
+                              "WHERE beaconid IS NULL ORDER BY id LIMIT 1 FOR UPDATE SKIP "
+                              "LOCKED) RETURNING id")
+                   .arg(pool),
+               {records::workstationHost(), records::workstationReference(), beaconId}, ok);
 }
 
 void UTicketSql::addProgRecord(const QStringList &values, bool *ok)
 {
     bool local = true;
     ok = records::flagOr(ok, &local);
-    if (!onDatabase(kBeacons, ok))
+    if (!*ok)
         return;
     QVariantList v;
     for (int i = 0; i < 3; ++i)
@@ -216,9 +259,10 @@ void UTicketSql::addProgRecord(const QStringList &values, bool *ok)
     v << records::workstationHost();
     for (int i = 3; i < 13; ++i)
         v << values.value(i);
-    execQuery(QStringLiteral("INSERT INTO public.prog_records_new (beaconid, hexid, beacon_type, "
-                             "changed_by, ref, battery_exp, csn, batchnumber, nb_year, "
-                             "part_number, nb_mark, coded_protocol, mid, prog_version) VALUES "
-                             "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              v, ok);
+    run(kBeacons,
+        QStringLiteral("INSERT INTO public.prog_records_new (beaconid, hexid, beacon_type, "
+                       "changed_by, ref, battery_exp, csn, batchnumber, nb_year, part_number, "
+                       "nb_mark, coded_protocol, mid, prog_version) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?, ?, ?, ?, ?)"),
+        v, ok);
 }

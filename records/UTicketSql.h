@@ -5,9 +5,13 @@
 //
 // Every operation but the test takes the caller's ok flag: a failed statement, a closed
 // connection or a failed switch clears it, and while it is false findCsn, allocateCsn and
-// addProgRecord send nothing and answer empty. Every statement is bounded (UBoundedStatement):
-// one the server does not answer in time fails, is rolled back when it ends, and keeps the
-// connection busy until then; a busy connection fails every call at once.
+// addProgRecord send nothing and answer empty. The connection lives on a thread of its own
+// (UTicketLink) and every call, opening and switching included, is bounded
+// (UBoundedStatement): one the server does not answer in time fails and keeps the connection
+// busy until it ends, and a busy connection fails every call at once. A call that ran out
+// before its commit was confirmed logs "QPSQL ERROR: not confirmed"; whether it was written
+// or rolled back is logged when it is known. Everything else that ran out leaves nothing
+// written.
 #ifndef VESSORA_UTICKETSQL_H
 #define VESSORA_UTICKETSQL_H
 
@@ -15,6 +19,14 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QWidget>
+
+#include <functional>
+
+namespace records {
+class LinkSession;
+class TicketLink;
+struct LinkReply;
+}
 
 class UTicketSql : public QWidget
 {
@@ -24,9 +36,9 @@ public:
     explicit UTicketSql(QWidget *parent = nullptr);
     ~UTicketSql() override;
 
-    // Whether the server answers: the open state of "Ticket_Connection" when it exists, else
-    // whether a temporary connection opens, within about 1.2 s. A failure shows a box
-    // without title with the error.
+    // Whether the server answers, within about 1.2 s: when "Ticket_Connection" exists,
+    // whether it answers a statement (a link found dead is reopened once); else whether a
+    // temporary connection opens, a failure then showing a box without title with the error.
     static bool testConnection();
 
     // Moves the connection between "ticket_machine" and "beacons"; whether it reopened.
@@ -45,10 +57,15 @@ public:
     void addProgRecord(const QStringList &values, bool *ok);
 
 private:
-    QString execQuery(const QString &statement, const QVariantList &values, bool *ok);
-    bool onDatabase(const QString &name, bool *ok);
+    using Call = std::function<void(records::LinkSession &, records::LinkReply &)>;
+    // Runs the call on the connection's thread within the bound; false when it ran out or
+    // found the connection busy (logged).
+    bool call(Call job, records::LinkReply *reply);
+    // Runs a statement, on the named database first when one is named.
+    QString run(const QString &database, const QString &statement, const QVariantList &values,
+                bool *ok);
 
-    QSqlDatabase m_db;
+    records::TicketLink *m_link = nullptr; // null without the driver
 };
 
 #endif

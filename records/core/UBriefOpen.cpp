@@ -62,11 +62,15 @@ void setBriefOpenLimitMs(int ms)
     limitOverrideMs = ms;
 }
 
+int connectionTestLimitMs(int callersLimitMs)
+{
+    return limitOverrideMs > 0 ? limitOverrideMs.load() : callersLimitMs;
+}
+
 bool openBriefly(const ConnectionSettings &settings, const QString &name, int limitMs,
                  QString *error)
 {
-    if (limitOverrideMs > 0)
-        limitMs = limitOverrideMs;
+    limitMs = connectionTestLimitMs(limitMs);
     QString free = name;
     for (int n = 1; QSqlDatabase::contains(free); ++n)
         free = name + QLatin1Char('_') + QString::number(n);

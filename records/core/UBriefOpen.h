@@ -25,9 +25,12 @@ struct ConnectionSettings
 bool openBriefly(const ConnectionSettings &settings, const QString &name, int limitMs,
                  QString *error);
 
-// For tests on a loaded machine: a limit (ms) used in place of every caller's own; 0 or less
-// restores the callers' limits.
+// For tests on a loaded machine: a limit (ms) used in place of every caller's own, by
+// openBriefly and by the wrappers' tests of their open connections; 0 or less restores the
+// callers' limits.
 void setBriefOpenLimitMs(int ms);
+// The caller's limit of a connection test, or the one a test has set in its place.
+int connectionTestLimitMs(int callersLimitMs);
 
 }
 

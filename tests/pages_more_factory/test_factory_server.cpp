@@ -1,11 +1,14 @@
 // The marine factory page against the private PostgreSQL ticket server: the server picture
-// and its retry, serial numbers from the CSN pool, and the "Reset", "Prog" and "Print" rows.
+// and its retry, serial numbers from the CSN pool (also after a number whose commit outlasted
+// the wait), and the "Reset", "Prog" and "Print" rows.
 #include "MainWindow.h"
 #include "PageHost.h"
 #include "PgTestServer.h"
 #include "PrintChoiceDialog.h"
+#include "UBoundedStatement.h"
 #include "factory_fixture.h"
 #include "printClass.h"
+#include "qt_test_env.h"
 
 #include <QCheckBox>
 #include <QHostInfo>
@@ -248,6 +251,51 @@ private slots:
         QCOMPARE(text("csnSnText"), QString("000359"));
         QVERIFY(operationsEnabled());
         QCOMPARE(countWithText("CSN ERROR"), 0);
+    }
+
+    // A pool number whose commit outlasts the wait: the page hears "not confirmed", takes
+    // nothing and tests the server again; once the log tells that the number was written,
+    // the next check finds it held by the board and takes no second one.
+    void csnNotConfirmed()
+    {
+        const int limitMs = 1500;
+        records::setStatementLimitMs(limitMs);
+        page->slotTimeOut();
+        QVERIFY(page->isServerReachable());
+        const QString number =
+            sql("ticket_machine", "SELECT min(id) FROM halvern_z128 WHERE beaconid IS NULL");
+        QVERIFY(!number.isEmpty());
+        // Held at COMMIT for 4 s, whatever the server's statement time-out says.
+        sql("ticket_machine",
+            "CREATE FUNCTION public.hold_commit() RETURNS trigger LANGUAGE plpgsql AS $$ "
+            "DECLARE until timestamptz := clock_timestamp() + interval '4 seconds'; BEGIN "
+            "WHILE clock_timestamp() < until LOOP BEGIN PERFORM pg_sleep(0.05); EXCEPTION "
+            "WHEN query_canceled THEN NULL; END; END LOOP; RETURN NULL; END $$;"
+            "CREATE CONSTRAINT TRIGGER hold_commit AFTER UPDATE ON halvern_z128 DEFERRABLE "
+            "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.hold_commit()");
+
+        VessoraQtTest::LogCapture log;
+        prompts->setYesNo(QMessageBox::No);
+        connectBeacon("0012360", "");
+        QVERIFY(log.lines().contains("QPSQL ERROR: not confirmed"));
+        QVERIFY(!page->isServerReachable());
+        QCOMPARE(text("csnSnText"), QString());
+        QVERIFY(operationsDisabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!log.containing("not confirmed statement written: ").isEmpty(),
+                                 30000);
+        QVERIFY(log.containing("not confirmed statement rolled back").isEmpty());
+        sql("ticket_machine", "DROP TRIGGER hold_commit ON halvern_z128");
+        records::setStatementLimitMs(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy("Ticket_Connection"), 60000);
+
+        page->slotTimeOut();
+        QVERIFY(page->isServerReachable());
+        connectBeacon("0012360", "");
+        QCOMPARE(page->esnText(), QStringLiteral("%1-A").arg(number.toInt(), 6, 10, QLatin1Char('0')));
+        QVERIFY(operationsEnabled());
+        QCOMPARE(sql("ticket_machine", "SELECT string_agg(id::text, ';') FROM halvern_z128 WHERE "
+                                       "beaconid = '0012360'"),
+                 number);
     }
 
     void historyReset()

@@ -1,13 +1,18 @@
-// Every statement of both ticket wrappers answers within its limit, as a failure with the
-// caller's flag cleared, when the server stops answering (its processes suspended) and when
-// another session holds a lock on the table. What ran out leaves nothing written, and the
-// connection serves again once the server answers.
+// Every call of both ticket wrappers, opening included, answers within its limit plus a
+// second, as a failure with the caller's flag cleared, when the server stops answering (its
+// processes suspended) and when another session holds a lock on the table. What ran out
+// leaves nothing written (the log tells so of one that heard "not confirmed"), and the
+// connection serves again once the server answers. A commit that outlasts the wait is
+// reported "not confirmed", and the log tells later that it was written. No connection is
+// used by a thread other than its own.
 #include "PgTestServer.h"
 #include "UBoundedStatement.h"
 #include "UTicketBri.h"
+#include "UTicketLink.h"
 #include "UTicketSql.h"
 #include "qt_test_env.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -156,12 +161,18 @@ const QString pool = QStringLiteral("public.halvern_z7");
 const QString records = QStringLiteral("public.prog_records_new");
 const QString tickets = QStringLiteral("dbo.tarn2_ticket_machine");
 
+records::LinkState linkState(const QString &connection)
+{
+    records::TicketLink *link = records::TicketLink::existing(connection);
+    return link ? link->state() : records::LinkState();
+}
+
 // Moves the PostgreSQL connection to the database without a statement.
 void pgOnDatabase(const QString &database)
 {
     UTicketSql sql;
     bool ok = true;
-    if (QSqlDatabase::database(pgConnection, false).databaseName() != database)
+    if (linkState(pgConnection).database != database)
         sql.switchDatabase(&ok);
 }
 
@@ -208,7 +219,38 @@ QMap<QString, Call> calls()
                                return QString();
                            },
                            "SELECT count(*) FROM dbo.tarn2_ticket_machine WHERE hardware = 'HW-LATE'"};
+    all["pg testConnection"] = {pgConnection, "ticket_machine", pool,
+                                [](bool *ok) {
+                                    *ok = UTicketSql::testConnection();
+                                    return QString();
+                                },
+                                QString()};
+    all["odbc testConnection"] = {odbcConnection, "vsr", tickets,
+                                  [](bool *ok) {
+                                      *ok = UTicketBri::testConnection();
+                                      return QString();
+                                  },
+                                  QString()};
     return all;
+}
+
+bool isTest(const QString &call)
+{
+    return call.endsWith(QLatin1String("testConnection"));
+}
+
+// A deferred trigger that holds every commit touching the table for a while; the server's
+// own statement time-out does not end it.
+QString holdCommits(const QString &table, const QString &event)
+{
+    return QStringLiteral(
+               "CREATE OR REPLACE FUNCTION public.hold_commit() RETURNS trigger LANGUAGE plpgsql "
+               "AS $$ DECLARE until timestamptz := clock_timestamp() + interval '4 seconds'; "
+               "BEGIN WHILE clock_timestamp() < until LOOP BEGIN PERFORM pg_sleep(0.05); "
+               "EXCEPTION WHEN query_canceled THEN NULL; END; END LOOP; RETURN NULL; END $$;"
+               "CREATE CONSTRAINT TRIGGER hold_commit AFTER %2 ON %1 DEFERRABLE INITIALLY "
+               "DEFERRED FOR EACH ROW EXECUTE FUNCTION public.hold_commit();")
+        .arg(table, event);
 }
 
 }
@@ -218,10 +260,12 @@ class TestTicketBounds : public QObject
     Q_OBJECT
     VessoraQtTest::TempEnv env;
     VessoraPg::TestServer pg;
+    std::unique_ptr<VessoraQtTest::LogCapture> log; // the whole run
 
 private slots:
     void initTestCase()
     {
+        log.reset(new VessoraQtTest::LogCapture);
         QVERIFY(env.setUp());
         QVERIFY2(pg.start(), qPrintable(pg.lastError()));
         QVERIFY(pg.writeSiteSettings(env.machineDir()));
@@ -241,33 +285,59 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("opening");
         for (const QString &name : calls().keys()) {
-            QTest::newRow(qPrintable("server hung, " + name)) << int(HoldKind::Frozen) << name;
-            QTest::newRow(qPrintable("table locked, " + name)) << int(HoldKind::Locked) << name;
+            QTest::newRow(qPrintable("server hung, " + name))
+                << int(HoldKind::Frozen) << name << false;
+            if (!isTest(name))
+                QTest::newRow(qPrintable("table locked, " + name))
+                    << int(HoldKind::Locked) << name << false;
         }
+        for (const char *name : {"findCsn", "addProgRecord", "pg testConnection", "insertTicket",
+                                 "ticketsByHardware", "odbc testConnection"})
+            QTest::newRow(qPrintable(QStringLiteral("server hung, connection closed, ") + name))
+                << int(HoldKind::Frozen) << QString(name) << true;
     }
 
     void bounded()
     {
         QFETCH(int, kind);
         QFETCH(QString, call);
+        QFETCH(bool, opening);
         const Call c = calls().value(call);
         VessoraQtTest::ModalAnswerer answerer; // the ODBC wrapper's "Warning" boxes
 
-        // The connection open and on the call's database, so that the call itself waits.
+        // The connection open (a test revives a link that an earlier restart left dead) and on
+        // the call's database, so that the call itself waits.
+        QVERIFY(c.connection == pgConnection ? UTicketSql::testConnection()
+                                             : UTicketBri::testConnection());
         bool ok = true;
         if (c.connection == pgConnection)
             pgOnDatabase(c.database);
         c.run(&ok);
         QVERIFY2(ok, "the call fails on an answering server");
         const QString written = c.writtenQuery.isEmpty() ? QString() : pg.psql(c.database, c.writtenQuery);
+        if (opening) {
+            // A call while the server is down finds the link dead and leaves it closed, so
+            // that the next wrapper opens it.
+            QVERIFY(pg.pause());
+            c.run(&ok);
+            QVERIFY(!ok);
+            QVERIFY(!linkState(c.connection).open);
+            QVERIFY(pg.resume());
+        }
 
+        const int logged = log->lines().size();
         {
             Hold hold(pg, HoldKind(kind), c.database, c.table);
             QVERIFY(hold.start());
             ok = true;
+            QElapsedTimer timer;
+            timer.start();
             const QString answer = c.run(&ok);
+            const qint64 took = timer.elapsed();
             QVERIFY2(!hold.endedBySafety(), "the call waited until the server answered again");
+            QVERIFY2(took < statementLimitMs + 1000, qPrintable(QString::number(took)));
             QVERIFY(!ok);
             QCOMPARE(answer, QString());
         }
@@ -277,6 +347,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(c.connection), 60000);
         if (!c.writtenQuery.isEmpty())
             QCOMPARE(pg.psql(c.database, c.writtenQuery), written);
+        // A call that heard "not confirmed" is told in the log how it ended.
+        const QStringList since = log->lines().mid(logged);
+        if (!since.filter("ERROR: not confirmed").isEmpty())
+            QCOMPARE(since.filter("not confirmed statement rolled back: ").size(), 1);
+        QCOMPARE(since.filter("not confirmed statement written").size(), 0);
         ok = true;
         c.run(&ok);
         QVERIFY(ok);
@@ -303,14 +378,74 @@ private slots:
         ok = true;
         QVERIFY(!sql.switchDatabase(&ok));
         QVERIFY(!ok);
-        QCOMPARE(QSqlDatabase::database(pgConnection, false).databaseName(),
-                 QStringLiteral("ticket_machine"));
+        QCOMPARE(linkState(pgConnection).database, QStringLiteral("ticket_machine"));
         QVERIFY(pg.thaw());
         QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(pgConnection), 60000);
         QVERIFY(UTicketSql::testConnection());
         ok = true;
         QCOMPARE(sql.findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
         QVERIFY(ok);
+    }
+
+    // A commit held past the caller's wait: the call answers "not confirmed", and the log
+    // tells once the commit has ended that the row was written.
+    void commitOutlastsTheWait_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("errorPrefix");
+        QTest::newRow("allocateCsn") << "allocateCsn" << "UPDATE" << "QPSQL ERROR: ";
+        QTest::newRow("insertTicket") << "insertTicket" << "INSERT" << "QODBC3 ERROR: ";
+    }
+
+    void commitOutlastsTheWait()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, event);
+        QFETCH(QString, errorPrefix);
+        const Call c = calls().value(call);
+        VessoraQtTest::ModalAnswerer answerer;
+        QVERIFY(c.connection == pgConnection ? UTicketSql::testConnection()
+                                             : UTicketBri::testConnection());
+        bool ok = true;
+        if (c.connection == pgConnection)
+            pgOnDatabase(c.database);
+        c.run(&ok);
+        QVERIFY(ok);
+        const int before = pg.psql(c.database, c.writtenQuery).toInt();
+        bool done = false;
+        pg.psql(c.database, holdCommits(c.table, event), &done);
+        QVERIFY2(done, qPrintable(pg.lastError()));
+
+        const int logged = log->lines().size();
+        ok = true;
+        QCOMPARE(c.run(&ok), QString());
+        QVERIFY(!ok);
+        QVERIFY(log->lines().mid(logged).contains(errorPrefix + "not confirmed"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !log->lines().mid(logged).filter("not confirmed statement written: ").isEmpty(), 30000);
+        QVERIFY(log->lines().mid(logged).filter("not confirmed statement rolled back").isEmpty());
+        QCOMPARE(pg.psql(c.database, c.writtenQuery).toInt(), before + 1);
+
+        pg.psql(c.database, QStringLiteral("DROP TRIGGER hold_commit ON %1").arg(c.table), &done);
+        QVERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(c.connection), 60000);
+        ok = true;
+        c.run(&ok);
+        QVERIFY(ok);
+    }
+
+    // Each connection lives on a thread of its own: in the whole run no thread asked for a
+    // connection it did not make, and the test's thread cannot reach either.
+    void connectionsStayOnTheirThreads()
+    {
+        QCOMPARE(log->containing("does not belong to the calling thread"), QStringList());
+        for (const QString &name : {pgConnection, odbcConnection}) {
+            QVERIFY(QSqlDatabase::contains(name));
+            QTest::ignoreMessage(QtWarningMsg, "QSqlDatabasePrivate::database: requested "
+                                               "database does not belong to the calling thread.");
+            QVERIFY(!QSqlDatabase::database(name, false).isValid());
+        }
     }
 };
 

@@ -1,7 +1,9 @@
 // The ODBC machine-ticket wrapper against a private PostgreSQL server through psqlODBC.
 #include "PgTestServer.h"
+#include "UBoundedStatement.h"
 #include "UBriefOpen.h"
 #include "UTicketBri.h"
+#include "UTicketLink.h"
 #include "qt_test_env.h"
 
 #include <QHostInfo>
@@ -19,6 +21,15 @@ QStringList ticket(const QString &serial, const QString &hardware, const QString
 {
     return {serial, "1030-8001", "103", "2.05", hardware, "251213", hexId, "K7M", "Small",
             "400-800", "406040", "121500"};
+}
+
+const QString connection = QStringLiteral("Ticket_Brisko");
+
+// Whether the connection is open, as its own thread last left it.
+bool linkOpen()
+{
+    records::TicketLink *l = records::TicketLink::existing(connection);
+    return l && l->state().open;
 }
 }
 
@@ -90,12 +101,12 @@ private slots:
         {
             UTicketBri bri;
             QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
-            QVERIFY(!QSqlDatabase::database("Ticket_Brisko", false).isOpen());
         }
-        QSqlDatabase::removeDatabase("Ticket_Brisko");
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(connection), 30000);
+        QVERIFY(!linkOpen());
         // The abandoned opening has ended although the server keeps its connection.
         QTRY_VERIFY(kept.size() >= 2);
-        QTRY_VERIFY_WITH_TIMEOUT(QSqlDatabase::connectionNames().isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QSqlDatabase::connectionNames() == QStringList{connection}, 30000);
         QSettings(env.machineDir() + "/Vessora.ini", QSettings::IniFormat)
             .setValue("ticketOdbc/dataSource", "VSR");
         qDeleteAll(kept);
@@ -198,6 +209,33 @@ private slots:
         QVERIFY(!ok);
         QTRY_COMPARE(answerer.count(), 1);
         QVERIFY(pg.resume());
+    }
+
+    // The driver's open flag stays set on a dead link: a stopped server still tests as
+    // unreachable, and after a restart the wrapper works again by the second call.
+    void serverRestart()
+    {
+        VessoraQtTest::ModalAnswerer answerer;
+        bool ok = true;
+        UTicketBri().insertTicket(ticket("60", "HW-R1", "R1"), "TARN2", &ok);
+        QVERIFY(ok);
+        QVERIFY(linkOpen());
+        QVERIFY(pg.pause());
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!UTicketBri::testConnection());
+        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(pg.resume());
+        QVERIFY(UTicketBri::testConnection());
+        UTicketBri().insertTicket(ticket("61", "HW-R2", "R2"), "TARN2", &ok);
+        QVERIFY(ok);
+
+        QVERIFY(pg.restart());
+        UTicketBri().insertTicket(ticket("62", "HW-R3", "R3"), "TARN2", &ok);
+        ok = true;
+        UTicketBri().insertTicket(ticket("63", "HW-R3", "R3"), "TARN2", &ok);
+        QVERIFY(ok);
+        QCOMPARE(rows("hardware = 'HW-R3' AND serial = 63"), 1);
     }
 };
 

@@ -1,7 +1,9 @@
 // The PostgreSQL ticket wrapper against a private server: test connection, database
-// switching, CSN pools and programming records.
+// switching, CSN pools and programming records, a server that restarts.
 #include "PgTestServer.h"
+#include "UBoundedStatement.h"
 #include "UBriefOpen.h"
+#include "UTicketLink.h"
 #include "UTicketSql.h"
 #include "qt_test_env.h"
 
@@ -14,9 +16,18 @@
 #include <QtTest>
 
 namespace {
+const QString connection = QStringLiteral("Ticket_Connection");
+
+// The connection as its own thread last left it.
+records::LinkState link()
+{
+    records::TicketLink *l = records::TicketLink::existing(connection);
+    return l ? l->state() : records::LinkState();
+}
+
 QString currentDatabase()
 {
-    return QSqlDatabase::database(QStringLiteral("Ticket_Connection"), false).databaseName();
+    return link().database;
 }
 
 QStringList progRecord(const QString &beaconId)
@@ -167,22 +178,38 @@ private slots:
         QVERIFY(!pg.log().contains("MARKER-91"));
     }
 
-    // A server that takes the connection and never answers: the working connection gives up
-    // within its limit instead of waiting without end.
+    // A server that takes the connection and never answers: an opening, at a switch or at
+    // construction, returns within the bound (its thread gives up on its own later).
     void workingConnectionBounded()
     {
+        const int limitMs = 2000;
+        records::setStatementLimitMs(limitMs);
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost));
-        QSqlDatabase::database("Ticket_Connection", false).close();
         setPort(silent.serverPort());
         QElapsedTimer timer;
-        timer.start();
+        {
+            UTicketSql sql; // open already: the new port counts from the next opening
+            bool ok = true;
+            timer.start();
+            QVERIFY(!sql.switchDatabase(&ok));
+            QVERIFY(!ok);
+            QVERIFY2(timer.elapsed() < limitMs + 1000, qPrintable(QString::number(timer.elapsed())));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(connection), 30000);
+        QVERIFY(!link().open);
+        timer.restart();
         {
             UTicketSql sql;
-            QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
-            QVERIFY(!QSqlDatabase::database("Ticket_Connection", false).isOpen());
+            QVERIFY2(timer.elapsed() < limitMs + 1000, qPrintable(QString::number(timer.elapsed())));
         }
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(connection), 30000);
+        QVERIFY(!link().open);
         setPort(pg.port());
+        records::setStatementLimitMs(0);
+        bool ok = true;
+        QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
+        QVERIFY(ok);
     }
 
     void serverStopped()
@@ -193,6 +220,39 @@ private slots:
         QCOMPARE(sql.findCsn("PCB-A", 7, &ok), QString());
         QVERIFY(!ok);
         QVERIFY(pg.resume());
+    }
+
+    // A stopped server tests as unreachable although the connection is open; after a restart
+    // the first call fails with the server's text and the second works.
+    void serverRestart()
+    {
+        bool ok = true;
+        QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
+        QVERIFY(ok);
+        QVERIFY(pg.pause());
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!UTicketSql::testConnection());
+        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(pg.resume());
+        QVERIFY(UTicketSql::testConnection());
+        QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
+        QVERIFY(ok);
+
+        QVERIFY(pg.restart());
+        VessoraQtTest::LogCapture log;
+        QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QString());
+        QVERIFY(!ok);
+        const QStringList errors = log.containing("QPSQL ERROR: ");
+        QVERIFY(!errors.isEmpty());
+        for (const QString &line : errors)
+            QVERIFY2(!line.mid(line.indexOf("QPSQL ERROR: ") + 13).trimmed().isEmpty(),
+                     qPrintable(errors.join('|')));
+        QVERIFY2(errors.join('\n').contains("terminating connection due to administrator command"),
+                 qPrintable(errors.join('|')));
+        ok = true;
+        QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
+        QVERIFY(ok);
     }
 };
 

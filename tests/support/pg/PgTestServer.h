@@ -13,6 +13,7 @@
 //   }
 //   pg.psql("ticket_machine", "SELECT count(*) FROM halvern_z128 WHERE beaconid IS NULL");
 //   pg.pause(); ... pg.resume();                                   // server stopped meanwhile
+//   pg.restart();                                                  // open connections ended
 //   pg.freeze(); ... pg.thaw();                                    // server hung meanwhile
 //   pg.log();                                                      // every statement it ran
 //   pg.start(VessoraPg::samplePools());                            // the pools of scripts/run
@@ -130,6 +131,9 @@ public:
     // Stops the server, keeping its cluster; resume() starts it again on the same port.
     bool pause() { return script({QStringLiteral("pause"), m_dir}); }
     bool resume() { return script({QStringLiteral("resume"), m_dir}); }
+    // Stops and starts it again: open connections end ("terminating connection due to
+    // administrator command") and new ones are served.
+    bool restart() { return pause() && resume(); }
     // Suspends the server's processes: connections stay open and nothing answers; thaw() lets
     // them run again.
     bool freeze() { return script({QStringLiteral("freeze"), m_dir}); }
