@@ -102,23 +102,20 @@ void CConnectionThread::StepDollarWait(uint32_t now, const TBeaconConnectionSett
         timedOut = true;
         Debug("Data timeout %d", m_Retries);
     }
-    // Bytes that keep coming without a valid reply (noise, a wrong device): the request as a
-    // whole takes about what it takes on a silent line. A silent attempt keeps its retries.
-    const bool requestOver =
-        m_DataSeen && Exceeded(now, m_RequestStart, RequestLimitMs(st, kFrameRetries, m_CommandLen));
     if (!timedOut) {
         HandleDollar();
         const bool waiting = m_Task == COMMAND_DOLLAR_WAIT || m_Task == COMMAND_DOLLAR_WAIT_INIT;
-        // An attempt ends once the whole reply, echo included, would have been had.
-        if (!waiting
-            || (!requestOver
-                && !Exceeded(now, m_CmdTime, AnswerLimitMs(st, st.CommandWaitMax, m_CommandLen))))
+        // A reply still arriving is waited for; bytes that can no longer become it (noise, a
+        // wrong device, a rejected reply) keep the attempt no longer than one that gets the
+        // longest reply. Either way the attempt spends one retry.
+        if (!waiting || !m_ReplyWatch.Impossible()
+            || !Exceeded(now, m_CmdTime, AttemptLimitMs(st, m_ReplyWatch.AttemptBytes())))
             return;
         Debug("Data timeout %d", m_Retries);
     }
     Debug("Data retry %d", m_Retries);
     --m_Retries;
-    if (m_Retries > 0 && !requestOver) {
+    if (m_Retries > 0) {
         m_Task = COMMAND_WRITINGDOLLAR;
         return;
     }

@@ -78,22 +78,27 @@ int32_t CConnectionThread::Since(uint32_t now, uint32_t then)
     return d < 0 ? 0 : d;
 }
 
+namespace {
+// Time of `bytes` at the line's rate, 10 bits a byte.
+uint64_t lineTimeMs(const TBeaconConnectionSettings &st, uint64_t bytes)
+{
+    const uint64_t baud = st.BaudRate > 0 ? static_cast<uint64_t>(st.BaudRate) : 1;
+    return (bytes * 10 * 1000 + baud - 1) / baud;
+}
+}
+
 uint32_t CConnectionThread::AnswerLimitMs(const TBeaconConnectionSettings &st,
                                           uint32_t firstByteWaitMs, int echoBytes)
 {
-    const uint64_t baud = st.BaudRate > 0 ? static_cast<uint64_t>(st.BaudRate) : 1;
     const uint64_t bytes = static_cast<uint64_t>(LineSize) + static_cast<uint64_t>(std::max(0, echoBytes));
-    const uint64_t lineMs = (bytes * 10 * 1000 + baud - 1) / baud;
-    const uint64_t limit = uint64_t{firstByteWaitMs} + st.DataWaitMax + lineMs;
+    const uint64_t limit = uint64_t{firstByteWaitMs} + st.DataWaitMax + lineTimeMs(st, bytes);
     return static_cast<uint32_t>(std::min<uint64_t>(limit, UINT32_MAX));
 }
 
-uint32_t CConnectionThread::RequestLimitMs(const TBeaconConnectionSettings &st, int attempts,
-                                           int frameBytes)
+uint32_t CConnectionThread::AttemptLimitMs(const TBeaconConnectionSettings &st, int bytes)
 {
-    const uint64_t attempt = uint64_t{10} * static_cast<uint64_t>(std::max(0, frameBytes))
-                             + st.CommandWaitMax;
-    const uint64_t limit = static_cast<uint64_t>(std::max(1, attempts)) * attempt + st.DataWaitMax;
+    const uint64_t limit = uint64_t{st.CommandWaitMax} + st.DataWaitMax
+                           + lineTimeMs(st, static_cast<uint64_t>(std::max(0, bytes)));
     return static_cast<uint32_t>(std::min<uint64_t>(limit, UINT32_MAX));
 }
 
@@ -628,6 +633,8 @@ bool CConnectionThread::ReadPort(uint32_t now)
     ConnLog('R', tmp, n);
     m_DataTime = now;
     m_DataSeen = true;
+    if (m_Task == COMMAND_DOLLAR_WAIT || m_Task == COMMAND_DOLLAR_WAIT_INIT)
+        m_ReplyWatch.Feed(tmp, n);
     Debug("Read %d at %ld\n", n, static_cast<long>(now));
     std::lock_guard<std::mutex> lock(m_RxCS);
     n = std::min(n, LineSize - ReadBytes);
@@ -866,7 +873,8 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
         case COMMAND_DOLLAR:
             Debug("Command %d bytes:%s\n", m_CommandLen.load(), m_Command);
             m_Retries = kFrameRetries;
-            m_RequestStart = now;
+            m_ReplyWatch.Expect(m_Command, m_CommandLen,
+                                m_FrameKind == FRAME_READ ? m_RequestedLen : -1);
             m_Task = COMMAND_WRITINGDOLLAR;
             ConnCallback(eBCN_BUSY);
             m_Status &= static_cast<uint8_t>(~(STATUS_COMMAND_TIMEOUT | STATUS_COMMAND_COMPLETE));
@@ -877,6 +885,7 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
             WriteCommand();
             m_DataTime = 0;
             m_DataSeen = false;
+            m_ReplyWatch.NewAttempt();
             m_Task = COMMAND_DOLLAR_WAIT_INIT;
             StepDollarWait(now, st);
             return;

@@ -5,6 +5,7 @@
 #define TORVIK_CONNECTION_THREAD_H
 
 #include "ConnectionTypes.h"
+#include "reply_watch.h"
 #include "serial_port.h"
 
 #include <atomic>
@@ -107,11 +108,11 @@ public:
     // wrong device) ends an attempt here instead of keeping it alive.
     static uint32_t AnswerLimitMs(const TBeaconConnectionSettings &st, uint32_t firstByteWaitMs,
                                   int echoBytes);
-    // Longest time a whole '$' request may take: what its attempts cost on a silent line (the
-    // frame written at 10 ms a byte, then the command wait) plus one silence allowance. A line
-    // that keeps sending something else ends the request here, whatever its retries left.
-    static uint32_t RequestLimitMs(const TBeaconConnectionSettings &st, int attempts,
-                                   int frameBytes);
+    // Longest wait of a '$' attempt whose bytes can no longer become its reply (noise, a wrong
+    // device, a rejected reply): what an attempt takes when it gets the longest reply, that is
+    // the command wait, one silence allowance and `bytes` at the line's rate (10 bits a byte),
+    // counted from the end of the frame's writing.
+    static uint32_t AttemptLimitMs(const TBeaconConnectionSettings &st, int bytes);
 
     void DeleteReceivedText();
     void AppendReceivedText(const BYTE *text, int length);
@@ -258,9 +259,9 @@ private:
     BYTE *m_Response = nullptr;
     int *m_pResponseLen = nullptr;
     int m_RequestedLen = 0;
-    // Start of the running '$' request (its first attempt).
-    uint32_t m_RequestStart = 0;
     eFrameKind m_FrameKind = FRAME_NONE;
+    // What the running '$' attempt has received, against the reply it waits for (worker).
+    ReplyWatch m_ReplyWatch;
 
     std::atomic<int> m_NVProductAreaSize{0};
     std::atomic<int> m_CRCSeed{0};
