@@ -121,16 +121,8 @@ void CConnectionThread::StepDollarWait(uint32_t now, const TBeaconConnectionSett
     }
     m_Status |= STATUS_COMMAND_TIMEOUT;
     m_CommandLen = 0;
-    DetachReply();
     FinalStatus(eBCN_TIMEOUT);
     m_Task = COMMAND_READ;
-}
-
-void CConnectionThread::DetachReply()
-{
-    std::lock_guard<std::mutex> lock(m_ReplyLock);
-    m_Response = nullptr;
-    m_pResponseLen = nullptr;
 }
 
 void CConnectionThread::HandleDollar()
@@ -150,17 +142,10 @@ void CConnectionThread::HandleDollar()
         if (reply.kind == REPLY_BAD_CRC)
             continue;
         if (reply.kind == REPLY_SUCCESS) {
-            {
-                // A read answered with a bare success carries no data.
-                std::lock_guard<std::mutex> lock(m_ReplyLock);
-                if (m_FrameKind == FRAME_READ && m_pResponseLen)
-                    *m_pResponseLen = 0;
-                m_Response = nullptr;
-                m_pResponseLen = nullptr;
-            }
             m_Status |= STATUS_COMMAND_COMPLETE;
             Debug("Cmd complete");
-            FinalStatus(eBCN_COMPLETE);
+            // A read answered with a bare success carries no data.
+            FinalStatus(eBCN_COMPLETE, m_FrameKind == FRAME_READ);
             m_Task = COMMAND_IDLE;
         } else if (reply.kind == REPLY_PARAMS_ERROR) {
             Debug("Cmd Bad Params");
@@ -169,28 +154,16 @@ void CConnectionThread::HandleDollar()
                 --m_Retries;
                 m_Task = COMMAND_WRITINGDOLLAR;
             } else {
-                DetachReply();
                 m_Status |= STATUS_COMMAND_COMPLETE;
                 FinalStatus(eBCN_BADPARAMS);
                 m_Task = COMMAND_IDLE;
             }
         } else if (reply.kind == REPLY_READ) {
-            int count;
-            {
-                // Read data answers only a read; the buffers are written while they are still
-                // the request's (an abort detaches them under this lock).
-                std::lock_guard<std::mutex> lock(m_ReplyLock);
-                if (m_FrameKind != FRAME_READ || !m_pResponseLen)
-                    continue;
-                count = m_Response ? DecodeReadReply(line, reply, m_Response, m_RequestedLen) : 0;
-                *m_pResponseLen = count;
-                m_Response = nullptr;
-                m_pResponseLen = nullptr;
-            }
-            Debug("Response complete %d bytes", count);
-            Debug("HandleDollar(): ConnCallback(eBCN_COMPLETE)\r");
+            // Read data answers only a read.
+            if (m_FrameKind != FRAME_READ)
+                continue;
             m_Status |= STATUS_COMMAND_COMPLETE;
-            FinalStatus(eBCN_COMPLETE);
+            FinalStatus(eBCN_COMPLETE, true, line, &reply);
             m_Task = COMMAND_IDLE;
         }
     }

@@ -152,8 +152,9 @@ void CConnectionThread::WaitForWork(bool watchPort, int timeoutMs)
 
 bool CConnectionThread::HandOver(uint8_t task)
 {
+    // Any other task cancels the running request.
     if (!IsRequestTask(task))
-        m_RequestPending = false;
+        GiveUpRequest();
     {
         // The worker marks itself ended under this lock: a task is either handed to a worker
         // that will see it, or refused.
@@ -174,8 +175,7 @@ bool CConnectionThread::HandOverRequest(uint8_t task)
         return true;
     // The worker ended before it could take the request: answered as a closed port, unless the
     // worker's end has answered it already.
-    if (m_RequestPending.exchange(false))
-        ConnCallback(eBCN_NO_PORT);
+    FinalStatus(eBCN_NO_PORT);
     return false;
 }
 
@@ -228,10 +228,66 @@ void CConnectionThread::ConnCallback(eBCN_Status status)
         cb(ctx, status);
 }
 
-void CConnectionThread::FinalStatus(eBCN_Status status)
+void (*CConnectionThread::BeforeFinalReportForTests)() = nullptr;
+
+bool CConnectionThread::FinalStatus(eBCN_Status status, bool readAnswered, const char *readLine,
+                                    const DollarReply *readReply)
 {
-    m_RequestPending = false;
+    std::unique_lock<std::recursive_mutex> report(m_FinalLock, std::defer_lock);
+    // The worker waits for an abort's short step; a caller (the worker has ended) waits boundedly.
+    if (std::this_thread::get_id() == m_Thread.get_id()) {
+        if (BeforeFinalReportForTests)
+            BeforeFinalReportForTests();
+        report.lock();
+    } else {
+        LockFinalReport(report, HandOffWaitMs);
+    }
+    int count = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_ReplyLock);
+        if (!m_RequestPending.exchange(false)) {
+            DetachReplyLocked();
+            return false;
+        }
+        if (readAnswered && m_pResponseLen) {
+            // Read data, or a bare success that carries none.
+            if (readLine && readReply && m_Response)
+                count = DecodeReadReply(readLine, *readReply, m_Response, m_RequestedLen);
+            *m_pResponseLen = count;
+        }
+        DetachReplyLocked();
+    }
+    if (readLine) {
+        Debug("Response complete %d bytes", count);
+        Debug("HandleDollar(): ConnCallback(eBCN_COMPLETE)\r");
+    }
     ConnCallback(status);
+    return true;
+}
+
+bool CConnectionThread::LockFinalReport(std::unique_lock<std::recursive_mutex> &lock,
+                                        int32_t budgetMs)
+{
+    const uint32_t start = TickMs();
+    while (!lock.try_lock()) {
+        if (Since(TickMs(), start) > budgetMs)
+            return false;
+        SleepMs(1);
+    }
+    return true;
+}
+
+void CConnectionThread::GiveUpRequest()
+{
+    std::lock_guard<std::mutex> lock(m_ReplyLock);
+    m_RequestPending = false;
+    DetachReplyLocked();
+}
+
+void CConnectionThread::DetachReplyLocked()
+{
+    m_Response = nullptr;
+    m_pResponseLen = nullptr;
 }
 
 TBeaconConnectionSettings CConnectionThread::Settings() const
@@ -675,8 +731,7 @@ void CConnectionThread::WorkerEnds(bool failed)
         status = eBCN_TIMEOUT;
     else
         return;
-    if (m_RequestPending.exchange(false))
-        ConnCallback(status);
+    FinalStatus(status);
 }
 
 // ---- the worker --------------------------------------------------------------------------

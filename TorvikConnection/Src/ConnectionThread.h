@@ -5,6 +5,7 @@
 #define TORVIK_CONNECTION_THREAD_H
 
 #include "ConnectionTypes.h"
+#include "dollar_frames.h"
 #include "reply_watch.h"
 #include "serial_port.h"
 
@@ -117,6 +118,10 @@ public:
     void DeleteReceivedText();
     void AppendReceivedText(const BYTE *text, int length);
 
+    // Tests only: called on the worker right before it reports the final status of a request
+    // (and writes a read's bytes), so that a test can hold it there.
+    static void (*BeforeFinalReportForTests)();
+
     void ConnCallback(eBCN_Status status);
     void Debug(const char *format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -148,7 +153,17 @@ private:
     // Waits (bounded) until the worker has taken the handed-over task.
     bool WaitTaken();
     void SetCallback(void *context, tProgressCallback callback);
-    void FinalStatus(eBCN_Status status);
+    // Reports the final status of the running request, unless the request was given up (an
+    // abort, a later hand-over). A read that was answered gets its bytes (decoded from the line
+    // and reply, none without them) and their count in the caller's buffers in the same step.
+    // False when nothing was reported.
+    bool FinalStatus(eBCN_Status status, bool readAnswered = false,
+                     const char *readLine = nullptr, const DollarReply *readReply = nullptr);
+    // Gives the running request up: no status of it is reported any more and its buffers are
+    // the caller's again.
+    void GiveUpRequest();
+    // Takes m_FinalLock within budgetMs (polling, as the other bounded waits); false when not.
+    bool LockFinalReport(std::unique_lock<std::recursive_mutex> &lock, int32_t budgetMs);
     void ClosePortLocked();
     bool ReadPort(uint32_t now);
     void CutLines();
@@ -167,8 +182,9 @@ private:
     int WaitWritten(uint64_t seq);
     // Drops the oldest lines beyond the queue's bounds (caller holds m_RxCS).
     void TrimLines();
-    // Forgets the caller's buffers of a read (they are the caller's again).
-    void DetachReply();
+    // Forgets the caller's buffers of a read (they are the caller's again); caller holds
+    // m_ReplyLock.
+    void DetachReplyLocked();
     void PortFailure();
     // The worker leaves its loop: a request it was given gets its final status here.
     void WorkerEnds(bool failed);
@@ -240,8 +256,13 @@ private:
     std::mutex m_CbLock;
     tProgressCallback ConnCallbackPtr = nullptr;
     void *ConnCallbackContext = nullptr;
-    // A request waits for its final status from the worker.
+    // A request waits for its final status from the worker; cleared under m_ReplyLock when it
+    // is given up or reported.
     std::atomic<bool> m_RequestPending{false};
+    // Held through a final report: an abort waits (bounded) for a report under way, and a
+    // report that comes after the abort finds its request given up. Recursive, so that a
+    // report may call the library again on the worker.
+    std::recursive_mutex m_FinalLock;
     // Task of the worker when the port failed.
     uint8_t m_FailedTask = COMMAND_IDLE;
 

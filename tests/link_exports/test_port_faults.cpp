@@ -2,6 +2,7 @@
 // pseudo-terminal: a device gone while the link is idle, a reopening racing the loss of the old
 // device, a line that streams while nobody takes the lines, an abort the worker cannot take.
 #include "ConnectionFunctions.h"
+#include "beaconsim.h"
 #include "../link_engine/link_test_util.h"
 #include "../link_engine/pty_peer.h"
 #include "test_time.h"
@@ -202,8 +203,9 @@ TEST(PortFaults, StreamingLineKeepsTheNewestLinesInOrder)
 }
 
 // An abort the worker cannot take in time (it is held in the request's report): the abort
-// returns all the same, says so in the link log, and the request's buffers are the caller's
-// again.
+// returns all the same and says so in the link log. The request is over for the caller: the
+// reply that the line brings afterwards reports nothing, to the request's callback or to the
+// abort's, and leaves the read's buffers alone.
 TEST(PortFaults, AbortNotTakenInTimeIsLogged)
 {
     PtyPeer peer;
@@ -218,12 +220,17 @@ TEST(PortFaults, AbortNotTakenInTimeIsLogged)
         std::thread::id caller = std::this_thread::get_id();
         bool inWorker = false;
         bool released = false;
+        std::vector<eBCN_Status> later; // every status after the held one
         static void Callback(void *context, eBCN_Status status)
         {
             Held *self = static_cast<Held *>(context);
+            std::unique_lock<std::mutex> lock(self->m);
+            if (self->inWorker) {
+                self->later.push_back(status);
+                return;
+            }
             if (status != eBCN_BUSY || std::this_thread::get_id() == self->caller)
                 return;
-            std::unique_lock<std::mutex> lock(self->m);
             self->inWorker = true;
             self->cv.notify_all();
             self->cv.wait_for(lock, std::chrono::seconds(60), [&] { return self->released; });
@@ -238,18 +245,30 @@ TEST(PortFaults, AbortNotTakenInTimeIsLogged)
     }
     StatusLog abortLog;
     EXPECT_EQ(1, AbortBeacon(link.h, &abortLog, &StatusLog::Callback));
+    const std::string logAtAbort = ReadLinkLog();
+    EXPECT_NE(std::string::npos,
+              logAtAbort.find("\nD:ThreadAbortBeacon(): task not taken, buffers detached"));
+    // The beacon's answer to the read comes after the abort.
+    ASSERT_TRUE(peer.write(beaconsim::makeReply("R,0000,11,22,33,44,") + "\r\n>"));
     {
         std::lock_guard<std::mutex> lock(held.m);
         held.released = true;
         held.cv.notify_all();
     }
+    // The worker leaves the request for the abort once it is free again.
     ASSERT_TRUE(WaitUntil(
         [&] {
-            return ReadLinkLog().find("\nD:ThreadAbortBeacon(): task not taken, buffers detached")
+            return ReadLinkLog().find("to COMMAND_IDLE at", logAtAbort.size())
                    != std::string::npos;
         },
         5000));
-    SleepMs(50);
+    SleepMs(300);
+    EXPECT_TRUE(abortLog.statuses().empty());
+    {
+        std::lock_guard<std::mutex> lock(held.m);
+        EXPECT_TRUE(held.later.empty()) << held.later.size() << " statuses after the abort";
+    }
     EXPECT_EQ(4, len);
-    EXPECT_EQ(0xEE, buf[0]);
+    for (BYTE b : buf)
+        EXPECT_EQ(0xEE, b);
 }
