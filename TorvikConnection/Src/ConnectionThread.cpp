@@ -490,8 +490,13 @@ int CConnectionThread::WaitWritten(uint64_t seq)
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(m_RawLock);
-            if (m_RawDoneSeq == seq)
-                return m_RawDoneOk ? 1 : 0;
+            // Later writes (a pen's carriage return, another caller's) may have been done too
+            // before this looks again.
+            if (m_RawDoneSeq >= seq) {
+                if (m_RawDoneSeq - seq < m_RawOk.size())
+                    return m_RawOk[seq % m_RawOk.size()] ? 1 : 0;
+                return 1; // too old to know; written as far as the engine can tell
+            }
             const bool gone = !m_WorkerAlive || !(m_Status & STATUS_PORT_OPEN);
             if (m_RawTakenSeq != seq) {
                 if (gone || Since(TickMs(), start) > budget) {
@@ -807,7 +812,7 @@ void CConnectionThread::Thread()
             }
             std::lock_guard<std::mutex> lock(m_RawLock);
             m_RawDoneSeq = seq;
-            m_RawDoneOk = written == static_cast<int>(data.size());
+            m_RawOk[seq % m_RawOk.size()] = written == static_cast<int>(data.size());
             m_userCommandLen = 0;
         } else if (!m_bBreakEna) {
             uint32_t t = TickMs();

@@ -9,6 +9,7 @@
 #include "reply_watch.h"
 #include "serial_port.h"
 
+#include <array>
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -300,7 +301,8 @@ private:
     uint64_t m_RawSeq = 0;
     uint64_t m_RawTakenSeq = 0;
     uint64_t m_RawDoneSeq = 0;
-    bool m_RawDoneOk = false;
+    // Whether every byte of a write went out, by its number modulo the size (the last writes).
+    std::array<bool, 16> m_RawOk{};
     // A console command waits to be written: its answer's time has not started yet.
     std::atomic<bool> m_CommandInFlight{false};
     std::atomic<int32_t> m_CommandWriteMs{0};

@@ -1,6 +1,7 @@
 // Faults of the device under an open port, through the exported functions on a
 // pseudo-terminal: a device gone while the link is idle, a reopening racing the loss of the old
-// device, a line that streams while nobody takes the lines, an abort the worker cannot take.
+// device, a line that streams while nobody takes the lines, an abort the worker cannot take, a
+// caller that looks at its command's completion late.
 #include "ConnectionFunctions.h"
 #include "beaconsim.h"
 #include "../link_engine/link_test_util.h"
@@ -15,6 +16,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <pthread.h>
+#include <semaphore.h>
+#include <signal.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -271,4 +275,65 @@ TEST(PortFaults, AbortNotTakenInTimeIsLogged)
     EXPECT_EQ(4, len);
     for (BYTE b : buf)
         EXPECT_EQ(0xEE, b);
+}
+
+namespace {
+// A thread stalled by a signal until thawed, as a descheduled caller is.
+sem_t g_thaw;
+std::atomic<bool> g_frozen{false};
+void freezeHere(int)
+{
+    g_frozen = true;
+    while (sem_wait(&g_thaw) != 0) {
+    }
+    g_frozen = false;
+}
+} // namespace
+
+// A console command whose caller looks at its completion only after another caller's command
+// has been written as well (its thread stalled meanwhile) is still answered as sent.
+TEST(PortFaults, CommandIsAnsweredSentWhenALaterWriteEndsBeforeItsCallerLooks)
+{
+    ASSERT_EQ(0, sem_init(&g_thaw, 0, 0));
+    struct sigaction freeze {}, before{};
+    freeze.sa_handler = &freezeHere;
+    sigemptyset(&freeze.sa_mask);
+    ASSERT_EQ(0, sigaction(SIGUSR2, &freeze, &before));
+    const std::string first = std::string(200, 'a') + "\r"; // two seconds of writing
+    const std::string second = "b\r";
+    bool staged = false;
+    for (int attempt = 0; attempt < 3 && !staged; ++attempt) {
+        SCOPED_TRACE(attempt);
+        PtyPeer peer;
+        ASSERT_TRUE(peer.ok());
+        mapCom(peer);
+        Handle link;
+        ASSERT_EQ(0, ReopenPort(link.h, settings()));
+        std::atomic<int> firstResult{-2};
+        std::thread caller([&] {
+            firstResult = SendCommand(link.h, reinterpret_cast<const BYTE *>(first.data()),
+                                      static_cast<int>(first.size()));
+        });
+        // Stalled while its command is on the line.
+        ASSERT_TRUE(WaitUntil([&] { return !peer.received().empty(); }, 5000));
+        pthread_kill(caller.native_handle(), SIGUSR2);
+        ASSERT_TRUE(WaitUntil([&] { return g_frozen.load(); }, 5000));
+        // Staged only when the command was still being written (its caller cannot have seen it
+        // done) and the second command goes through meanwhile.
+        const bool stalledInTime =
+            ReadLinkLog().find("\nT:" + std::string(200, 'a')) == std::string::npos;
+        const int secondResult = SendCommand(link.h, reinterpret_cast<const BYTE *>(second.data()),
+                                             static_cast<int>(second.size()));
+        staged = stalledInTime && secondResult == 1;
+        sem_post(&g_thaw);
+        caller.join();
+        if (staged) {
+            EXPECT_EQ(1, firstResult);
+            EXPECT_EQ(first + second, peer.received());
+        }
+    }
+    sigaction(SIGUSR2, &before, nullptr);
+    sem_destroy(&g_thaw);
+    if (!staged)
+        GTEST_SKIP() << "the caller could not be stalled during its command's writing";
 }
