@@ -102,38 +102,27 @@ void CConnectionThread::StepDollarWait(uint32_t now, const TBeaconConnectionSett
         timedOut = true;
         Debug("Data timeout %d", m_Retries);
     }
-    // Bytes that keep coming without a valid reply (noise, a wrong device): the request as a
-    // whole takes about what it takes on a silent line. A silent attempt keeps its retries.
-    const bool requestOver =
-        m_DataSeen && Exceeded(now, m_RequestStart, RequestLimitMs(st, kFrameRetries, m_CommandLen));
     if (!timedOut) {
         HandleDollar();
         const bool waiting = m_Task == COMMAND_DOLLAR_WAIT || m_Task == COMMAND_DOLLAR_WAIT_INIT;
-        // An attempt ends once the whole reply, echo included, would have been had.
-        if (!waiting
-            || (!requestOver
-                && !Exceeded(now, m_CmdTime, AnswerLimitMs(st, st.CommandWaitMax, m_CommandLen))))
+        // A reply still arriving is waited for; bytes that can no longer become it (noise, a
+        // wrong device, a rejected reply) keep the attempt no longer than one that gets the
+        // longest reply. Either way the attempt spends one retry.
+        if (!waiting || !m_ReplyWatch.Impossible()
+            || !Exceeded(now, m_CmdTime, AttemptLimitMs(st, m_ReplyWatch.AttemptBytes())))
             return;
         Debug("Data timeout %d", m_Retries);
     }
     Debug("Data retry %d", m_Retries);
     --m_Retries;
-    if (m_Retries > 0 && !requestOver) {
+    if (m_Retries > 0) {
         m_Task = COMMAND_WRITINGDOLLAR;
         return;
     }
     m_Status |= STATUS_COMMAND_TIMEOUT;
     m_CommandLen = 0;
-    DetachReply();
     FinalStatus(eBCN_TIMEOUT);
     m_Task = COMMAND_READ;
-}
-
-void CConnectionThread::DetachReply()
-{
-    std::lock_guard<std::mutex> lock(m_ReplyLock);
-    m_Response = nullptr;
-    m_pResponseLen = nullptr;
 }
 
 void CConnectionThread::HandleDollar()
@@ -153,17 +142,10 @@ void CConnectionThread::HandleDollar()
         if (reply.kind == REPLY_BAD_CRC)
             continue;
         if (reply.kind == REPLY_SUCCESS) {
-            {
-                // A read answered with a bare success carries no data.
-                std::lock_guard<std::mutex> lock(m_ReplyLock);
-                if (m_FrameKind == FRAME_READ && m_pResponseLen)
-                    *m_pResponseLen = 0;
-                m_Response = nullptr;
-                m_pResponseLen = nullptr;
-            }
             m_Status |= STATUS_COMMAND_COMPLETE;
             Debug("Cmd complete");
-            FinalStatus(eBCN_COMPLETE);
+            // A read answered with a bare success carries no data.
+            FinalStatus(eBCN_COMPLETE, m_FrameKind == FRAME_READ);
             m_Task = COMMAND_IDLE;
         } else if (reply.kind == REPLY_PARAMS_ERROR) {
             Debug("Cmd Bad Params");
@@ -172,28 +154,16 @@ void CConnectionThread::HandleDollar()
                 --m_Retries;
                 m_Task = COMMAND_WRITINGDOLLAR;
             } else {
-                DetachReply();
                 m_Status |= STATUS_COMMAND_COMPLETE;
                 FinalStatus(eBCN_BADPARAMS);
                 m_Task = COMMAND_IDLE;
             }
         } else if (reply.kind == REPLY_READ) {
-            int count;
-            {
-                // Read data answers only a read; the buffers are written while they are still
-                // the request's (an abort detaches them under this lock).
-                std::lock_guard<std::mutex> lock(m_ReplyLock);
-                if (m_FrameKind != FRAME_READ || !m_pResponseLen)
-                    continue;
-                count = m_Response ? DecodeReadReply(line, reply, m_Response, m_RequestedLen) : 0;
-                *m_pResponseLen = count;
-                m_Response = nullptr;
-                m_pResponseLen = nullptr;
-            }
-            Debug("Response complete %d bytes", count);
-            Debug("HandleDollar(): ConnCallback(eBCN_COMPLETE)\r");
+            // Read data answers only a read.
+            if (m_FrameKind != FRAME_READ)
+                continue;
             m_Status |= STATUS_COMMAND_COMPLETE;
-            FinalStatus(eBCN_COMPLETE);
+            FinalStatus(eBCN_COMPLETE, true, line, &reply);
             m_Task = COMMAND_IDLE;
         }
     }

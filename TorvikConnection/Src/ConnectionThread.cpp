@@ -78,22 +78,27 @@ int32_t CConnectionThread::Since(uint32_t now, uint32_t then)
     return d < 0 ? 0 : d;
 }
 
+namespace {
+// Time of `bytes` at the line's rate, 10 bits a byte.
+uint64_t lineTimeMs(const TBeaconConnectionSettings &st, uint64_t bytes)
+{
+    const uint64_t baud = st.BaudRate > 0 ? static_cast<uint64_t>(st.BaudRate) : 1;
+    return (bytes * 10 * 1000 + baud - 1) / baud;
+}
+}
+
 uint32_t CConnectionThread::AnswerLimitMs(const TBeaconConnectionSettings &st,
                                           uint32_t firstByteWaitMs, int echoBytes)
 {
-    const uint64_t baud = st.BaudRate > 0 ? static_cast<uint64_t>(st.BaudRate) : 1;
     const uint64_t bytes = static_cast<uint64_t>(LineSize) + static_cast<uint64_t>(std::max(0, echoBytes));
-    const uint64_t lineMs = (bytes * 10 * 1000 + baud - 1) / baud;
-    const uint64_t limit = uint64_t{firstByteWaitMs} + st.DataWaitMax + lineMs;
+    const uint64_t limit = uint64_t{firstByteWaitMs} + st.DataWaitMax + lineTimeMs(st, bytes);
     return static_cast<uint32_t>(std::min<uint64_t>(limit, UINT32_MAX));
 }
 
-uint32_t CConnectionThread::RequestLimitMs(const TBeaconConnectionSettings &st, int attempts,
-                                           int frameBytes)
+uint32_t CConnectionThread::AttemptLimitMs(const TBeaconConnectionSettings &st, int bytes)
 {
-    const uint64_t attempt = uint64_t{10} * static_cast<uint64_t>(std::max(0, frameBytes))
-                             + st.CommandWaitMax;
-    const uint64_t limit = static_cast<uint64_t>(std::max(1, attempts)) * attempt + st.DataWaitMax;
+    const uint64_t limit = uint64_t{st.CommandWaitMax} + st.DataWaitMax
+                           + lineTimeMs(st, static_cast<uint64_t>(std::max(0, bytes)));
     return static_cast<uint32_t>(std::min<uint64_t>(limit, UINT32_MAX));
 }
 
@@ -147,8 +152,9 @@ void CConnectionThread::WaitForWork(bool watchPort, int timeoutMs)
 
 bool CConnectionThread::HandOver(uint8_t task)
 {
+    // Any other task cancels the running request.
     if (!IsRequestTask(task))
-        m_RequestPending = false;
+        GiveUpRequest();
     {
         // The worker marks itself ended under this lock: a task is either handed to a worker
         // that will see it, or refused.
@@ -169,8 +175,7 @@ bool CConnectionThread::HandOverRequest(uint8_t task)
         return true;
     // The worker ended before it could take the request: answered as a closed port, unless the
     // worker's end has answered it already.
-    if (m_RequestPending.exchange(false))
-        ConnCallback(eBCN_NO_PORT);
+    FinalStatus(eBCN_NO_PORT);
     return false;
 }
 
@@ -223,10 +228,66 @@ void CConnectionThread::ConnCallback(eBCN_Status status)
         cb(ctx, status);
 }
 
-void CConnectionThread::FinalStatus(eBCN_Status status)
+void (*CConnectionThread::BeforeFinalReportForTests)() = nullptr;
+
+bool CConnectionThread::FinalStatus(eBCN_Status status, bool readAnswered, const char *readLine,
+                                    const DollarReply *readReply)
 {
-    m_RequestPending = false;
+    std::unique_lock<std::recursive_mutex> report(m_FinalLock, std::defer_lock);
+    // The worker waits for an abort's short step; a caller (the worker has ended) waits boundedly.
+    if (std::this_thread::get_id() == m_Thread.get_id()) {
+        if (BeforeFinalReportForTests)
+            BeforeFinalReportForTests();
+        report.lock();
+    } else {
+        LockFinalReport(report, HandOffWaitMs);
+    }
+    int count = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_ReplyLock);
+        if (!m_RequestPending.exchange(false)) {
+            DetachReplyLocked();
+            return false;
+        }
+        if (readAnswered && m_pResponseLen) {
+            // Read data, or a bare success that carries none.
+            if (readLine && readReply && m_Response)
+                count = DecodeReadReply(readLine, *readReply, m_Response, m_RequestedLen);
+            *m_pResponseLen = count;
+        }
+        DetachReplyLocked();
+    }
+    if (readLine) {
+        Debug("Response complete %d bytes", count);
+        Debug("HandleDollar(): ConnCallback(eBCN_COMPLETE)\r");
+    }
     ConnCallback(status);
+    return true;
+}
+
+bool CConnectionThread::LockFinalReport(std::unique_lock<std::recursive_mutex> &lock,
+                                        int32_t budgetMs)
+{
+    const uint32_t start = TickMs();
+    while (!lock.try_lock()) {
+        if (Since(TickMs(), start) > budgetMs)
+            return false;
+        SleepMs(1);
+    }
+    return true;
+}
+
+void CConnectionThread::GiveUpRequest()
+{
+    std::lock_guard<std::mutex> lock(m_ReplyLock);
+    m_RequestPending = false;
+    DetachReplyLocked();
+}
+
+void CConnectionThread::DetachReplyLocked()
+{
+    m_Response = nullptr;
+    m_pResponseLen = nullptr;
 }
 
 TBeaconConnectionSettings CConnectionThread::Settings() const
@@ -429,8 +490,13 @@ int CConnectionThread::WaitWritten(uint64_t seq)
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(m_RawLock);
-            if (m_RawDoneSeq == seq)
-                return m_RawDoneOk ? 1 : 0;
+            // Later writes (a pen's carriage return, another caller's) may have been done too
+            // before this looks again.
+            if (m_RawDoneSeq >= seq) {
+                if (m_RawDoneSeq - seq < m_RawOk.size())
+                    return m_RawOk[seq % m_RawOk.size()] ? 1 : 0;
+                return 1; // too old to know; written as far as the engine can tell
+            }
             const bool gone = !m_WorkerAlive || !(m_Status & STATUS_PORT_OPEN);
             if (m_RawTakenSeq != seq) {
                 if (gone || Since(TickMs(), start) > budget) {
@@ -628,6 +694,8 @@ bool CConnectionThread::ReadPort(uint32_t now)
     ConnLog('R', tmp, n);
     m_DataTime = now;
     m_DataSeen = true;
+    if (m_Task == COMMAND_DOLLAR_WAIT || m_Task == COMMAND_DOLLAR_WAIT_INIT)
+        m_ReplyWatch.Feed(tmp, n);
     Debug("Read %d at %ld\n", n, static_cast<long>(now));
     std::lock_guard<std::mutex> lock(m_RxCS);
     n = std::min(n, LineSize - ReadBytes);
@@ -668,8 +736,7 @@ void CConnectionThread::WorkerEnds(bool failed)
         status = eBCN_TIMEOUT;
     else
         return;
-    if (m_RequestPending.exchange(false))
-        ConnCallback(status);
+    FinalStatus(status);
 }
 
 // ---- the worker --------------------------------------------------------------------------
@@ -745,7 +812,7 @@ void CConnectionThread::Thread()
             }
             std::lock_guard<std::mutex> lock(m_RawLock);
             m_RawDoneSeq = seq;
-            m_RawDoneOk = written == static_cast<int>(data.size());
+            m_RawOk[seq % m_RawOk.size()] = written == static_cast<int>(data.size());
             m_userCommandLen = 0;
         } else if (!m_bBreakEna) {
             uint32_t t = TickMs();
@@ -866,7 +933,8 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
         case COMMAND_DOLLAR:
             Debug("Command %d bytes:%s\n", m_CommandLen.load(), m_Command);
             m_Retries = kFrameRetries;
-            m_RequestStart = now;
+            m_ReplyWatch.Expect(m_Command, m_CommandLen,
+                                m_FrameKind == FRAME_READ ? m_RequestedLen : -1);
             m_Task = COMMAND_WRITINGDOLLAR;
             ConnCallback(eBCN_BUSY);
             m_Status &= static_cast<uint8_t>(~(STATUS_COMMAND_TIMEOUT | STATUS_COMMAND_COMPLETE));
@@ -877,6 +945,7 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
             WriteCommand();
             m_DataTime = 0;
             m_DataSeen = false;
+            m_ReplyWatch.NewAttempt();
             m_Task = COMMAND_DOLLAR_WAIT_INIT;
             StepDollarWait(now, st);
             return;

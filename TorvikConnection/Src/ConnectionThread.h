@@ -5,8 +5,11 @@
 #define TORVIK_CONNECTION_THREAD_H
 
 #include "ConnectionTypes.h"
+#include "dollar_frames.h"
+#include "reply_watch.h"
 #include "serial_port.h"
 
+#include <array>
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -107,14 +110,18 @@ public:
     // wrong device) ends an attempt here instead of keeping it alive.
     static uint32_t AnswerLimitMs(const TBeaconConnectionSettings &st, uint32_t firstByteWaitMs,
                                   int echoBytes);
-    // Longest time a whole '$' request may take: what its attempts cost on a silent line (the
-    // frame written at 10 ms a byte, then the command wait) plus one silence allowance. A line
-    // that keeps sending something else ends the request here, whatever its retries left.
-    static uint32_t RequestLimitMs(const TBeaconConnectionSettings &st, int attempts,
-                                   int frameBytes);
+    // Longest wait of a '$' attempt whose bytes can no longer become its reply (noise, a wrong
+    // device, a rejected reply): what an attempt takes when it gets the longest reply, that is
+    // the command wait, one silence allowance and `bytes` at the line's rate (10 bits a byte),
+    // counted from the end of the frame's writing.
+    static uint32_t AttemptLimitMs(const TBeaconConnectionSettings &st, int bytes);
 
     void DeleteReceivedText();
     void AppendReceivedText(const BYTE *text, int length);
+
+    // Tests only: called on the worker right before it reports the final status of a request
+    // (and writes a read's bytes), so that a test can hold it there.
+    static void (*BeforeFinalReportForTests)();
 
     void ConnCallback(eBCN_Status status);
     void Debug(const char *format, ...) __attribute__((format(printf, 2, 3)));
@@ -147,7 +154,17 @@ private:
     // Waits (bounded) until the worker has taken the handed-over task.
     bool WaitTaken();
     void SetCallback(void *context, tProgressCallback callback);
-    void FinalStatus(eBCN_Status status);
+    // Reports the final status of the running request, unless the request was given up (an
+    // abort, a later hand-over). A read that was answered gets its bytes (decoded from the line
+    // and reply, none without them) and their count in the caller's buffers in the same step.
+    // False when nothing was reported.
+    bool FinalStatus(eBCN_Status status, bool readAnswered = false,
+                     const char *readLine = nullptr, const DollarReply *readReply = nullptr);
+    // Gives the running request up: no status of it is reported any more and its buffers are
+    // the caller's again.
+    void GiveUpRequest();
+    // Takes m_FinalLock within budgetMs (polling, as the other bounded waits); false when not.
+    bool LockFinalReport(std::unique_lock<std::recursive_mutex> &lock, int32_t budgetMs);
     void ClosePortLocked();
     bool ReadPort(uint32_t now);
     void CutLines();
@@ -166,8 +183,9 @@ private:
     int WaitWritten(uint64_t seq);
     // Drops the oldest lines beyond the queue's bounds (caller holds m_RxCS).
     void TrimLines();
-    // Forgets the caller's buffers of a read (they are the caller's again).
-    void DetachReply();
+    // Forgets the caller's buffers of a read (they are the caller's again); caller holds
+    // m_ReplyLock.
+    void DetachReplyLocked();
     void PortFailure();
     // The worker leaves its loop: a request it was given gets its final status here.
     void WorkerEnds(bool failed);
@@ -239,8 +257,13 @@ private:
     std::mutex m_CbLock;
     tProgressCallback ConnCallbackPtr = nullptr;
     void *ConnCallbackContext = nullptr;
-    // A request waits for its final status from the worker.
+    // A request waits for its final status from the worker; cleared under m_ReplyLock when it
+    // is given up or reported.
     std::atomic<bool> m_RequestPending{false};
+    // Held through a final report: an abort waits (bounded) for a report under way, and a
+    // report that comes after the abort finds its request given up. Recursive, so that a
+    // report may call the library again on the worker.
+    std::recursive_mutex m_FinalLock;
     // Task of the worker when the port failed.
     uint8_t m_FailedTask = COMMAND_IDLE;
 
@@ -258,9 +281,9 @@ private:
     BYTE *m_Response = nullptr;
     int *m_pResponseLen = nullptr;
     int m_RequestedLen = 0;
-    // Start of the running '$' request (its first attempt).
-    uint32_t m_RequestStart = 0;
     eFrameKind m_FrameKind = FRAME_NONE;
+    // What the running '$' attempt has received, against the reply it waits for (worker).
+    ReplyWatch m_ReplyWatch;
 
     std::atomic<int> m_NVProductAreaSize{0};
     std::atomic<int> m_CRCSeed{0};
@@ -278,7 +301,8 @@ private:
     uint64_t m_RawSeq = 0;
     uint64_t m_RawTakenSeq = 0;
     uint64_t m_RawDoneSeq = 0;
-    bool m_RawDoneOk = false;
+    // Whether every byte of a write went out, by its number modulo the size (the last writes).
+    std::array<bool, 16> m_RawOk{};
     // A console command waits to be written: its answer's time has not started yet.
     std::atomic<bool> m_CommandInFlight{false};
     std::atomic<int32_t> m_CommandWriteMs{0};

@@ -76,16 +76,23 @@ int CConnectionThread::ThreadDisconnectBeacon(void *context, tProgressCallback c
 
 int CConnectionThread::ThreadAbortBeacon(void *context, tProgressCallback callback)
 {
-    SetCallback(context, callback);
+    {
+        // A final report under way ends first (bounded); from here on the running request is
+        // given up, whatever the worker still does in its step: no status of it is reported and
+        // its buffers are the caller's again.
+        std::unique_lock<std::recursive_mutex> report(m_FinalLock, std::defer_lock);
+        if (!LockFinalReport(report, HandOffBudgetMs()))
+            Debug("ThreadAbortBeacon(): report under way");
+        GiveUpRequest();
+        SetCallback(context, callback);
+    }
     SetConnected(false);
-    m_RequestPending = false;
     HandOver(COMMAND_IDLE);
     // The running request is over once the worker has taken this. A worker that did not take
     // it in time (or the call is made from the worker's own report) may still be in the
-    // request's step: the caller's buffers are detached all the same before this returns.
+    // request's step, which reports nothing and leaves the buffers alone.
     if (!WaitTaken())
         Debug("ThreadAbortBeacon(): task not taken, buffers detached");
-    DetachReply();
     if (Settings().ConnType == eFT_TORVIK) {
         m_CommandLen = 0;
         DeleteReceivedText();

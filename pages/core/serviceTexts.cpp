@@ -6,8 +6,8 @@
 int hexValue(const QString &hex)
 {
     bool ok = false;
-    const int v = hex.toInt(&ok, 16);
-    return ok ? v : 0;
+    const quint64 v = strictText::hexValue(hex, &ok);
+    return ok && v <= 0x7FFFFFFF ? static_cast<int>(v) : 0;
 }
 
 QString tickDurationText(qint64 ticks)

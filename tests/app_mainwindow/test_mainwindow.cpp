@@ -262,8 +262,11 @@ private slots:
         qputenv("VESSORA_COM1", pen.slavePath().c_str());
         writePrefs("ComPortName,COM1\r\nComPortBaud,9600");
         MainWindow w;
-        if (!banner.isEmpty())
+        if (!banner.isEmpty()) {
             w.setPenAnswerWaitForTests(5000);
+            // Before the window can open and flush the port.
+            QVERIFY(pen.armSlaveFlush());
+        }
         // The pen answers once the window has opened its port and emptied its queues.
         std::thread far([&pen, banner] {
             if (banner.isEmpty())

@@ -144,7 +144,9 @@ private slots:
         MainWindow w;
         w.setPenAnswerWaitForTests(5000);
         Lines lines(&w);
-        // The pen answers once the window has opened its port and emptied its queues.
+        // The pen answers once the window has opened its port and emptied its queues; it
+        // learns of that flush from before the window can make it.
+        QVERIFY(pen.armSlaveFlush());
         std::atomic<bool> answered{false};
         std::thread far([&pen, &answered] {
             answered = pen.waitSlaveFlush(30000) && pen.writeMaster("C2\r");

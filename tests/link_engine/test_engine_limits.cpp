@@ -1,12 +1,16 @@
 // The engine on a pseudo-terminal: wait limits across their whole unsigned range, settings
-// changed by a caller while the worker writes, and what a cancelled request may still report.
+// changed by a caller while the worker writes, and what a cancelled or aborted request may still
+// report.
 #include "ConnectionThread.h"
+#include "crc_utils.h"
 #include "link_test_util.h"
 #include "platform_time.h"
 #include "pty_peer.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -217,4 +221,78 @@ TEST_F(EngineLimits, AbortReturnsWhenTheRunningRequestIsOver)
         EXPECT_TRUE(abortLog.statuses().empty());
         peer.clearReceived();
     }
+}
+
+namespace {
+// Holds the worker right before its final report, until released.
+struct FinalReportHold {
+    static std::mutex m;
+    static std::condition_variable cv;
+    static bool held;
+    static bool released;
+    FinalReportHold()
+    {
+        held = released = false;
+        CConnectionThread::BeforeFinalReportForTests = [] {
+            std::unique_lock<std::mutex> lock(m);
+            held = true;
+            cv.notify_all();
+            cv.wait_for(lock, std::chrono::seconds(60), [] { return released; });
+        };
+    }
+    ~FinalReportHold()
+    {
+        release();
+        CConnectionThread::BeforeFinalReportForTests = nullptr;
+    }
+    bool waitHeld()
+    {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::seconds(10 * kLoadRoom), [] { return held; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        released = true;
+        cv.notify_all();
+    }
+};
+std::mutex FinalReportHold::m;
+std::condition_variable FinalReportHold::cv;
+bool FinalReportHold::held = false;
+bool FinalReportHold::released = false;
+}
+
+// A read whose reply the worker holds when an abort comes, and which the worker does not leave in
+// time: once the abort has returned, the read reports nothing (to its callback or the abort's)
+// and its buffers stay as they were.
+TEST_F(EngineLimits, AbortedReadReportsNothingOnceTheAbortHasReturned)
+{
+    ASSERT_EQ(0, engine->OpenPort(settings));
+    const std::string body = "R,0000,11,22,33,44,";
+    char crc[8];
+    std::snprintf(crc, sizeof crc, "%04X",
+                  calc_crc(body.data(), static_cast<uint16_t>(body.size()), CRC_INITIAL));
+    const std::string answer = "$1," + body + "*" + crc + "\r\n>";
+    peer.setHandler([answer](const std::string &line) {
+        return line.find("$1,Q,0000,04,") != std::string::npos ? answer : std::string();
+    });
+    FinalReportHold hold;
+    StatusLog read;
+    BYTE buf[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    int len = 4;
+    ASSERT_EQ(0, engine->ThreadGetRawParameter(&read, &StatusLog::Callback, 0, buf, &len));
+    ASSERT_TRUE(hold.waitHeld());
+    StatusLog abortLog;
+    EXPECT_EQ(1, engine->ThreadAbortBeacon(&abortLog, &StatusLog::Callback));
+    EXPECT_NE(std::string::npos,
+              ReadLinkLog().find("\nD:ThreadAbortBeacon(): task not taken, buffers detached"));
+    hold.release();
+    ASSERT_TRUE(WaitUntil([&] { return engine->CurrentTask() == COMMAND_IDLE; }, 2000));
+    SleepMs(100);
+    EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY}), read.statuses());
+    EXPECT_TRUE(abortLog.statuses().empty());
+    EXPECT_EQ(4, len);
+    for (BYTE b : buf)
+        EXPECT_EQ(0xEE, b);
 }

@@ -68,10 +68,8 @@ TEST_F(NoisyLine, BlockReadEndsInTimeoutAfterItsRetryBudget)
     ASSERT_TRUE(log.waitFinal(boundMs + 5000)) << "no final status on a noisy line";
     SleepMs(20);
     EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, eBCN_TIMEOUT}), log.statuses());
-    // The request as a whole ends near its cost on a silent line: its retries may be left.
-    const int sends = countOf(sim->received(), "$1,Q,0038,10,");
-    EXPECT_GE(sends, 1);
-    EXPECT_LE(sends, 30);
+    // Each attempt ends within its bound and spends one retry.
+    EXPECT_EQ(30, countOf(sim->received(), "$1,Q,0038,10,"));
     EXPECT_GT(sim->counters().junkBytes, 0);
 
     // The line is usable again once it is quiet.
@@ -103,10 +101,10 @@ TEST_F(NoisyLine, PenCheckWithoutModeLineEndsInTimeout)
     EXPECT_GT(sim->counters().junkBytes, 0);
 }
 
-// A block read on a line that never goes quiet takes about what it takes on a silent line, also
-// at a slow line rate where one attempt's answer limit is long (the longest line at 4800 bauds
-// is about 2 s): measured against the silent read on the same machine, with room to spare.
-TEST_F(NoisyLine, NoisyReadTakesAboutWhatASilentReadTakes)
+// A block read on a line that never goes quiet takes about what it takes on a silent line plus,
+// for each of its 30 attempts, the wait and the longest reply at the line's rate, also at a slow
+// line rate: measured against the silent read on the same machine, with room to spare.
+TEST_F(NoisyLine, NoisyReadTakesAboutASilentReadWithItsReplies)
 {
     const int kMultiple = 3;
     beaconsim::Options options;
@@ -143,7 +141,14 @@ TEST_F(NoisyLine, NoisyReadTakesAboutWhatASilentReadTakes)
     uint32_t noisyMs = 0;
     ASSERT_NO_FATAL_FAILURE(timedRead(&noisyMs, &statuses));
     EXPECT_EQ(timedOut, statuses);
+    EXPECT_EQ(30, countOf(sim->received(), "$1,Q,0038,10,"));
     EXPECT_GT(sim->counters().junkBytes, 0);
-    EXPECT_LE(noisyMs, kMultiple * silentMs) << "silent " << silentMs << " ms, noisy " << noisyMs
-                                             << " ms";
+    // What the longest reply adds to an attempt: one silence allowance, the frame's echo and
+    // the reply "$1,R,0038," with three characters a byte, "*CRC" and the line end.
+    const int replyBytes = 10 + 3 * 16 + 5 + 2;
+    const int frameBytes = 19;
+    const int replyMs = static_cast<int>(settings.DataWaitMax)
+                        + lineMs(frameBytes + 1 + replyBytes, settings.BaudRate);
+    EXPECT_LE(noisyMs, kMultiple * (silentMs + 30 * replyMs))
+        << "silent " << silentMs << " ms, noisy " << noisyMs << " ms";
 }

@@ -1,7 +1,9 @@
 // Faults of the device under an open port, through the exported functions on a
 // pseudo-terminal: a device gone while the link is idle, a reopening racing the loss of the old
-// device, a line that streams while nobody takes the lines, an abort the worker cannot take.
+// device, a line that streams while nobody takes the lines, an abort the worker cannot take, a
+// caller that looks at its command's completion late.
 #include "ConnectionFunctions.h"
+#include "beaconsim.h"
 #include "../link_engine/link_test_util.h"
 #include "../link_engine/pty_peer.h"
 #include "test_time.h"
@@ -14,6 +16,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <pthread.h>
+#include <semaphore.h>
+#include <signal.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,8 +207,9 @@ TEST(PortFaults, StreamingLineKeepsTheNewestLinesInOrder)
 }
 
 // An abort the worker cannot take in time (it is held in the request's report): the abort
-// returns all the same, says so in the link log, and the request's buffers are the caller's
-// again.
+// returns all the same and says so in the link log. The request is over for the caller: the
+// reply that the line brings afterwards reports nothing, to the request's callback or to the
+// abort's, and leaves the read's buffers alone.
 TEST(PortFaults, AbortNotTakenInTimeIsLogged)
 {
     PtyPeer peer;
@@ -218,12 +224,17 @@ TEST(PortFaults, AbortNotTakenInTimeIsLogged)
         std::thread::id caller = std::this_thread::get_id();
         bool inWorker = false;
         bool released = false;
+        std::vector<eBCN_Status> later; // every status after the held one
         static void Callback(void *context, eBCN_Status status)
         {
             Held *self = static_cast<Held *>(context);
+            std::unique_lock<std::mutex> lock(self->m);
+            if (self->inWorker) {
+                self->later.push_back(status);
+                return;
+            }
             if (status != eBCN_BUSY || std::this_thread::get_id() == self->caller)
                 return;
-            std::unique_lock<std::mutex> lock(self->m);
             self->inWorker = true;
             self->cv.notify_all();
             self->cv.wait_for(lock, std::chrono::seconds(60), [&] { return self->released; });
@@ -238,18 +249,91 @@ TEST(PortFaults, AbortNotTakenInTimeIsLogged)
     }
     StatusLog abortLog;
     EXPECT_EQ(1, AbortBeacon(link.h, &abortLog, &StatusLog::Callback));
+    const std::string logAtAbort = ReadLinkLog();
+    EXPECT_NE(std::string::npos,
+              logAtAbort.find("\nD:ThreadAbortBeacon(): task not taken, buffers detached"));
+    // The beacon's answer to the read comes after the abort.
+    ASSERT_TRUE(peer.write(beaconsim::makeReply("R,0000,11,22,33,44,") + "\r\n>"));
     {
         std::lock_guard<std::mutex> lock(held.m);
         held.released = true;
         held.cv.notify_all();
     }
+    // The worker leaves the request for the abort once it is free again.
     ASSERT_TRUE(WaitUntil(
         [&] {
-            return ReadLinkLog().find("\nD:ThreadAbortBeacon(): task not taken, buffers detached")
+            return ReadLinkLog().find("to COMMAND_IDLE at", logAtAbort.size())
                    != std::string::npos;
         },
         5000));
-    SleepMs(50);
+    SleepMs(300);
+    EXPECT_TRUE(abortLog.statuses().empty());
+    {
+        std::lock_guard<std::mutex> lock(held.m);
+        EXPECT_TRUE(held.later.empty()) << held.later.size() << " statuses after the abort";
+    }
     EXPECT_EQ(4, len);
-    EXPECT_EQ(0xEE, buf[0]);
+    for (BYTE b : buf)
+        EXPECT_EQ(0xEE, b);
+}
+
+namespace {
+// A thread stalled by a signal until thawed, as a descheduled caller is.
+sem_t g_thaw;
+std::atomic<bool> g_frozen{false};
+void freezeHere(int)
+{
+    g_frozen = true;
+    while (sem_wait(&g_thaw) != 0) {
+    }
+    g_frozen = false;
+}
+} // namespace
+
+// A console command whose caller looks at its completion only after another caller's command
+// has been written as well (its thread stalled meanwhile) is still answered as sent.
+TEST(PortFaults, CommandIsAnsweredSentWhenALaterWriteEndsBeforeItsCallerLooks)
+{
+    ASSERT_EQ(0, sem_init(&g_thaw, 0, 0));
+    struct sigaction freeze {}, before{};
+    freeze.sa_handler = &freezeHere;
+    sigemptyset(&freeze.sa_mask);
+    ASSERT_EQ(0, sigaction(SIGUSR2, &freeze, &before));
+    const std::string first = std::string(200, 'a') + "\r"; // two seconds of writing
+    const std::string second = "b\r";
+    bool staged = false;
+    for (int attempt = 0; attempt < 3 && !staged; ++attempt) {
+        SCOPED_TRACE(attempt);
+        PtyPeer peer;
+        ASSERT_TRUE(peer.ok());
+        mapCom(peer);
+        Handle link;
+        ASSERT_EQ(0, ReopenPort(link.h, settings()));
+        std::atomic<int> firstResult{-2};
+        std::thread caller([&] {
+            firstResult = SendCommand(link.h, reinterpret_cast<const BYTE *>(first.data()),
+                                      static_cast<int>(first.size()));
+        });
+        // Stalled while its command is on the line.
+        ASSERT_TRUE(WaitUntil([&] { return !peer.received().empty(); }, 5000));
+        pthread_kill(caller.native_handle(), SIGUSR2);
+        ASSERT_TRUE(WaitUntil([&] { return g_frozen.load(); }, 5000));
+        // Staged only when the command was still being written (its caller cannot have seen it
+        // done) and the second command goes through meanwhile.
+        const bool stalledInTime =
+            ReadLinkLog().find("\nT:" + std::string(200, 'a')) == std::string::npos;
+        const int secondResult = SendCommand(link.h, reinterpret_cast<const BYTE *>(second.data()),
+                                             static_cast<int>(second.size()));
+        staged = stalledInTime && secondResult == 1;
+        sem_post(&g_thaw);
+        caller.join();
+        if (staged) {
+            EXPECT_EQ(1, firstResult);
+            EXPECT_EQ(first + second, peer.received());
+        }
+    }
+    sigaction(SIGUSR2, &before, nullptr);
+    sem_destroy(&g_thaw);
+    if (!staged)
+        GTEST_SKIP() << "the caller could not be stalled during its command's writing";
 }

@@ -25,9 +25,25 @@ TEST(ServiceTexts, FirmwareVersionIsTheAnswersVersionWord)
 
 TEST(ServiceTexts, HexValuesThatAreNoSigned32BitNumberReadAsZero)
 {
-    EXPECT_EQ(hexValue("8001"), 0x8001);
-    EXPECT_EQ(hexValue("7FFFFFFF"), 0x7FFFFFFF);
-    EXPECT_EQ(hexValue("80000000"), 0);
-    EXPECT_EQ(hexValue("12G4"), 0);
-    EXPECT_EQ(hexValue(""), 0);
+    const struct {
+        const char *text;
+        int value;
+    } cases[] = {
+        {"8001", 0x8001},
+        {"7fff", 0x7FFF},
+        {"7FFFFFFF", 0x7FFFFFFF},
+        {"000000007FFFFFFF", 0x7FFFFFFF},
+        {"80000000", 0},
+        {"12G4", 0},
+        {"", 0},
+        // Hex digits and nothing else: no blank, sign or "0x".
+        {" 8001", 0},
+        {"8001 ", 0},
+        {"+8001", 0},
+        {"-1", 0},
+        {"0x8001", 0},
+        {"0X10", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(hexValue(QString::fromLatin1(c.text)), c.value) << '"' << c.text << '"';
 }

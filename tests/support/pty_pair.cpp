@@ -59,11 +59,17 @@ bool PtyPair::writeMaster(const std::string &bytes)
     return ::write(m_master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
 }
 
-bool PtyPair::waitSlaveFlush(int timeoutMs)
+bool PtyPair::armSlaveFlush()
 {
     // In packet mode the master learns of the slave's flushes.
     int on = 1;
-    if (::ioctl(m_master, TIOCPKT, &on) != 0)
+    m_armed = ::ioctl(m_master, TIOCPKT, &on) == 0;
+    return m_armed;
+}
+
+bool PtyPair::waitSlaveFlush(int timeoutMs)
+{
+    if (!m_armed)
         return false;
     bool flushed = false;
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -89,5 +95,6 @@ bool PtyPair::waitSlaveFlush(int timeoutMs)
     }
     int off = 0;
     ::ioctl(m_master, TIOCPKT, &off);
+    m_armed = false;
     return flushed;
 }

@@ -17,15 +17,19 @@ public:
     // Reads from the master until `want` bytes or timeoutMs passed.
     std::string readMaster(size_t want, int timeoutMs);
     bool writeMaster(const std::string &bytes);
+    // Makes the master learn of the slave side's flushes (packet mode). Called before whoever
+    // opens the slave side can flush it, so that the flush is not missed.
+    bool armSlaveFlush();
     // Waits until whoever opened the slave side has emptied its input queue (tcflush), as a
     // serial port user does right after opening it: bytes written to the master from then on
-    // are read on the slave side. False after timeoutMs.
+    // are read on the slave side. False after timeoutMs, or without armSlaveFlush() first.
     bool waitSlaveFlush(int timeoutMs);
 
 private:
     int m_master = -1;
     std::string m_slave;
     std::string m_pending; // read while waiting for the flush
+    bool m_armed = false;
 };
 
 #endif
