@@ -6,6 +6,7 @@
 
 #include "PrivateCups.h"
 #include "print_readback.h"
+#include "product_catalog.h"
 #include "qt_test_env.h"
 #include "text_fit.h"
 
@@ -137,9 +138,7 @@ private slots:
         QVERIFY(env.setUp());
         for (const char *folder : {"tools", "images", "datas", "midRegistration"})
             QVERIFY(Readback::linkProgramFolder(QLatin1String(folder)));
-        QVERIFY(QDir().mkpath(env.machineDir()));
-        QVERIFY(QFile::copy(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/Products.db"),
-                            env.machineDir() + QStringLiteral("/Products.db")));
+        QVERIFY(VessoraQtTest::installSampleCatalog(env.machineDir()));
         QVERIFY(readSampleCatalogue());
         QVERIFY2(cups.start(), qPrintable(cups.error()));
         library.setFileName(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/LabelPrinter"));

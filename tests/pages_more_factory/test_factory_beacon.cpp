@@ -14,6 +14,7 @@
 #include "factory_fixture.h"
 #include "liveCode.h"
 #include "printClass.h"
+#include "print_choice_helpers.h"
 #include "session_fixture.h"
 #include "text_fit.h"
 
@@ -159,24 +160,10 @@ private slots:
 
         // Box label and factory record to the queue; the chooser's texts whole.
         QStringList chooserClipped{"not shown"};
-        {
-            VessoraQtTest::ModalAnswerer answerer([&chooserClipped](QWidget *w) {
-                if (auto *chooser = qobject_cast<PrintChoiceDialog *>(w)) {
-                    chooserClipped = VessoraQtTest::clippedTexts(chooser);
-                    const QList<QCheckBox *> boxes = chooser->findChildren<QCheckBox *>();
-                    for (int i = 0; i < boxes.size(); ++i)
-                        boxes.at(i)->setChecked(i == 0 || i == 4);
-                    chooser->accept();
-                    return true;
-                }
-                if (auto *dialog = qobject_cast<QDialog *>(w)) { // the vessel name
-                    dialog->accept();
-                    return true;
-                }
-                return false;
-            });
-            page->findChild<QPushButton *>("printButton")->click();
-        }
+        PagesMoreFixture::printChosen(page->findChild<QPushButton *>("printButton"), {0, 4},
+                                      [&chooserClipped](PrintChoiceDialog *chooser) {
+                                          chooserClipped = VessoraQtTest::clippedTexts(chooser);
+                                      });
         QCOMPARE(chooserClipped, QStringList());
         const QStringList jobs = cups.waitForJobs(2);
         QCOMPARE(jobs.size(), 2);

@@ -13,6 +13,8 @@
 #include "factoryMessage.h"
 #include "factory_fixture.h"
 #include "printClass.h"
+#include "print_choice_helpers.h"
+#include "product_catalog.h"
 #include "session_fixture.h"
 
 #include <QCheckBox>
@@ -54,9 +56,8 @@ private slots:
     {
         QVERIFY(env.setUp());
         const QString bin = qEnvironmentVariable("VESSORA_BIN_DIR");
-        QVERIFY(QDir().mkpath(env.machineDir()));
         QVERIFY(QDir().mkpath(env.userDir()));
-        QVERIFY(QFile::copy(bin + QStringLiteral("/Products.db"), env.machineDir() + QStringLiteral("/Products.db")));
+        QVERIFY(VessoraQtTest::installSampleCatalog(env.machineDir()));
         for (const char *folder : {"datas", "images", "tools"})
             QVERIFY(QFile::link(bin + QLatin1Char('/') + QLatin1String(folder), QLatin1String(folder)));
         MwFactoryTab::setProgramFolder(bin);
@@ -116,23 +117,7 @@ private slots:
         QTRY_COMPARE(lineText(page, "hexIdText"), hexId);
 
         // The box label (the EPIRB's rear label) with its registration stickers.
-        {
-            VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
-                if (auto *chooser = qobject_cast<PrintChoiceDialog *>(w)) {
-                    const QList<QCheckBox *> boxes = chooser->findChildren<QCheckBox *>();
-                    for (int i = 0; i < boxes.size(); ++i)
-                        boxes.at(i)->setChecked(i == 0);
-                    chooser->accept();
-                    return true;
-                }
-                if (auto *dialog = qobject_cast<QDialog *>(w)) { // the vessel name
-                    dialog->accept();
-                    return true;
-                }
-                return false;
-            });
-            page->findChild<QPushButton *>("printButton")->click();
-        }
+        PagesMoreFixture::printChosen(page->findChild<QPushButton *>("printButton"), {0});
         const QStringList jobs = cups.waitForJobs(1);
         QCOMPARE(jobs.size(), 1);
         const QString text = pdfText(jobs.at(0));

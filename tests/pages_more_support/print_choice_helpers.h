@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialog>
 #include <QList>
 
 #include <functional>
@@ -24,6 +25,30 @@ inline void answerPrintChoice(QAbstractButton *printButton,
             return false;
         answer(dialog);
         return true;
+    });
+    printButton->click();
+}
+
+// Clicks Print; the chooser, once `inspect` (when given) has seen it, gets only the boxes at
+// `positions` ticked and is accepted; any other dialog (the vessel name) is accepted as it is.
+inline void printChosen(QAbstractButton *printButton, const QList<int> &positions,
+                        const std::function<void(PrintChoiceDialog *)> &inspect = nullptr)
+{
+    VessoraQtTest::ModalAnswerer answerer([&](QWidget *w) {
+        if (auto *chooser = qobject_cast<PrintChoiceDialog *>(w)) {
+            if (inspect)
+                inspect(chooser);
+            const QList<QCheckBox *> boxes = chooser->findChildren<QCheckBox *>();
+            for (int i = 0; i < boxes.size(); ++i)
+                boxes.at(i)->setChecked(positions.contains(i));
+            chooser->accept();
+            return true;
+        }
+        if (auto *dialog = qobject_cast<QDialog *>(w)) {
+            dialog->accept();
+            return true;
+        }
+        return false;
     });
     printButton->click();
 }

@@ -6,6 +6,7 @@
 #include "UProdSql.h"
 #include "UPrompt.h"
 #include "factoryMessage.h"
+#include "product_catalog.h"
 #include "qt_test_env.h"
 #include "tarn2Products.h"
 
@@ -30,10 +31,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(env.setUp());
-        const QString sample = qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/Products.db");
-        QVERIFY2(QFile::exists(sample), qPrintable(sample));
-        QVERIFY(QDir().mkpath(env.machineDir()));
-        QVERIFY(QFile::copy(sample, env.machineDir() + QStringLiteral("/Products.db")));
+        QVERIFY(VessoraQtTest::installSampleCatalog(env.machineDir()));
         // The catalogue's "Info" boxes are answered without a window.
         previous = UPrompt::setHandler([](const UPromptRequest &) { return QMessageBox::Ok; });
     }

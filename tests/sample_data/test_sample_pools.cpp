@@ -7,6 +7,7 @@
 #include "UPrompt.h"
 #include "UTicketSql.h"
 #include "factoryMessage.h"
+#include "product_catalog.h"
 #include "qt_test_env.h"
 
 #include <QtTest>
@@ -38,10 +39,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(env.setUp());
-        const QString sample = qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/Products.db");
-        QVERIFY2(QFile::exists(sample), qPrintable(sample));
-        QVERIFY(QDir().mkpath(env.machineDir()));
-        QVERIFY(QFile::copy(sample, env.machineDir() + QStringLiteral("/Products.db")));
+        QVERIFY(VessoraQtTest::installSampleCatalog(env.machineDir()));
         previous = UPrompt::setHandler([](const UPromptRequest &) { return QMessageBox::Ok; });
         pools = VessoraPg::samplePools();
         QVERIFY(!pools.isEmpty());

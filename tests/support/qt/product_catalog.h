@@ -10,6 +10,7 @@
 #define VESSORA_PRODUCT_CATALOG_H
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -64,6 +65,15 @@ inline bool writeProductCatalog(const QString &path, std::initializer_list<QVari
     }
     QSqlDatabase::removeDatabase(connection);
     return ok;
+}
+
+// Copies the sample catalogue built into the program's folder (VESSORA_BIN_DIR) into the
+// machine-wide folder; false when it is missing or cannot be copied.
+inline bool installSampleCatalog(const QString &machineDir)
+{
+    const QString sample = qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/Products.db");
+    return QFile::exists(sample) && QDir().mkpath(machineDir)
+           && QFile::copy(sample, machineDir + QStringLiteral("/Products.db"));
 }
 
 } // namespace VessoraQtTest
