@@ -21,6 +21,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 // The standard location message of the label tests with the MID of Bonaire, Curaçao and Sint
@@ -112,9 +114,16 @@ class TestSampleCatalogue : public QObject
         const QStringList before = cups.jobs();
         if (create(parent, kind, &data, printed) != nullptr)
             return QString();
-        // Job names are compared, not counted in order: "job-10" sorts before "job-9" here.
+        return newJob(before);
+    }
+
+    // The first job the queue holds that is not among `before`, or an empty text when none came
+    // in time or `giveUp` says so first. Job names are compared, not counted in order: "job-10"
+    // sorts before "job-9" here.
+    QString newJob(const QStringList &before, const std::function<bool()> &giveUp = nullptr)
+    {
         QDeadlineTimer deadline(120000);
-        while (!deadline.hasExpired()) {
+        while (!deadline.hasExpired() && !(giveUp && giveUp())) {
             for (const QString &job : cups.jobs()) {
                 if (!before.contains(job))
                     return job;
@@ -265,16 +274,7 @@ private slots:
             const QStringList before = cups.jobs();
             if (create(&parent, kind, &data, nullptr) != nullptr)
                 return QString();
-            QDeadlineTimer deadline(120000);
-            while (!deadline.hasExpired() && boxes.count() == 0) {
-                for (const QString &job : cups.jobs()) {
-                    if (!before.contains(job))
-                        return job;
-                }
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                QThread::msleep(20);
-            }
-            return QString();
+            return newJob(before, [&boxes] { return boxes.count() != 0; });
         };
 
         const QString certificate = printForm(PrintProgCertificate,
