@@ -98,12 +98,7 @@ bool UTicketBri::testConnection()
 
 bool UTicketBri::call(Call job, records::LinkReply *reply)
 {
-    if (!m_link) {
-        reply->closed = true;
-        reply->ok = false;
-        return true;
-    }
-    return m_link->callBounded(std::move(job), reply);
+    return records::callBoundedOn(m_link, std::move(job), reply);
 }
 
 QString UTicketBri::execQuery(const QString &statement, bool *ok)

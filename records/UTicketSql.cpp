@@ -139,12 +139,7 @@ bool UTicketSql::testConnection()
 
 bool UTicketSql::call(Call job, records::LinkReply *reply)
 {
-    if (!m_link) {
-        reply->closed = true;
-        reply->ok = false;
-        return true;
-    }
-    return m_link->callBounded(std::move(job), reply);
+    return records::callBoundedOn(m_link, std::move(job), reply);
 }
 
 bool UTicketSql::switchDatabase(bool *ok)

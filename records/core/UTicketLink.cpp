@@ -117,6 +117,16 @@ bool TicketLink::callBounded(LinkCall job, LinkReply *reply, BusyLog busyLog)
     return false;
 }
 
+bool callBoundedOn(TicketLink *link, LinkCall job, LinkReply *reply)
+{
+    if (!link) {
+        reply->closed = true;
+        reply->ok = false;
+        return true;
+    }
+    return link->callBounded(std::move(job), reply);
+}
+
 bool TicketLink::answersWithin(int limitMs)
 {
     LinkReply reply;

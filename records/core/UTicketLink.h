@@ -120,6 +120,10 @@ private:
     std::thread m_thread;
 };
 
+// Runs the call on the link within the bound, as callBounded does; without a link (no driver)
+// it answers at once with a closed connection. False when it ran out or the link was busy.
+bool callBoundedOn(TicketLink *link, LinkCall job, LinkReply *reply);
+
 // A call's view of the connection, on the link's thread only.
 class LinkSession
 {
