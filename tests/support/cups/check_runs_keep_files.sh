@@ -2,13 +2,15 @@
 # Runs in a row print into one folder, each through a new private server whose job numbers
 # begin at 1 again (as scripts/run does): every run's document stays, under its run's name; a
 # run named like an earlier one (two runs started in the same second) keeps its document
-# beside the earlier one.
+# beside the earlier one. The folder keeps its owner and mode.
 set -uo pipefail
 script=$1
 base=$(mktemp -d /tmp/vessora-cups-runs-XXXXXX)
 chmod 0755 "$base"
 out=$base/printed
 mkdir -p "$out"
+chmod 0755 "$out"
+owner_before=$(stat -c '%U:%G %a' "$out")
 roots=()
 trap 'for r in "${roots[@]}"; do bash "$script" stop "$r" >/dev/null 2>&1; done; rm -rf "$base"' EXIT
 
@@ -50,4 +52,6 @@ expect 20250102-101500-job-1.pdf 1
 expect 20250102-102000-job-1.pdf 2
 expect 20250102-101500-job-1-2.pdf 3
 [ "$(ls "$out" | wc -l)" -eq 3 ] || fail "not three files"
+[ "$(stat -c '%U:%G %a' "$out")" = "$owner_before" ] \
+  || fail "the folder was $owner_before, now $(stat -c '%U:%G %a' "$out")"
 echo "three runs, three files"
