@@ -15,6 +15,7 @@
 #include "hexDecoderUrl.h"
 #include "liveCode.h"
 #include "printClass.h"
+#include "programmingLog.h"
 #include "widgetGroups.h"
 #include "ui_MwDealerTab.h"
 
@@ -281,16 +282,14 @@ void MwDealerTab::slotProgBeacon()
     ULogSql *log = new ULogSql;
     const QStringList pcbSerials = log->pcbSerialsByHexId(hexId);
     delete log;
-    for (const QString &pcb : pcbSerials) {
-        if (pcb.isEmpty() || pcb == ui->pcbSnText->text())
-            continue;
-        if (UPrompt::question(nullptr, QString(),
-                              QStringLiteral("This Hex ID was already written on PCB %1").arg(pcb),
-                              QStringLiteral("Do you want to keep it?"))
-            == QMessageBox::No)
-            return;
-        break;
-    }
+    // The same board shown with other leading zeros is no other PCB.
+    const QString otherPcb = programmingLog::otherPcb(pcbSerials, ui->pcbSnText->text());
+    if (!otherPcb.isEmpty()
+        && UPrompt::question(nullptr, QString(),
+                             QStringLiteral("This Hex ID was already written on PCB %1").arg(otherPcb),
+                             QStringLiteral("Do you want to keep it?"))
+               == QMessageBox::No)
+        return;
     log = new ULogSql;
     log->addProgramming({ui->csnSnText->text(), ui->versionBox->currentText(),
                          ui->brandBox->currentText(), hexId,

@@ -13,6 +13,7 @@
 #include "liveCode.h"
 #include "printClass.h"
 #include "programVersion.h"
+#include "programmingLog.h"
 #include "rlsCountries.h"
 #include "ui_MwFactoryTab.h"
 
@@ -25,17 +26,6 @@ namespace {
 
 constexpr int hexIdListSize = 3;
 const QString redMark = QStringLiteral("QLineEdit { background-color: red }");
-
-// Two PCB serial numbers name the same board when their decimal values agree (the local log
-// keeps them as integers), else when the texts do.
-bool samePcb(const QString &a, const QString &b)
-{
-    bool okA = false;
-    bool okB = false;
-    const qlonglong na = a.toLongLong(&okA, 10);
-    const qlonglong nb = b.toLongLong(&okB, 10);
-    return okA && okB ? na == nb : a == b;
-}
 
 void closeBox(const QString &text)
 {
@@ -146,20 +136,14 @@ void MwFactoryTab::slotHexIdButton()
 
     const QString hexId = ui->hexIdText->text();
     const QString pcb = ui->pcbSnText->text();
-    bool otherPcb = false;
+    QString otherPcb;
     ULogSql *log = new ULogSql;
-    if (log->serialExistsForHexId(hexId) && log->serialExistsForPcb(pcb)) {
-        for (const QString &serial : log->pcbSerialsByHexId(hexId)) {
-            if (!serial.isEmpty() && !samePcb(serial, pcb)) {
-                otherPcb = true;
-                break;
-            }
-        }
-    }
+    if (log->serialExistsForHexId(hexId) && log->serialExistsForPcb(pcb))
+        otherPcb = programmingLog::otherPcb(log->pcbSerialsByHexId(hexId), pcb);
     delete log;
     // Asked about a LiveCode this press produced.
     const bool produced = !beaconLiveCode.isEmpty() && beaconLiveCode != before;
-    if (otherPcb && produced && ui->warningBox->isChecked()
+    if (!otherPcb.isEmpty() && produced && ui->warningBox->isChecked()
         && UPrompt::question(nullptr, QString(),
                              QStringLiteral("Hex ID exist on another PCB. Keep it?"), QString())
                != QMessageBox::Yes) {
