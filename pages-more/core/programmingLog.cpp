@@ -20,4 +20,11 @@ QString otherPcb(const QStringList &loggedPcbs, const QString &pcb)
     return QString();
 }
 
+QString recordText(const QStringList &values)
+{
+    return QStringLiteral("serial number %1, Hex ID %2, PCB %3, %4 %5 (Z%6), AIS %7, GNSS %8")
+        .arg(values.value(0), values.value(3), values.value(5), values.value(2), values.value(1),
+             values.value(4), values.value(6), values.value(7));
+}
+
 }

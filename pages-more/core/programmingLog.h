@@ -1,5 +1,5 @@
 // How the dealer and marine factory pages read the local programming log: PCB serial numbers
-// compared as the log keeps them.
+// compared as the log keeps them, and the record named to the operator.
 #ifndef VESSORA_PROGRAMMINGLOG_H
 #define VESSORA_PROGRAMMINGLOG_H
 
@@ -15,6 +15,10 @@ bool samePcb(const QString &a, const QString &b);
 // The first non-empty logged PCB serial number that names another board than pcb; empty when
 // every one is this board.
 QString otherPcb(const QStringList &loggedPcbs, const QString &pcb);
+
+// A programming record in the order the log takes it (serial number, model, brand, hex ID,
+// Z number, PCB serial number, AIS, GNSS) as one line for the operator.
+QString recordText(const QStringList &values);
 
 }
 

@@ -11,6 +11,7 @@
 #include "factoryMessage.h"
 #include "esnText.h"
 #include "liveCode.h"
+#include "logPrompts.h"
 #include "printClass.h"
 #include "programVersion.h"
 #include "programmingLog.h"
@@ -138,15 +139,22 @@ void MwFactoryTab::slotHexIdButton()
     const QString pcb = ui->pcbSnText->text();
     QString otherPcb;
     ULogSql *log = new ULogSql;
+    // Each query runs only after the one before it answered, so the last failure is the one.
     if (log->serialExistsForHexId(hexId) && log->serialExistsForPcb(pcb))
         otherPcb = programmingLog::otherPcb(log->pcbSerialsByHexId(hexId), pcb);
+    const QString readFailure = log->lastError();
     delete log;
     // Asked about a LiveCode this press produced.
     const bool produced = !beaconLiveCode.isEmpty() && beaconLiveCode != before;
-    if (!otherPcb.isEmpty() && produced && ui->warningBox->isChecked()
-        && UPrompt::question(nullptr, QString(),
-                             QStringLiteral("Hex ID exist on another PCB. Keep it?"), QString())
-               != QMessageBox::Yes) {
+    const bool ask = produced && ui->warningBox->isChecked();
+    bool keep = true;
+    if (ask && !readFailure.isEmpty())
+        keep = logPrompts::keepUncheckedHexId(hexId, readFailure);
+    else if (ask && !otherPcb.isEmpty())
+        keep = UPrompt::question(nullptr, QString(),
+                                 QStringLiteral("Hex ID exist on another PCB. Keep it?"), QString())
+            == QMessageBox::Yes;
+    if (!keep) {
         beaconLiveCode = before;
         ui->hexIdText->setText(hexIdFromMessage(before));
     }
@@ -238,8 +246,10 @@ void MwFactoryTab::slotProgBeacon()
     ui->hexIdText->setStyleSheet(QString());
     programmed = true;
 
+    const QStringList logRecord{csn, product, brand, hexId, zNumber, pcb, aisText, gnssText};
     ULogSql *log = new ULogSql;
-    log->addProgramming({csn, product, brand, hexId, zNumber, pcb, aisText, gnssText});
+    if (!log->addProgramming(logRecord))
+        logPrompts::reportRecordNotStored(logRecord, log->lastError());
     delete log;
 
     catalogue = new UProdSql;

@@ -1,4 +1,5 @@
-// PCB serial numbers as the local programming log keeps them (integers).
+// PCB serial numbers as the local programming log keeps them (integers), and the record named
+// to the operator.
 #include "programmingLog.h"
 
 #include <gtest/gtest.h>
@@ -26,4 +27,12 @@ TEST(ProgrammingLog, OtherPcb)
     EXPECT_EQ(otherPcb({"123"}, "0123"), QString());
     EXPECT_EQ(otherPcb({""}, "123"), QString());  // nothing logged
     EXPECT_EQ(otherPcb({"456", "789"}, "123"), QString("456"));
+}
+
+TEST(ProgrammingLog, RecordText)
+{
+    EXPECT_EQ(recordText({"160001", "Lumo PLB", "Halvern", "1D0E9B6202FFBFF", "160", "0012345", "Disable",
+                          "Enable"}),
+              QString("serial number 160001, Hex ID 1D0E9B6202FFBFF, PCB 0012345, Halvern Lumo PLB (Z160), "
+                      "AIS Disable, GNSS Enable"));
 }

@@ -335,6 +335,48 @@ private slots:
         }
     }
 
+    // A log that cannot be read or written (here a corrupt file) is told: the check asks whether
+    // to keep the ID (No stops), a record not stored is named with the reason after the writes;
+    // the file stays as it was.
+    void programWithBrokenLog()
+    {
+        const QString path = ULogSql::databasePath();
+        const QByteArray garbage = QByteArray("not a database ").repeated(300);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(garbage);
+        }
+        PromptRecorder prompts(QMessageBox::No);
+        show(fields(Beacon()));
+        emit host->mainWindow()->sigSetEnable(true);
+        QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
+        child<QPushButton>(page, "progButton")->click();
+        const QString check = QStringLiteral("The local log could not be read to check whether Hex ID "
+                                             "1D0C9082CEFFBFF was written on another PCB.");
+        QCOMPARE(prompts.texts(), QStringList(check));
+        QVERIFY2(prompts.requests().at(0).informativeText.startsWith("Reason: " + path + ": "),
+                 qPrintable(prompts.requests().at(0).informativeText));
+        QVERIFY(prompts.requests().at(0).informativeText.endsWith("\nDo you want to keep it?"));
+        QCOMPARE(spy.count(), 0);
+
+        prompts.clear();
+        prompts.setYesNo(QMessageBox::Yes);
+        child<QPushButton>(page, "progButton")->click();
+        QCOMPARE(prompts.texts(),
+                 QStringList({check, "The programming record was not stored in the local log."}));
+        const QString told = prompts.requests().at(1).informativeText;
+        QVERIFY2(told.startsWith("Record: serial number 123, Hex ID 1D0C9082CEFFBFF, PCB 123, Halvern "
+                                 "Corda AIS Auto (Z583)")
+                     && told.contains("\nReason: " + path + ": "),
+                 qPrintable(told));
+        QCOMPARE(writes(spy), QList<QStringList>({{"perm/LiveCode/code", beaconLiveCode},
+                                                  {"product/GNSS_Fitted", "1"}}));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == garbage);
+    }
+
     // Program never writes an empty or malformed LiveCode.
     void programRefusesBadLiveCode()
     {
