@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QSqlError>
 
 namespace {
 const QString kDriver = QStringLiteral("QSQLITE");
@@ -52,9 +53,16 @@ QString ULogSql::execQuery(const QString &statement, const QVariantList &values)
 {
     if (!m_db.isOpen()) {
         qDebug("QSQLError database close");
+        QString why = m_db.isValid() ? m_db.lastError().text().trimmed()
+                                     : QStringLiteral("the SQLite driver is not available");
+        if (why.isEmpty())
+            why = QStringLiteral("not open");
+        m_lastError = QStringLiteral("%1: %2").arg(databasePath(), why);
         return QString();
     }
     const records::SqlAnswer result = records::runStatement(m_db, statement, values);
+    m_lastError =
+        result.ok ? QString() : QStringLiteral("%1: %2").arg(databasePath(), result.error.trimmed());
     const QString shown = records::statementForDisplay(result.executed, values);
     if (result.ok && result.rows.isEmpty()) {
         qDebug().noquote() << m_db.databaseName() << shown;
@@ -70,7 +78,7 @@ QString ULogSql::execQuery(const QString &statement, const QVariantList &values)
     return answer;
 }
 
-void ULogSql::addProgramming(const QStringList &values)
+bool ULogSql::addProgramming(const QStringList &values)
 {
     execQuery(QStringLiteral("INSERT INTO Programming (\"Ident\", \"SerialNumber\", \"Model\", "
                              "\"Brand\", \"HexID\", \"ZNb\", \"PcbSn\", \"AIS\", \"GNSS\", "
@@ -79,6 +87,7 @@ void ULogSql::addProgramming(const QStringList &values)
                values.value(3), records::decimalOrZero(values.value(4)),
                records::decimalOrZero(values.value(5)), values.value(6), values.value(7),
                QDateTime::currentDateTime().toString(QLatin1String(kDateFormat))});
+    return m_lastError.isEmpty();
 }
 
 bool ULogSql::serialExistsForPcb(const QString &pcbSn)

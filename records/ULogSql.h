@@ -26,15 +26,21 @@ public:
 
     // serial number, model, brand, hex ID, Z number, PCB serial number, AIS, GNSS. The
     // numbers are read as decimal (0 when not a number); DATE is the local time of insertion.
-    void addProgramming(const QStringList &values);
+    // True when the row was stored; else lastError() says why.
+    bool addProgramming(const QStringList &values);
     bool serialExistsForPcb(const QString &pcbSn);
     bool serialExistsForHexId(const QString &hexId);
     QStringList pcbSerialsByHexId(const QString &hexId);
+
+    // Why the last statement failed (the log's path and the error); empty after one that ran.
+    // An answer given with a failure says nothing about the log's rows.
+    QString lastError() const { return m_lastError; }
 
 private:
     QString execQuery(const QString &statement, const QVariantList &values);
 
     QSqlDatabase m_db;
+    QString m_lastError;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "UProdInfo.h"
 
+#include "LabelText.h"
 #include "UProdSql.h"
 
 inline namespace labelprinter {
@@ -20,6 +21,11 @@ QString tacOfSerial(const QStringList &tacList, int serialNumber)
     if (serialNumber < 0)
         return QString();
     return tacList.value(serialNumber / kSerialsPerTac);
+}
+
+QString tacOfSerialField(const QStringList &tacList, const QString &serialField)
+{
+    return tacOfSerial(tacList, LabelText::serialNumberOf(serialField));
 }
 
 UProdInfo::UProdInfo(QWidget *parent)

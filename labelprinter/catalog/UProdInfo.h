@@ -43,6 +43,9 @@ private:
 
 // Entry serialNumber / 16384 of a TAC list; empty for a negative number or past the end.
 QString tacOfSerial(const QStringList &tacList, int serialNumber);
+// The TAC printed beside a label's "Z-serial" field: tacOfSerial of the number after the
+// field's last '-' (the first entry when that is no number).
+QString tacOfSerialField(const QStringList &tacList, const QString &serialField);
 
 } // namespace labelprinter
 

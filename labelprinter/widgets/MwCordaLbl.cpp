@@ -219,7 +219,7 @@ bool MwCordaLbl::printLabel()
     c.batch = ui->lineEditBatchNb->text();
     c.partNumber = productSql->getPartNumber(model);
     c.title = CordaLabel::title(unprogrammed, c.modelNumber, brand, model);
-    const QString tac = tacOfSerial(productSql->getTacList(model), LabelText::serialNumberOf(serial));
+    const QString tac = tacOfSerialField(productSql->getTacList(model), serial);
     c.registration = LabelText::registrationText(c.vessel, QStringLiteral("1"), unprogrammed, hexId15, aisLine,
                                                  ui->lineEditAISID->text(), countryField,
                                                  lbl::identificationText(hexId15), ui->checkBoxHRU->isChecked(), tac,

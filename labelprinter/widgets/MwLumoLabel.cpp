@@ -4,6 +4,7 @@
 #include "FittedText.h"
 #include "LabelData.h"
 #include "LumoLabelText.h"
+#include "UProdInfo.h"
 #include "UBarcode.h"
 #include "UProdSql.h"
 
@@ -203,7 +204,8 @@ void MwLumoLabel::drawRegistrationCard(QPainter *painter, double x, double y, do
     text(arial(5, false), y + 30 + 202 + 110, 95, Qt::AlignCenter,
          QStringLiteral("SN: %1\r\n%2\r\nTAC:%3/Z%4/Cat2")
              .arg(ui->lineEditSerialNb->text(), prodSql->getPartNumber(name),
-                  prodSql->getTacList(name).value(0), QString::number(prodSql->getZNumber(name))));
+                  tacOfSerialField(prodSql->getTacList(name), ui->lineEditSerialNb->text()),
+                  QString::number(prodSql->getZNumber(name))));
     text(arial(5, true), y + height - 70, 70, Qt::AlignHCenter | Qt::AlignTop,
          QStringLiteral("BATTERY: %1").arg(batteryText()));
 }

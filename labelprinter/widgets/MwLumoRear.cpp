@@ -3,6 +3,7 @@
 
 #include "LabelData.h"
 #include "LumoLabelText.h"
+#include "UProdInfo.h"
 #include "UProdSql.h"
 
 #include <QPainter>
@@ -53,7 +54,8 @@ void MwLumoRear::drawRearLabel(QPainter *painter, QRectF area)
          unprogrammed ? QStringLiteral("UIN\r\nUNPROGRAMMED") : lbl::hexIdFromMessage(message));
     text(311, 98, 5, false, false,
          QStringLiteral("TAC:%3/Z%4/Cat2\r\n%2\r\nSN: %1")
-             .arg(ui->lineEditSerialNb->text(), prodSql->getPartNumber(name), prodSql->getTacList(name).value(0),
+             .arg(ui->lineEditSerialNb->text(), prodSql->getPartNumber(name),
+                  tacOfSerialField(prodSql->getTacList(name), ui->lineEditSerialNb->text()),
                   QString::number(prodSql->getZNumber(name))));
     text(409, 43, 6, true, false, QStringLiteral("BATTERY: %1").arg(batteryText()));
 }

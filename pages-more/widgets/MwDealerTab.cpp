@@ -14,7 +14,9 @@
 #include "gnssText.h"
 #include "hexDecoderUrl.h"
 #include "liveCode.h"
+#include "logPrompts.h"
 #include "printClass.h"
+#include "programmingLog.h"
 #include "widgetGroups.h"
 #include "ui_MwDealerTab.h"
 
@@ -280,22 +282,28 @@ void MwDealerTab::slotProgBeacon()
     const QString hexId = liveCodeHexId(liveCode);
     ULogSql *log = new ULogSql;
     const QStringList pcbSerials = log->pcbSerialsByHexId(hexId);
+    const QString readFailure = log->lastError();
     delete log;
-    for (const QString &pcb : pcbSerials) {
-        if (pcb.isEmpty() || pcb == ui->pcbSnText->text())
-            continue;
-        if (UPrompt::question(nullptr, QString(),
-                              QStringLiteral("This Hex ID was already written on PCB %1").arg(pcb),
-                              QStringLiteral("Do you want to keep it?"))
-            == QMessageBox::No)
+    if (!readFailure.isEmpty()) {
+        if (!logPrompts::keepUncheckedHexId(hexId, readFailure))
             return;
-        break;
+    } else {
+        // The same board shown with other leading zeros is no other PCB.
+        const QString otherPcb = programmingLog::otherPcb(pcbSerials, ui->pcbSnText->text());
+        if (!otherPcb.isEmpty()
+            && UPrompt::question(nullptr, QString(),
+                                 QStringLiteral("This Hex ID was already written on PCB %1").arg(otherPcb),
+                                 QStringLiteral("Do you want to keep it?"))
+                   == QMessageBox::No)
+            return;
     }
+    const QStringList record{ui->csnSnText->text(), ui->versionBox->currentText(),
+                             ui->brandBox->currentText(), hexId,
+                             ui->modelText->text(), ui->pcbSnText->text(), ui->aisText->text(),
+                             ui->gnssText->text()};
     log = new ULogSql;
-    log->addProgramming({ui->csnSnText->text(), ui->versionBox->currentText(),
-                         ui->brandBox->currentText(), hexId,
-                         ui->modelText->text(), ui->pcbSnText->text(), ui->aisText->text(),
-                         ui->gnssText->text()});
+    const bool stored = log->addProgramming(record);
+    const QString storeFailure = log->lastError();
     delete log;
     emit sigWriteParam(QLatin1String(beaconPath::liveCode), liveCode);
     const QString model = ui->modelText->text();
@@ -303,6 +311,8 @@ void MwDealerTab::slotProgBeacon()
         emit sigWriteParam(QLatin1String(beaconPath::gnssFitted), QStringLiteral("1"));
     else if (model == QLatin1String("586"))
         emit sigWriteParam(QLatin1String(beaconPath::gnssFitted), QStringLiteral("0"));
+    if (!stored)
+        logPrompts::reportRecordNotStored(record, storeFailure);
 }
 
 void MwDealerTab::slotResetBatt()

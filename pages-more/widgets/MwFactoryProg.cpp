@@ -11,8 +11,10 @@
 #include "factoryMessage.h"
 #include "esnText.h"
 #include "liveCode.h"
+#include "logPrompts.h"
 #include "printClass.h"
 #include "programVersion.h"
+#include "programmingLog.h"
 #include "rlsCountries.h"
 #include "ui_MwFactoryTab.h"
 
@@ -25,17 +27,6 @@ namespace {
 
 constexpr int hexIdListSize = 3;
 const QString redMark = QStringLiteral("QLineEdit { background-color: red }");
-
-// Two PCB serial numbers name the same board when their decimal values agree (the local log
-// keeps them as integers), else when the texts do.
-bool samePcb(const QString &a, const QString &b)
-{
-    bool okA = false;
-    bool okB = false;
-    const qlonglong na = a.toLongLong(&okA, 10);
-    const qlonglong nb = b.toLongLong(&okB, 10);
-    return okA && okB ? na == nb : a == b;
-}
 
 void closeBox(const QString &text)
 {
@@ -146,23 +137,24 @@ void MwFactoryTab::slotHexIdButton()
 
     const QString hexId = ui->hexIdText->text();
     const QString pcb = ui->pcbSnText->text();
-    bool otherPcb = false;
+    QString otherPcb;
     ULogSql *log = new ULogSql;
-    if (log->serialExistsForHexId(hexId) && log->serialExistsForPcb(pcb)) {
-        for (const QString &serial : log->pcbSerialsByHexId(hexId)) {
-            if (!serial.isEmpty() && !samePcb(serial, pcb)) {
-                otherPcb = true;
-                break;
-            }
-        }
-    }
+    // Each query runs only after the one before it answered, so the last failure is the one.
+    if (log->serialExistsForHexId(hexId) && log->serialExistsForPcb(pcb))
+        otherPcb = programmingLog::otherPcb(log->pcbSerialsByHexId(hexId), pcb);
+    const QString readFailure = log->lastError();
     delete log;
     // Asked about a LiveCode this press produced.
     const bool produced = !beaconLiveCode.isEmpty() && beaconLiveCode != before;
-    if (otherPcb && produced && ui->warningBox->isChecked()
-        && UPrompt::question(nullptr, QString(),
-                             QStringLiteral("Hex ID exist on another PCB. Keep it?"), QString())
-               != QMessageBox::Yes) {
+    const bool ask = produced && ui->warningBox->isChecked();
+    bool keep = true;
+    if (ask && !readFailure.isEmpty())
+        keep = logPrompts::keepUncheckedHexId(hexId, readFailure);
+    else if (ask && !otherPcb.isEmpty())
+        keep = UPrompt::question(nullptr, QString(),
+                                 QStringLiteral("Hex ID exist on another PCB. Keep it?"), QString())
+            == QMessageBox::Yes;
+    if (!keep) {
         beaconLiveCode = before;
         ui->hexIdText->setText(hexIdFromMessage(before));
     }
@@ -254,8 +246,10 @@ void MwFactoryTab::slotProgBeacon()
     ui->hexIdText->setStyleSheet(QString());
     programmed = true;
 
+    const QStringList logRecord{csn, product, brand, hexId, zNumber, pcb, aisText, gnssText};
     ULogSql *log = new ULogSql;
-    log->addProgramming({csn, product, brand, hexId, zNumber, pcb, aisText, gnssText});
+    if (!log->addProgramming(logRecord))
+        logPrompts::reportRecordNotStored(logRecord, log->lastError());
     delete log;
 
     catalogue = new UProdSql;

@@ -55,6 +55,25 @@ void reportUnusableCsn(const QString &answer)
     UPrompt::ask(box);
 }
 
+// The lowest free number of the family's pool, taken for the board; a pool that answers none
+// while the server stays reachable has no number left, which the operator is told.
+QString allocatePoolCsn(UTicketSql *tickets, const QString &pcb, int poolZ, bool *reachable)
+{
+    const QString answer = tickets->allocateCsn(pcb, poolZ, reachable);
+    if (answer.isEmpty() && *reachable) {
+        qWarning() << "MwFactoryTab: no free CSN left in pool" << poolZ;
+        UPromptRequest box;
+        box.icon = QMessageBox::Critical;
+        box.text = QStringLiteral("Pool Z%1 has no free CSN left.").arg(poolZ);
+        box.informativeText = QStringLiteral("No serial number was taken for this beacon: Program "
+                                             "and Print stay disabled until the pool has free "
+                                             "numbers.");
+        box.buttons = QMessageBox::Close;
+        UPrompt::ask(box);
+    }
+    return answer;
+}
+
 }
 
 void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
@@ -193,7 +212,7 @@ void MwFactoryTab::checkCsn()
     } else if (beaconCsn.isEmpty() && pool != PoolAnswer::Invalid) {
         const QString answer = pool == PoolAnswer::Valid
             ? poolAnswer
-            : tickets->allocateCsn(pcb, poolZ, &serverReachable);
+            : allocatePoolCsn(tickets, pcb, poolZ, &serverReachable);
         settled = serverReachable && takeCsn(answer, acceptanceSuffix);
     } else {
         qWarning() << "Error CSN mismatch";
@@ -210,7 +229,7 @@ void MwFactoryTab::checkCsn()
             // No usable pool number for this PCB: a new one, keeping the ESN's suffix.
             const int dash = beaconEsn.indexOf(QLatin1Char('-'));
             const QString suffix = dash >= 0 ? beaconEsn.mid(dash) : acceptanceSuffix;
-            const QString answer = tickets->allocateCsn(pcb, poolZ, &serverReachable);
+            const QString answer = allocatePoolCsn(tickets, pcb, poolZ, &serverReachable);
             settled = serverReachable && takeCsn(answer, suffix);
         }
     }

@@ -274,7 +274,8 @@ private slots:
     }
 
     // Generate builds message + stamp + trailer; Program records it and writes the LiveCode,
-    // then GNSS_Fitted by model; the log question comes for another PCB and for leading zeros.
+    // then GNSS_Fitted by model; the log question comes for another PCB, not for the same board
+    // shown with leading zeros (the log keeps PCB serial numbers as integers).
     void generateAndProgram()
     {
         PromptRecorder prompts;
@@ -294,21 +295,28 @@ private slots:
                                                   {"product/GNSS_Fitted", "1"}}));
         QCOMPARE(ULogSql().pcbSerialsByHexId(ids.at(0)), QStringList("123"));
 
-        // The same ID on a PCB shown with leading zeros, then on another PCB: asked; No stops.
-        for (const char *pcb : {"00123", "456"}) {
-            Beacon again;
-            again.pcb = pcb;
-            again.liveCode = record;
-            show(fields(again));
+        // Program with the new record on the board of that PCB text.
+        auto programOn = [&](const char *pcb) {
+            Beacon b;
+            b.pcb = pcb;
+            b.liveCode = record;
+            show(fields(b));
             emit host->mainWindow()->sigSetEnable(true);
             spy.clear();
-            prompts.clear();
-            prompts.setYesNo(QMessageBox::No);
             child<QPushButton>(page, "progButton")->click();
-            QCOMPARE(prompts.texts(), QStringList("This Hex ID was already written on PCB 123"));
-            QCOMPARE(prompts.requests().at(0).informativeText, QString("Do you want to keep it?"));
-            QCOMPARE(spy.count(), 0);
-        }
+        };
+        // The same ID on the same board shown with leading zeros: nothing asked.
+        prompts.setYesNo(QMessageBox::No);
+        programOn("00123");
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(ULogSql().pcbSerialsByHexId(ids.at(0)), QStringList("123"));
+
+        // On another PCB: asked; No stops, Yes programs.
+        programOn("456");
+        QCOMPARE(prompts.texts(), QStringList("This Hex ID was already written on PCB 123"));
+        QCOMPARE(prompts.requests().at(0).informativeText, QString("Do you want to keep it?"));
+        QCOMPARE(spy.count(), 0);
         prompts.setYesNo(QMessageBox::Yes);
         child<QPushButton>(page, "progButton")->click();
         QCOMPARE(spy.count(), 2);
@@ -325,6 +333,48 @@ private slots:
             child<QPushButton>(page, "progButton")->click();
             QCOMPARE(writes(spy), m.second);
         }
+    }
+
+    // A log that cannot be read or written (here a corrupt file) is told: the check asks whether
+    // to keep the ID (No stops), a record not stored is named with the reason after the writes;
+    // the file stays as it was.
+    void programWithBrokenLog()
+    {
+        const QString path = ULogSql::databasePath();
+        const QByteArray garbage = QByteArray("not a database ").repeated(300);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(garbage);
+        }
+        PromptRecorder prompts(QMessageBox::No);
+        show(fields(Beacon()));
+        emit host->mainWindow()->sigSetEnable(true);
+        QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
+        child<QPushButton>(page, "progButton")->click();
+        const QString check = QStringLiteral("The local log could not be read to check whether Hex ID "
+                                             "1D0C9082CEFFBFF was written on another PCB.");
+        QCOMPARE(prompts.texts(), QStringList(check));
+        QVERIFY2(prompts.requests().at(0).informativeText.startsWith("Reason: " + path + ": "),
+                 qPrintable(prompts.requests().at(0).informativeText));
+        QVERIFY(prompts.requests().at(0).informativeText.endsWith("\nDo you want to keep it?"));
+        QCOMPARE(spy.count(), 0);
+
+        prompts.clear();
+        prompts.setYesNo(QMessageBox::Yes);
+        child<QPushButton>(page, "progButton")->click();
+        QCOMPARE(prompts.texts(),
+                 QStringList({check, "The programming record was not stored in the local log."}));
+        const QString told = prompts.requests().at(1).informativeText;
+        QVERIFY2(told.startsWith("Record: serial number 123, Hex ID 1D0C9082CEFFBFF, PCB 123, Halvern "
+                                 "Corda AIS Auto (Z583)")
+                     && told.contains("\nReason: " + path + ": "),
+                 qPrintable(told));
+        QCOMPARE(writes(spy), QList<QStringList>({{"perm/LiveCode/code", beaconLiveCode},
+                                                  {"product/GNSS_Fitted", "1"}}));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == garbage);
     }
 
     // Program never writes an empty or malformed LiveCode.

@@ -672,6 +672,57 @@ private slots:
         QCOMPARE(log.kinds().size(), 5);
         QVERIFY(!log.kinds().contains(PrintShoreMaintenance));
     }
+
+    // A log that cannot be read or written (here a corrupt file): Generate asks whether to keep
+    // the unchecked ID (No restores the LiveCode the page held); Program writes, then names the
+    // record not stored and the reason; the file stays as it was.
+    void brokenLocalLog()
+    {
+        const QString unread = QStringLiteral("The local log could not be read to check whether Hex ID "
+                                              "%1 was written on another PCB.");
+        const QString notStored = QStringLiteral("The programming record was not stored in the local log.");
+        const QString path = ULogSql::databasePath();
+        const QByteArray garbage = QByteArray("not a database ").repeated(300);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(garbage);
+        }
+        setLiveCodeDate(QDate(2026, 12, 14));
+        connectBeacon();
+        prompts->clear();
+        prompts->setAnswer([](const UPromptRequest &r) {
+            return r.text.startsWith(QLatin1String("The local log could not be read")) ? QMessageBox::No
+                                                                                       : QMessageBox::Ok;
+        });
+        button("hexIdButton")->click();
+        QCOMPARE(prompts->texts(), QStringList(unread.arg(sampleId)));
+        QVERIFY2(prompts->requests().at(0).informativeText.startsWith("Reason: " + path + ": "),
+                 qPrintable(prompts->requests().at(0).informativeText));
+        QCOMPARE(page->liveCodeRecord(), sampleLiveCode);
+        QCOMPARE(text("hexIdText"), sampleId);
+
+        prompts->setAnswer({});
+        prompts->clear();
+        button("hexIdButton")->click();
+        QCOMPARE(prompts->texts(), QStringList(unread.arg(sampleId)));
+        QVERIFY(page->liveCodeRecord() != sampleLiveCode);
+        setLiveCodeDate(QDate());
+
+        Requests requests(page);
+        prompts->clear();
+        button("progButton")->click();
+        QVERIFY(requests.list.contains("perm/LiveCode/code=" + page->liveCodeRecord()));
+        const QList<UPromptRequest> told = requestsWithText(notStored);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.at(0).informativeText.startsWith("Record: serial number 000359, Hex ID " + sampleId
+                                                       + ", PCB 0012345, Halvern Corda AIS Auto (Z128)")
+                     && told.at(0).informativeText.contains("\nReason: " + path + ": "),
+                 qPrintable(told.at(0).informativeText));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == garbage);
+    }
 };
 
 QTEST_MAIN(TestFactoryPage)

@@ -2,7 +2,8 @@
 // catalogue and data folders of the program's folder, the ticket server with the run's pools
 // and the simulator's sample beacon without ESN, printing to the private CUPS server. Connect
 // takes the first number of the family's pool, Generate with Default builds an ID carrying the
-// product's TAC for that number, Program writes it, and the printed box label carries the TAC.
+// product's TAC for that number, Program writes it, and the printed labels carry the TAC: the
+// box label of a Corda board, the rear and service labels of a Lumo board.
 #include "MainWindow.h"
 #include "PageHost.h"
 #include "PgTestServer.h"
@@ -51,6 +52,41 @@ class TestFactorySample : public QObject
     VessoraPg::TestServer pg;
     VessoraQtTest::PrivateCups cups;
 
+    // The sample beacon as a board before its first programming (no ESN); a model code given
+    // in the NVRAM's byte order replaces the layout's.
+    std::unique_ptr<beaconsim::Simulator> startBoard(const std::vector<uint8_t> &modelCode = {})
+    {
+        beaconsim::Options options;
+        options.values["product/esn"] = std::vector<uint8_t>(15, 0);
+        if (!modelCode.empty())
+            options.values["product/beacon_model_code"] = modelCode;
+        const QByteArray layout = sampleLayout();
+        return layout.isEmpty() ? nullptr : startBeacon(env, QStringLiteral("xml/nv_56.xml"), layout, options);
+    }
+
+    // The host's factory page once the ticket server answers and the beacon is connected; null
+    // when either fails.
+    static MwFactoryTab *connectedPage(PageHost &host)
+    {
+        auto *page = qobject_cast<MwFactoryTab *>(host.page());
+        if (!page || !QTest::qWaitFor([page] { return page->isServerReachable(); }, 30000))
+            return nullptr;
+        return connectWindow(host.mainWindow()) ? page : nullptr;
+    }
+
+    // Program pressed; true once the beacon committed the page's LiveCode.
+    static bool program(MwFactoryTab *page, MainWindow *window, beaconsim::Simulator &sim)
+    {
+        const QString record = page->liveCodeRecord();
+        page->findChild<QPushButton *>("progButton")->click();
+        return QTest::qWaitFor(
+            [&] {
+                return idle(window)
+                    && QString::fromLatin1(hex(sim.committedValue("perm/LiveCode/code"))) == record;
+            },
+            30000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -67,24 +103,17 @@ private slots:
         QVERIFY2(cups.start(), qPrintable(cups.error()));
         UPrefSql preferences;
         preferences.setPrinterRear(VessoraQtTest::PrivateCups::pdfQueue());
+        preferences.setPrinterLabel(VessoraQtTest::PrivateCups::pdfQueue());
     }
 
     void generateProgramAndPrint()
     {
-        const QByteArray layout = sampleLayout();
-        QVERIFY(!layout.isEmpty());
-        beaconsim::Options options;
-        options.values["product/esn"] = std::vector<uint8_t>(15, 0); // a board before its first programming
-        auto sim = startBeacon(env, QStringLiteral("xml/nv_56.xml"), layout, options);
+        auto sim = startBoard();
         QVERIFY(sim);
-
         PromptRecorder prompts; // every question answered Yes
         PageHost host(QStringLiteral("factory"));
-        auto *page = qobject_cast<MwFactoryTab *>(host.page());
+        MwFactoryTab *page = connectedPage(host);
         QVERIFY(page);
-        QTRY_VERIFY_WITH_TIMEOUT(page->isServerReachable(), 30000);
-        MainWindow *window = host.mainWindow();
-        QVERIFY(connectWindow(window));
         QCOMPARE(lineText(page, "zNbText"), QString("32768"));
         // The first number of the pool of the CRD-2 family (Z 129).
         QCOMPARE(lineText(page, "csnSnText"), QString("129001"));
@@ -109,11 +138,7 @@ private slots:
         QCOMPARE(idField(hexId, 41, 10), tac);
         QCOMPARE(idField(hexId, 51, 14), 129001 % factoryMessage::serialsPerTac);
 
-        const QString record = page->liveCodeRecord();
-        page->findChild<QPushButton *>("progButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(idle(window)
-                                     && QString::fromLatin1(hex(sim->committedValue("perm/LiveCode/code"))) == record,
-                                 30000);
+        QVERIFY(program(page, host.mainWindow(), *sim));
         QTRY_COMPARE(lineText(page, "hexIdText"), hexId);
 
         // The box label (the EPIRB's rear label) with its registration stickers.
@@ -123,6 +148,42 @@ private slots:
         const QString text = pdfText(jobs.at(0));
         QVERIFY2(text.contains(hexId), qPrintable(text));
         QCOMPARE(text.count(QStringLiteral("TAC: %1 S/N: 32768-129001").arg(tac)), 3);
+    }
+
+    // A Lumo board (model 160): the first number of the LUM-1 family's pool lies in the tenth
+    // block of 16384, so Generate with Default takes the tenth TAC; the rear label and the
+    // service labels print the TAC the printed ID carries.
+    void lumoLabelsCarryTheIdsTac()
+    {
+        auto sim = startBoard({0xA0, 0x00}); // model 160
+        QVERIFY(sim);
+        PromptRecorder prompts;
+        PageHost host(QStringLiteral("factory"));
+        MwFactoryTab *page = connectedPage(host);
+        QVERIFY(page);
+        QCOMPARE(lineText(page, "csnSnText"), QString("160001"));
+        const QString product = page->findChild<QComboBox *>("versionBox")->currentText();
+        QVERIFY2(product.startsWith(QLatin1String("Lumo PLB")), qPrintable(product));
+
+        page->findChild<QCheckBox *>("atpBox")->click();
+        page->findChild<QPushButton *>("hexIdButton")->click();
+        const QString hexId = lineText(page, "hexIdText");
+        QCOMPARE(hexId, QString("1D0E9B6202FFBFF"));
+        const int tac = idField(hexId, 41, 10); // standard location PLB with serial number
+        QCOMPARE(tac, 310);
+
+        QVERIFY(program(page, host.mainWindow(), *sim));
+
+        const int before = cups.jobs().size();
+        PagesMoreFixture::printChosen(page->findChild<QPushButton *>("printButton"), {0, 1});
+        const QStringList jobs = cups.waitForJobs(before + 2);
+        QCOMPARE(jobs.size(), before + 2);
+        const QString rear = pdfText(jobs.at(before)).simplified();
+        QVERIFY2(rear.contains(hexId) && rear.count(QStringLiteral("TAC:%1/Z160/Cat2").arg(tac)) == 1,
+                 qPrintable(rear));
+        const QString front = pdfText(jobs.at(before + 1)).simplified();
+        QCOMPARE(front.count(QStringLiteral("TAC:%1/Z160/Cat2").arg(tac)), 8);
+        QVERIFY2(!front.contains(QLatin1String("TAC:301/")), qPrintable(front));
     }
 };
 

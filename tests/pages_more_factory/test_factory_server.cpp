@@ -189,11 +189,16 @@ private slots:
         QCOMPARE(page->esnText(), QString("000360-0031"));
         QVERIFY(operationsEnabled());
 
-        // The pool is empty: the fields keep their values, Program and Print stay off.
+        // The pool is empty: the operator is told which pool has no number left; the fields keep
+        // their values, Program and Print stay off, the server stays reachable.
+        const QString emptyPool = QStringLiteral("Pool Z128 has no free CSN left.");
         connectBeacon("0012347", "");
+        QCOMPARE(countWithText(emptyPool), 1);
         QCOMPARE(text("csnSnText"), QString());
         QCOMPARE(page->esnText(), QString());
         QVERIFY(operationsDisabled());
+        QVERIFY(page->isServerReachable());
+        QVERIFY(showsPicture(picture(), "images/serverGreen.png"));
 
         // A pool answer above 999999 is named to the operator, counts as a mismatch and is
         // never taken.
@@ -216,6 +221,13 @@ private slots:
         sql("ticket_machine", "INSERT INTO halvern_z128 (id, beaconid) VALUES (361, '0012346')");
         connectBeacon("0012346", "000360-0031");
         QCOMPARE(countWithText("CSN ERROR"), 5);
+        QVERIFY(operationsDisabled());
+        // A beacon CSN the pool does not know, overwritten while the pool is empty: told too.
+        prompts->setYesNo(QMessageBox::Yes);
+        connectBeacon("0012351", "000777-0031");
+        QCOMPARE(countWithText("CSN ERROR"), 6);
+        QCOMPARE(countWithText(emptyPool), 2);
+        QCOMPARE(text("csnSnText"), QString("000777"));
         QVERIFY(operationsDisabled());
 
         // The server lost during the check: Program and Print off, the server tested again.

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -128,9 +129,10 @@ private slots:
         QCOMPARE(log.pcbSerialsByHexId("9A2A4E3B2F00001"), QStringList({""}));
 
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-        log.addProgramming({"not a number", "Corda AIS Auto", "Halvern", "9A2A4E3B2F00001", "128",
-                            "345", "AIS", "GNSS"});
-        log.addProgramming({"1201", kTricky, kTricky, "9A2A4E3B2F00001", "128", "346", "", ""});
+        QVERIFY(log.addProgramming({"not a number", "Corda AIS Auto", "Halvern", "9A2A4E3B2F00001", "128",
+                                    "345", "AIS", "GNSS"}));
+        QCOMPARE(log.lastError(), QString());
+        QVERIFY(log.addProgramming({"1201", kTricky, kTricky, "9A2A4E3B2F00001", "128", "346", "", ""}));
         const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
         QCOMPARE(log.execQuery("SELECT SerialNumber FROM Programming ORDER BY Ident"),
@@ -151,6 +153,67 @@ private slots:
                  qPrintable(date));
         const QDateTime stamp = QDateTime::fromString(date, "yyyy.MM.dd - hh:mm:ss");
         QVERIFY(stamp >= before.addMSecs(-before.time().msec()) && stamp <= after);
+    }
+
+    // A log that cannot take a record or answer a check says so, with its path and the reason;
+    // the file is left as it was.
+    void logFailuresReported_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::newRow("corrupt") << "corrupt";
+        QTest::newRow("half-truncated") << "truncated";
+        QTest::newRow("folder missing") << "no folder";
+        QTest::newRow("path is a folder") << "folder";
+    }
+
+    void logFailuresReported()
+    {
+        QFETCH(QString, setup);
+        const QString home = env.root() + QStringLiteral("/log-") + QString(QTest::currentDataTag()).replace(' ', '-');
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home));
+        const QString path = ULogSql::databasePath();
+        if (setup != QLatin1String("no folder"))
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        if (setup == QLatin1String("corrupt")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("SQLite format 2\0not a log at all").repeated(200));
+        } else if (setup == QLatin1String("truncated")) {
+            {
+                ULogSql log;
+                for (int i = 0; i < 400; ++i)
+                    QVERIFY(log.addProgramming({QString::number(i), "Corda AIS Auto", "Halvern",
+                                                "9A2A4E3B2F00001", "128", QString::number(1000 + i), "", ""}));
+            }
+            QFile f(path);
+            QVERIFY(f.size() > 4 * 4096);
+            QVERIFY(f.resize(f.size() / 2));
+        } else if (setup == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        }
+        const QFileInfo before(path);
+        QByteArray bytes;
+        if (before.isFile()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            bytes = f.readAll();
+        }
+        {
+            ULogSql log;
+            QVERIFY(!log.addProgramming({"1", "M", "B", "9A2A4E3B2F00001", "1", "1", "", ""}));
+            QVERIFY2(log.lastError().startsWith(path + ": ") && log.lastError().size() > path.size() + 3,
+                     qPrintable(log.lastError()));
+            // A check answers no rows but tells that it could not read the log.
+            log.pcbSerialsByHexId("9A2A4E3B2F00001");
+            QVERIFY2(log.lastError().startsWith(path + ": "), qPrintable(log.lastError()));
+        }
+        QCOMPARE(QFileInfo::exists(path), before.exists());
+        if (before.isFile()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.readAll() == bytes);
+        }
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(env.xdgConfigHome()));
     }
 
     // Without the per-user folder nothing opens: queries answer empty, setters change nothing.
