@@ -1,6 +1,7 @@
 #include "UBriefOpen.h"
 
 #include "USqlRun.h"
+#include "UThreadQuit.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -39,12 +40,16 @@ void runOpening(std::shared_ptr<Opening> state, ConnectionSettings s, QString na
         if (s.port >= 0)
             db.setPort(s.port);
         opened = db.open();
+        // A thread its caller gave up on may end after the program: it leaves Qt SQL alone then.
+        if (!enterLastCleanup())
+            parkForGood();
         if (opened)
             db.close();
         else
             error = withoutSecret(db.lastError().text(), s.password);
     }
     QSqlDatabase::removeDatabase(name);
+    leaveLastCleanup();
     std::lock_guard<std::mutex> lock(state->mutex);
     state->done = true;
     state->opened = opened;
@@ -74,6 +79,7 @@ bool openBriefly(const ConnectionSettings &settings, const QString &name, int li
     QString free = name;
     for (int n = 1; QSqlDatabase::contains(free); ++n)
         free = name + QLatin1Char('_') + QString::number(n);
+    atProgramEnd(nullptr);
     auto state = std::make_shared<Opening>();
     std::thread(runOpening, state, settings, free).detach();
 
