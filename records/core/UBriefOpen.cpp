@@ -25,13 +25,13 @@ struct Opening
     QString error;
 };
 
-// On the opening's own thread, which owns the connection from adding to removing it.
-void runOpening(std::shared_ptr<Opening> state, ConnectionSettings s, QString name)
+// On the opening's own thread, which owns the connection from making to closing it.
+void runOpening(std::shared_ptr<Opening> state, ConnectionSettings s)
 {
     bool opened = false;
     QString error;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(s.driver, name);
+        QSqlDatabase db = unregisteredConnection(s.driver);
         db.setDatabaseName(s.databaseName);
         db.setHostName(s.host);
         db.setUserName(s.user);
@@ -48,7 +48,6 @@ void runOpening(std::shared_ptr<Opening> state, ConnectionSettings s, QString na
         else
             error = withoutSecret(db.lastError().text(), s.password);
     }
-    QSqlDatabase::removeDatabase(name);
     leaveLastCleanup();
     std::lock_guard<std::mutex> lock(state->mutex);
     state->done = true;
@@ -75,13 +74,11 @@ int connectionTestLimitMs(int callersLimitMs)
 bool openBriefly(const ConnectionSettings &settings, const QString &name, int limitMs,
                  QString *error)
 {
+    Q_UNUSED(name) // kept out of Qt's registry (see the header)
     limitMs = connectionTestLimitMs(limitMs);
-    QString free = name;
-    for (int n = 1; QSqlDatabase::contains(free); ++n)
-        free = name + QLatin1Char('_') + QString::number(n);
     atProgramEnd(nullptr);
     auto state = std::make_shared<Opening>();
-    std::thread(runOpening, state, settings, free).detach();
+    std::thread(runOpening, state, settings).detach();
 
     std::unique_lock<std::mutex> lock(state->mutex);
     if (!state->finished.wait_for(lock, std::chrono::milliseconds(limitMs),

@@ -22,7 +22,9 @@ CancelFunction driverManagerCancel()
 
 void cancelOdbcStatement(const QVariant &statementHandle)
 {
-    if (!statementHandle.isValid() || std::strcmp(statementHandle.typeName(), "SQLHANDLE") != 0)
+    // Qt gives the handle as a pointer ("void*"; older versions: "SQLHANDLE").
+    const char *type = statementHandle.typeName();
+    if (!type || (std::strcmp(type, "void*") != 0 && std::strcmp(type, "SQLHANDLE") != 0))
         return;
     void *statement = *static_cast<void *const *>(statementHandle.constData());
     CancelFunction cancel = driverManagerCancel();

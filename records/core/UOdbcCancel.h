@@ -7,7 +7,7 @@
 
 namespace records {
 
-// Cancels the statement of a QODBC result handle ("SQLHANDLE"); anything else is ignored.
+// Cancels the statement of a QODBC result handle (a statement handle); anything else is ignored.
 // May wait for the server.
 void cancelOdbcStatement(const QVariant &statementHandle);
 

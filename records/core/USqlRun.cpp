@@ -79,6 +79,22 @@ bool holdsNul(const QString &statement, const QVariantList &values)
     return false;
 }
 
+namespace {
+class Unregistered : public QSqlDatabase
+{
+public:
+    explicit Unregistered(const QString &driver)
+        : QSqlDatabase(driver)
+    {
+    }
+};
+}
+
+QSqlDatabase unregisteredConnection(const QString &driver)
+{
+    return Unregistered(driver);
+}
+
 QSqlDatabase wrapperConnection(const QString &driver, const QString &name,
                                const QString &errorPrefix)
 {

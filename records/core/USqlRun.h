@@ -58,6 +58,11 @@ RowLookup rowLookup(const QString &table, const QStringList &columns, const QVar
 // refuse such a text).
 bool holdsNul(const QString &statement, const QVariantList &values);
 
+// A connection of the driver that is not in Qt's connection registry: it belongs to its
+// handles alone, so Qt's cleanup at the program's end (which deletes the driver of every
+// registered connection) leaves it to a thread that may still be using it.
+QSqlDatabase unregisteredConnection(const QString &driver);
+
 // A wrapper's handle on its named connection: the registered connection when there is one,
 // else a new one of the driver. When the driver is missing, writes "<prefix>Driver not
 // Available" and returns an invalid handle.

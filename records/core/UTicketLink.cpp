@@ -50,6 +50,13 @@ QHash<QString, TicketLink *> &registry()
     return *links;
 }
 
+std::mutex beforeCommitMutex;
+std::function<void()> &beforeCommit()
+{
+    static auto *hook = new std::function<void()>;
+    return *hook;
+}
+
 // An error text for the log: the driver's (its password masked), never an empty one.
 QString withText(const QString &text, const QString &password)
 {
@@ -57,6 +64,12 @@ QString withText(const QString &text, const QString &password)
     return trimmed.isEmpty() ? QStringLiteral("the driver gave no error text") : trimmed;
 }
 
+}
+
+void setBeforeCommitForTests(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock(beforeCommitMutex);
+    beforeCommit() = std::move(hook);
 }
 
 QString callEndText(CallEnd end, int limitMs)
@@ -175,11 +188,13 @@ LinkState TicketLink::state()
     return m_state;
 }
 
-// The link's thread: the connection is added, used, closed and removed here only.
+// The link's thread: the connection is made, used and closed here only. It stays out of Qt's
+// registry, whose cleanup at the program's end would delete its driver under a thread still
+// waiting for the server.
 void TicketLink::serve()
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(m_names.driver, m_names.connection);
+        QSqlDatabase db = unregisteredConnection(m_names.driver);
         for (;;) {
             std::shared_ptr<Call> call;
             {
@@ -223,8 +238,6 @@ void TicketLink::serve()
             parkForGood();
         db.close();
     }
-    // No handle on the connection is left in this thread.
-    QSqlDatabase::removeDatabase(m_names.connection);
     leaveLastCleanup();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_ended = true;
@@ -347,6 +360,11 @@ SqlAnswer LinkSession::runCancellable(const QString &text, const QVariantList &v
 
 LinkSession::Commit LinkSession::commit(QString *error)
 {
+    {
+        std::lock_guard<std::mutex> lock(beforeCommitMutex);
+        if (beforeCommit())
+            beforeCommit()();
+    }
     const bool committed = m_db.commit();
     parkIfProgramEnded();
     if (!committed)

@@ -1,7 +1,8 @@
-// A ticket connection and the one thread that owns it. The thread adds and opens the named
-// connection, runs the calls of the connection's wrappers one at a time and closes and removes
-// the connection when the program ends; no other thread touches it (Qt supports a connection
-// only in the thread that made it).
+// A ticket connection and the one thread that owns it. The thread makes and opens the
+// connection, runs the calls of the connection's wrappers one at a time and closes it when the
+// program ends; no other thread touches it (Qt supports a connection only in the thread that
+// made it). The connection stays out of Qt's registry, so that Qt's cleanup at the program's
+// end never deletes its driver under a thread still waiting for the server.
 //
 // A caller hands its call over and waits for it at most a limit. A call that runs out keeps
 // the thread until it ends: the connection counts as busy meanwhile and later calls fail at
@@ -157,6 +158,9 @@ private:
 // without a link (no driver) it answers at once with a closed connection. False when it ran
 // out or the link was busy.
 bool callBoundedOn(TicketLink *link, LinkCall job, LinkReply *reply, int limitMs = -1);
+
+// For tests: called on a link's thread right before each commit of a write (null: none).
+void setBeforeCommitForTests(std::function<void()> hook);
 
 // A call's view of the connection, on the link's thread only.
 class LinkSession

@@ -436,14 +436,13 @@ private slots:
     }
 
     // Each connection lives on a thread of its own: in the whole run no thread asked for a
-    // connection it did not make, and the test's thread cannot reach either.
+    // connection it did not make, and the test's thread cannot reach either (they stay out
+    // of Qt's registry).
     void connectionsStayOnTheirThreads()
     {
         QCOMPARE(log->containing("does not belong to the calling thread"), QStringList());
         for (const QString &name : {pgConnection, odbcConnection}) {
-            QVERIFY(QSqlDatabase::contains(name));
-            QTest::ignoreMessage(QtWarningMsg, "QSqlDatabasePrivate::database: requested "
-                                               "database does not belong to the calling thread.");
+            QVERIFY(records::TicketLink::existing(name));
             QVERIFY(!QSqlDatabase::database(name, false).isValid());
         }
     }
