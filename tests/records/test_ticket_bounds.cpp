@@ -33,9 +33,11 @@ constexpr int statementLimitMs = 1500;
 constexpr int safetyMs = 45000;
 const QString lockerName = QStringLiteral("vessora_lock");
 
-enum class HoldKind { Frozen, Locked };
+enum class HoldKind { Frozen, Locked, LostLocked };
 
-// The server held: its processes suspended, or a table locked by another session.
+// The server held: its processes suspended, or a table locked by another session, or (lost
+// while locked) the call's backend terminated while it waits for that lock and the server
+// taking no new connection meanwhile, so that the call's reopening waits.
 class Hold
 {
 public:
@@ -55,6 +57,8 @@ public:
         }
         m_held = true;
         m_safety = std::thread([this] { safetyRelease(); });
+        if (m_kind == HoldKind::LostLocked)
+            m_breaker = std::thread([this] { breakWaiter(); });
         return true;
     }
 
@@ -73,6 +77,10 @@ public:
             m_pg.thaw();
             return;
         }
+        if (m_breaker.joinable())
+            m_breaker.join();
+        if (m_kind == HoldKind::LostLocked)
+            m_pg.thawMain();
         {
             QSqlDatabase db = QSqlDatabase::database(lockerName, false);
             db.rollback();
@@ -97,6 +105,42 @@ private:
         if (!db.open() || !db.transaction())
             return false;
         return QSqlQuery(db).exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(m_table));
+    }
+
+    // On its own thread: once a session of the wrappers' account waits for the lock, stops the
+    // postmaster and terminates that session through a connection opened before.
+    void breakWaiter()
+    {
+        const QString name = QStringLiteral("vessora_breaker");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            db.setHostName(QStringLiteral("127.0.0.1"));
+            db.setPort(m_pg.port());
+            db.setUserName(m_pg.user());
+            db.setPassword(m_pg.password());
+            db.setDatabaseName(m_database);
+            QString pid;
+            QElapsedTimer waited;
+            waited.start();
+            while (db.open() && pid.isEmpty() && waited.elapsed() < 10000) {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE wait_event_type = "
+                                      "'Lock' AND usename = current_user AND pid <> "
+                                      "pg_backend_pid()"));
+                if (q.next())
+                    pid = q.value(0).toString();
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!pid.isEmpty()) {
+                QProcess::execute(QStringLiteral("bash"),
+                                  {QStringLiteral(VESSORA_PG_TEST_SERVER_SCRIPT),
+                                   QStringLiteral("freeze-main"), m_pg.dir()});
+                QSqlQuery(db).exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
     }
 
     // On its own thread: ends the hold after the safety time unless the test ended it.
@@ -126,6 +170,7 @@ private:
     const QString m_table;
     bool m_held = false;
     std::thread m_safety;
+    std::thread m_breaker;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_ended = false;
@@ -286,17 +331,26 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("call");
         QTest::addColumn<bool>("opening");
+        // Whether the caller hears "not confirmed" (-1: either, the timing decides).
+        QTest::addColumn<int>("notConfirmed");
         for (const QString &name : calls().keys()) {
+            const bool writes = !calls().value(name).writtenQuery.isEmpty();
             QTest::newRow(qPrintable("server hung, " + name))
-                << int(HoldKind::Frozen) << name << false;
+                << int(HoldKind::Frozen) << name << false << (writes ? -1 : 0);
             if (!isTest(name))
                 QTest::newRow(qPrintable("table locked, " + name))
-                    << int(HoldKind::Locked) << name << false;
+                    << int(HoldKind::Locked) << name << false << (writes ? -1 : 0);
         }
         for (const char *name : {"findCsn", "addProgRecord", "pg testConnection", "insertTicket",
                                  "ticketsByHardware", "odbc testConnection"})
             QTest::newRow(qPrintable(QStringLiteral("server hung, connection closed, ") + name))
-                << int(HoldKind::Frozen) << QString(name) << true;
+                << int(HoldKind::Frozen) << QString(name) << true
+                << (QString(name) == "insertTicket" || QString(name) == "addProgRecord" ? -1 : 0);
+        // The statement known rolled back before the wait ran out (its link lost, the
+        // reopening waiting): the caller hears that nothing was written.
+        for (const char *name : {"allocateCsn", "addProgRecord", "insertTicket"})
+            QTest::newRow(qPrintable(QStringLiteral("link lost while locked, ") + name))
+                << int(HoldKind::LostLocked) << QString(name) << false << 0;
     }
 
     void bounded()
@@ -304,6 +358,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, call);
         QFETCH(bool, opening);
+        QFETCH(int, notConfirmed);
         const Call c = calls().value(call);
         VessoraQtTest::ModalAnswerer answerer; // the ODBC wrapper's "Warning" boxes
 
@@ -347,11 +402,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(c.connection), 60000);
         if (!c.writtenQuery.isEmpty())
             QCOMPARE(pg.psql(c.database, c.writtenQuery), written);
-        // A call that heard "not confirmed" is told in the log how it ended.
+        // A call that heard "not confirmed" is told in the log how it ended, and only such a
+        // call; a read has nothing to confirm.
         const QStringList since = log->lines().mid(logged);
-        if (!since.filter("ERROR: not confirmed").isEmpty())
-            QCOMPARE(since.filter("not confirmed statement rolled back: ").size(), 1);
+        const int told = since.filter("ERROR: not confirmed").size();
+        QCOMPARE(since.filter("not confirmed statement rolled back: ").size(), told);
         QCOMPARE(since.filter("not confirmed statement written").size(), 0);
+        if (notConfirmed >= 0)
+            QCOMPARE(told, notConfirmed);
         ok = true;
         c.run(&ok);
         QVERIFY(ok);

@@ -382,6 +382,39 @@ private slots:
         QVERIFY(w.run("OC-after"));
     }
 
+    // A statement whose transaction cannot begin is not sent at all (not even inside a
+    // transaction the connection already has open), and its error is the driver's. Shown on a
+    // link of a real SQLite file, whose BEGIN fails inside an open transaction.
+    void failedBeginSendsNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("begin.db");
+        records::TicketLink &link = records::TicketLink::named(
+            {"QSQLITE", "Ticket_Begin_Test", "QSQLITE ERROR: ", "QSQLITE: "});
+        records::LinkReply reply;
+        QCOMPARE(link.call(
+                     [path](records::LinkSession &session, records::LinkReply &r) {
+                         session.db().setDatabaseName(path);
+                         if (!session.open())
+                             return;
+                         records::runStatement(session.db(), "CREATE TABLE t (v text)");
+                         session.db().transaction();
+                         r.answer = session.statement("INSERT INTO t VALUES (?)", {"sent"},
+                                                      records::RowText::FirstColumn,
+                                                      records::StatementEffect::Writes);
+                         session.db().rollback();
+                         r.ok = records::runStatement(session.db(), "SELECT count(*) FROM t")
+                                    .joined()
+                             == "0";
+                     },
+                     10000, &reply),
+                 records::CallEnd::Answered);
+        QVERIFY(!reply.answer.ok);
+        QVERIFY2(reply.answer.error.contains("transaction"), qPrintable(reply.answer.error));
+        QVERIFY2(reply.ok, "the statement was run although its transaction did not begin");
+    }
+
     // A quit with both connections hung ends in about two seconds without a crash, whenever
     // the server answers again: the threads left behind find their drivers alive (Qt deletes
     // those of registered connections when the application object goes) and touch nothing
