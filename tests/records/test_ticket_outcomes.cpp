@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -235,6 +236,54 @@ private slots:
         QVERIFY(since.filter("not confirmed statement written").isEmpty());
         QVERIFY(w.run("LB-after-" + call));
         QCOMPARE(stored(w, "LB-after-" + call), 1);
+    }
+
+    // The backend is terminated whenever it is idle in transaction, at any moment the driver
+    // leaves it so (between its own steps too): no call answers ok with nothing stored.
+    void killedWheneverIdleInTransaction_data() { writes_data(); }
+    void killedWheneverIdleInTransaction()
+    {
+        QFETCH(QString, call);
+        const Write w = writes().value(call);
+        VessoraQtTest::ModalAnswerer answerer;
+        QVERIFY(answers(w));
+        std::atomic<bool> stop{false};
+        const int port = pg.port();
+        const QString user = pg.user(), password = pg.password();
+        std::thread killer([&stop, port, user, password, w] {
+            const QString name = QStringLiteral("vessora_killer");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+                db.setHostName(QStringLiteral("127.0.0.1"));
+                db.setPort(port);
+                db.setUserName(user);
+                db.setPassword(password);
+                db.setDatabaseName(w.database);
+                QSqlQuery q(db);
+                while (!stop && db.open())
+                    q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                          "pg_stat_activity WHERE usename = current_user AND "
+                                          "state = 'idle in transaction' AND pid <> "
+                                          "pg_backend_pid()"));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        int answeredOk = 0;
+        QStringList okNotStored;
+        for (int n = 0; n < 40; ++n) {
+            const QString tag = QStringLiteral("KI-%1-%2").arg(call).arg(n);
+            if (!w.run(tag))
+                continue;
+            ++answeredOk;
+            if (stored(w, tag) == 0)
+                okNotStored << tag;
+        }
+        stop = true;
+        killer.join();
+        qInfo() << call << "answered ok" << answeredOk << "of 40";
+        QVERIFY2(okNotStored.isEmpty(), qPrintable(okNotStored.join(' ')));
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
     }
 
     // A commit held on the server (a synchronous standby that never comes), then its backend
