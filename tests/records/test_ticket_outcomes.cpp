@@ -465,13 +465,12 @@ private slots:
     }
 
     // A quit with both connections hung ends in about two seconds without a crash, whenever
-    // the server answers again: the threads left behind find their drivers alive (Qt deletes
-    // those of registered connections when the application object goes) and touch nothing
-    // of Qt SQL once the program has ended.
+    // the server answers again: the threads left behind touch nothing of Qt SQL once the
+    // program has ended, not even when they go on after Qt SQL's exit handlers.
     void quitWithCallsHung_data()
     {
         QTest::addColumn<bool>("watch");
-        QTest::newRow("server thawed after the end, program still running") << true;
+        QTest::newRow("server thawed after Qt SQL's exit handlers") << true;
         for (int run = 1; run <= 3; ++run)
             QTest::newRow(qPrintable(QStringLiteral("quit, server thawed later, run %1").arg(run)))
                 << false;
