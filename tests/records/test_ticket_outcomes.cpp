@@ -523,8 +523,10 @@ private slots:
         QVERIFY(quitter.state() == QProcess::NotRunning || quitter.waitForFinished(30000));
         QCOMPARE(quitter.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quitter.exitCode(), 0);
-        if (!watch)
+        if (!watch) {
+            qInfo() << "ended" << endedAfter << "ms after quitting";
             QVERIFY2(endedAfter >= 0 && endedAfter < 6000, qPrintable(QString::number(endedAfter)));
+        }
     }
 };
 
