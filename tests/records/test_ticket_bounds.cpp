@@ -5,12 +5,14 @@
 // connection serves again once the server answers. A commit that outlasts the wait is
 // reported "not confirmed", and the log tells later that it was written. No connection is
 // used by a thread other than its own.
+#include "PgSessions.h"
 #include "PgTestServer.h"
 #include "UBoundedStatement.h"
 #include "UTicketBri.h"
 #include "UTicketLink.h"
 #include "UTicketSql.h"
 #include "qt_test_env.h"
+#include "ticket_samples.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -81,31 +83,14 @@ public:
             m_breaker.join();
         if (m_kind == HoldKind::LostLocked)
             m_pg.thawMain();
-        {
-            QSqlDatabase db = QSqlDatabase::database(lockerName, false);
-            db.rollback();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(lockerName);
+        VessoraPg::endSession(lockerName);
     }
 
     // Whether the safety release ended the hold (a call waited until then).
     bool endedBySafety() const { return m_fired; }
 
 private:
-    bool lockTable()
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), lockerName);
-        db.setHostName(QStringLiteral("127.0.0.1"));
-        db.setPort(m_pg.port());
-        db.setUserName(m_pg.user());
-        db.setPassword(m_pg.password());
-        db.setDatabaseName(m_database);
-        db.setConnectOptions(QStringLiteral("application_name=") + lockerName);
-        if (!db.open() || !db.transaction())
-            return false;
-        return QSqlQuery(db).exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(m_table));
-    }
+    bool lockTable() { return VessoraPg::lockTable(m_pg, lockerName, m_database, m_table); }
 
     // On its own thread: once a session of the wrappers' account waits for the lock, stops the
     // postmaster and terminates that session through a connection opened before.
@@ -113,12 +98,7 @@ private:
     {
         const QString name = QStringLiteral("vessora_breaker");
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-            db.setHostName(QStringLiteral("127.0.0.1"));
-            db.setPort(m_pg.port());
-            db.setUserName(m_pg.user());
-            db.setPassword(m_pg.password());
-            db.setDatabaseName(m_database);
+            QSqlDatabase db = VessoraPg::accountConnection(m_pg, name, m_database);
             QString pid;
             QElapsedTimer waited;
             waited.start();
@@ -177,17 +157,8 @@ private:
     std::atomic<bool> m_fired{false};
 };
 
-QStringList progRecord(const QString &beaconId)
-{
-    return {beaconId, "9A2A4E3B2F00001", "Halvern Corda AIS Auto", "REF-1", "12/2036", "71",
-            "B-77", "10", "2510-0128-A", "2026", "Standard Location", "232", "2.05"};
-}
-
-QStringList ticket(const QString &hardware)
-{
-    return {"42", "1030-8001", "103", "2.05", hardware, "251213", "9A2A4E3B2F00001", "K7M",
-            "Small", "400-800", "406040", "121500"};
-}
+using TicketSamples::progRecord;
+using TicketSamples::ticket;
 
 // One call of a wrapper: its connection, the database and table it works on, what it does
 // with the flag, and the count of rows it would write (0 when it writes none).

@@ -5,12 +5,14 @@
 // opening and the first call of a new wrapper share one bound; an ODBC statement that ran
 // out is cancelled; and a program that quits while calls hang ends without touching Qt SQL
 // from the threads it left behind.
+#include "PgSessions.h"
 #include "PgTestServer.h"
 #include "UBoundedStatement.h"
 #include "UTicketBri.h"
 #include "UTicketLink.h"
 #include "UTicketSql.h"
 #include "qt_test_env.h"
+#include "ticket_samples.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -48,17 +50,8 @@ bool serverScript(const QString &command, const QString &dir)
         == 0;
 }
 
-QStringList progRecord(const QString &beaconId)
-{
-    return {beaconId, "9A2A4E3B2F00001", "Halvern Corda AIS Auto", "REF-1", "12/2036", "71",
-            "B-77", "10", "2510-0128-A", "2026", "Standard Location", "232", "2.05"};
-}
-
-QStringList ticket(const QString &hardware)
-{
-    return {"42", "1030-8001", "103", "2.05", hardware, "251213", "9A2A4E3B2F00001", "K7M",
-            "Small", "400-800", "406040", "121500"};
-}
+using TicketSamples::progRecord;
+using TicketSamples::ticket;
 
 // A write of a wrapper, tagged so that its row can be counted.
 struct Write
@@ -129,29 +122,12 @@ class TestTicketOutcomes : public QObject
         return pg.psql(w.database, w.countSql.arg(tag)).toInt();
     }
 
-    // A session of the wrapper's account that holds the table locked until unlock().
+    // A session of the wrappers' account that holds the table locked until unlock().
     bool lockTable(const Write &w)
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), lockerName);
-        db.setHostName(QStringLiteral("127.0.0.1"));
-        db.setPort(pg.port());
-        db.setUserName(pg.user());
-        db.setPassword(pg.password());
-        db.setDatabaseName(w.database);
-        if (!db.open() || !db.transaction())
-            return false;
-        return QSqlQuery(db).exec(
-            QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(w.table));
+        return VessoraPg::lockTable(pg, lockerName, w.database, w.table);
     }
-    void unlock()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(lockerName, false);
-            db.rollback();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(lockerName);
-    }
+    void unlock() { VessoraPg::endSession(lockerName); }
 
     void setCommitsHeld(bool held)
     {
@@ -175,16 +151,8 @@ private slots:
     {
         log.reset(new VessoraQtTest::LogCapture);
         QVERIFY(env.setUp());
-        QVERIFY2(pg.start(), qPrintable(pg.lastError()));
+        QVERIFY2(pg.start({7}), qPrintable(pg.lastError()));
         QVERIFY(pg.writeSiteSettings(env.machineDir()));
-        bool ok = false;
-        pg.psql("ticket_machine",
-                "CREATE TABLE public.halvern_z7 (id integer PRIMARY KEY, beaconid text, "
-                "date_taken timestamp DEFAULT now(), changed_by text, ref text);"
-                "INSERT INTO halvern_z7 (id) SELECT generate_series(1, 200);"
-                "ALTER TABLE halvern_z7 OWNER TO " + pg.user(),
-                &ok);
-        QVERIFY2(ok, qPrintable(pg.lastError()));
         records::setStatementLimitMs(statementLimitMs);
     }
 
@@ -248,17 +216,11 @@ private slots:
         VessoraQtTest::ModalAnswerer answerer;
         QVERIFY(answers(w));
         std::atomic<bool> stop{false};
-        const int port = pg.port();
-        const QString user = pg.user(), password = pg.password();
-        std::thread killer([&stop, port, user, password, w] {
+        const VessoraPg::TestServer *server = &pg;
+        std::thread killer([&stop, server, w] {
             const QString name = QStringLiteral("vessora_killer");
             {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-                db.setHostName(QStringLiteral("127.0.0.1"));
-                db.setPort(port);
-                db.setUserName(user);
-                db.setPassword(password);
-                db.setDatabaseName(w.database);
+                QSqlDatabase db = VessoraPg::accountConnection(*server, name, w.database);
                 QSqlQuery q(db);
                 while (!stop && db.open())
                     q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
