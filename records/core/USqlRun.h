@@ -59,8 +59,8 @@ RowLookup rowLookup(const QString &table, const QStringList &columns, const QVar
 bool holdsNul(const QString &statement, const QVariantList &values);
 
 // A connection of the driver that is not in Qt's connection registry: it belongs to its
-// handles alone, so Qt's cleanup at the program's end (which deletes the driver of every
-// registered connection) leaves it to a thread that may still be using it.
+// handles alone and is never added to or removed from the registry, which the program's exit
+// handlers tear down while a thread left to finish alone may still be running.
 QSqlDatabase unregisteredConnection(const QString &driver);
 
 // A wrapper's handle on its named connection: the registered connection when there is one,

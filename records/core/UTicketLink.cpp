@@ -189,8 +189,8 @@ LinkState TicketLink::state()
 }
 
 // The link's thread: the connection is made, used and closed here only. It stays out of Qt's
-// registry, whose cleanup at the program's end would delete its driver under a thread still
-// waiting for the server.
+// registry, which the program's exit handlers tear down while a thread still waiting for the
+// server may be left running.
 void TicketLink::serve()
 {
     {

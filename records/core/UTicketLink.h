@@ -1,8 +1,9 @@
 // A ticket connection and the one thread that owns it. The thread makes and opens the
 // connection, runs the calls of the connection's wrappers one at a time and closes it when the
 // program ends; no other thread touches it (Qt supports a connection only in the thread that
-// made it). The connection stays out of Qt's registry, so that Qt's cleanup at the program's
-// end never deletes its driver under a thread still waiting for the server.
+// made it). The connection stays out of Qt's registry: a thread still waiting for the server
+// when the program ends is left to finish alone, and must not reach the registry that the
+// exit handlers tear down (nor anything else of Qt SQL once the end is marked).
 //
 // A caller hands its call over and waits for it at most a limit. A call that runs out keeps
 // the thread until it ends: the connection counts as busy meanwhile and later calls fail at

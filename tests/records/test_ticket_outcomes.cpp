@@ -3,8 +3,8 @@
 // lost answers "not confirmed" and the log tells what was found once the link is back (or
 // that the outcome is unknown); a text holding NUL is refused before anything is sent; the
 // opening and the first call of a new wrapper share one bound; an ODBC statement that ran
-// out is cancelled; and a program that quits while calls hang ends without touching Qt SQL
-// from the threads it left behind.
+// out is cancelled; a statement whose transaction cannot begin is not run; and a program that
+// quits while calls hang ends without touching Qt SQL from the threads it left behind.
 #include "PgSessions.h"
 #include "PgTestServer.h"
 #include "UBoundedStatement.h"
