@@ -2,6 +2,7 @@
 
 #include "UBoundedStatement.h"
 #include "UBriefOpen.h"
+#include "UOdbcCancel.h"
 #include "UQueryBox.h"
 #include "USiteSettings.h"
 #include "USqlRun.h"
@@ -43,7 +44,8 @@ struct SourceSettings
 
 records::LinkNames linkNames()
 {
-    return {kDriver, kConnection, kErrorPrefix, QStringLiteral("QODBC3: ")};
+    return {kDriver, kConnection, kErrorPrefix, QStringLiteral("QODBC3: "),
+            records::CommitAnswer::NeedsProbe, &records::cancelOdbcStatement};
 }
 
 }
@@ -56,6 +58,7 @@ UTicketBri::UTicketBri(QWidget *parent)
         return;
     }
     m_link = &records::TicketLink::named(linkNames());
+    m_bound.start();
     // Set every time; on an open connection it counts from the next opening. A connection
     // still serving a call that ran out is left alone.
     const SourceSettings source = SourceSettings::read();
@@ -98,27 +101,32 @@ bool UTicketBri::testConnection()
 
 bool UTicketBri::call(Call job, records::LinkReply *reply)
 {
-    return records::callBoundedOn(m_link, std::move(job), reply);
+    return records::callBoundedOn(m_link, std::move(job), reply, m_bound.nextLimitMs());
 }
 
 QString UTicketBri::execQuery(const QString &statement, bool *ok)
 {
-    return execQuery(statement, QVariantList(), ok);
+    return execQuery(statement, QVariantList(), records::StatementEffect::Writes,
+                     records::RowLookup(), ok);
 }
 
-QString UTicketBri::execQuery(const QString &statement, const QVariantList &values, bool *ok)
+QString UTicketBri::execQuery(const QString &statement, const QVariantList &values,
+                              records::StatementEffect effect, const records::RowLookup &lookup,
+                              bool *ok)
 {
     bool local = true;
     ok = records::flagOr(ok, &local);
     QString answer;
     records::LinkReply reply;
     const bool answered = call(
-        [statement, values](records::LinkSession &session, records::LinkReply &r) {
+        [statement, values, effect, lookup](records::LinkSession &session,
+                                            records::LinkReply &r) {
             if (!session.db().isOpen()) {
                 r.closed = true;
                 return;
             }
-            r.answer = session.statement(statement, values, records::RowText::AllColumns);
+            r.answer = session.statement(statement, values, records::RowText::AllColumns, effect,
+                                         lookup);
         },
         &reply);
     if (!answered) {
@@ -154,7 +162,8 @@ QStringList UTicketBri::tickets(const QString &prefix, const QString &where,
     }
     const QString statement =
         QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY dateAdded ASC").arg(table, where);
-    return execQuery(statement, values, ok).split(QLatin1Char('\n'), Qt::KeepEmptyParts);
+    return execQuery(statement, values, records::StatementEffect::Reads, records::RowLookup(), ok)
+        .split(QLatin1Char('\n'), Qt::KeepEmptyParts);
 }
 
 QStringList UTicketBri::ticketsByHexId(const QString &prefix, const QString &hexId, bool *ok)
@@ -200,9 +209,10 @@ void UTicketBri::insertTicket(const QStringList &values, const QString &prefix, 
     v << records::workstationHost();
     for (int i = 5; i < 12; ++i)
         v << values.value(i);
-    execQuery(QStringLiteral("INSERT INTO %1 (serial, partNumber, tac, software, hardware, "
-                             "changed_by, dateProg, HexID, bType, battSize, squelch, csFreq, "
-                             "homFreq) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                  .arg(table),
-              v, ok);
+    const QStringList columns = {"serial", "partNumber", "tac", "software", "hardware",
+                                 "changed_by", "dateProg", "HexID", "bType", "battSize",
+                                 "squelch", "csFreq", "homFreq"};
+    execQuery(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                  .arg(table, columns.join(QStringLiteral(", "))),
+              v, records::StatementEffect::Writes, records::rowLookup(table, columns, v), ok);
 }

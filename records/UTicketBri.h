@@ -8,10 +8,15 @@
 // rows, fails or finds the connection closed. As on the PostgreSQL ticket server the
 // connection lives on a thread of its own and every call, opening included, is bounded;
 // a statement that ran out before its commit was confirmed logs "QODBC3 ERROR: not
-// confirmed", and later whether it was written or rolled back. The driver's open flag is not
-// trusted: a call that fails on a dead link, or a test that finds it dead, reopens it once.
+// confirmed", and later whether it was written or rolled back; so does one whose commit's
+// success the driver answers over a lost link. A statement that ran out is cancelled on the
+// server. The driver's open flag is not trusted: a call that fails on a dead link, or a test
+// that finds it dead, reopens it once. The opening and the first call share one bound.
 #ifndef VESSORA_UTICKETBRI_H
 #define VESSORA_UTICKETBRI_H
+
+#include "UBoundedStatement.h"
+#include "USqlRun.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
@@ -24,6 +29,7 @@ namespace records {
 class LinkSession;
 class TicketLink;
 struct LinkReply;
+enum class StatementEffect;
 }
 
 class UTicketBri : public QWidget
@@ -55,14 +61,18 @@ public:
 
 private:
     using Call = std::function<void(records::LinkSession &, records::LinkReply &)>;
-    // Runs the call on the connection's thread within the bound; false when it ran out or
-    // found the connection busy (logged).
+    // Runs the call on the connection's thread within the bound (the first one shares it with
+    // the opening); false when it ran out or found the connection busy (logged).
     bool call(Call job, records::LinkReply *reply);
-    QString execQuery(const QString &statement, const QVariantList &values, bool *ok);
+    // lookup finds a write's row when its commit's answer is lost.
+    QString execQuery(const QString &statement, const QVariantList &values,
+                      records::StatementEffect effect, const records::RowLookup &lookup,
+                      bool *ok);
     QStringList tickets(const QString &prefix, const QString &where, const QVariantList &values,
                         bool *ok);
 
     records::TicketLink *m_link = nullptr; // null without the driver
+    records::ActionBound m_bound;
 };
 
 #endif

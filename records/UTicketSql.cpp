@@ -87,6 +87,7 @@ UTicketSql::UTicketSql(QWidget *parent)
         return;
     }
     m_link = &records::TicketLink::named(linkNames());
+    m_bound.start();
     const ServerSettings server = ServerSettings::read();
     const QString options = connectOptions();
     // An open connection keeps the database it was last switched to; one still serving a call
@@ -139,7 +140,7 @@ bool UTicketSql::testConnection()
 
 bool UTicketSql::call(Call job, records::LinkReply *reply)
 {
-    return records::callBoundedOn(m_link, std::move(job), reply);
+    return records::callBoundedOn(m_link, std::move(job), reply, m_bound.nextLimitMs());
 }
 
 bool UTicketSql::switchDatabase(bool *ok)
@@ -157,17 +158,20 @@ bool UTicketSql::switchDatabase(bool *ok)
 
 QString UTicketSql::execQuery(const QString &statement, bool *ok)
 {
-    return run(QString(), statement, QVariantList(), ok);
+    return run(QString(), statement, QVariantList(), records::StatementEffect::Writes,
+               records::RowLookup(), ok);
 }
 
 QString UTicketSql::run(const QString &database, const QString &statement,
-                        const QVariantList &values, bool *ok)
+                        const QVariantList &values, records::StatementEffect effect,
+                        const records::RowLookup &lookup, bool *ok)
 {
     bool local = true;
     ok = records::flagOr(ok, &local);
     records::LinkReply reply;
     const bool answered = call(
-        [database, statement, values](records::LinkSession &session, records::LinkReply &r) {
+        [database, statement, values, effect, lookup](records::LinkSession &session,
+                                                      records::LinkReply &r) {
             // A failed switch is logged here and sends nothing more.
             if (!database.isEmpty() && session.db().databaseName() != database
                 && !switchOver(session)) {
@@ -178,7 +182,8 @@ QString UTicketSql::run(const QString &database, const QString &statement,
                 r.closed = true;
                 return;
             }
-            r.answer = session.statement(statement, values, records::RowText::FirstColumn);
+            r.answer = session.statement(statement, values, records::RowText::FirstColumn,
+                                         effect, lookup);
         },
         &reply);
     if (!answered) {
@@ -221,7 +226,7 @@ QString UTicketSql::findCsn(const QString &beaconId, int zNumber, bool *ok)
     return run(kTickets,
                QStringLiteral("SELECT id FROM %1 WHERE beaconid = ? ORDER BY id")
                    .arg(records::csnPoolTable(zNumber)),
-               {beaconId}, ok);
+               {beaconId}, records::StatementEffect::Reads, records::RowLookup(), ok);
 }
 
 QString UTicketSql::allocateCsn(const QString &beaconId, int zNumber, bool *ok)
@@ -233,13 +238,16 @@ QString UTicketSql::allocateCsn(const QString &beaconId, int zNumber, bool *ok)
     // One statement takes the lowest free number and marks it; a number another workstation
     // is taking at the same moment is skipped, so no number is given twice.
     const QString pool = records::csnPoolTable(zNumber);
+    const QVariantList taker = {records::workstationHost(), records::workstationReference(),
+                                beaconId};
     return run(kTickets,
                QStringLiteral("UPDATE %1 SET date_taken = DEFAULT, changed_by = ?, ref = ?, "
                               "beaconid = ? WHERE beaconid IS NULL AND id = (SELECT id FROM %1 "
                               "WHERE beaconid IS NULL ORDER BY id LIMIT 1 FOR UPDATE SKIP "
                               "LOCKED) RETURNING id")
                    .arg(pool),
-               {records::workstationHost(), records::workstationReference(), beaconId}, ok);
+               taker, records::StatementEffect::Writes,
+               records::rowLookup(pool, {"changed_by", "ref", "beaconid"}, taker), ok);
 }
 
 void UTicketSql::addProgRecord(const QStringList &values, bool *ok)
@@ -254,10 +262,12 @@ void UTicketSql::addProgRecord(const QStringList &values, bool *ok)
     v << records::workstationHost();
     for (int i = 3; i < 13; ++i)
         v << values.value(i);
+    const QStringList columns = {"beaconid", "hexid", "beacon_type", "changed_by", "ref",
+                                 "battery_exp", "csn", "batchnumber", "nb_year", "part_number",
+                                 "nb_mark", "coded_protocol", "mid", "prog_version"};
+    const QString table = QStringLiteral("public.prog_records_new");
     run(kBeacons,
-        QStringLiteral("INSERT INTO public.prog_records_new (beaconid, hexid, beacon_type, "
-                       "changed_by, ref, battery_exp, csn, batchnumber, nb_year, part_number, "
-                       "nb_mark, coded_protocol, mid, prog_version) VALUES (?, ?, ?, ?, ?, ?, ?, "
-                       "?, ?, ?, ?, ?, ?, ?)"),
-        v, ok);
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(table, columns.join(QStringLiteral(", "))),
+        v, records::StatementEffect::Writes, records::rowLookup(table, columns, v), ok);
 }

@@ -8,12 +8,16 @@
 // addProgRecord send nothing and answer empty. The connection lives on a thread of its own
 // (UTicketLink) and every call, opening and switching included, is bounded
 // (UBoundedStatement): one the server does not answer in time fails and keeps the connection
-// busy until it ends, and a busy connection fails every call at once. A call that ran out
+// busy until it ends, and a busy connection fails every call at once. The opening and the
+// first call share one bound. A call that ran out
 // before its commit was confirmed logs "QPSQL ERROR: not confirmed"; whether it was written
 // or rolled back is logged when it is known. Everything else that ran out leaves nothing
 // written.
 #ifndef VESSORA_UTICKETSQL_H
 #define VESSORA_UTICKETSQL_H
+
+#include "UBoundedStatement.h"
+#include "USqlRun.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
@@ -26,6 +30,7 @@ namespace records {
 class LinkSession;
 class TicketLink;
 struct LinkReply;
+enum class StatementEffect;
 }
 
 class UTicketSql : public QWidget
@@ -58,14 +63,16 @@ public:
 
 private:
     using Call = std::function<void(records::LinkSession &, records::LinkReply &)>;
-    // Runs the call on the connection's thread within the bound; false when it ran out or
-    // found the connection busy (logged).
+    // Runs the call on the connection's thread within the bound (the first one shares it with
+    // the opening); false when it ran out or found the connection busy (logged).
     bool call(Call job, records::LinkReply *reply);
-    // Runs a statement, on the named database first when one is named.
+    // Runs a statement, on the named database first when one is named; lookup finds a
+    // write's row when its commit's answer is lost.
     QString run(const QString &database, const QString &statement, const QVariantList &values,
-                bool *ok);
+                records::StatementEffect effect, const records::RowLookup &lookup, bool *ok);
 
     records::TicketLink *m_link = nullptr; // null without the driver
+    records::ActionBound m_bound;
 };
 
 #endif

@@ -21,6 +21,20 @@ void setStatementLimitMs(int ms)
     limitSetting.store(ms > 0 ? ms : defaultLimitMs);
 }
 
+void ActionBound::start()
+{
+    m_started.start();
+    m_shared = true;
+}
+
+int ActionBound::nextLimitMs()
+{
+    if (!m_shared)
+        return statementLimitMs();
+    m_shared = false;
+    return int(qMax<qint64>(0, statementLimitMs() - m_started.elapsed()));
+}
+
 bool connectionBusy(const QString &connectionName)
 {
     TicketLink *link = TicketLink::existing(connectionName);

@@ -5,6 +5,7 @@
 #ifndef VESSORA_UBOUNDEDSTATEMENT_H
 #define VESSORA_UBOUNDEDSTATEMENT_H
 
+#include <QElapsedTimer>
 #include <QString>
 
 namespace records {
@@ -13,6 +14,21 @@ namespace records {
 int statementLimitMs();
 // For tests: another limit in milliseconds; 0 or less restores the default.
 void setStatementLimitMs(int ms);
+
+// The bound of one operator action: a wrapper's opening and its first call share one bound
+// (pages make a wrapper per action); later calls have a bound of their own.
+class ActionBound
+{
+public:
+    // The shared bound starts now.
+    void start();
+    // The limit of the next call: what is left of the shared bound for the first, else the bound.
+    int nextLimitMs();
+
+private:
+    QElapsedTimer m_started;
+    bool m_shared = false;
+};
 
 // Whether the named connection still serves a call that ran out of time.
 bool connectionBusy(const QString &connectionName);

@@ -1,6 +1,7 @@
 #include "UBriefOpen.h"
 
 #include "USqlRun.h"
+#include "UThreadQuit.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -24,13 +25,13 @@ struct Opening
     QString error;
 };
 
-// On the opening's own thread, which owns the connection from adding to removing it.
-void runOpening(std::shared_ptr<Opening> state, ConnectionSettings s, QString name)
+// On the opening's own thread, which owns the connection from making to closing it.
+void runOpening(std::shared_ptr<Opening> state, ConnectionSettings s)
 {
     bool opened = false;
     QString error;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(s.driver, name);
+        QSqlDatabase db = unregisteredConnection(s.driver);
         db.setDatabaseName(s.databaseName);
         db.setHostName(s.host);
         db.setUserName(s.user);
@@ -39,12 +40,15 @@ void runOpening(std::shared_ptr<Opening> state, ConnectionSettings s, QString na
         if (s.port >= 0)
             db.setPort(s.port);
         opened = db.open();
+        // A thread its caller gave up on may end after the program: it leaves Qt SQL alone then.
+        if (!enterLastCleanup())
+            parkForGood();
         if (opened)
             db.close();
         else
             error = withoutSecret(db.lastError().text(), s.password);
     }
-    QSqlDatabase::removeDatabase(name);
+    leaveLastCleanup();
     std::lock_guard<std::mutex> lock(state->mutex);
     state->done = true;
     state->opened = opened;
@@ -70,12 +74,11 @@ int connectionTestLimitMs(int callersLimitMs)
 bool openBriefly(const ConnectionSettings &settings, const QString &name, int limitMs,
                  QString *error)
 {
+    Q_UNUSED(name) // kept out of Qt's registry (see the header)
     limitMs = connectionTestLimitMs(limitMs);
-    QString free = name;
-    for (int n = 1; QSqlDatabase::contains(free); ++n)
-        free = name + QLatin1Char('_') + QString::number(n);
+    atProgramEnd(nullptr);
     auto state = std::make_shared<Opening>();
-    std::thread(runOpening, state, settings, free).detach();
+    std::thread(runOpening, state, settings).detach();
 
     std::unique_lock<std::mutex> lock(state->mutex);
     if (!state->finished.wait_for(lock, std::chrono::milliseconds(limitMs),

@@ -11,19 +11,24 @@
 namespace records {
 
 SqlAnswer runStatement(const QSqlDatabase &db, const QString &statement,
-                       const QVariantList &values, RowText rowText)
+                       const QVariantList &values, RowText rowText, const BeforeRun &beforeRun)
 {
     SqlAnswer answer;
     QSqlQuery query(db);
     query.setForwardOnly(true);
     bool ok;
-    if (values.isEmpty()) {
+    if (values.isEmpty() && !beforeRun) {
         ok = query.exec(statement);
     } else {
         ok = query.prepare(statement);
         if (ok) {
             for (const QVariant &v : values)
                 query.addBindValue(v);
+            if (beforeRun && !beforeRun(query)) {
+                answer.executed = statement;
+                answer.error = QStringLiteral("not run");
+                return answer;
+            }
             ok = query.exec();
         }
     }
@@ -44,6 +49,50 @@ SqlAnswer runStatement(const QSqlDatabase &db, const QString &statement,
         answer.rows.append(columns.join(QLatin1Char(';')));
     }
     return answer;
+}
+
+RowLookup rowLookup(const QString &table, const QStringList &columns, const QVariantList &values)
+{
+    RowLookup lookup;
+    QStringList conditions;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QVariant value = values.value(i);
+        if (value.isNull()) {
+            conditions << columns.at(i) + QStringLiteral(" IS NULL");
+        } else {
+            conditions << columns.at(i) + QStringLiteral(" = ?");
+            lookup.values << value;
+        }
+    }
+    lookup.text = QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                      .arg(table, conditions.join(QStringLiteral(" AND ")));
+    return lookup;
+}
+
+bool holdsNul(const QString &statement, const QVariantList &values)
+{
+    if (statement.contains(QChar(0)))
+        return true;
+    for (const QVariant &v : values)
+        if (v.type() == QVariant::String && v.toString().contains(QChar(0)))
+            return true;
+    return false;
+}
+
+namespace {
+class Unregistered : public QSqlDatabase
+{
+public:
+    explicit Unregistered(const QString &driver)
+        : QSqlDatabase(driver)
+    {
+    }
+};
+}
+
+QSqlDatabase unregisteredConnection(const QString &driver)
+{
+    return Unregistered(driver);
 }
 
 QSqlDatabase wrapperConnection(const QString &driver, const QString &name,

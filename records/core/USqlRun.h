@@ -8,6 +8,10 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
+class QSqlQuery;
+
 namespace records {
 
 // The outcome of one statement: its first column, row by row, or the driver's error text.
@@ -28,11 +32,36 @@ enum class RowText
     AllColumns,  // every column, first to last, joined by ';'
 };
 
+// Called with the prepared query right before it runs; false keeps it from running.
+using BeforeRun = std::function<bool(const QSqlQuery &query)>;
+
 // Runs one statement on the connection. Every entry of values is bound to the next
-// placeholder ('?'), in order; without values the statement runs as it is.
+// placeholder ('?'), in order; without values (and without beforeRun) the statement runs as
+// it is. With beforeRun it is always prepared first.
 SqlAnswer runStatement(const QSqlDatabase &db, const QString &statement,
                        const QVariantList &values = QVariantList(),
-                       RowText rowText = RowText::FirstColumn);
+                       RowText rowText = RowText::FirstColumn,
+                       const BeforeRun &beforeRun = BeforeRun());
+
+// A statement that counts the rows of the table holding these values in these columns (a
+// null value: the column is NULL), with the values to bind to it.
+struct RowLookup
+{
+    QString text;
+    QVariantList values;
+
+    bool isEmpty() const { return text.isEmpty(); }
+};
+RowLookup rowLookup(const QString &table, const QStringList &columns, const QVariantList &values);
+
+// Whether the statement or one of its text values holds a NUL character (drivers cut or
+// refuse such a text).
+bool holdsNul(const QString &statement, const QVariantList &values);
+
+// A connection of the driver that is not in Qt's connection registry: it belongs to its
+// handles alone and is never added to or removed from the registry, which the program's exit
+// handlers tear down while a thread left to finish alone may still be running.
+QSqlDatabase unregisteredConnection(const QString &driver);
 
 // A wrapper's handle on its named connection: the registered connection when there is one,
 // else a new one of the driver. When the driver is missing, writes "<prefix>Driver not

@@ -1,12 +1,15 @@
 #include "UTicketLink.h"
 
 #include "UBoundedStatement.h"
+#include "UThreadQuit.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlResult>
 
 #include <chrono>
 
@@ -22,6 +25,15 @@ struct TicketLink::Call
     CallEnd told = CallEnd::Answered; // what its caller heard
     QString outcome;        // the log line of its statement's outcome, once known
     bool done = false;
+    // A write whose commit's answer was lost, to be looked for once its caller has the answer.
+    struct LostCommit
+    {
+        bool pending = false;
+        QString text;
+        QVariantList values;
+        RowLookup lookup;
+        QString detail;
+    } lost;
 };
 
 namespace {
@@ -38,6 +50,13 @@ QHash<QString, TicketLink *> &registry()
     return *links;
 }
 
+std::mutex beforeCommitMutex;
+std::function<void()> &beforeCommit()
+{
+    static auto *hook = new std::function<void()>;
+    return *hook;
+}
+
 // An error text for the log: the driver's (its password masked), never an empty one.
 QString withText(const QString &text, const QString &password)
 {
@@ -45,6 +64,12 @@ QString withText(const QString &text, const QString &password)
     return trimmed.isEmpty() ? QStringLiteral("the driver gave no error text") : trimmed;
 }
 
+}
+
+void setBeforeCommitForTests(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock(beforeCommitMutex);
+    beforeCommit() = std::move(hook);
 }
 
 QString callEndText(CallEnd end, int limitMs)
@@ -68,7 +93,7 @@ TicketLink &TicketLink::named(const LinkNames &names)
     TicketLink *&link = registry()[names.connection];
     if (!link) {
         if (registry().size() == 1)
-            qAddPostRoutine(&TicketLink::stopAll);
+            atProgramEnd(&TicketLink::stopAll);
         link = new TicketLink(names);
     }
     return *link;
@@ -103,12 +128,24 @@ CallEnd TicketLink::call(LinkCall job, int limitMs, LinkReply *reply)
     }
     call->abandoned = true;
     call->told = call->sent ? CallEnd::NotConfirmed : CallEnd::NoAnswer;
-    return call->told;
+    const CallEnd told = call->told;
+    lock.unlock();
+    // The cancel may wait for the server itself: it never keeps the caller.
+    if (m_names.cancel)
+        std::thread(&TicketLink::cancelRunning, this).detach();
+    return told;
 }
 
-bool TicketLink::callBounded(LinkCall job, LinkReply *reply, BusyLog busyLog)
+void TicketLink::cancelRunning()
 {
-    const int limit = statementLimitMs();
+    std::lock_guard<std::mutex> lock(m_runningMutex);
+    if (m_running.isValid())
+        m_names.cancel(m_running);
+}
+
+bool TicketLink::callBounded(LinkCall job, LinkReply *reply, BusyLog busyLog, int limitMs)
+{
+    const int limit = limitMs < 0 ? statementLimitMs() : limitMs;
     const CallEnd end = call(std::move(job), limit, reply);
     if (end == CallEnd::Answered)
         return true;
@@ -117,14 +154,14 @@ bool TicketLink::callBounded(LinkCall job, LinkReply *reply, BusyLog busyLog)
     return false;
 }
 
-bool callBoundedOn(TicketLink *link, LinkCall job, LinkReply *reply)
+bool callBoundedOn(TicketLink *link, LinkCall job, LinkReply *reply, int limitMs)
 {
     if (!link) {
         reply->closed = true;
         reply->ok = false;
         return true;
     }
-    return link->callBounded(std::move(job), reply);
+    return link->callBounded(std::move(job), reply, TicketLink::BusyLog::Written, limitMs);
 }
 
 bool TicketLink::answersWithin(int limitMs)
@@ -151,11 +188,13 @@ LinkState TicketLink::state()
     return m_state;
 }
 
-// The link's thread: the connection is added, used, closed and removed here only.
+// The link's thread: the connection is made, used and closed here only. It stays out of Qt's
+// registry, which the program's exit handlers tear down while a thread still waiting for the
+// server may be left running.
 void TicketLink::serve()
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(m_names.driver, m_names.connection);
+        QSqlDatabase db = unregisteredConnection(m_names.driver);
         for (;;) {
             std::shared_ptr<Call> call;
             {
@@ -169,25 +208,37 @@ void TicketLink::serve()
             LinkSession session(*this, db, *call);
             if (!session.abandoned())
                 call->job(session, call->reply);
-            const LinkState now{db.isOpen(), db.databaseName()};
-            call->reply.database = now.database;
+            parkIfProgramEnded();
+            call->reply.database = db.databaseName();
             QString late; // the outcome of a statement its caller heard "not confirmed" of
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                m_state = now;
+                m_state = {db.isOpen(), db.databaseName()};
                 call->done = true;
                 if (call->told == CallEnd::NotConfirmed)
                     late = call->outcome;
-                m_call.reset();
+                // The caller has its answer; a write whose commit's answer was lost keeps the
+                // connection busy until its row has been looked for.
+                if (!call->lost.pending)
+                    m_call.reset();
                 m_finished.notify_all();
             }
             if (!late.isEmpty())
                 qWarning().noquote() << late;
+            if (!call->lost.pending)
+                continue;
+            session.resolveLostCommit();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_state = {db.isOpen(), db.databaseName()};
+            m_call.reset();
+            m_finished.notify_all();
         }
+        // A thread left to finish alone after the program's end never gets here.
+        if (!enterLastCleanup())
+            parkForGood();
         db.close();
     }
-    // No handle on the connection is left in this thread.
-    QSqlDatabase::removeDatabase(m_names.connection);
+    leaveLastCleanup();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_ended = true;
     m_finished.notify_all();
@@ -226,18 +277,21 @@ bool LinkSession::abandoned()
     return m_call.abandoned;
 }
 
-bool LinkSession::markSent()
+bool LinkSession::markSent(StatementEffect effect)
 {
     std::lock_guard<std::mutex> lock(m_link.m_mutex);
     if (m_call.abandoned)
         return false;
-    m_call.sent = true;
+    if (effect == StatementEffect::Writes)
+        m_call.sent = true;
     return true;
 }
 
 bool LinkSession::open()
 {
-    if (m_db.open())
+    const bool opened = m_db.open();
+    parkIfProgramEnded();
+    if (opened)
         return true;
     warnLastError(m_db, names().errorPrefix);
     return false;
@@ -245,7 +299,9 @@ bool LinkSession::open()
 
 bool LinkSession::answers()
 {
-    return runStatement(m_db, QStringLiteral("SELECT 1")).ok;
+    const bool ok = runStatement(m_db, QStringLiteral("SELECT 1")).ok;
+    parkIfProgramEnded();
+    return ok;
 }
 
 bool LinkSession::checkAlive()
@@ -282,26 +338,79 @@ void LinkSession::settle(bool written, const QString &text, const QVariantList &
         m_call.sent = false;
 }
 
+SqlAnswer LinkSession::runCancellable(const QString &text, const QVariantList &values,
+                                      RowText rowText)
+{
+    if (!names().cancel)
+        return runStatement(m_db, text, values, rowText);
+    // The handle is known while the statement runs; a caller that stopped waiting before it
+    // was known keeps it from running.
+    const SqlAnswer answer = runStatement(
+        m_db, text, values, rowText, [this](const QSqlQuery &query) {
+            std::lock_guard<std::mutex> lock(m_link.m_runningMutex);
+            if (abandoned())
+                return false;
+            m_link.m_running = query.result()->handle();
+            return true;
+        });
+    std::lock_guard<std::mutex> lock(m_link.m_runningMutex);
+    m_link.m_running = QVariant();
+    return answer;
+}
+
+LinkSession::Commit LinkSession::commit(QString *error)
+{
+    {
+        std::lock_guard<std::mutex> lock(beforeCommitMutex);
+        if (beforeCommit())
+            beforeCommit()();
+    }
+    const bool committed = m_db.commit();
+    parkIfProgramEnded();
+    if (!committed)
+        *error = withText(m_db.lastError().text(), m_db.password());
+    if (committed && names().commitAnswer == CommitAnswer::Told)
+        return Commit::Stored;
+    // A link that still answers tells that the commit's answer was the server's.
+    if (answers())
+        return committed ? Commit::Stored : Commit::NotStored;
+    if (committed)
+        *error = QStringLiteral("the link was found lost after the commit");
+    return Commit::Unknown;
+}
+
 SqlAnswer LinkSession::statement(const QString &text, const QVariantList &values,
-                                 RowText rowText)
+                                 RowText rowText, StatementEffect effect,
+                                 const RowLookup &lookup)
 {
     SqlAnswer answer;
     answer.executed = text;
+    if (holdsNul(text, values)) {
+        answer.error = QStringLiteral("a text holds a NUL character; nothing was sent");
+        return answer;
+    }
     // Without transactions a statement cannot be taken back once sent.
     const bool transactional =
         m_db.driver() && m_db.driver()->hasFeature(QSqlDriver::Transactions);
-    if (transactional && !m_db.transaction()) {
-        answer.error = withText(m_db.lastError().text(), m_db.password());
-        reopenIfDead();
-        return answer;
+    if (transactional) {
+        const bool begun = m_db.transaction();
+        parkIfProgramEnded();
+        // Nothing is sent outside a transaction.
+        if (!begun) {
+            answer.error = withText(m_db.lastError().text(), m_db.password());
+            reopenIfDead();
+            return answer;
+        }
     }
-    if (!markSent()) {
+    if (!markSent(effect)) {
         if (transactional)
             m_db.rollback();
         answer.error = QStringLiteral("not sent: its caller had stopped waiting");
         return answer;
     }
-    answer = runStatement(m_db, text, values, rowText);
+    answer = runCancellable(text, values, rowText);
+    parkIfProgramEnded();
+    const bool writes = effect == StatementEffect::Writes;
     bool written = false;
     QString detail;
     if (!answer.ok) {
@@ -316,20 +425,65 @@ SqlAnswer LinkSession::statement(const QString &text, const QVariantList &values
     } else if (abandoned()) {
         m_db.rollback();
         detail = QStringLiteral("its caller had stopped waiting");
-    } else if (m_db.commit()) {
-        written = true;
+    } else if (!writes) {
+        // A read has its rows; its commit ends the transaction only.
+        m_db.commit();
+        parkIfProgramEnded();
     } else {
-        answer.ok = false;
-        answer.rows.clear();
-        answer.error = withText(m_db.lastError().text(), m_db.password());
-        detail = answer.error;
+        switch (commit(&detail)) {
+        case Commit::Stored:
+            written = true;
+            break;
+        case Commit::NotStored:
+            answer.ok = false;
+            answer.rows.clear();
+            answer.error = detail;
+            break;
+        case Commit::Unknown: {
+            answer.ok = false;
+            answer.rows.clear();
+            answer.error = callEndText(CallEnd::NotConfirmed, 0);
+            std::lock_guard<std::mutex> lock(m_link.m_mutex);
+            m_call.lost = {true, text, values, lookup, detail};
+            return answer;
+        }
+        }
     }
     if (written && !answer.rows.isEmpty())
         detail = QStringLiteral("answer ") + answer.joined();
-    settle(written, text, values, detail);
+    if (writes)
+        settle(written, text, values, detail);
     if (!answer.ok)
         reopenIfDead();
     return answer;
+}
+
+void LinkSession::resolveLostCommit()
+{
+    const TicketLink::Call::LostCommit lost = m_call.lost;
+    QString found = QStringLiteral("outcome unknown");
+    QString detail = lost.detail;
+    m_db.close();
+    if (!open()) {
+        detail += QStringLiteral("; the link is not back");
+    } else if (lost.lookup.isEmpty()) {
+        detail += QStringLiteral("; its row cannot be looked for");
+    } else {
+        const SqlAnswer rows = runStatement(m_db, lost.lookup.text, lost.lookup.values);
+        parkIfProgramEnded();
+        if (!rows.ok) {
+            detail += QStringLiteral("; looking for its row failed: ") + rows.error.trimmed();
+        } else {
+            const bool stored = decimalOrZero(rows.joined()) > 0;
+            found = stored ? QStringLiteral("written") : QStringLiteral("rolled back");
+            detail += stored ? QStringLiteral("; its row was found once the link was back")
+                             : QStringLiteral("; its row was not found once the link was back");
+        }
+    }
+    const QString line = names().logPrefix + QStringLiteral("not confirmed statement ") + found
+        + QStringLiteral(": ") + statementForDisplay(lost.text, lost.values) + QStringLiteral(" (")
+        + detail + QLatin1Char(')');
+    qWarning().noquote() << withoutSecret(line, m_db.password());
 }
 
 }

@@ -1,15 +1,23 @@
-// A ticket connection and the one thread that owns it. The thread adds and opens the named
-// connection, runs the calls of the connection's wrappers one at a time and closes and removes
-// the connection when the program ends; no other thread touches it (Qt supports a connection
-// only in the thread that made it).
+// A ticket connection and the one thread that owns it. The thread makes and opens the
+// connection, runs the calls of the connection's wrappers one at a time and closes it when the
+// program ends; no other thread touches it (Qt supports a connection only in the thread that
+// made it). The connection stays out of Qt's registry: a thread still waiting for the server
+// when the program ends is left to finish alone, and must not reach the registry that the
+// exit handlers tear down (nor anything else of Qt SQL once the end is marked).
 //
 // A caller hands its call over and waits for it at most a limit. A call that runs out keeps
 // the thread until it ends: the connection counts as busy meanwhile and later calls fail at
-// once. Once a call's caller has stopped waiting, the call sends nothing new. A call that ran
-// out before its statement was sent, or after it was known to be rolled back, wrote nothing;
-// one that ran out in between is "not confirmed", and the log tells when the statement ends
-// whether it was written (its commit was under way) or rolled back (a statement still running
-// is rolled back once it ends).
+// once. Once a call's caller has stopped waiting, the call sends nothing new, and a statement
+// still running is cancelled where the driver can. A write that ran out before its statement
+// was sent, or after it was known to be rolled back, wrote nothing; one that ran out in
+// between is "not confirmed", and the log tells when the statement ends whether it was
+// written (its commit was under way) or rolled back (a statement still running is rolled back
+// once it ends). A read that runs out has nothing to confirm.
+//
+// A write answers ok only when its commit is known to be stored. A commit whose answer is
+// lost with the link (or that a driver answers without telling, which a probe then shows)
+// answers "not confirmed" at once; the connection is then opened again and the row looked for
+// by its values, and the log tells what was found, or that the outcome is unknown.
 #ifndef VESSORA_UTICKETLINK_H
 #define VESSORA_UTICKETLINK_H
 
@@ -27,13 +35,32 @@
 
 namespace records {
 
-// The fixed names of a link.
+// Whether a driver's successful commit means the row is stored.
+enum class CommitAnswer
+{
+    Told,       // a commit that could not be done fails
+    NeedsProbe, // a commit over a lost link may answer success: the link is probed after it
+};
+
+// Cancels a running statement of the driver from another thread, by its handle.
+using StatementCancel = void (*)(const QVariant &statementHandle);
+
+// The fixed names of a link and what its driver tells.
 struct LinkNames
 {
     QString driver;      // "QPSQL"
     QString connection;  // "Ticket_Connection"
     QString errorPrefix; // "QPSQL ERROR: "
     QString logPrefix;   // "QPSQL: "
+    CommitAnswer commitAnswer = CommitAnswer::Told;
+    StatementCancel cancel = nullptr; // null: a statement that ran out is left to end
+};
+
+// What a statement does to the server's rows.
+enum class StatementEffect
+{
+    Reads,
+    Writes,
 };
 
 // How a call ended for its caller.
@@ -82,9 +109,11 @@ public:
 
     // Whether a busy link is worth a log line to the caller.
     enum class BusyLog { Written, Quiet };
-    // Runs the call within the bound of ticket-server calls (statementLimitMs()); a call that
-    // ran out, or found the link busy, is logged with the error prefix. Whether it answered.
-    bool callBounded(LinkCall job, LinkReply *reply, BusyLog busyLog = BusyLog::Written);
+    // Runs the call within limitMs (by default the bound of ticket-server calls,
+    // statementLimitMs()); a call that ran out, or found the link busy, is logged with the
+    // error prefix. Whether it answered.
+    bool callBounded(LinkCall job, LinkReply *reply, BusyLog busyLog = BusyLog::Written,
+                     int limitMs = -1);
     // Whether the server answers on the connection within limitMs (see checkAlive); a test
     // that ran out is logged.
     bool answersWithin(int limitMs);
@@ -102,6 +131,8 @@ private:
     TicketLink &operator=(const TicketLink &) = delete;
 
     void serve();
+    // On a thread of its own: cancels the statement the link's thread is running, if any.
+    void cancelRunning();
     // Ends the thread: at once when it is idle, else after at most waitMs (the thread is then
     // left to end alone).
     void stop(int waitMs);
@@ -118,11 +149,19 @@ private:
     bool m_stopping = false;
     bool m_ended = false;
     std::thread m_thread;
+    // The handle of the statement running on the link's thread (invalid when none), and the
+    // lock that keeps it alive while it is being cancelled.
+    std::mutex m_runningMutex;
+    QVariant m_running;
 };
 
-// Runs the call on the link within the bound, as callBounded does; without a link (no driver)
-// it answers at once with a closed connection. False when it ran out or the link was busy.
-bool callBoundedOn(TicketLink *link, LinkCall job, LinkReply *reply);
+// Runs the call on the link within limitMs (by default the bound), as callBounded does;
+// without a link (no driver) it answers at once with a closed connection. False when it ran
+// out or the link was busy.
+bool callBoundedOn(TicketLink *link, LinkCall job, LinkReply *reply, int limitMs = -1);
+
+// For tests: called on a link's thread right before each commit of a write (null: none).
+void setBeforeCommitForTests(std::function<void()> hook);
 
 // A call's view of the connection, on the link's thread only.
 class LinkSession
@@ -139,8 +178,10 @@ public:
     // is not trusted) is closed and opened again, once.
     bool checkAlive();
     // Runs one statement in a transaction of its own (see the header comment); after a failure
-    // a dead link is reopened once.
-    SqlAnswer statement(const QString &text, const QVariantList &values, RowText rowText);
+    // a dead link is reopened once. A text holding NUL is refused before anything is sent.
+    // lookup finds a write's rows when its commit's answer is lost.
+    SqlAnswer statement(const QString &text, const QVariantList &values, RowText rowText,
+                        StatementEffect effect, const RowLookup &lookup = RowLookup());
 
 private:
     friend class TicketLink;
@@ -148,10 +189,19 @@ private:
         : m_link(link), m_db(db), m_call(call)
     {
     }
-    // Marks the statement as sent unless the caller has stopped waiting.
-    bool markSent();
+    // Marks the statement as sent (a write: it may be written) unless the caller has stopped
+    // waiting.
+    bool markSent(StatementEffect effect);
     bool answers();
     void reopenIfDead();
+    // Runs the statement, its handle known for cancelling while it runs.
+    SqlAnswer runCancellable(const QString &text, const QVariantList &values, RowText rowText);
+    // Commits; whether the row is known stored, known not stored or unknown.
+    enum class Commit { Stored, NotStored, Unknown };
+    Commit commit(QString *error);
+    // On the link's thread after the caller has the answer of a write whose commit is
+    // unknown: opens the connection again, looks for the row and logs what was found.
+    void resolveLostCommit();
     // Records the statement's outcome for the log; one not written is no longer "not
     // confirmed" to a caller that stops waiting from now on.
     void settle(bool written, const QString &text, const QVariantList &values,

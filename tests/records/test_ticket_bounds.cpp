@@ -5,12 +5,14 @@
 // connection serves again once the server answers. A commit that outlasts the wait is
 // reported "not confirmed", and the log tells later that it was written. No connection is
 // used by a thread other than its own.
+#include "PgSessions.h"
 #include "PgTestServer.h"
 #include "UBoundedStatement.h"
 #include "UTicketBri.h"
 #include "UTicketLink.h"
 #include "UTicketSql.h"
 #include "qt_test_env.h"
+#include "ticket_samples.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -33,9 +35,11 @@ constexpr int statementLimitMs = 1500;
 constexpr int safetyMs = 45000;
 const QString lockerName = QStringLiteral("vessora_lock");
 
-enum class HoldKind { Frozen, Locked };
+enum class HoldKind { Frozen, Locked, LostLocked };
 
-// The server held: its processes suspended, or a table locked by another session.
+// The server held: its processes suspended, or a table locked by another session, or (lost
+// while locked) the call's backend terminated while it waits for that lock and the server
+// taking no new connection meanwhile, so that the call's reopening waits.
 class Hold
 {
 public:
@@ -55,6 +59,8 @@ public:
         }
         m_held = true;
         m_safety = std::thread([this] { safetyRelease(); });
+        if (m_kind == HoldKind::LostLocked)
+            m_breaker = std::thread([this] { breakWaiter(); });
         return true;
     }
 
@@ -73,30 +79,48 @@ public:
             m_pg.thaw();
             return;
         }
-        {
-            QSqlDatabase db = QSqlDatabase::database(lockerName, false);
-            db.rollback();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(lockerName);
+        if (m_breaker.joinable())
+            m_breaker.join();
+        if (m_kind == HoldKind::LostLocked)
+            m_pg.thawMain();
+        VessoraPg::endSession(lockerName);
     }
 
     // Whether the safety release ended the hold (a call waited until then).
     bool endedBySafety() const { return m_fired; }
 
 private:
-    bool lockTable()
+    bool lockTable() { return VessoraPg::lockTable(m_pg, lockerName, m_database, m_table); }
+
+    // On its own thread: once a session of the wrappers' account waits for the lock, stops the
+    // postmaster and terminates that session through a connection opened before.
+    void breakWaiter()
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), lockerName);
-        db.setHostName(QStringLiteral("127.0.0.1"));
-        db.setPort(m_pg.port());
-        db.setUserName(m_pg.user());
-        db.setPassword(m_pg.password());
-        db.setDatabaseName(m_database);
-        db.setConnectOptions(QStringLiteral("application_name=") + lockerName);
-        if (!db.open() || !db.transaction())
-            return false;
-        return QSqlQuery(db).exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(m_table));
+        const QString name = QStringLiteral("vessora_breaker");
+        {
+            QSqlDatabase db = VessoraPg::accountConnection(m_pg, name, m_database);
+            QString pid;
+            QElapsedTimer waited;
+            waited.start();
+            while (db.open() && pid.isEmpty() && waited.elapsed() < 10000) {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE wait_event_type = "
+                                      "'Lock' AND usename = current_user AND pid <> "
+                                      "pg_backend_pid()"));
+                if (q.next())
+                    pid = q.value(0).toString();
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!pid.isEmpty()) {
+                QProcess::execute(QStringLiteral("bash"),
+                                  {QStringLiteral(VESSORA_PG_TEST_SERVER_SCRIPT),
+                                   QStringLiteral("freeze-main"), m_pg.dir()});
+                QSqlQuery(db).exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
     }
 
     // On its own thread: ends the hold after the safety time unless the test ended it.
@@ -126,23 +150,15 @@ private:
     const QString m_table;
     bool m_held = false;
     std::thread m_safety;
+    std::thread m_breaker;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_ended = false;
     std::atomic<bool> m_fired{false};
 };
 
-QStringList progRecord(const QString &beaconId)
-{
-    return {beaconId, "9A2A4E3B2F00001", "Halvern Corda AIS Auto", "REF-1", "12/2036", "71",
-            "B-77", "10", "2510-0128-A", "2026", "Standard Location", "232", "2.05"};
-}
-
-QStringList ticket(const QString &hardware)
-{
-    return {"42", "1030-8001", "103", "2.05", hardware, "251213", "9A2A4E3B2F00001", "K7M",
-            "Small", "400-800", "406040", "121500"};
-}
+using TicketSamples::progRecord;
+using TicketSamples::ticket;
 
 // One call of a wrapper: its connection, the database and table it works on, what it does
 // with the flag, and the count of rows it would write (0 when it writes none).
@@ -286,17 +302,26 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("call");
         QTest::addColumn<bool>("opening");
+        // Whether the caller hears "not confirmed" (-1: either, the timing decides).
+        QTest::addColumn<int>("notConfirmed");
         for (const QString &name : calls().keys()) {
+            const bool writes = !calls().value(name).writtenQuery.isEmpty();
             QTest::newRow(qPrintable("server hung, " + name))
-                << int(HoldKind::Frozen) << name << false;
+                << int(HoldKind::Frozen) << name << false << (writes ? -1 : 0);
             if (!isTest(name))
                 QTest::newRow(qPrintable("table locked, " + name))
-                    << int(HoldKind::Locked) << name << false;
+                    << int(HoldKind::Locked) << name << false << (writes ? -1 : 0);
         }
         for (const char *name : {"findCsn", "addProgRecord", "pg testConnection", "insertTicket",
                                  "ticketsByHardware", "odbc testConnection"})
             QTest::newRow(qPrintable(QStringLiteral("server hung, connection closed, ") + name))
-                << int(HoldKind::Frozen) << QString(name) << true;
+                << int(HoldKind::Frozen) << QString(name) << true
+                << (QString(name) == "insertTicket" || QString(name) == "addProgRecord" ? -1 : 0);
+        // The statement known rolled back before the wait ran out (its link lost, the
+        // reopening waiting): the caller hears that nothing was written.
+        for (const char *name : {"allocateCsn", "addProgRecord", "insertTicket"})
+            QTest::newRow(qPrintable(QStringLiteral("link lost while locked, ") + name))
+                << int(HoldKind::LostLocked) << QString(name) << false << 0;
     }
 
     void bounded()
@@ -304,6 +329,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, call);
         QFETCH(bool, opening);
+        QFETCH(int, notConfirmed);
         const Call c = calls().value(call);
         VessoraQtTest::ModalAnswerer answerer; // the ODBC wrapper's "Warning" boxes
 
@@ -347,11 +373,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(c.connection), 60000);
         if (!c.writtenQuery.isEmpty())
             QCOMPARE(pg.psql(c.database, c.writtenQuery), written);
-        // A call that heard "not confirmed" is told in the log how it ended.
+        // A call that heard "not confirmed" is told in the log how it ended, and only such a
+        // call; a read has nothing to confirm.
         const QStringList since = log->lines().mid(logged);
-        if (!since.filter("ERROR: not confirmed").isEmpty())
-            QCOMPARE(since.filter("not confirmed statement rolled back: ").size(), 1);
+        const int told = since.filter("ERROR: not confirmed").size();
+        QCOMPARE(since.filter("not confirmed statement rolled back: ").size(), told);
         QCOMPARE(since.filter("not confirmed statement written").size(), 0);
+        if (notConfirmed >= 0)
+            QCOMPARE(told, notConfirmed);
         ok = true;
         c.run(&ok);
         QVERIFY(ok);
@@ -436,14 +465,13 @@ private slots:
     }
 
     // Each connection lives on a thread of its own: in the whole run no thread asked for a
-    // connection it did not make, and the test's thread cannot reach either.
+    // connection it did not make, and the test's thread cannot reach either (they stay out
+    // of Qt's registry).
     void connectionsStayOnTheirThreads()
     {
         QCOMPARE(log->containing("does not belong to the calling thread"), QStringList());
         for (const QString &name : {pgConnection, odbcConnection}) {
-            QVERIFY(QSqlDatabase::contains(name));
-            QTest::ignoreMessage(QtWarningMsg, "QSqlDatabasePrivate::database: requested "
-                                               "database does not belong to the calling thread.");
+            QVERIFY(records::TicketLink::existing(name));
             QVERIFY(!QSqlDatabase::database(name, false).isValid());
         }
     }

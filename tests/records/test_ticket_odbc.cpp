@@ -14,6 +14,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 // serial, partNumber, tac, software, hardware, dateProg, HexID, bType, battSize, squelch,
 // csFreq, homFreq
@@ -104,9 +106,16 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(connection), 30000);
         QVERIFY(!linkOpen());
-        // The abandoned opening has ended although the server keeps its connection.
+        // The abandoned opening has ended although the server keeps its connection: every
+        // connection the silent server took was closed by the client.
         QTRY_VERIFY(kept.size() >= 2);
-        QTRY_VERIFY_WITH_TIMEOUT(QSqlDatabase::connectionNames() == QStringList{connection}, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(kept.begin(), kept.end(),
+                                             [](QTcpSocket *s) {
+                                                 return s->state()
+                                                     == QAbstractSocket::UnconnectedState;
+                                             }),
+                                 30000);
+        QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
         QSettings(env.machineDir() + "/Vessora.ini", QSettings::IniFormat)
             .setValue("ticketOdbc/dataSource", "VSR");
         qDeleteAll(kept);

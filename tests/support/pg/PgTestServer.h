@@ -15,6 +15,7 @@
 //   pg.pause(); ... pg.resume();                                   // server stopped meanwhile
 //   pg.restart();                                                  // open connections ended
 //   pg.freeze(); ... pg.thaw();                                    // server hung meanwhile
+//   pg.freezeMain(); ... pg.thawMain();                            // no new connections
 //   pg.log();                                                      // every statement it ran
 //   pg.start(VessoraPg::samplePools());                            // the pools of scripts/run
 //
@@ -138,6 +139,9 @@ public:
     // them run again.
     bool freeze() { return script({QStringLiteral("freeze"), m_dir}); }
     bool thaw() { return script({QStringLiteral("thaw"), m_dir}); }
+    // Suspends the postmaster only: open connections work, new ones wait until thawMain().
+    bool freezeMain() { return script({QStringLiteral("freeze-main"), m_dir}); }
+    bool thawMain() { return script({QStringLiteral("thaw-main"), m_dir}); }
 
     void stop()
     {

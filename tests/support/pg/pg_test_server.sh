@@ -16,6 +16,9 @@
 #   pg_test_server.sh freeze DIR         suspend the server's processes (SIGSTOP): connections
 #                                        stay open and nothing answers, as with a hung server
 #   pg_test_server.sh thaw DIR           let them run again (SIGCONT)
+#   pg_test_server.sh freeze-main DIR    suspend the postmaster only: open connections work,
+#                                        new ones wait
+#   pg_test_server.sh thaw-main DIR      let it run again
 #   pg_test_server.sh psql DIR DB ARGS   run psql as the cluster's administrator on DB
 #   pg_test_server.sh stop DIR           stop the server and remove DIR
 #
@@ -30,7 +33,7 @@
 # As root, initdb, pg_ctl and psql run as the postgres user.
 set -euo pipefail
 
-usage() { sed -n '2,29p' "$0" >&2; exit 2; }
+usage() { sed -n '2,32p' "$0" >&2; exit 2; }
 [ $# -ge 2 ] || usage
 cmd=$1
 dir=$2
@@ -197,6 +200,10 @@ freeze | thaw)
   main=$(as_owner head -n 1 "$dir/data/postmaster.pid")
   signal=$([ "$cmd" = freeze ] && echo STOP || echo CONT)
   kill -s "$signal" "$main" $(pgrep -P "$main")
+  ;;
+freeze-main | thaw-main)
+  main=$(as_owner head -n 1 "$dir/data/postmaster.pid")
+  kill -s "$([ "$cmd" = freeze-main ] && echo STOP || echo CONT)" "$main"
   ;;
 psql)
   [ $# -ge 1 ] || usage

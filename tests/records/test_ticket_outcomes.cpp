@@ -1,0 +1,496 @@
+// What both ticket wrappers tell when the server fails around a commit, on a private
+// PostgreSQL server: a call answers ok only when its row is stored; a commit whose answer is
+// lost answers "not confirmed" and the log tells what was found once the link is back (or
+// that the outcome is unknown); a text holding NUL is refused before anything is sent; the
+// opening and the first call of a new wrapper share one bound; an ODBC statement that ran
+// out is cancelled; a statement whose transaction cannot begin is not run; and a program that
+// quits while calls hang ends without touching Qt SQL from the threads it left behind.
+#include "PgSessions.h"
+#include "PgTestServer.h"
+#include "UBoundedStatement.h"
+#include "UTicketBri.h"
+#include "UTicketLink.h"
+#include "UTicketSql.h"
+#include "qt_test_env.h"
+#include "ticket_samples.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace {
+
+constexpr int statementLimitMs = 3000;
+const QString pgConnection = QStringLiteral("Ticket_Connection");
+const QString odbcConnection = QStringLiteral("Ticket_Brisko");
+const QString lockerName = QStringLiteral("vessora_outcomes_lock");
+
+// Runs SQL as the administrator from any thread; the rows without the last line feed.
+QString adminSql(const QString &dir, const QString &database, const QString &sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("bash"), {QStringLiteral(VESSORA_PG_TEST_SERVER_SCRIPT),
+                                     QStringLiteral("psql"), dir, database, QStringLiteral("-At"),
+                                     QStringLiteral("-c"), sql});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+bool serverScript(const QString &command, const QString &dir)
+{
+    return QProcess::execute(QStringLiteral("bash"),
+                             {QStringLiteral(VESSORA_PG_TEST_SERVER_SCRIPT), command, dir})
+        == 0;
+}
+
+using TicketSamples::progRecord;
+using TicketSamples::ticket;
+
+// A write of a wrapper, tagged so that its row can be counted.
+struct Write
+{
+    QString connection;
+    QString database;
+    QString table;
+    QString errorPrefix;
+    QString logPrefix;
+    std::function<bool(const QString &tag)> run; // whether the call answered ok
+    QString countSql;                            // %1: the tag
+};
+
+QMap<QString, Write> writes()
+{
+    QMap<QString, Write> all;
+    all["allocateCsn"] = {pgConnection, "ticket_machine", "public.halvern_z7", "QPSQL ERROR: ",
+                          "QPSQL: ",
+                          [](const QString &tag) {
+                              bool ok = true;
+                              UTicketSql().allocateCsn(tag, 7, &ok);
+                              return ok;
+                          },
+                          "SELECT count(*) FROM halvern_z7 WHERE beaconid = '%1'"};
+    all["addProgRecord"] = {pgConnection, "beacons", "public.prog_records_new", "QPSQL ERROR: ",
+                            "QPSQL: ",
+                            [](const QString &tag) {
+                                bool ok = true;
+                                UTicketSql().addProgRecord(progRecord(tag), &ok);
+                                return ok;
+                            },
+                            "SELECT count(*) FROM prog_records_new WHERE beaconid = '%1'"};
+    all["insertTicket"] = {odbcConnection, "vsr", "dbo.tarn2_ticket_machine", "QODBC3 ERROR: ",
+                           "QODBC3: ",
+                           [](const QString &tag) {
+                               bool ok = true;
+                               UTicketBri().insertTicket(ticket(tag), "TARN2", &ok);
+                               return ok;
+                           },
+                           "SELECT count(*) FROM dbo.tarn2_ticket_machine WHERE hardware = '%1'"};
+    return all;
+}
+
+// The connection revived (a test finds a link that an earlier restart left dead).
+bool answers(const Write &w)
+{
+    return w.connection == pgConnection ? UTicketSql::testConnection()
+                                        : UTicketBri::testConnection();
+}
+
+records::LinkState linkState(const QString &connection)
+{
+    records::TicketLink *link = records::TicketLink::existing(connection);
+    return link ? link->state() : records::LinkState();
+}
+
+}
+
+class TestTicketOutcomes : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+    VessoraPg::TestServer pg;
+    std::unique_ptr<VessoraQtTest::LogCapture> log; // the whole run
+
+    int stored(const Write &w, const QString &tag)
+    {
+        return pg.psql(w.database, w.countSql.arg(tag)).toInt();
+    }
+
+    // A session of the wrappers' account that holds the table locked until unlock().
+    bool lockTable(const Write &w)
+    {
+        return VessoraPg::lockTable(pg, lockerName, w.database, w.table);
+    }
+    void unlock() { VessoraPg::endSession(lockerName); }
+
+    void setCommitsHeld(bool held)
+    {
+        bool ok = false;
+        pg.psql("postgres",
+                held ? "ALTER SYSTEM SET synchronous_standby_names = 'never_there'"
+                     : "ALTER SYSTEM RESET synchronous_standby_names",
+                &ok);
+        QVERIFY(ok);
+        pg.psql("postgres",
+                held ? "ALTER SYSTEM SET synchronous_commit = 'on'"
+                     : "ALTER SYSTEM RESET synchronous_commit",
+                &ok);
+        QVERIFY(ok);
+        pg.psql("postgres", "SELECT pg_reload_conf()", &ok);
+        QVERIFY(ok);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        log.reset(new VessoraQtTest::LogCapture);
+        QVERIFY(env.setUp());
+        QVERIFY2(pg.start({7}), qPrintable(pg.lastError()));
+        QVERIFY(pg.writeSiteSettings(env.machineDir()));
+        records::setStatementLimitMs(statementLimitMs);
+    }
+
+    void init()
+    {
+        // Every test starts on an answering server with free connections.
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(pgConnection), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(odbcConnection), 60000);
+    }
+
+    void writes_data()
+    {
+        QTest::addColumn<QString>("call");
+        for (const QString &name : writes().keys())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    // The backend is terminated each time it is idle in transaction, between the statement
+    // and the commit: no call answers ok, nothing is stored, and the log tells each time that
+    // the row was looked for and not found.
+    void lostBeforeCommit_data() { writes_data(); }
+    void lostBeforeCommit()
+    {
+        QFETCH(QString, call);
+        const Write w = writes().value(call);
+        VessoraQtTest::ModalAnswerer answerer;
+        QVERIFY(answers(w));
+        QVERIFY(w.run("LB-warm-" + call));
+        const QString dir = pg.dir();
+        const QString kill =
+            QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE "
+                           "usename = '%1' AND datname = '%2' AND state = 'idle in transaction'")
+                .arg(pg.user(), w.database);
+        records::setBeforeCommitForTests([dir, w, kill] { adminSql(dir, w.database, kill); });
+        const int logged = log->lines().size();
+        constexpr int calls = 4;
+        for (int n = 0; n < calls; ++n) {
+            const QString tag = QStringLiteral("LB-%1-%2").arg(call).arg(n);
+            const bool ok = w.run(tag);
+            QVERIFY2(!(ok && stored(w, tag) == 0), qPrintable(tag + " answered ok, not stored"));
+            QVERIFY(!ok);
+            QCOMPARE(stored(w, tag), 0);
+        }
+        records::setBeforeCommitForTests(nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
+        const QStringList since = log->lines().mid(logged);
+        QCOMPARE(since.filter(w.errorPrefix + "not confirmed").size(), calls);
+        QCOMPARE(since.filter(w.logPrefix + "not confirmed statement rolled back: ").size(), calls);
+        QVERIFY(since.filter("not confirmed statement written").isEmpty());
+        QVERIFY(w.run("LB-after-" + call));
+        QCOMPARE(stored(w, "LB-after-" + call), 1);
+    }
+
+    // The backend is terminated whenever it is idle in transaction, at any moment the driver
+    // leaves it so (between its own steps too): no call answers ok with nothing stored.
+    void killedWheneverIdleInTransaction_data() { writes_data(); }
+    void killedWheneverIdleInTransaction()
+    {
+        QFETCH(QString, call);
+        const Write w = writes().value(call);
+        VessoraQtTest::ModalAnswerer answerer;
+        QVERIFY(answers(w));
+        std::atomic<bool> stop{false};
+        const VessoraPg::TestServer *server = &pg;
+        std::thread killer([&stop, server, w] {
+            const QString name = QStringLiteral("vessora_killer");
+            {
+                QSqlDatabase db = VessoraPg::accountConnection(*server, name, w.database);
+                QSqlQuery q(db);
+                while (!stop && db.open())
+                    q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                          "pg_stat_activity WHERE usename = current_user AND "
+                                          "state = 'idle in transaction' AND pid <> "
+                                          "pg_backend_pid()"));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        int answeredOk = 0;
+        QStringList okNotStored;
+        for (int n = 0; n < 40; ++n) {
+            const QString tag = QStringLiteral("KI-%1-%2").arg(call).arg(n);
+            if (!w.run(tag))
+                continue;
+            ++answeredOk;
+            if (stored(w, tag) == 0)
+                okNotStored << tag;
+        }
+        stop = true;
+        killer.join();
+        qInfo() << call << "answered ok" << answeredOk << "of 40";
+        QVERIFY2(okNotStored.isEmpty(), qPrintable(okNotStored.join(' ')));
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
+    }
+
+    // A commit held on the server (a synchronous standby that never comes), then its backend
+    // terminated or the server stopped: the call answers "not confirmed", never a plain
+    // failure; the row is stored and the log never says it was rolled back.
+    void commitHeldThenLost_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("stopServer");
+        for (const char *name : {"allocateCsn", "insertTicket"}) {
+            QTest::newRow(qPrintable(QString(name) + ", backend terminated")) << name << false;
+            QTest::newRow(qPrintable(QString(name) + ", server stopped")) << name << true;
+        }
+    }
+    void commitHeldThenLost()
+    {
+        QFETCH(QString, call);
+        QFETCH(bool, stopServer);
+        const Write w = writes().value(call);
+        VessoraQtTest::ModalAnswerer answerer;
+        const QString tag = QStringLiteral("CH-%1-%2").arg(call).arg(stopServer);
+        QVERIFY(answers(w));
+        QVERIFY(w.run(tag + "-warm"));
+        setCommitsHeld(true);
+
+        const QString dir = pg.dir();
+        std::thread breaker([dir, stopServer] {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 30000) {
+                const QString pid = adminSql(dir, "postgres",
+                                             "SELECT pid FROM pg_stat_activity WHERE wait_event = "
+                                             "'SyncRep' LIMIT 1");
+                if (!pid.isEmpty()) {
+                    if (stopServer)
+                        serverScript("pause", dir);
+                    else
+                        adminSql(dir, "postgres", "SELECT pg_terminate_backend(" + pid + ")");
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        const int logged = log->lines().size();
+        const bool ok = w.run(tag);
+        const QStringList told = log->lines().mid(logged);
+        breaker.join();
+        if (stopServer)
+            QVERIFY(pg.resume());
+        setCommitsHeld(false);
+
+        QVERIFY(!ok);
+        QVERIFY2(told.contains(w.errorPrefix + "not confirmed"), qPrintable(told.join('\n')));
+        const QString outcome = w.logPrefix
+            + (stopServer ? "not confirmed statement outcome unknown: "
+                          : "not confirmed statement written: ");
+        QTRY_VERIFY_WITH_TIMEOUT(!log->lines().mid(logged).filter(outcome).isEmpty(), 30000);
+        QVERIFY(log->lines().mid(logged).filter("rolled back").isEmpty());
+        QCOMPARE(stored(w, tag), 1);
+        // The connection serves again (a new wrapper opens it when the resolution left it closed).
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
+        QVERIFY(w.run(tag + "-after"));
+    }
+
+    // A text holding NUL is refused before anything is sent, with a clear error.
+    void nulRefused_data() { writes_data(); }
+    void nulRefused()
+    {
+        QFETCH(QString, call);
+        const Write w = writes().value(call);
+        VessoraQtTest::ModalAnswerer answerer;
+        const QString tag = QStringLiteral("NUL-") + call;
+        const int logged = log->lines().size();
+        QVERIFY(!w.run(tag + QChar(0) + "cut"));
+        QVERIFY(log->lines().mid(logged).contains(
+            w.errorPrefix + "a text holds a NUL character; nothing was sent"));
+        QVERIFY(!pg.log().contains(tag));
+        QCOMPARE(stored(w, tag), 0);
+    }
+
+    // A new wrapper on a closed connection, the server accepting no connection for a while and
+    // the table locked: the whole action, opening included, ends within the bound and a
+    // second.
+    void actionWithinBound_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("allocateCsn") << "allocateCsn";
+        QTest::newRow("insertTicket") << "insertTicket";
+    }
+    void actionWithinBound()
+    {
+        QFETCH(QString, call);
+        const Write w = writes().value(call);
+        VessoraQtTest::ModalAnswerer answerer;
+        QVERIFY(pg.pause());
+        QVERIFY(!w.run("AB-down"));
+        QVERIFY(!linkState(w.connection).open);
+        QVERIFY(pg.resume());
+        QVERIFY(lockTable(w));
+
+        const QString dir = pg.dir();
+        static constexpr int heldMs = 2000;
+        QVERIFY(pg.freezeMain());
+        std::thread thawer([dir] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));
+            serverScript("thaw-main", dir);
+        });
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = w.run("AB-" + call);
+        const qint64 took = timer.elapsed();
+        thawer.join();
+        const bool freed = QTest::qWaitFor([&w] { return !records::connectionBusy(w.connection); },
+                                           60000);
+        unlock();
+        QVERIFY(!ok);
+        QVERIFY2(took < statementLimitMs + 1000, qPrintable(QString::number(took)));
+        QVERIFY(freed);
+        QCOMPARE(stored(w, "AB-" + call), 0);
+    }
+
+    // An ODBC statement that ran out on a lock is cancelled on the server: the connection is
+    // free about a second after the bound, while the lock is still held.
+    void odbcStatementCancelled()
+    {
+        const Write w = writes().value("insertTicket");
+        VessoraQtTest::ModalAnswerer answerer;
+        QVERIFY(answers(w));
+        QVERIFY(w.run("OC-warm"));
+        QVERIFY(lockTable(w));
+        QVERIFY(!w.run("OC-locked"));
+        QElapsedTimer timer;
+        timer.start();
+        QTest::qWaitFor([] { return !records::connectionBusy(odbcConnection); }, 10000);
+        const qint64 busyFor = timer.elapsed();
+        const bool stillLocked =
+            pg.psql("vsr", "SELECT count(*) FROM pg_locks WHERE mode = 'AccessExclusiveLock' AND "
+                           "relation = 'dbo.tarn2_ticket_machine'::regclass")
+                .toInt()
+            > 0;
+        unlock();
+        QVERIFY(stillLocked);
+        QVERIFY2(busyFor < 1500, qPrintable(QString::number(busyFor)));
+        QCOMPARE(stored(w, "OC-locked"), 0);
+        QVERIFY(w.run("OC-after"));
+    }
+
+    // A statement whose transaction cannot begin is not sent at all (not even inside a
+    // transaction the connection already has open), and its error is the driver's. Shown on a
+    // link of a real SQLite file, whose BEGIN fails inside an open transaction.
+    void failedBeginSendsNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("begin.db");
+        records::TicketLink &link = records::TicketLink::named(
+            {"QSQLITE", "Ticket_Begin_Test", "QSQLITE ERROR: ", "QSQLITE: "});
+        records::LinkReply reply;
+        QCOMPARE(link.call(
+                     [path](records::LinkSession &session, records::LinkReply &r) {
+                         session.db().setDatabaseName(path);
+                         if (!session.open())
+                             return;
+                         records::runStatement(session.db(), "CREATE TABLE t (v text)");
+                         session.db().transaction();
+                         r.answer = session.statement("INSERT INTO t VALUES (?)", {"sent"},
+                                                      records::RowText::FirstColumn,
+                                                      records::StatementEffect::Writes);
+                         session.db().rollback();
+                         r.ok = records::runStatement(session.db(), "SELECT count(*) FROM t")
+                                    .joined()
+                             == "0";
+                     },
+                     10000, &reply),
+                 records::CallEnd::Answered);
+        QVERIFY(!reply.answer.ok);
+        QVERIFY2(reply.answer.error.contains("transaction"), qPrintable(reply.answer.error));
+        QVERIFY2(reply.ok, "the statement was run although its transaction did not begin");
+    }
+
+    // A quit with both connections hung ends in about two seconds without a crash, whenever
+    // the server answers again: the threads left behind touch nothing of Qt SQL once the
+    // program has ended, not even when they go on after Qt SQL's exit handlers.
+    void quitWithCallsHung_data()
+    {
+        QTest::addColumn<bool>("watch");
+        QTest::newRow("server thawed after Qt SQL's exit handlers") << true;
+        for (int run = 1; run <= 3; ++run)
+            QTest::newRow(qPrintable(QStringLiteral("quit, server thawed later, run %1").arg(run)))
+                << false;
+    }
+    void quitWithCallsHung()
+    {
+        QFETCH(bool, watch);
+        QProcess quitter;
+        quitter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        quitter.start(QStringLiteral(VESSORA_TICKET_QUITTER),
+                      {watch ? QStringLiteral("watch") : QStringLiteral("quit")});
+        QByteArray said;
+        auto awaitLine = [&quitter, &said](const QByteArray &line) {
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 60000) {
+                if (quitter.canReadLine()) {
+                    said = quitter.readLine().trimmed();
+                    return said == line;
+                }
+                quitter.waitForReadyRead(100);
+                if (quitter.state() == QProcess::NotRunning && !quitter.canReadLine())
+                    return false;
+            }
+            return false;
+        };
+        QVERIFY(awaitLine("open"));
+        QVERIFY(pg.freeze());
+        quitter.write("go\n");
+        const bool quitting = awaitLine("quitting");
+        QElapsedTimer sinceQuit;
+        sinceQuit.start();
+        qint64 endedAfter = -1;
+        connect(&quitter, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+                [&] { endedAfter = sinceQuit.elapsed(); });
+        if (!quitting)
+            pg.thaw();
+        QVERIFY(quitting);
+        if (watch) {
+            const bool ended = awaitLine("ended");
+            QVERIFY(pg.thaw());
+            QVERIFY(ended);
+            quitter.write("thawed\n");
+            QVERIFY2(awaitLine("survived"), said.constData());
+        } else {
+            const int thawAfterMs = 900 + int(QRandomGenerator::global()->bounded(2100));
+            QTest::qWait(qMax<qint64>(0, thawAfterMs - sinceQuit.elapsed()));
+            QVERIFY(pg.thaw());
+        }
+        QVERIFY(quitter.state() == QProcess::NotRunning || quitter.waitForFinished(30000));
+        QCOMPARE(quitter.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quitter.exitCode(), 0);
+        if (!watch) {
+            qInfo() << "ended" << endedAfter << "ms after quitting";
+            QVERIFY2(endedAfter >= 0 && endedAfter < 6000, qPrintable(QString::number(endedAfter)));
+        }
+    }
+};
+
+QTEST_MAIN(TestTicketOutcomes)
+#include "test_ticket_outcomes.moc"
