@@ -18,7 +18,7 @@ int CConnectionThread::ThreadSetRawParameter(void *context, tProgressCallback ca
         return -1;
     DeleteReceivedText();
     Debug("Set Raw param / Offset:%04X / Length:%d", static_cast<unsigned>(offset), length);
-    return StartDollar(context, callback, FRAME_WRITE, frame, n, nullptr, nullptr);
+    return StartDollar(context, callback, FRAME_WRITE, frame, n, offset, nullptr, nullptr);
 }
 
 int CConnectionThread::ThreadGetRawParameter(void *context, tProgressCallback callback, int offset,
@@ -32,7 +32,7 @@ int CConnectionThread::ThreadGetRawParameter(void *context, tProgressCallback ca
         return -1;
     DeleteReceivedText();
     Debug("Get Raw param / Offset:0x%04X  / Length:%d", static_cast<unsigned>(offset), *pLength);
-    return StartDollar(context, callback, FRAME_READ, frame, n, buffer, pLength);
+    return StartDollar(context, callback, FRAME_READ, frame, n, offset, buffer, pLength);
 }
 
 int CConnectionThread::ThreadCommitParameter(void *context, tProgressCallback callback)
@@ -41,7 +41,7 @@ int CConnectionThread::ThreadCommitParameter(void *context, tProgressCallback ca
     int n = BuildCommitFrame(frame);
     DeleteReceivedText();
     Debug("Commit param");
-    return StartDollar(context, callback, FRAME_COMMIT, frame, n, nullptr, nullptr);
+    return StartDollar(context, callback, FRAME_COMMIT, frame, n, 0, nullptr, nullptr);
 }
 
 int CConnectionThread::ThreadResetParameter(void *context, tProgressCallback callback, int resets)
@@ -53,11 +53,12 @@ int CConnectionThread::ThreadResetParameter(void *context, tProgressCallback cal
     DeleteReceivedText();
     Debug("Reset param");
     Debug("Calc CRC = %04X, seed = %04X", crc, seed);
-    return StartDollar(context, callback, FRAME_RESET, frame, n, nullptr, nullptr);
+    return StartDollar(context, callback, FRAME_RESET, frame, n, 0, nullptr, nullptr);
 }
 
 int CConnectionThread::StartDollar(void *context, tProgressCallback callback, eFrameKind kind,
-                                   const char *frame, int length, BYTE *buffer, int *pLength)
+                                   const char *frame, int length, int offset, BYTE *buffer,
+                                   int *pLength)
 {
     if (Settings().ConnType != eFT_TORVIK) {
         SetCallback(context, callback);
@@ -74,6 +75,7 @@ int CConnectionThread::StartDollar(void *context, tProgressCallback callback, eF
     SetCallback(context, callback);
     ConnCallback(eBCN_BUSY);
     m_FrameKind = kind;
+    m_RequestedOffset = offset;
     {
         std::lock_guard<std::mutex> lock(m_ReplyLock);
         m_Response = buffer;
@@ -125,6 +127,22 @@ void CConnectionThread::StepDollarWait(uint32_t now, const TBeaconConnectionSett
     m_Task = COMMAND_READ;
 }
 
+bool CConnectionThread::DrainEnded(uint32_t now, const TBeaconConnectionSettings &st)
+{
+    // An earlier frame's reply is late once its command wait has passed; the line is quiet when
+    // nothing came for the data wait after that.
+    uint32_t quietFrom = m_LastFrameTime + st.CommandWaitMax;
+    if (static_cast<int32_t>(m_LastReadTime - quietFrom) > 0)
+        quietFrom = m_LastReadTime;
+    DeleteReceivedText();
+    if (!Exceeded(now, quietFrom, st.DataWaitMax) && !Exceeded(now, m_DrainStart, m_DrainLimitMs))
+        return false;
+    Debug("Dropped what came for earlier frames, %d ms", static_cast<int>(Since(now, m_DrainStart)));
+    m_Draining = false;
+    m_Unanswered = 0;
+    return true;
+}
+
 void CConnectionThread::HandleDollar()
 {
     char line[LineSize];
@@ -139,6 +157,13 @@ void CConnectionThread::HandleDollar()
         if (reply.star < 0)
             continue;
         Debug("Examine2 '%s'", line + reply.start);
+        // Read data for another offset answers an earlier request: it is no reply of this one.
+        if (reply.kind == REPLY_READ && ReadReplyOffset(line, reply) != m_RequestedOffset) {
+            Debug("Reply for another offset ignored");
+            continue;
+        }
+        if (reply.kind != REPLY_OTHER && m_Unanswered > 0)
+            --m_Unanswered;
         if (reply.kind == REPLY_BAD_CRC)
             continue;
         if (reply.kind == REPLY_SUCCESS) {
