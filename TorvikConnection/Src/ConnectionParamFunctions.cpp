@@ -107,11 +107,9 @@ void CConnectionThread::StepDollarWait(uint32_t now, const TBeaconConnectionSett
     if (!timedOut) {
         HandleDollar();
         const bool waiting = m_Task == COMMAND_DOLLAR_WAIT || m_Task == COMMAND_DOLLAR_WAIT_INIT;
-        // A reply still arriving is waited for; bytes that can no longer become it (noise, a
-        // wrong device, a rejected reply) keep the attempt no longer than one that gets the
-        // longest reply. Either way the attempt spends one retry.
-        if (!waiting || !m_ReplyWatch.Impossible()
-            || !Exceeded(now, m_CmdTime, AttemptLimitMs(st, m_ReplyWatch.AttemptBytes())))
+        // Whatever the line sends (noise, a wrong device, a rejected or endless reply), an
+        // attempt lasts no longer than one that gets the longest reply, and spends one retry.
+        if (!waiting || !Exceeded(now, m_CmdTime, AttemptLimitMs(st, m_ReplyWatch.AttemptBytes())))
             return;
         Debug("Data timeout %d", m_Retries);
     }

@@ -693,10 +693,13 @@ bool CConnectionThread::ReadPort(uint32_t now)
         return true;
     ConnLog('R', tmp, n);
     m_LastReadTime = now;
-    m_DataTime = now;
-    m_DataSeen = true;
-    if (m_Task == COMMAND_DOLLAR_WAIT || m_Task == COMMAND_DOLLAR_WAIT_INIT)
-        m_ReplyWatch.Feed(tmp, n);
+    // A '$' attempt counts only the bytes of an answer: prompts and line ends alone (or a bare
+    // '$') do not keep it waiting.
+    const bool answering = m_Task == COMMAND_DOLLAR_WAIT || m_Task == COMMAND_DOLLAR_WAIT_INIT;
+    if (!answering || m_ReplyWatch.Feed(tmp, n)) {
+        m_DataTime = now;
+        m_DataSeen = true;
+    }
     Debug("Read %d at %ld\n", n, static_cast<long>(now));
     std::lock_guard<std::mutex> lock(m_RxCS);
     n = std::min(n, LineSize - ReadBytes);

@@ -114,10 +114,9 @@ public:
     // wrong device) ends an attempt here instead of keeping it alive.
     static uint32_t AnswerLimitMs(const TBeaconConnectionSettings &st, uint32_t firstByteWaitMs,
                                   int echoBytes);
-    // Longest wait of a '$' attempt whose bytes can no longer become its reply (noise, a wrong
-    // device, a rejected reply): what an attempt takes when it gets the longest reply, that is
-    // the command wait, one silence allowance and `bytes` at the line's rate (10 bits a byte),
-    // counted from the end of the frame's writing.
+    // Longest wait of a '$' attempt, whatever the line sends: what an attempt takes when it gets
+    // the longest reply, that is the command wait, one silence allowance and `bytes` at the
+    // line's rate (10 bits a byte), counted from the end of the frame's writing.
     static uint32_t AttemptLimitMs(const TBeaconConnectionSettings &st, int bytes);
 
     void DeleteReceivedText();

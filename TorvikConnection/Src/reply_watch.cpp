@@ -46,10 +46,15 @@ void ReplyWatch::NewAttempt()
     m_BodyLen = 0;
 }
 
-void ReplyWatch::Feed(const BYTE *data, int length)
+bool ReplyWatch::Feed(const BYTE *data, int length)
 {
-    for (int i = 0; i < length && !m_Impossible; ++i)
-        Take(data[i]);
+    bool answer = false;
+    for (int i = 0; i < length; ++i) {
+        if (m_Impossible)
+            return true;
+        answer = Take(data[i]) || answer;
+    }
+    return answer;
 }
 
 void ReplyWatch::StartCandidates()
@@ -61,28 +66,29 @@ void ReplyWatch::StartCandidates()
     m_BodyLen = 0;
 }
 
-void ReplyWatch::Take(BYTE c)
+bool ReplyWatch::Take(BYTE c)
 {
     if (++m_Bytes > m_AttemptBytes) {
         m_Impossible = true;
-        return;
+        return true;
     }
     // A '$' starts an echo or a reply wherever it stands: a line is judged by its last "$1,".
     if (c == '$') {
         StartCandidates();
-        return;
+        return false;
     }
     const bool echoing = m_EchoAt >= 0;
     const bool replying = m_Phase != BETWEEN;
     if (!echoing && !replying) {
         if (c != '\r' && c != '\n' && c != '>')
             m_Impossible = true;
-        return;
+        return m_Impossible;
     }
     const bool reply = replying && StepReply(c);
     const bool echo = echoing && StepEcho(c);
     if (!reply && !echo)
         m_Impossible = true;
+    return true;
 }
 
 bool ReplyWatch::StepEcho(BYTE c)

@@ -21,7 +21,10 @@ public:
     void Expect(const char *frame, int frameLength, int readLength);
     // The frame has been written (again): the bytes that follow are judged afresh.
     void NewAttempt();
-    void Feed(const BYTE *data, int length);
+    // True when one of the bytes belongs to an answer: the echo, a reply line past its '$', or
+    // anything that can no longer become the reply. Line ends and prompts between them and a
+    // bare '$' do not: a line that sends nothing else is as good as silent.
+    bool Feed(const BYTE *data, int length);
     // The bytes of this attempt can no longer become the reply: something else came, more than
     // the reply can hold, or a whole reply line that did not end the request.
     bool Impossible() const { return m_Impossible; }
@@ -32,7 +35,8 @@ public:
 
 private:
     enum Phase { BETWEEN, PREFIX, KIND, BODY, CRC, LINE_END };
-    void Take(BYTE c);
+    // Whether the byte belongs to an answer (see Feed).
+    bool Take(BYTE c);
     void StartCandidates();
     bool StepEcho(BYTE c);
     bool StepReply(BYTE c);
