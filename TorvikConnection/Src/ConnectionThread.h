@@ -134,6 +134,9 @@ public:
     int ThreadCheckProgrammingPen(void *context, tProgressCallback callback);
     int ThreadDisconnectBeacon(void *context, tProgressCallback callback);
     int ThreadAbortBeacon(void *context, tProgressCallback callback);
+    // Gives the running request up once a final report under way has ended (bounded): from here
+    // on it reports nothing and its buffers are the caller's again. Also when the port is gone.
+    void AbandonRequest();
     void ThreadSendBreak();
 
     // Parameter frame requests (calling thread): 0 taken (statuses follow), -1 refused

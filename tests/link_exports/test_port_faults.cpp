@@ -1,7 +1,7 @@
 // Faults of the device under an open port, through the exported functions on a
 // pseudo-terminal: a device gone while the link is idle, a reopening racing the loss of the old
-// device, a line that streams while nobody takes the lines, an abort the worker cannot take, a
-// caller that looks at its command's completion late.
+// device, a line that streams while nobody takes the lines, an abort the worker cannot take, an
+// abort as the device vanishes, a caller that looks at its command's completion late.
 #include "ConnectionFunctions.h"
 #include "beaconsim.h"
 #include "../link_engine/link_test_util.h"
@@ -336,4 +336,45 @@ TEST(PortFaults, CommandIsAnsweredSentWhenALaterWriteEndsBeforeItsCallerLooks)
     sem_destroy(&g_thaw);
     if (!staged)
         GTEST_SKIP() << "the caller could not be stalled during its command's writing";
+}
+
+// A read runs when the device goes, and an abort comes right as the worker finds the port lost
+// (the handle answers as a closed port): once the abort has returned, the read reports nothing.
+TEST(PortFaults, AbortAsTheDeviceVanishesIsFinal)
+{
+    struct Read {
+        std::atomic<bool> abortReturned{false};
+        std::atomic<int> late{0};
+        static void Callback(void *context, eBCN_Status)
+        {
+            Read *self = static_cast<Read *>(context);
+            if (self->abortReturned)
+                ++self->late;
+        }
+    };
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        PtyPeer peer;
+        ASSERT_TRUE(peer.ok());
+        mapCom(peer);
+        Handle link;
+        ASSERT_EQ(0, ReopenPort(link.h, settings()));
+        Read read;
+        BYTE buf[4];
+        int len = 4;
+        ASSERT_EQ(0, GetAddressedNVRAMParameter(link.h, &read, &Read::Callback, 0, buf, &len));
+        std::this_thread::sleep_for(std::chrono::microseconds(500 * (i % 10)));
+        peer.vanish();
+        // As soon as the port reads as closed (asked without pause).
+        BYTE none[4];
+        const uint32_t start = TickMs();
+        while (GetResponse(link.h, none, sizeof none) != -1)
+            ASSERT_LT(static_cast<int32_t>(TickMs() - start), 2000 * kLoadRoom);
+        StatusLog abortLog;
+        EXPECT_EQ(0, AbortBeacon(link.h, &abortLog, &StatusLog::Callback));
+        read.abortReturned = true;
+        EXPECT_EQ(std::vector<eBCN_Status>{eBCN_NO_PORT}, abortLog.statuses());
+        SleepMs(50);
+        EXPECT_EQ(0, read.late.load()) << "a status of the read after the abort returned";
+    }
 }
