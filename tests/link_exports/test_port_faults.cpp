@@ -336,7 +336,10 @@ TEST(PortFaults, CommandIsAnsweredSentWhenALaterWriteEndsBeforeItsCallerLooks)
         caller.join();
         if (staged) {
             EXPECT_EQ(1, firstResult);
-            EXPECT_EQ(first + second, peer.received());
+            // Written when answered; the peer reads it in its own time.
+            const std::string all = first + second;
+            WaitUntil([&] { return peer.received().size() >= all.size(); }, 2000);
+            EXPECT_EQ(all, peer.received());
         }
     }
     sigaction(SIGUSR2, &before, nullptr);
