@@ -107,9 +107,7 @@ void CConnectionThread::StepDollarWait(uint32_t now, const TBeaconConnectionSett
     if (!timedOut) {
         HandleDollar();
         const bool waiting = m_Task == COMMAND_DOLLAR_WAIT || m_Task == COMMAND_DOLLAR_WAIT_INIT;
-        // Whatever the line sends (noise, a wrong device, a rejected or endless reply), an
-        // attempt lasts no longer than one that gets the longest reply, and spends one retry.
-        if (!waiting || !Exceeded(now, m_CmdTime, AttemptLimitMs(st, m_ReplyWatch.AttemptBytes())))
+        if (!waiting || !AttemptOver(now, st))
             return;
         Debug("Data timeout %d", m_Retries);
     }
@@ -123,6 +121,23 @@ void CConnectionThread::StepDollarWait(uint32_t now, const TBeaconConnectionSett
     m_CommandLen = 0;
     FinalStatus(eBCN_TIMEOUT);
     m_Task = COMMAND_READ;
+}
+
+bool CConnectionThread::AttemptOver(uint32_t now, const TBeaconConnectionSettings &st)
+{
+    // Whatever the line sends (noise, a wrong device, a rejected or endless reply), an attempt
+    // lasts no longer than one that gets the longest reply...
+    const uint32_t limit = AttemptLimitMs(st, m_ReplyWatch.AttemptBytes());
+    if (!Exceeded(now, m_CmdTime, limit))
+        return false;
+    // ...but a reply line already arriving then (a far end slowed down) may finish, within one
+    // silence allowance and the longest reply's time more; no later reply line is waited for.
+    if (!m_ReplyWatch.ReplyArriving())
+        return true;
+    if (m_LateReply < 0)
+        m_LateReply = m_ReplyWatch.RepliesBegun();
+    const uint32_t more = AttemptLimitMs(st, m_ReplyWatch.ReplyBytes()) - st.CommandWaitMax;
+    return m_LateReply != m_ReplyWatch.RepliesBegun() || Exceeded(now, m_CmdTime + limit, more);
 }
 
 bool CConnectionThread::DrainEnded(uint32_t now, const TBeaconConnectionSettings &st)

@@ -964,6 +964,7 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
             m_DataTime = 0;
             m_DataSeen = false;
             m_ReplyWatch.NewAttempt();
+            m_LateReply = -1;
             m_Task = COMMAND_DOLLAR_WAIT_INIT;
             StepDollarWait(now, st);
             return;

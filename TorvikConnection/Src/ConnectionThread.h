@@ -214,6 +214,8 @@ private:
     int StartDollar(void *context, tProgressCallback callback, eFrameKind kind, const char *frame,
                     int length, int offset, BYTE *buffer, int *pLength);
     void StepDollarWait(uint32_t now, const TBeaconConnectionSettings &st);
+    // The running '$' attempt has had its time, whatever the line sends.
+    bool AttemptOver(uint32_t now, const TBeaconConnectionSettings &st);
     // Drops what arrives before a request's first frame while replies to earlier frames may
     // still come; true (and the line's bytes dropped) once the line has been quiet for the data
     // wait after those frames' command wait, or the longest reply's time has passed.
@@ -305,6 +307,9 @@ private:
     uint32_t m_DrainLimitMs = 0;
     // What the running '$' attempt has received, against the reply it waits for (worker).
     ReplyWatch m_ReplyWatch;
+    // The reply line (its number in the attempt) that was arriving when the attempt's time was
+    // up, -1 before.
+    int m_LateReply = -1;
 
     std::atomic<int> m_NVProductAreaSize{0};
     std::atomic<int> m_CRCSeed{0};

@@ -30,14 +30,15 @@ void ReplyWatch::Expect(const char *frame, int frameLength, int readLength)
     m_MaxBody = LongestBody(readLength);
     // The echo comes back with the console's line end in place of the carriage return.
     const int echoBytes = static_cast<int>(m_Echo.size()) + kLineEndBytes;
-    const int replyBytes = 3 + m_MaxBody + kCrcBytes + kLineEndBytes;
-    m_AttemptBytes = kFillerBytes + echoBytes + replyBytes;
+    m_ReplyBytes = 3 + m_MaxBody + kCrcBytes + kLineEndBytes;
+    m_AttemptBytes = kFillerBytes + echoBytes + m_ReplyBytes;
     NewAttempt();
 }
 
 void ReplyWatch::NewAttempt()
 {
     m_Bytes = 0;
+    m_RepliesBegun = 0;
     m_Impossible = false;
     m_EchoAt = -1;
     m_Phase = BETWEEN;
@@ -122,6 +123,8 @@ bool ReplyWatch::StepReply(BYTE c)
         if (!m_Kind) {
             m_Kind = c == 'S' ? "SUCCESS" : c == 'P' ? "PARAMS_ERROR" : c == 'R' && m_Read ? "R," : nullptr;
             alive = m_Kind != nullptr;
+            if (alive)
+                ++m_RepliesBegun;
         } else {
             alive = c == static_cast<BYTE>(m_Kind[m_At]);
         }

@@ -30,6 +30,12 @@ public:
     bool Impossible() const { return m_Impossible; }
     // Most bytes an attempt receives when it gets the longest reply: filler, echo, reply line.
     int AttemptBytes() const { return m_AttemptBytes; }
+    // Bytes of the longest reply line, line end included.
+    int ReplyBytes() const { return m_ReplyBytes; }
+    // A reply line of a kind the request can get is arriving and can still become the reply;
+    // which one (the count of such lines begun in this attempt).
+    bool ReplyArriving() const { return !m_Impossible && m_Phase >= KIND && m_Kind; }
+    int RepliesBegun() const { return m_RepliesBegun; }
     // Longest body of a reply for a read of readLength bytes (-1: not a read).
     static int LongestBody(int readLength);
 
@@ -45,6 +51,8 @@ private:
     bool m_Read = false;
     int m_MaxBody = 0;
     int m_AttemptBytes = 0;
+    int m_ReplyBytes = 0;
+    int m_RepliesBegun = 0;
 
     int m_Bytes = 0;
     bool m_Impossible = false;

@@ -167,3 +167,28 @@ TEST(ReplyWatch, BytesOfAnAnswer)
     EXPECT_TRUE(w.Feed(&noise, 1));
     EXPECT_TRUE(w.Feed(&prompt, 1));
 }
+
+// A reply line arriving (past its "$1,") and which one of the attempt it is.
+TEST(ReplyWatch, ReplyLinesArriving)
+{
+    const std::string read3 = readFrame(0x56, 3);
+    ReplyWatch w;
+    w.Expect(read3.data(), static_cast<int>(read3.size()), 3);
+    auto feed = [&](const std::string &bytes) {
+        w.Feed(reinterpret_cast<const BYTE *>(bytes.data()), static_cast<int>(bytes.size()));
+    };
+    feed(echoOf(read3) + "\r\n$1");
+    EXPECT_FALSE(w.ReplyArriving());
+    feed(",R,0056,AB,");
+    EXPECT_TRUE(w.ReplyArriving());
+    EXPECT_EQ(1, w.RepliesBegun());
+    feed("$");
+    EXPECT_FALSE(w.ReplyArriving());
+    feed("1,R,");
+    EXPECT_TRUE(w.ReplyArriving());
+    EXPECT_EQ(2, w.RepliesBegun());
+    w.NewAttempt();
+    feed(reply("SUCCESS,") + "\r\n");
+    EXPECT_FALSE(w.ReplyArriving());
+    EXPECT_EQ(1, w.RepliesBegun());
+}
