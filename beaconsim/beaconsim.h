@@ -40,6 +40,10 @@ struct Faults {
                                         // (counted from start, 1 = the first frame)
     int junkEveryMs = 0;                // > 0: a noisy line / wrong device: one junk byte every
                                         // n ms while the port is open, the console hears nothing
+    std::string junkText;               // with junkEveryMs: this text each time in place of a
+                                        // junk byte (prompts, line ends that never stop)
+    int answerDelayMs = 0;              // > 0: a slow beacon: the answer to each frame goes out
+                                        // that many ms after the frame's line end
 };
 
 enum class Dir { Rx, Tx, Event };

@@ -104,9 +104,22 @@ void Device::setFaults(const Faults &f)
 
 Clock::time_point Device::nextTimer() const
 {
-    if (!m_bannerPending)
-        return m_junkDue;
-    return junkRunning() ? std::min(m_bannerDue, m_junkDue) : m_bannerDue;
+    Clock::time_point next = Clock::time_point::max();
+    if (m_bannerPending)
+        next = m_bannerDue;
+    if (junkRunning())
+        next = std::min(next, m_junkDue);
+    if (!m_later.empty())
+        next = std::min(next, m_later.front().first);
+    return next;
+}
+
+void Device::answer(const std::string &bytes)
+{
+    if (m_answerDue != Clock::time_point{})
+        m_later.emplace_back(m_answerDue, bytes);
+    else
+        m_send(bytes);
 }
 
 // Every byte value, in a fixed pseudo-random order: terminators and '$' included now and then.
@@ -115,10 +128,14 @@ void Device::sendJunk(Clock::time_point now)
     const auto period = std::chrono::milliseconds(faults.junkEveryMs);
     std::string out;
     while (m_junkDue <= now && out.size() < 4096) {
-        m_junkState ^= m_junkState << 13;
-        m_junkState ^= m_junkState >> 17;
-        m_junkState ^= m_junkState << 5;
-        out += static_cast<char>(m_junkState >> 24);
+        if (faults.junkText.empty()) {
+            m_junkState ^= m_junkState << 13;
+            m_junkState ^= m_junkState >> 17;
+            m_junkState ^= m_junkState << 5;
+            out += static_cast<char>(m_junkState >> 24);
+        } else {
+            out += faults.junkText;
+        }
         m_junkDue += period;
     }
     if (m_junkDue <= now)
@@ -153,6 +170,7 @@ void Device::portClosed()
     m_penBuf.clear();
     m_line.clear();
     m_lineOverflow = false;
+    m_later.clear();
 }
 
 void Device::tick(Clock::time_point now)
@@ -164,6 +182,10 @@ void Device::tick(Clock::time_point now)
     }
     if (junkRunning() && now >= m_junkDue)
         sendJunk(now);
+    while (!m_later.empty() && m_later.front().first <= now) {
+        m_send(m_later.front().second);
+        m_later.pop_front();
+    }
 }
 
 void Device::input(const std::string &bytes, int baud, Clock::time_point now)
@@ -235,8 +257,7 @@ void Device::consoleByte(char c, int baud, Clock::time_point now)
 void Device::prompt(const std::string &answerLine)
 {
     // The answer right after the command's line end, then the prompt on a line of its own.
-    std::string out = answerLine + "\r\n>";
-    m_send(out);
+    answer(answerLine + "\r\n>");
     ++counters.prompts;
     if (faults.promptsBeforeSilence > 0)
         --faults.promptsBeforeSilence;
@@ -284,6 +305,15 @@ void Device::runLine(const std::string &raw, Clock::time_point now)
 }
 
 void Device::frame(const std::string &line, Clock::time_point now)
+{
+    // A slow beacon answers the whole frame late.
+    m_answerDue = faults.answerDelayMs > 0 ? now + std::chrono::milliseconds(faults.answerDelayMs)
+                                           : Clock::time_point{};
+    runFrame(line, now);
+    m_answerDue = Clock::time_point{};
+}
+
+void Device::runFrame(const std::string &line, Clock::time_point now)
 {
     FrameRecord rec;
     rec.time = now;
@@ -386,10 +416,10 @@ void Device::frame(const std::string &line, Clock::time_point now)
     if (faults.cutReplies > 0) {
         --faults.cutReplies;
         m_note("reply cut (fault)");
-        m_send(lead + replyLine.substr(0, replyLine.size() / 2));
+        answer(lead + replyLine.substr(0, replyLine.size() / 2));
         return;
     }
-    m_send(lead + replyLine);
+    answer(lead + replyLine);
     prompt("");
 }
 

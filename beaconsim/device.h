@@ -5,6 +5,7 @@
 #include "beaconsim.h"
 #include "layout.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ public:
     void portClosed();
     void input(const std::string &bytes, int baud, Clock::time_point now);
     void tick(Clock::time_point now);       // runs what is due (the banner)
-    bool timerPending() const { return m_bannerPending || junkRunning(); }
+    bool timerPending() const { return m_bannerPending || junkRunning() || !m_later.empty(); }
     Clock::time_point nextTimer() const;
     bool vanishRequested() const { return m_vanish; }
 
@@ -46,10 +47,13 @@ private:
     void runLine(const std::string &line, Clock::time_point now);
     void prompt(const std::string &answerLine);
     void frame(const std::string &line, Clock::time_point now);
+    void runFrame(const std::string &line, Clock::time_point now);
     std::string act(FrameRecord &rec, const std::vector<std::string> &tokens, bool &ok);
     void reset(int mask);
     bool junkRunning() const { return m_open && faults.junkEveryMs > 0; }
     void sendJunk(Clock::time_point now);
+    // An answer of the console: at once, or at m_answerDue while a frame is answered late.
+    void answer(const std::string &bytes);
 
     const Options m_opt;
     const Layout &m_layout;
@@ -65,6 +69,9 @@ private:
     bool m_open = false;
     Clock::time_point m_junkDue;
     uint32_t m_junkState = 0x2545F491u;
+    // Late answers, in order: when each is due.
+    std::deque<std::pair<Clock::time_point, std::string>> m_later;
+    Clock::time_point m_answerDue{};
 };
 
 } // namespace detail

@@ -57,7 +57,9 @@ const char *usage =
     "                           cut-replies=N, bad-crc-replies=N, params-errors=N,\n"
     "                           lower-case-hex, short-read=N, echo-with-reply,\n"
     "                           no-prompt-after-shutdown, vanish-at-frame=N,\n"
-    "                           junk-stream[=MS] (a junk byte every MS ms, default 5)\n"
+    "                           junk-stream[=MS] (a junk byte every MS ms, default 5),\n"
+    "                           junk-text=TEXT (the junk stream sends TEXT each time),\n"
+    "                           answer-delay=MS (each frame answered MS ms late)\n"
     "  --quiet                no byte log on standard output\n"
     "  --duration S           stop after S seconds (default: run until Ctrl-C)\n"
     "  --help                 this text\n";
@@ -112,7 +114,8 @@ bool applyFault(const std::string &text, Faults &f)
     std::string value = eq == std::string::npos ? std::string() : text.substr(eq + 1);
     bool hasValue = eq != std::string::npos;
     int n = 1;
-    if (hasValue && name != "junk-before-banner" && !toInt(value, n))
+    const bool textValue = name == "junk-before-banner" || name == "junk-text";
+    if (hasValue && !textValue && !toInt(value, n))
         return false;
     if (name == "silent-pen")
         f.silentPen = true;
@@ -144,6 +147,10 @@ bool applyFault(const std::string &text, Faults &f)
         f.vanishAtFrame = n;
     else if (name == "junk-stream")
         f.junkEveryMs = hasValue ? n : 5;
+    else if (name == "junk-text" && hasValue)
+        f.junkText = value;
+    else if (name == "answer-delay" && hasValue)
+        f.answerDelayMs = n;
     else
         return false;
     return true;

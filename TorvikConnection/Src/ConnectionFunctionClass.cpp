@@ -66,6 +66,8 @@ int ConnectionFunction::AbortBeacon(void *context, tProgressCallback callback)
 {
     m_ConnThread.Debug("ConnectionFunction::AbortBeacon()\r");
     if (!m_ConnThread.IsPortOpen()) {
+        // The port may have been lost while a request ran: that request is given up all the same.
+        m_ConnThread.AbandonRequest();
         if (callback)
             callback(context, eBCN_NO_PORT);
         return 0;

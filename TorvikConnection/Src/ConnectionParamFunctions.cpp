@@ -18,7 +18,7 @@ int CConnectionThread::ThreadSetRawParameter(void *context, tProgressCallback ca
         return -1;
     DeleteReceivedText();
     Debug("Set Raw param / Offset:%04X / Length:%d", static_cast<unsigned>(offset), length);
-    return StartDollar(context, callback, FRAME_WRITE, frame, n, nullptr, nullptr);
+    return StartDollar(context, callback, FRAME_WRITE, frame, n, offset, nullptr, nullptr);
 }
 
 int CConnectionThread::ThreadGetRawParameter(void *context, tProgressCallback callback, int offset,
@@ -32,7 +32,7 @@ int CConnectionThread::ThreadGetRawParameter(void *context, tProgressCallback ca
         return -1;
     DeleteReceivedText();
     Debug("Get Raw param / Offset:0x%04X  / Length:%d", static_cast<unsigned>(offset), *pLength);
-    return StartDollar(context, callback, FRAME_READ, frame, n, buffer, pLength);
+    return StartDollar(context, callback, FRAME_READ, frame, n, offset, buffer, pLength);
 }
 
 int CConnectionThread::ThreadCommitParameter(void *context, tProgressCallback callback)
@@ -41,7 +41,7 @@ int CConnectionThread::ThreadCommitParameter(void *context, tProgressCallback ca
     int n = BuildCommitFrame(frame);
     DeleteReceivedText();
     Debug("Commit param");
-    return StartDollar(context, callback, FRAME_COMMIT, frame, n, nullptr, nullptr);
+    return StartDollar(context, callback, FRAME_COMMIT, frame, n, 0, nullptr, nullptr);
 }
 
 int CConnectionThread::ThreadResetParameter(void *context, tProgressCallback callback, int resets)
@@ -53,11 +53,12 @@ int CConnectionThread::ThreadResetParameter(void *context, tProgressCallback cal
     DeleteReceivedText();
     Debug("Reset param");
     Debug("Calc CRC = %04X, seed = %04X", crc, seed);
-    return StartDollar(context, callback, FRAME_RESET, frame, n, nullptr, nullptr);
+    return StartDollar(context, callback, FRAME_RESET, frame, n, 0, nullptr, nullptr);
 }
 
 int CConnectionThread::StartDollar(void *context, tProgressCallback callback, eFrameKind kind,
-                                   const char *frame, int length, BYTE *buffer, int *pLength)
+                                   const char *frame, int length, int offset, BYTE *buffer,
+                                   int *pLength)
 {
     if (Settings().ConnType != eFT_TORVIK) {
         SetCallback(context, callback);
@@ -74,6 +75,7 @@ int CConnectionThread::StartDollar(void *context, tProgressCallback callback, eF
     SetCallback(context, callback);
     ConnCallback(eBCN_BUSY);
     m_FrameKind = kind;
+    m_RequestedOffset = offset;
     {
         std::lock_guard<std::mutex> lock(m_ReplyLock);
         m_Response = buffer;
@@ -105,11 +107,7 @@ void CConnectionThread::StepDollarWait(uint32_t now, const TBeaconConnectionSett
     if (!timedOut) {
         HandleDollar();
         const bool waiting = m_Task == COMMAND_DOLLAR_WAIT || m_Task == COMMAND_DOLLAR_WAIT_INIT;
-        // A reply still arriving is waited for; bytes that can no longer become it (noise, a
-        // wrong device, a rejected reply) keep the attempt no longer than one that gets the
-        // longest reply. Either way the attempt spends one retry.
-        if (!waiting || !m_ReplyWatch.Impossible()
-            || !Exceeded(now, m_CmdTime, AttemptLimitMs(st, m_ReplyWatch.AttemptBytes())))
+        if (!waiting || !AttemptOver(now, st))
             return;
         Debug("Data timeout %d", m_Retries);
     }
@@ -123,6 +121,39 @@ void CConnectionThread::StepDollarWait(uint32_t now, const TBeaconConnectionSett
     m_CommandLen = 0;
     FinalStatus(eBCN_TIMEOUT);
     m_Task = COMMAND_READ;
+}
+
+bool CConnectionThread::AttemptOver(uint32_t now, const TBeaconConnectionSettings &st)
+{
+    // Whatever the line sends (noise, a wrong device, a rejected or endless reply), an attempt
+    // lasts no longer than one that gets the longest reply...
+    const uint32_t limit = AttemptLimitMs(st, m_ReplyWatch.AttemptBytes());
+    if (!Exceeded(now, m_CmdTime, limit))
+        return false;
+    // ...but a reply line already arriving then (a far end slowed down) may finish, within one
+    // silence allowance and the longest reply's time more; no later reply line is waited for.
+    if (!m_ReplyWatch.ReplyArriving())
+        return true;
+    if (m_LateReply < 0)
+        m_LateReply = m_ReplyWatch.RepliesBegun();
+    const uint32_t more = AttemptLimitMs(st, m_ReplyWatch.ReplyBytes()) - st.CommandWaitMax;
+    return m_LateReply != m_ReplyWatch.RepliesBegun() || Exceeded(now, m_CmdTime + limit, more);
+}
+
+bool CConnectionThread::DrainEnded(uint32_t now, const TBeaconConnectionSettings &st)
+{
+    // An earlier frame's reply is late once its command wait has passed; the line is quiet when
+    // nothing came for the data wait after that.
+    uint32_t quietFrom = m_LastFrameTime + st.CommandWaitMax;
+    if (static_cast<int32_t>(m_LastReadTime - quietFrom) > 0)
+        quietFrom = m_LastReadTime;
+    DeleteReceivedText();
+    if (!Exceeded(now, quietFrom, st.DataWaitMax) && !Exceeded(now, m_DrainStart, m_DrainLimitMs))
+        return false;
+    Debug("Dropped what came for earlier frames, %d ms", static_cast<int>(Since(now, m_DrainStart)));
+    m_Draining = false;
+    m_Unanswered = 0;
+    return true;
 }
 
 void CConnectionThread::HandleDollar()
@@ -139,6 +170,13 @@ void CConnectionThread::HandleDollar()
         if (reply.star < 0)
             continue;
         Debug("Examine2 '%s'", line + reply.start);
+        // Read data for another offset answers an earlier request: it is no reply of this one.
+        if (reply.kind == REPLY_READ && ReadReplyOffset(line, reply) != m_RequestedOffset) {
+            Debug("Reply for another offset ignored");
+            continue;
+        }
+        if (reply.kind != REPLY_OTHER && m_Unanswered > 0)
+            --m_Unanswered;
         if (reply.kind == REPLY_BAD_CRC)
             continue;
         if (reply.kind == REPLY_SUCCESS) {

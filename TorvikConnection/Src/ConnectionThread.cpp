@@ -692,10 +692,14 @@ bool CConnectionThread::ReadPort(uint32_t now)
     if (n == 0)
         return true;
     ConnLog('R', tmp, n);
-    m_DataTime = now;
-    m_DataSeen = true;
-    if (m_Task == COMMAND_DOLLAR_WAIT || m_Task == COMMAND_DOLLAR_WAIT_INIT)
-        m_ReplyWatch.Feed(tmp, n);
+    m_LastReadTime = now;
+    // A '$' attempt counts only the bytes of an answer: prompts and line ends alone (or a bare
+    // '$') do not keep it waiting.
+    const bool answering = m_Task == COMMAND_DOLLAR_WAIT || m_Task == COMMAND_DOLLAR_WAIT_INIT;
+    if (!answering || m_ReplyWatch.Feed(tmp, n)) {
+        m_DataTime = now;
+        m_DataSeen = true;
+    }
     Debug("Read %d at %ld\n", n, static_cast<long>(now));
     std::lock_guard<std::mutex> lock(m_RxCS);
     n = std::min(n, LineSize - ReadBytes);
@@ -933,6 +937,15 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
         case COMMAND_DOLLAR:
             Debug("Command %d bytes:%s\n", m_CommandLen.load(), m_Command);
             m_Retries = kFrameRetries;
+            if (m_Unanswered > 0) {
+                // Replies to an earlier request's frames may still come: they are dropped first,
+                // within what the longest of them can take.
+                m_Draining = true;
+                m_DrainStart = now;
+                m_DrainLimitMs = std::min(AttemptLimitMs(st, m_ReplyWatch.AttemptBytes()),
+                                          kDrainLimitMs);
+                Debug("Dropping replies to %d earlier frames", m_Unanswered);
+            }
             m_ReplyWatch.Expect(m_Command, m_CommandLen,
                                 m_FrameKind == FRAME_READ ? m_RequestedLen : -1);
             m_Task = COMMAND_WRITINGDOLLAR;
@@ -941,11 +954,17 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
             DeleteReceivedText();
             continue;
         case COMMAND_WRITINGDOLLAR:
+            if (m_Draining && !DrainEnded(now, st))
+                return;
             Debug("Command %d bytes:%s\n", m_CommandLen.load(), m_Command);
-            WriteCommand();
+            if (WriteCommand()) {
+                ++m_Unanswered;
+                m_LastFrameTime = m_CmdTime;
+            }
             m_DataTime = 0;
             m_DataSeen = false;
             m_ReplyWatch.NewAttempt();
+            m_LateReply = -1;
             m_Task = COMMAND_DOLLAR_WAIT_INIT;
             StepDollarWait(now, st);
             return;
@@ -962,8 +981,10 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
 
 // Writes the running command; its reply timer starts when the paced write has ended, so the
 // writing time of a long frame does not count against the beacon.
-void CConnectionThread::WriteCommand()
+bool CConnectionThread::WriteCommand()
 {
-    PacedWrite(reinterpret_cast<const BYTE *>(m_Command), m_CommandLen, true);
+    const int length = m_CommandLen;
+    const bool whole = PacedWrite(reinterpret_cast<const BYTE *>(m_Command), length, true) == length;
     m_CmdTime = TickMs();
+    return whole;
 }

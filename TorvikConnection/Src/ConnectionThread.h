@@ -63,6 +63,10 @@ public:
     static const uint32_t KeepaliveMs = 60000;
     // Attempts of a '$' frame.
     static const int kFrameRetries = 30;
+    // Longest a request drops replies to earlier frames before its first frame: more than the
+    // longest reply takes at 4800 baud after the usual waits. A line that never goes quiet, or
+    // waits set far beyond any beacon's, hold a request no longer.
+    static constexpr uint32_t kDrainLimitMs = 3000;
     // Received lines kept at most (the oldest go first): a line that keeps streaming while
     // nobody takes the lines cannot grow the queue without bound.
     static const size_t MaxQueuedLines = 256;
@@ -110,10 +114,9 @@ public:
     // wrong device) ends an attempt here instead of keeping it alive.
     static uint32_t AnswerLimitMs(const TBeaconConnectionSettings &st, uint32_t firstByteWaitMs,
                                   int echoBytes);
-    // Longest wait of a '$' attempt whose bytes can no longer become its reply (noise, a wrong
-    // device, a rejected reply): what an attempt takes when it gets the longest reply, that is
-    // the command wait, one silence allowance and `bytes` at the line's rate (10 bits a byte),
-    // counted from the end of the frame's writing.
+    // Longest wait of a '$' attempt, whatever the line sends: what an attempt takes when it gets
+    // the longest reply, that is the command wait, one silence allowance and `bytes` at the
+    // line's rate (10 bits a byte), counted from the end of the frame's writing.
     static uint32_t AttemptLimitMs(const TBeaconConnectionSettings &st, int bytes);
 
     void DeleteReceivedText();
@@ -131,6 +134,9 @@ public:
     int ThreadCheckProgrammingPen(void *context, tProgressCallback callback);
     int ThreadDisconnectBeacon(void *context, tProgressCallback callback);
     int ThreadAbortBeacon(void *context, tProgressCallback callback);
+    // Gives the running request up once a final report under way has ended (bounded): from here
+    // on it reports nothing and its buffers are the caller's again. Also when the port is gone.
+    void AbandonRequest();
     void ThreadSendBreak();
 
     // Parameter frame requests (calling thread): 0 taken (statuses follow), -1 refused
@@ -171,7 +177,8 @@ private:
     int TakeLine(char *out, int max, BYTE *lastByte = nullptr);
     void LogTaskChange();
     void RunStep(uint32_t now, const TBeaconConnectionSettings &st);
-    void WriteCommand();
+    // True when every byte went out.
+    bool WriteCommand();
     // Writes one byte every 10 ms; a cancellable write stops when a new task is handed over.
     int PacedWrite(const BYTE *buffer, int length, bool cancellable);
     // How long a requester waits for the worker: a raw write in progress is never cut short.
@@ -205,8 +212,14 @@ private:
 
     // Frame steps (worker) and the common request path.
     int StartDollar(void *context, tProgressCallback callback, eFrameKind kind, const char *frame,
-                    int length, BYTE *buffer, int *pLength);
+                    int length, int offset, BYTE *buffer, int *pLength);
     void StepDollarWait(uint32_t now, const TBeaconConnectionSettings &st);
+    // The running '$' attempt has had its time, whatever the line sends.
+    bool AttemptOver(uint32_t now, const TBeaconConnectionSettings &st);
+    // Drops what arrives before a request's first frame while replies to earlier frames may
+    // still come; true (and the line's bytes dropped) once the line has been quiet for the data
+    // wait after those frames' command wait, or the longest reply's time has passed.
+    bool DrainEnded(uint32_t now, const TBeaconConnectionSettings &st);
     void HandleDollar();
 
     static int32_t Since(uint32_t now, uint32_t then);
@@ -281,9 +294,22 @@ private:
     BYTE *m_Response = nullptr;
     int *m_pResponseLen = nullptr;
     int m_RequestedLen = 0;
+    int m_RequestedOffset = 0;
     eFrameKind m_FrameKind = FRAME_NONE;
+    // Frames written whose reply has not come (worker). Counted down by each reply; what is left
+    // when a request ends (a retry, an abort, a time-out) may still be answered, so the next
+    // request drops those replies before its first frame.
+    int m_Unanswered = 0;
+    uint32_t m_LastFrameTime = 0;
+    uint32_t m_LastReadTime = 0;
+    bool m_Draining = false;
+    uint32_t m_DrainStart = 0;
+    uint32_t m_DrainLimitMs = 0;
     // What the running '$' attempt has received, against the reply it waits for (worker).
     ReplyWatch m_ReplyWatch;
+    // The reply line (its number in the attempt) that was arriving when the attempt's time was
+    // up, -1 before.
+    int m_LateReply = -1;
 
     std::atomic<int> m_NVProductAreaSize{0};
     std::atomic<int> m_CRCSeed{0};

@@ -74,18 +74,20 @@ int CConnectionThread::ThreadDisconnectBeacon(void *context, tProgressCallback c
     return HandOverRequest(COMMAND_DISCONNECT) ? 1 : 0;
 }
 
+void CConnectionThread::AbandonRequest()
+{
+    // Whatever the worker still does in its step (or as it ends on a lost port), the request
+    // reports nothing once this has returned.
+    std::unique_lock<std::recursive_mutex> report(m_FinalLock, std::defer_lock);
+    if (!LockFinalReport(report, HandOffBudgetMs()))
+        Debug("ThreadAbortBeacon(): report under way");
+    GiveUpRequest();
+}
+
 int CConnectionThread::ThreadAbortBeacon(void *context, tProgressCallback callback)
 {
-    {
-        // A final report under way ends first (bounded); from here on the running request is
-        // given up, whatever the worker still does in its step: no status of it is reported and
-        // its buffers are the caller's again.
-        std::unique_lock<std::recursive_mutex> report(m_FinalLock, std::defer_lock);
-        if (!LockFinalReport(report, HandOffBudgetMs()))
-            Debug("ThreadAbortBeacon(): report under way");
-        GiveUpRequest();
-        SetCallback(context, callback);
-    }
+    AbandonRequest();
+    SetCallback(context, callback);
     SetConnected(false);
     HandOver(COMMAND_IDLE);
     // The running request is over once the worker has taken this. A worker that did not take

@@ -97,6 +97,21 @@ DollarReply ParseDollarReply(const char *line, int len)
     return r;
 }
 
+int ReadReplyOffset(const char *line, const DollarReply &reply)
+{
+    const int at = reply.start + 5; // after "$1,R,"
+    if (reply.star < at + 5 || line[at + 4] != ',')
+        return -1;
+    int offset = 0;
+    for (int i = at; i < at + 4; ++i) {
+        const int digit = hex_digit_value(line[i]);
+        if (digit < 0)
+            return -1;
+        offset = offset * 16 + digit;
+    }
+    return offset;
+}
+
 int DecodeReadReply(const char *line, const DollarReply &reply, BYTE *out, int max)
 {
     int count = 0;

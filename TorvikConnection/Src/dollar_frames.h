@@ -34,6 +34,9 @@ struct DollarReply {
 // Finds the reply in a received line (the last "$1,") and checks its CRC.
 DollarReply ParseDollarReply(const char *line, int len);
 
+// The offset field of a "$1,R," reply (four hex digits and a comma), -1 when it has none.
+int ReadReplyOffset(const char *line, const DollarReply &reply);
+
 // Data bytes of a "$1,R," reply: from its eleventh character, one byte every three characters,
 // at most `max`. Returns the count stored.
 int DecodeReadReply(const char *line, const DollarReply &reply, BYTE *out, int max);

@@ -30,14 +30,15 @@ void ReplyWatch::Expect(const char *frame, int frameLength, int readLength)
     m_MaxBody = LongestBody(readLength);
     // The echo comes back with the console's line end in place of the carriage return.
     const int echoBytes = static_cast<int>(m_Echo.size()) + kLineEndBytes;
-    const int replyBytes = 3 + m_MaxBody + kCrcBytes + kLineEndBytes;
-    m_AttemptBytes = kFillerBytes + echoBytes + replyBytes;
+    m_ReplyBytes = 3 + m_MaxBody + kCrcBytes + kLineEndBytes;
+    m_AttemptBytes = kFillerBytes + echoBytes + m_ReplyBytes;
     NewAttempt();
 }
 
 void ReplyWatch::NewAttempt()
 {
     m_Bytes = 0;
+    m_RepliesBegun = 0;
     m_Impossible = false;
     m_EchoAt = -1;
     m_Phase = BETWEEN;
@@ -46,10 +47,15 @@ void ReplyWatch::NewAttempt()
     m_BodyLen = 0;
 }
 
-void ReplyWatch::Feed(const BYTE *data, int length)
+bool ReplyWatch::Feed(const BYTE *data, int length)
 {
-    for (int i = 0; i < length && !m_Impossible; ++i)
-        Take(data[i]);
+    bool answer = false;
+    for (int i = 0; i < length; ++i) {
+        if (m_Impossible)
+            return true;
+        answer = Take(data[i]) || answer;
+    }
+    return answer;
 }
 
 void ReplyWatch::StartCandidates()
@@ -61,28 +67,29 @@ void ReplyWatch::StartCandidates()
     m_BodyLen = 0;
 }
 
-void ReplyWatch::Take(BYTE c)
+bool ReplyWatch::Take(BYTE c)
 {
     if (++m_Bytes > m_AttemptBytes) {
         m_Impossible = true;
-        return;
+        return true;
     }
     // A '$' starts an echo or a reply wherever it stands: a line is judged by its last "$1,".
     if (c == '$') {
         StartCandidates();
-        return;
+        return false;
     }
     const bool echoing = m_EchoAt >= 0;
     const bool replying = m_Phase != BETWEEN;
     if (!echoing && !replying) {
         if (c != '\r' && c != '\n' && c != '>')
             m_Impossible = true;
-        return;
+        return m_Impossible;
     }
     const bool reply = replying && StepReply(c);
     const bool echo = echoing && StepEcho(c);
     if (!reply && !echo)
         m_Impossible = true;
+    return true;
 }
 
 bool ReplyWatch::StepEcho(BYTE c)
@@ -116,6 +123,8 @@ bool ReplyWatch::StepReply(BYTE c)
         if (!m_Kind) {
             m_Kind = c == 'S' ? "SUCCESS" : c == 'P' ? "PARAMS_ERROR" : c == 'R' && m_Read ? "R," : nullptr;
             alive = m_Kind != nullptr;
+            if (alive)
+                ++m_RepliesBegun;
         } else {
             alive = c == static_cast<BYTE>(m_Kind[m_At]);
         }

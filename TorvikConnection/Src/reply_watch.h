@@ -21,18 +21,28 @@ public:
     void Expect(const char *frame, int frameLength, int readLength);
     // The frame has been written (again): the bytes that follow are judged afresh.
     void NewAttempt();
-    void Feed(const BYTE *data, int length);
+    // True when one of the bytes belongs to an answer: the echo, a reply line past its '$', or
+    // anything that can no longer become the reply. Line ends and prompts between them and a
+    // bare '$' do not: a line that sends nothing else is as good as silent.
+    bool Feed(const BYTE *data, int length);
     // The bytes of this attempt can no longer become the reply: something else came, more than
     // the reply can hold, or a whole reply line that did not end the request.
     bool Impossible() const { return m_Impossible; }
     // Most bytes an attempt receives when it gets the longest reply: filler, echo, reply line.
     int AttemptBytes() const { return m_AttemptBytes; }
+    // Bytes of the longest reply line, line end included.
+    int ReplyBytes() const { return m_ReplyBytes; }
+    // A reply line of a kind the request can get is arriving and can still become the reply;
+    // which one (the count of such lines begun in this attempt).
+    bool ReplyArriving() const { return !m_Impossible && m_Phase >= KIND && m_Kind; }
+    int RepliesBegun() const { return m_RepliesBegun; }
     // Longest body of a reply for a read of readLength bytes (-1: not a read).
     static int LongestBody(int readLength);
 
 private:
     enum Phase { BETWEEN, PREFIX, KIND, BODY, CRC, LINE_END };
-    void Take(BYTE c);
+    // Whether the byte belongs to an answer (see Feed).
+    bool Take(BYTE c);
     void StartCandidates();
     bool StepEcho(BYTE c);
     bool StepReply(BYTE c);
@@ -41,6 +51,8 @@ private:
     bool m_Read = false;
     int m_MaxBody = 0;
     int m_AttemptBytes = 0;
+    int m_ReplyBytes = 0;
+    int m_RepliesBegun = 0;
 
     int m_Bytes = 0;
     bool m_Impossible = false;

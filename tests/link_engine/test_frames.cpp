@@ -126,3 +126,21 @@ TEST(Frames, ReadDataIsBoundedByRequestAndReply)
     r = ParseDollarReply(empty.c_str(), static_cast<int>(empty.size()));
     EXPECT_EQ(0, DecodeReadReply(empty.c_str(), r, out, 8));
 }
+
+// The offset a read reply answers: four hex digits of either case and a comma, else none.
+TEST(Frames, ReadReplyNamesItsOffset)
+{
+    const std::vector<std::pair<std::string, int>> cases = {
+        {reply("R,0040,AA,"), 0x40},
+        {"noise" + reply("R,00ab,01,", true), 0xAB},
+        {reply("R,0040,"), 0x40},
+        {reply("R,40,AA,"), -1},
+        {reply("R,00G0,AA,"), -1},
+        {reply("R,0040"), -1},
+    };
+    for (const auto &c : cases) {
+        DollarReply r = ParseDollarReply(c.first.c_str(), static_cast<int>(c.first.size()));
+        ASSERT_EQ(REPLY_READ, r.kind) << c.first;
+        EXPECT_EQ(c.second, ReadReplyOffset(c.first.c_str(), r)) << c.first;
+    }
+}

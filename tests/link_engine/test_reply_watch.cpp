@@ -135,3 +135,60 @@ TEST(ReplyWatch, AnAttemptHoldsTheLongestReplyAndNoMore)
     w.NewAttempt();
     EXPECT_FALSE(w.Impossible());
 }
+
+// Which bytes belong to an answer: line ends and prompts alone, or a bare '$', do not (a line
+// that sends only those is as good as silent); the echo, a reply past its '$', and anything that
+// can no longer become the reply do.
+TEST(ReplyWatch, BytesOfAnAnswer)
+{
+    const std::string read3 = readFrame(0x56, 3);
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {">", false},
+        {"\r\n>", false},
+        {"$", false},
+        {"$$$", false},
+        {"$1", true},
+        {echoOf(read3).substr(0, 4), true},
+        {"x", true},
+        {std::string(1, '\x93'), true},
+        {"$>", true},
+    };
+    for (const auto &c : cases) {
+        ReplyWatch w;
+        w.Expect(read3.data(), static_cast<int>(read3.size()), 3);
+        EXPECT_EQ(c.second, w.Feed(reinterpret_cast<const BYTE *>(c.first.data()),
+                                   static_cast<int>(c.first.size())))
+            << c.first;
+    }
+    // Once nothing can become the reply, every byte counts, prompts too.
+    ReplyWatch w;
+    w.Expect(read3.data(), static_cast<int>(read3.size()), 3);
+    const BYTE noise = 'x', prompt = '>';
+    EXPECT_TRUE(w.Feed(&noise, 1));
+    EXPECT_TRUE(w.Feed(&prompt, 1));
+}
+
+// A reply line arriving (past its "$1,") and which one of the attempt it is.
+TEST(ReplyWatch, ReplyLinesArriving)
+{
+    const std::string read3 = readFrame(0x56, 3);
+    ReplyWatch w;
+    w.Expect(read3.data(), static_cast<int>(read3.size()), 3);
+    auto feed = [&](const std::string &bytes) {
+        w.Feed(reinterpret_cast<const BYTE *>(bytes.data()), static_cast<int>(bytes.size()));
+    };
+    feed(echoOf(read3) + "\r\n$1");
+    EXPECT_FALSE(w.ReplyArriving());
+    feed(",R,0056,AB,");
+    EXPECT_TRUE(w.ReplyArriving());
+    EXPECT_EQ(1, w.RepliesBegun());
+    feed("$");
+    EXPECT_FALSE(w.ReplyArriving());
+    feed("1,R,");
+    EXPECT_TRUE(w.ReplyArriving());
+    EXPECT_EQ(2, w.RepliesBegun());
+    w.NewAttempt();
+    feed(reply("SUCCESS,") + "\r\n");
+    EXPECT_FALSE(w.ReplyArriving());
+    EXPECT_EQ(1, w.RepliesBegun());
+}

@@ -1,7 +1,7 @@
 // Faults of the device under an open port, through the exported functions on a
 // pseudo-terminal: a device gone while the link is idle, a reopening racing the loss of the old
-// device, a line that streams while nobody takes the lines, an abort the worker cannot take, a
-// caller that looks at its command's completion late.
+// device, a line that streams while nobody takes the lines, an abort the worker cannot take, an
+// abort as the device vanishes, a caller that looks at its command's completion late.
 #include "ConnectionFunctions.h"
 #include "beaconsim.h"
 #include "../link_engine/link_test_util.h"
@@ -59,6 +59,18 @@ struct Handle {
     char *h = ConstructConnectionFunction();
     ~Handle() { DestroyConnectionFunction(h); }
 };
+
+// A peer on the test's port and a handle (closed first) whose port is open on it.
+struct OpenLine {
+    PtyPeer peer;
+    Handle link;
+    void open()
+    {
+        ASSERT_TRUE(peer.ok());
+        mapCom(peer);
+        ASSERT_EQ(0, ReopenPort(link.h, settings()));
+    }
+};
 } // namespace
 
 // The device goes while the link is idle; the console command made next is not written (the
@@ -69,11 +81,10 @@ TEST(PortFaults, ConsoleCommandAfterAnIdleVanishIsNotSent)
     const BYTE cmd[] = {'v', 'e', 'r', '\r'};
     for (int i = 0; i < 60; ++i) {
         SCOPED_TRACE(i);
-        PtyPeer peer;
-        ASSERT_TRUE(peer.ok());
-        mapCom(peer);
-        Handle link;
-        ASSERT_EQ(0, ReopenPort(link.h, settings()));
+        OpenLine opened;
+        ASSERT_NO_FATAL_FAILURE(opened.open());
+        PtyPeer &peer = opened.peer;
+        Handle &link = opened.link;
         peer.vanish();
         EXPECT_GE(0, SendCommand(link.h, cmd, sizeof cmd));
         // The port is gone for good: every later call says so at once.
@@ -128,11 +139,10 @@ TEST(PortFaults, StreamingLineDuringTheReadStateKeepsMemoryBounded)
 #endif
     const long kBoundKb = 8 * 1024;
     const int kLines = 1 << 20;
-    PtyPeer peer;
-    ASSERT_TRUE(peer.ok());
-    mapCom(peer);
-    Handle link;
-    ASSERT_EQ(0, ReopenPort(link.h, settings()));
+    OpenLine opened;
+    ASSERT_NO_FATAL_FAILURE(opened.open());
+    PtyPeer &peer = opened.peer;
+    Handle &link = opened.link;
     const BYTE cmd[] = {'x', '\r'};
     ASSERT_EQ(1, SendCommand(link.h, cmd, sizeof cmd));
 
@@ -176,11 +186,10 @@ TEST(PortFaults, StreamingLineDuringTheReadStateKeepsMemoryBounded)
 TEST(PortFaults, StreamingLineKeepsTheNewestLinesInOrder)
 {
     const int kLines = 5000;
-    PtyPeer peer;
-    ASSERT_TRUE(peer.ok());
-    mapCom(peer);
-    Handle link;
-    ASSERT_EQ(0, ReopenPort(link.h, settings()));
+    OpenLine opened;
+    ASSERT_NO_FATAL_FAILURE(opened.open());
+    PtyPeer &peer = opened.peer;
+    Handle &link = opened.link;
     const BYTE cmd[] = {'x', '\r'};
     ASSERT_EQ(1, SendCommand(link.h, cmd, sizeof cmd));
     std::string all;
@@ -212,11 +221,10 @@ TEST(PortFaults, StreamingLineKeepsTheNewestLinesInOrder)
 // abort's, and leaves the read's buffers alone.
 TEST(PortFaults, AbortNotTakenInTimeIsLogged)
 {
-    PtyPeer peer;
-    ASSERT_TRUE(peer.ok());
-    mapCom(peer);
-    Handle link;
-    ASSERT_EQ(0, ReopenPort(link.h, settings()));
+    OpenLine opened;
+    ASSERT_NO_FATAL_FAILURE(opened.open());
+    PtyPeer &peer = opened.peer;
+    Handle &link = opened.link;
 
     struct Held {
         std::mutex m;
@@ -304,11 +312,10 @@ TEST(PortFaults, CommandIsAnsweredSentWhenALaterWriteEndsBeforeItsCallerLooks)
     bool staged = false;
     for (int attempt = 0; attempt < 3 && !staged; ++attempt) {
         SCOPED_TRACE(attempt);
-        PtyPeer peer;
-        ASSERT_TRUE(peer.ok());
-        mapCom(peer);
-        Handle link;
-        ASSERT_EQ(0, ReopenPort(link.h, settings()));
+        OpenLine opened;
+        ASSERT_NO_FATAL_FAILURE(opened.open());
+        PtyPeer &peer = opened.peer;
+        Handle &link = opened.link;
         std::atomic<int> firstResult{-2};
         std::thread caller([&] {
             firstResult = SendCommand(link.h, reinterpret_cast<const BYTE *>(first.data()),
@@ -329,11 +336,52 @@ TEST(PortFaults, CommandIsAnsweredSentWhenALaterWriteEndsBeforeItsCallerLooks)
         caller.join();
         if (staged) {
             EXPECT_EQ(1, firstResult);
-            EXPECT_EQ(first + second, peer.received());
+            // Written when answered; the peer reads it in its own time.
+            const std::string all = first + second;
+            WaitUntil([&] { return peer.received().size() >= all.size(); }, 2000);
+            EXPECT_EQ(all, peer.received());
         }
     }
     sigaction(SIGUSR2, &before, nullptr);
     sem_destroy(&g_thaw);
     if (!staged)
         GTEST_SKIP() << "the caller could not be stalled during its command's writing";
+}
+
+// A read runs when the device goes, and an abort comes right as the worker finds the port lost
+// (the handle answers as a closed port): once the abort has returned, the read reports nothing.
+TEST(PortFaults, AbortAsTheDeviceVanishesIsFinal)
+{
+    struct Read {
+        std::atomic<bool> abortReturned{false};
+        std::atomic<int> late{0};
+        static void Callback(void *context, eBCN_Status)
+        {
+            Read *self = static_cast<Read *>(context);
+            if (self->abortReturned)
+                ++self->late;
+        }
+    };
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        OpenLine opened;
+        ASSERT_NO_FATAL_FAILURE(opened.open());
+        Read read;
+        BYTE buf[4];
+        int len = 4;
+        ASSERT_EQ(0, GetAddressedNVRAMParameter(opened.link.h, &read, &Read::Callback, 0, buf, &len));
+        std::this_thread::sleep_for(std::chrono::microseconds(500 * (i % 10)));
+        opened.peer.vanish();
+        // As soon as the port reads as closed (asked without pause).
+        BYTE none[4];
+        const uint32_t start = TickMs();
+        while (GetResponse(opened.link.h, none, sizeof none) != -1)
+            ASSERT_LT(static_cast<int32_t>(TickMs() - start), 2000 * kLoadRoom);
+        StatusLog abortLog;
+        EXPECT_EQ(0, AbortBeacon(opened.link.h, &abortLog, &StatusLog::Callback));
+        read.abortReturned = true;
+        EXPECT_EQ(std::vector<eBCN_Status>{eBCN_NO_PORT}, abortLog.statuses());
+        SleepMs(50);
+        EXPECT_EQ(0, read.late.load()) << "a status of the read after the abort returned";
+    }
 }

@@ -1,0 +1,170 @@
+// A line that never goes quiet and never answers: a prompt, a prompt on its own line, a '$', or
+// the start of a reply over and over, every 150 ms (less than the data wait). A read still ends
+// in a time-out, within 3 times what the same read takes on a silent line, measured side by side
+// (both at once, so that a loaded machine slows both). Through the exported functions, at the
+// line's rate (LINE_BAUD, one program a rate).
+#include "ConnectionFunctions.h"
+#include "../link_engine/link_test_util.h"
+#include "beaconsim.h"
+#include "test_time.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+const int kFirstCom = 20;
+const int kWaitMs = 200;
+const int kEveryMs = 150;
+const int kOffset = 0x10;
+const int kMultiple = 3;
+
+// The statuses of one read and when its final one came.
+struct TimedRead {
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<eBCN_Status> statuses;
+    uint32_t start = 0;
+    uint32_t end = 0;
+
+    static void Callback(void *context, eBCN_Status status)
+    {
+        TimedRead *self = static_cast<TimedRead *>(context);
+        std::lock_guard<std::mutex> lock(self->m);
+        self->statuses.push_back(status);
+        if (status != eBCN_BUSY && !self->end)
+            self->end = TickMs();
+        self->cv.notify_all();
+    }
+    // Waits until the final status or the deadline (a tick).
+    bool waitFinal(uint32_t deadline)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        for (;;) {
+            if (end)
+                return true;
+            const int32_t left = static_cast<int32_t>(deadline - TickMs());
+            if (left <= 0)
+                return false;
+            cv.wait_for(lock, std::chrono::milliseconds(left));
+        }
+    }
+    std::vector<eBCN_Status> got()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return statuses;
+    }
+    int took()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return static_cast<int>(end - start);
+    }
+};
+
+// A simulator on its own port, a handle on it, and a read of `length` bytes.
+struct Line {
+    std::unique_ptr<beaconsim::Simulator> sim;
+    char *h = nullptr;
+    TimedRead read;
+    std::vector<BYTE> buf;
+    int len = 0;
+
+    ~Line() { DestroyConnectionFunction(h); }
+    void start(const beaconsim::Faults &faults, int com)
+    {
+        beaconsim::Options options;
+        options.pacing = true;
+        options.faults = faults;
+        options.faults.silentPen = true;
+        sim.reset(new beaconsim::Simulator(options));
+        ASSERT_TRUE(sim->start()) << sim->lastError();
+        ASSERT_TRUE(sim->exportCom(com));
+        h = ConstructConnectionFunction();
+        TBeaconConnectionSettings st = TestSettings(com, LINE_BAUD, eProgrammer_Hardwired);
+        st.CommandWaitMax = kWaitMs;
+        st.DataWaitMax = kWaitMs;
+        ASSERT_EQ(0, ReopenPort(h, st));
+        ASSERT_TRUE(sim->waitFor([&] { return sim->lineBaud() == LINE_BAUD; }, 5000 * kLoadRoom));
+    }
+    void startRead(int length)
+    {
+        buf.assign(static_cast<size_t>(length), 0xEE);
+        len = length;
+        read.start = TickMs();
+        ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &read, &TimedRead::Callback, kOffset, buf.data(),
+                                                &len));
+    }
+    int frames()
+    {
+        const std::string all = sim->received();
+        int n = 0;
+        for (size_t at = all.find("$1,Q,"); at != std::string::npos; at = all.find("$1,Q,", at + 1))
+            ++n;
+        return n;
+    }
+};
+
+struct Case {
+    const char *what;
+    std::string text;
+    int length;
+};
+} // namespace
+
+TEST(EndlessLine, ReadEndsWithinThreeSilentReads)
+{
+    const std::vector<Case> cases = {
+        {"a prompt", ">", 49},
+        {"a prompt", ">", 255},
+        {"a prompt on its own line", "\r\n>", 49},
+        {"a prompt on its own line", "\r\n>", 255},
+        {"a '$'", "$", 49},
+        {"a '$'", "$", 255},
+        {"the start of a reply", "$1,R,0010,", 49},
+    };
+    // Every case and its silent read at once.
+    std::vector<std::unique_ptr<Line>> noisy, silent;
+    int com = kFirstCom;
+    for (const Case &c : cases) {
+        beaconsim::Faults endless;
+        endless.junkEveryMs = kEveryMs;
+        endless.junkText = c.text;
+        beaconsim::Faults mute;
+        mute.silentConsole = true;
+        noisy.emplace_back(new Line);
+        ASSERT_NO_FATAL_FAILURE(noisy.back()->start(endless, com++));
+        silent.emplace_back(new Line);
+        ASSERT_NO_FATAL_FAILURE(silent.back()->start(mute, com++));
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_NO_FATAL_FAILURE(noisy[i]->startRead(cases[i].length));
+        ASSERT_NO_FATAL_FAILURE(silent[i]->startRead(cases[i].length));
+    }
+    const std::vector<eBCN_Status> timedOut = {eBCN_BUSY, eBCN_BUSY, eBCN_TIMEOUT};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(c.length) + " bytes");
+        // Far beyond 30 silent attempts, also on a loaded machine.
+        ASSERT_TRUE(silent[i]->read.waitFinal(silent[i]->read.start + 30 * 1000 * kLoadRoom));
+        const int silentMs = silent[i]->read.took();
+        const bool ended =
+            noisy[i]->read.waitFinal(noisy[i]->read.start + static_cast<uint32_t>(kMultiple * silentMs));
+        EXPECT_TRUE(ended) << "no final status within " << kMultiple << " x " << silentMs << " ms";
+        if (!ended)
+            continue;
+        const int noisyMs = noisy[i]->read.took();
+        SleepMs(20);
+        EXPECT_EQ(timedOut, silent[i]->read.got());
+        EXPECT_EQ(timedOut, noisy[i]->read.got());
+        EXPECT_EQ(30, noisy[i]->frames());
+        EXPECT_EQ(0xEE, noisy[i]->buf[0]);
+        EXPECT_GT(noisy[i]->sim->counters().junkBytes, 0);
+        std::printf("[   time   ] %d baud, %s, %d bytes: %d ms, silent %d ms\n", LINE_BAUD, c.what,
+                    c.length, noisyMs, silentMs);
+    }
+}
