@@ -15,7 +15,6 @@
 namespace {
 const QString kDriver = QStringLiteral("QODBC3");
 const QString kConnection = QStringLiteral("Ticket_Brisko");
-const QString kTestConnection = QStringLiteral("Ticket_Brisko_Test");
 const QString kErrorPrefix = QStringLiteral("QODBC3 ERROR: ");
 // The test gives up after this long, whatever the driver does.
 const int kTestLimitMs = 1200;
@@ -93,7 +92,7 @@ bool UTicketBri::testConnection()
     settings.password = source.password;
     settings.connectOptions = kLoginLimit;
     QString error;
-    const bool opened = records::openBriefly(settings, kTestConnection, kTestLimitMs, &error);
+    const bool opened = records::openBriefly(settings, kTestLimitMs, &error);
     if (!opened)
         qWarning().noquote() << kErrorPrefix + error;
     return opened;

@@ -14,7 +14,6 @@
 namespace {
 const QString kDriver = QStringLiteral("QPSQL");
 const QString kConnection = QStringLiteral("Ticket_Connection");
-const QString kTestConnection = QStringLiteral("Ticket_Connection_Test");
 const QString kErrorPrefix = QStringLiteral("QPSQL ERROR: ");
 const QString kTickets = QStringLiteral("ticket_machine");
 const QString kBeacons = QStringLiteral("beacons");
@@ -130,7 +129,7 @@ bool UTicketSql::testConnection()
     settings.port = server.port;
     settings.connectOptions = QStringLiteral("connect_timeout=1");
     QString error;
-    const bool opened = records::openBriefly(settings, kTestConnection, kTestLimitMs, &error);
+    const bool opened = records::openBriefly(settings, kTestLimitMs, &error);
     if (!opened) {
         qWarning().noquote() << kErrorPrefix + error;
         showTestFailure(kErrorPrefix + error);

@@ -71,10 +71,8 @@ int connectionTestLimitMs(int callersLimitMs)
     return limitOverrideMs > 0 ? limitOverrideMs.load() : callersLimitMs;
 }
 
-bool openBriefly(const ConnectionSettings &settings, const QString &name, int limitMs,
-                 QString *error)
+bool openBriefly(const ConnectionSettings &settings, int limitMs, QString *error)
 {
-    Q_UNUSED(name) // kept out of Qt's registry (see the header)
     limitMs = connectionTestLimitMs(limitMs);
     atProgramEnd(nullptr);
     auto state = std::make_shared<Opening>();

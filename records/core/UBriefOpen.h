@@ -18,13 +18,12 @@ struct ConnectionSettings
     int port = -1; // -1: the driver's default
 };
 
-// Opens a temporary connection of these settings (the test connection of that name) and
-// closes it. The opening runs on a thread of its own; after limitMs the answer is false and
-// the thread finishes alone. The connection stays out of Qt's registry, which the program's
-// exit handlers tear down while such an opening may still be running.
+// Opens a temporary connection of these settings and closes it. The opening runs on a thread
+// of its own; after limitMs the answer is false and the thread finishes alone. The connection
+// stays out of Qt's registry, which the program's exit handlers tear down while such an
+// opening may still be running.
 // error receives the driver's error text (password masked) or a text naming the limit.
-bool openBriefly(const ConnectionSettings &settings, const QString &name, int limitMs,
-                 QString *error);
+bool openBriefly(const ConnectionSettings &settings, int limitMs, QString *error);
 
 // For tests on a loaded machine: a limit (ms) used in place of every caller's own, by
 // openBriefly and by the wrappers' tests of their open connections; 0 or less restores the
