@@ -27,7 +27,8 @@ const QString serverQuestion = QStringLiteral("Server not reachable.");
 
 // Answers the page's boxes as an operator does: every question Yes at once, but the server
 // question stays open, its event loop running, until `answerWhen` holds, so that whatever
-// the main window and the page do meanwhile happens while it is open.
+// the main window and the page do meanwhile happens while it is open. A server question
+// asked while another is open is counted and answered at once.
 class Operator
 {
 public:
@@ -54,8 +55,11 @@ private:
         if (r.text != serverQuestion)
             return r.buttons & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok;
         ++serverBoxes;
+        mostOpenAtOnce = std::max(mostOpenAtOnce, m_open + 1);
+        // A box over the first is the fault itself: answered at once.
+        if (m_open > 0)
+            return m_serverAnswer;
         ++m_open;
-        mostOpenAtOnce = std::max(mostOpenAtOnce, m_open);
         if (answerWhen && !QTest::qWaitFor(answerWhen, 120000))
             answeredInTime = false;
         --m_open;
