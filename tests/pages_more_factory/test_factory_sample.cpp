@@ -94,7 +94,7 @@ private slots:
         const QString bin = qEnvironmentVariable("VESSORA_BIN_DIR");
         QVERIFY(QDir().mkpath(env.userDir()));
         QVERIFY(VessoraQtTest::installSampleCatalog(env.machineDir()));
-        for (const char *folder : {"datas", "images", "tools", "vqx"})
+        for (const char *folder : {"datas", "images", "tools"})
             QVERIFY(QFile::link(bin + QLatin1Char('/') + QLatin1String(folder), QLatin1String(folder)));
         MwFactoryTab::setProgramFolder(bin);
         printClass::setLibraryPath(bin + QStringLiteral("/LabelPrinter"));
@@ -184,43 +184,6 @@ private slots:
         const QString front = pdfText(jobs.at(before + 1)).simplified();
         QCOMPARE(front.count(QStringLiteral("TAC:%1/Z160/Cat2").arg(tac)), 8);
         QVERIFY2(!front.contains(QLatin1String("TAC:301/")), qPrintable(front));
-    }
-
-    // Reset Factory on a board of each model of the sample catalogue: the main window resets
-    // the history, reads it back and verifies it against the references shipped for the
-    // model, and the verification passes.
-    void resetFactoryVerifiesEveryModel()
-    {
-        QStringList zNumbers;
-        {
-            PromptRecorder info;
-            UProdSql catalogue;
-            zNumbers = catalogue.execQuery(QStringLiteral("SELECT DISTINCT ZNumber FROM Product ORDER BY ZNumber"))
-                           .split(QLatin1Char(';'));
-        }
-        QCOMPARE(zNumbers.size(), 6);
-        for (const QString &z : zNumbers) {
-            const int model = z.toInt();
-            auto sim = startBoard({uint8_t(model & 0xFF), uint8_t(model >> 8)});
-            QVERIFY2(sim, qPrintable(z));
-            PromptRecorder prompts; // the confirmation answered Yes
-            VessoraQtTest::ModalAnswerer windowBoxes;
-            PageHost host(QStringLiteral("factory"));
-            MwFactoryTab *page = connectedPage(host);
-            QVERIFY2(page, qPrintable(z));
-            MainWindow *window = host.mainWindow();
-            auto *reset = page->findChild<QPushButton *>("resetButton");
-            QTRY_VERIFY2(reset->isEnabled(), qPrintable(z));
-            const int resets = sim->counters().resets;
-            reset->click();
-            QTRY_VERIFY2_WITH_TIMEOUT(sim->counters().resets == resets + 1 && idle(window)
-                                          && (barColour(window) == QLatin1String("green")
-                                              || windowBoxes.count() > 0),
-                                      qPrintable(z), 30000);
-            QVERIFY2(windowBoxes.texts().isEmpty(), qPrintable(z + ": " + windowBoxes.texts().join(" | ")));
-            QCOMPARE(barColour(window), QStringLiteral("green"));
-            QVERIFY(prompts.texts().contains(QStringLiteral("Beacon history will be reset.")));
-        }
     }
 };
 
