@@ -58,24 +58,27 @@ INSERT INTO Product VALUES
 ('Tarn2 T-60 PLB Survival', 32770, 'Selka', 'T2-MAIN', 'Tarn2', 'PLB', '812345600186',
  '3760123450188', 'V7Q-T2T60PS', '103', '1031-8003', '121.5;GNSS', 6, '4410A-T2T60PS', 'T2T60PS',
  'Standard Location PLB SN;National Location PLB SN;User PLB SN', ''),
--- Corda EPIRB with AIS (marine factory page; the sample beacon is Z 32768). The TAC lists reach
--- the CSN pools of scripts/run's ticket server (129001-129999 for the CRD-2 family, 160001-160999
--- and 161001-161999 for LUM-1): one TAC per 16384 serial numbers.
-('Corda AIS Auto', 32768, 'Halvern', 'CRD-2', 'Corda', 'EPIRB', '812345600049', '3760123450041',
+-- Corda EPIRB with AIS (marine factory page; the sample beacon is Z 32768). The project name is
+-- "CORDA", as the marine factory page compares it: its ESN gets no checksum suffix. A product
+-- takes its CSN from the pool of its family, the lowest Z number on its PCB: the CRD-2 products
+-- (Z 32768 and 129) from pool Z129 (129001-129999), the LUM-1 products (Z 160 and 161) from
+-- pool Z160 (160001-160999); scripts/run's ticket server also seeds pool Z161, which no sample
+-- product draws from. The TAC lists cover these numbers: one TAC per 16384 serial numbers.
+('Corda AIS Auto', 32768, 'Halvern', 'CRD-2', 'CORDA', 'EPIRB', '812345600049', '3760123450041',
  'V7Q-CRD2A', '251;252;254;255;256;257;258;259', '2510-0128-A', 'GNSS;AIS;121.5;AUTORELEASE', 10,
  '4410A-CRD2A', 'CRD2',
  'Standard Location EPIRB SN;National Location EPIRB SN;Standard Location MMSI', '0038'),
-('Corda AIS Manual', 32768, 'Halvern', 'CRD-2', 'Corda', 'EPIRB', '812345600056', '3760123450058',
+('Corda AIS Manual', 32768, 'Halvern', 'CRD-2', 'CORDA', 'EPIRB', '812345600056', '3760123450058',
  'V7Q-CRD2M', '251;252;254;255;256;257;258;259', '2510-0128-M', 'GNSS;AIS;121.5', 10, '4410A-CRD2M',
  'CRD2', 'Standard Location EPIRB SN;National Location EPIRB SN;Standard Location MMSI', '0038'),
-('Corda Auto', 129, 'Halvern', 'CRD-2', 'Corda', 'EPIRB', '812345600063', '3760123450065',
+('Corda Auto', 129, 'Halvern', 'CRD-2', 'CORDA', 'EPIRB', '812345600063', '3760123450065',
  'V7Q-CRD1A', '253;260;261;262;263;264;265;266', '2510-0129-A', 'GNSS;121.5;AUTORELEASE', 10,
  '4410A-CRD1A', 'CRD1', 'Standard Location EPIRB SN;Standard Location MMSI', '0038'),
-('Corda Pro AIS Auto', 32768, 'Brisko', 'CRD-2', 'Corda', 'EPIRB', '812345600070', '3760123450072',
+('Corda Pro AIS Auto', 32768, 'Brisko', 'CRD-2', 'CORDA', 'EPIRB', '812345600070', '3760123450072',
  'V7Q-BCRD2A', '251;252;254;255;256;257;258;259', '2511-0128-A', 'GNSS;AIS;121.5;AUTORELEASE', 10,
  '4410A-BCRD2A', 'CRD2',
  'Standard Location EPIRB SN;National Location EPIRB SN;Standard Location MMSI', '0038'),
-('Corda Pro Manual', 129, 'Brisko', 'CRD-2', 'Corda', 'EPIRB', '812345600087', '3760123450089',
+('Corda Pro Manual', 129, 'Brisko', 'CRD-2', 'CORDA', 'EPIRB', '812345600087', '3760123450089',
  'V7Q-BCRD1M', '253;260;261;262;263;264;265;266', '2511-0129-M', 'GNSS;121.5', 10, '4410A-BCRD1M',
  'CRD1', 'Standard Location EPIRB SN;Standard Location MMSI', '0038'),
 -- Lumo PLB with GNSS

@@ -3,6 +3,8 @@
 #include "LabelText.h"
 #include "UProdSql.h"
 
+#include <algorithm>
+
 inline namespace labelprinter {
 
 namespace {
@@ -26,6 +28,13 @@ QString tacOfSerial(const QStringList &tacList, int serialNumber)
 QString tacOfSerialField(const QStringList &tacList, const QString &serialField)
 {
     return tacOfSerial(tacList, LabelText::serialNumberOf(serialField));
+}
+
+bool tacListCoversSerialField(const QStringList &tacList, const QString &serialField)
+{
+    const bool listed = std::any_of(tacList.cbegin(), tacList.cend(),
+                                    [](const QString &tac) { return !tac.trimmed().isEmpty(); });
+    return !listed || !tacOfSerialField(tacList, serialField).trimmed().isEmpty();
 }
 
 UProdInfo::UProdInfo(QWidget *parent)

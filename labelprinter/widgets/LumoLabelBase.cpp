@@ -159,7 +159,7 @@ bool LumoLabelBase::printLabel()
 {
     if (prodSql->getBeaconType(product()) == QLatin1String("EPIRB"))
         return true;
-    if (!formComplete())
+    if (!formComplete() || !tacCoversSerial(prodSql, product(), ui->lineEditSerialNb->text()))
         return false;
     QPrinter printer(QPrinter::PrinterResolution);
     if (!choosePrinter(&printer, printerName, this))

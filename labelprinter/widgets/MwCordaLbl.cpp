@@ -186,6 +186,8 @@ bool MwCordaLbl::printLabel()
                  << noModel;
         return false;
     }
+    if (!tacCoversSerial(productSql, model, ui->lineEditSerialNb->text()))
+        return false;
 
     QPrinter printer(QPrinter::HighResolution);
     if (!choosePrinter(&printer, printerName, this))

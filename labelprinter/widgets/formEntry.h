@@ -17,6 +17,11 @@
 // The box without title or parent that refuses to print: "All information must be filled".
 void showMissingInformation();
 
+// True when the product's TAC list holds the TAC of the serial field's block, or holds no TAC
+// at all; otherwise a box names the serial number that has no TAC and the label is not to be
+// printed.
+bool tacCoversSerial(UProdSql *sql, const QString &product, const QString &serialField);
+
 // Puts the MID and country of the 15-digit ID in hexEdit into countryEdit; any other length
 // shows "15 HexID required" instead and changes nothing.
 void showCountryOfHexId(const QLineEdit *hexEdit, QLineEdit *countryEdit);

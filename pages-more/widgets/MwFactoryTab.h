@@ -102,6 +102,14 @@ private:
     // False while the CSN check left the beacon without a serial number it may keep:
     // Program and Print stay disabled.
     bool csnSettled;
+    // The server test runs (its connection attempt or its question is open): a test asked for
+    // meanwhile is left to it.
+    bool serverTestRunning;
+    // "Server not reachable." was asked in this outage (since the server last answered): no
+    // test asks again until the server has answered.
+    bool serverOutageTold;
+    // Retry was the answer: failed tests test again after the retry time, without asking.
+    bool serverRetrying;
 };
 
 #endif

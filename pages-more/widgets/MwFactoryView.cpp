@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDebug>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 using namespace beaconValues;
@@ -243,9 +244,16 @@ void MwFactoryTab::checkCsn()
 void MwFactoryTab::slotTimeOut()
 {
     serverTimer->stop();
+    // Boxes run event loops: a test asked for while one runs (by a view's CSN check, a record
+    // or the timer) is left to it.
+    if (serverTestRunning)
+        return;
+    QScopedValueRollback<bool> running(serverTestRunning, true);
     if (UTicketSql::testConnection()) {
         ui->databaseLabel->setPixmap(QPixmap(QStringLiteral("images/serverGreen.png")));
         serverReachable = true;
+        serverOutageTold = false;
+        serverRetrying = false;
         return;
     }
     ui->databaseLabel->setPixmap(QPixmap(QStringLiteral("images/serverRed.png")));
@@ -253,9 +261,15 @@ void MwFactoryTab::slotTimeOut()
     serverReachable = false;
     if (!ui->warningBox->isChecked())
         return;
-    if (askYesNo(QMessageBox::NoIcon, QStringLiteral("Server not reachable."),
-                 QStringLiteral("Retry?"), QMessageBox::Yes)
-        == QMessageBox::Yes)
+    // One question per outage: after Retry the page keeps testing until the server answers;
+    // after No the red picture stays until a test that an operation runs finds the server.
+    if (!serverOutageTold) {
+        serverOutageTold = true;
+        serverRetrying = askYesNo(QMessageBox::NoIcon, QStringLiteral("Server not reachable."),
+                                  QStringLiteral("Retry?"), QMessageBox::Yes)
+            == QMessageBox::Yes;
+    }
+    if (serverRetrying)
         serverTimer->start(serverRetryMs);
 }
 

@@ -26,6 +26,9 @@ private slots:
         QVERIFY(!layout.isEmpty());
         beaconsim::Options options;
         options.verAnswer = "2.04";
+        // A Tarn2 ESN: TAC, serial number and date.
+        const QByteArray esn("10300042-251213");
+        options.values["product/esn"] = std::vector<uint8_t>(esn.cbegin(), esn.cend());
         options.values["history/ProductLifeLog/TotalSystemTicks"] = {0xF4, 0x4E, 0x08, 0x00};
         options.values["history/FuelGaugeLog/BatTotalSystem_ticks"] = {0xB0, 0x1E, 0x04, 0x00};
         auto sim = startBeacon(env, QStringLiteral("xml/nv_56.xml"), layout, options);

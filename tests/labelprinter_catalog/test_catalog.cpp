@@ -93,6 +93,29 @@ private slots:
                  QStringList{QStringLiteral("Corda 406")});
     }
 
+    // A label prints for a serial number whose block has its TAC, or for a product without
+    // any TAC; not for a block past the list or an empty entry of it.
+    void tacListCoversSerialField_data()
+    {
+        QTest::addColumn<QStringList>("tacs");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("first block") << QStringList{"T1", "T2"} << "1234-100" << true;
+        QTest::newRow("last block") << QStringList{"T1", "T2"} << "1234-32767" << true;
+        QTest::newRow("past the list") << QStringList{"T1", "T2"} << "1234-32768" << false;
+        QTest::newRow("empty entry") << QStringList{"A", "", "B"} << "1234-16384" << false;
+        QTest::newRow("no TAC") << QStringList{""} << "1234-99999" << true;
+        QTest::newRow("no number") << QStringList{"T1"} << "1234-" << true;
+    }
+
+    void tacListCoversSerialField()
+    {
+        QFETCH(QStringList, tacs);
+        QFETCH(QString, field);
+        QFETCH(bool, covered);
+        QCOMPARE(::tacListCoversSerialField(tacs, field), covered);
+    }
+
     void readersDoNotTakeEachOthersConnection()
     {
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE")); // the host's default connection

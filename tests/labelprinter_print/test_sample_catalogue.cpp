@@ -157,7 +157,7 @@ private slots:
     }
 
     // The box label of every sample product, brands with two manual models among them, and one
-    // with a serial number of seven digits.
+    // with a serial number of seven digits (a leading zero: the TAC list must cover it).
     void boxLabelOfEachProduct_data()
     {
         QTest::addColumn<Product>("product");
@@ -165,7 +165,7 @@ private slots:
         for (const Product &p : products)
             QTest::newRow(qPrintable(p.name)) << p << QStringLiteral("00042");
         QVERIFY(product(QStringLiteral("Corda AIS Auto")));
-        QTest::newRow("seven-digit serial") << *product(QStringLiteral("Corda AIS Auto")) << QStringLiteral("1030004");
+        QTest::newRow("seven-digit serial") << *product(QStringLiteral("Corda AIS Auto")) << QStringLiteral("0100042");
     }
 
     void boxLabelOfEachProduct()

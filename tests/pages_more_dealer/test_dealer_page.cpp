@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include "text_fit.h"
 
@@ -138,6 +139,16 @@ private slots:
         host.reset(new PageHost(QStringLiteral("dealer")));
         page = host->page();
         QVERIFY(dealer());
+        // The host's main window holds the production tab, which tests its own ticket database
+        // 800 ms after it is built: on a slow machine its question would come amid this page's.
+        int stopped = 0;
+        for (QTimer *timer : host->mainWindow()->findChildren<QTimer *>()) {
+            if (timer->parent() && qstrcmp(timer->parent()->metaObject()->className(), "MwTarn2AsTab") == 0) {
+                timer->stop();
+                ++stopped;
+            }
+        }
+        QVERIFY(stopped > 0);
     }
 
     void cleanup()

@@ -41,6 +41,8 @@ private slots:
         auto sim = startBeacon(env, QStringLiteral("xml/nv_56.xml"), layout);
         QVERIFY(sim);
         QVERIFY(sim->setValue("product/beacon_model_code", {0x02, 0x80})); // a T-60
+        const QByteArray esn("10300042-251213"); // its TAC, serial number and date
+        QVERIFY(sim->setValue("product/esn", std::vector<uint8_t>(esn.cbegin(), esn.cend())));
 
         PromptScript prompts;
         MainWindow window;

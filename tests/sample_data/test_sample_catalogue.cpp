@@ -1,7 +1,10 @@
 // The sample catalogue shipped with the program: every protocol name of every product is one
 // the coder library knows and fits the product's beacon type, every product has a serial
 // protocol for a default hex ID, every part number the production page accepts is a product
-// with a TAC, and product names are unique and hold no brand.
+// with a TAC, and product names are unique and hold no brand. The Corda products carry the
+// project name the marine factory page's ESN rule compares with, the simulator's sample beacon
+// has a serial number that its products' TAC lists cover, and every model has its verification
+// references.
 #include "FgbProtocolCatalog.h"
 #include "UProdSql.h"
 #include "UPrompt.h"
@@ -10,6 +13,7 @@
 #include "qt_test_env.h"
 #include "tarn2Products.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 class TestSampleCatalogue : public QObject
@@ -97,6 +101,72 @@ private slots:
             // The page ticks ELT from the reference text; the catalogue agrees.
             const bool elt = references.at(i).contains(QLatin1String("ELT"));
             QCOMPARE(catalogue.getBeaconType(product), elt ? QStringLiteral("ELT") : QStringLiteral("PLB"));
+        }
+    }
+
+    // The marine factory page writes a Corda board's ESN without checksum suffix only for the
+    // project name "CORDA", compared as it is.
+    void cordaProjectAsTheFactoryRuleSpellsIt()
+    {
+        UProdSql catalogue;
+        int corda = 0;
+        for (const QString &product : allProducts(catalogue)) {
+            if (!product.startsWith(QLatin1String("Corda")))
+                continue;
+            ++corda;
+            QCOMPARE(catalogue.getProjectName(product), QStringLiteral("CORDA"));
+        }
+        QVERIFY(corda >= 5);
+    }
+
+    // The sample layout's ESN (the simulator's default beacon) carries a serial number that
+    // the TAC list of every product of its model code covers, so its labels have a TAC.
+    void sampleBeaconSerialHasItsTac()
+    {
+        QFile layout(qEnvironmentVariable("VESSORA_SOURCE_DIR") + QStringLiteral("/data/xml/nv_56.xml"));
+        QVERIFY(layout.open(QIODevice::ReadOnly));
+        const QString xml = QString::fromUtf8(layout.readAll());
+        auto defaultOf = [&xml](const char *name) {
+            const QRegularExpression re(QStringLiteral("<%1 [^>]*default=\"0x([0-9A-Fa-f]+)\"").arg(QLatin1String(name)));
+            return QByteArray::fromHex(re.match(xml).captured(1).toLatin1());
+        };
+        const QByteArray model = defaultOf("beacon_model_code"); // NVRAM byte order
+        QCOMPARE(model.size(), 2);
+        const int zNumber = quint8(model.at(0)) | quint8(model.at(1)) << 8;
+        const QByteArray esn = defaultOf("esn");
+        bool isNumber = false;
+        const int serial = QString::fromLatin1(esn.left(esn.indexOf('-'))).toInt(&isNumber, 10);
+        QVERIFY2(esn.contains('-') && isNumber, esn.constData());
+        UProdSql catalogue;
+        const QStringList products = catalogue.productsByZNumber(zNumber);
+        QVERIFY2(!products.isEmpty(), qPrintable(QString::number(zNumber)));
+        for (const QString &product : products) {
+            const QStringList tacs = catalogue.getTacList(product);
+            QVERIFY2(factoryMessage::tacOfSerial(tacs, serial) > 0,
+                     qPrintable(QStringLiteral("%1: no TAC for %2 in %3").arg(product).arg(serial).arg(tacs.join(';'))));
+        }
+    }
+
+    // Every Z number of the catalogue is a model code whose seven reference files are shipped,
+    // each naming that model where it names one.
+    void everyModelHasItsReferences()
+    {
+        UProdSql catalogue;
+        const QStringList zNumbers =
+            catalogue.execQuery(QStringLiteral("SELECT DISTINCT ZNumber FROM Product ORDER BY ZNumber")).split(';');
+        QVERIFY(zNumbers.size() >= 6);
+        const QString verify = qEnvironmentVariable("VESSORA_SOURCE_DIR") + QStringLiteral("/data/vqx/verify/");
+        for (const QString &z : zNumbers) {
+            const QString model = QStringLiteral("%1").arg(z.toInt(), 4, 16, QLatin1Char('0')).toUpper();
+            for (const char *group : {"battery", "history", "mission", "param", "perm", "product", "all"}) {
+                QFile file(verify + model + QLatin1Char('/') + QLatin1String(group) + QStringLiteral(".vqx"));
+                QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+                const QString text = QString::fromLatin1(file.readAll());
+                QVERIFY2(!text.isEmpty(), qPrintable(file.fileName()));
+                const QRegularExpression modelLine(QStringLiteral("product/beacon_model_code,0x([0-9A-F]+)"));
+                const QRegularExpressionMatch m = modelLine.match(text);
+                QVERIFY2(!m.hasMatch() || m.captured(1) == model, qPrintable(file.fileName()));
+            }
         }
     }
 };

@@ -1,0 +1,206 @@
+// The marine factory page with the sample data while the ticket server hangs (its postmaster
+// and backends suspended): Program and Reset Factory each ask "Server not reachable." once,
+// never with a second such box over the first, however many views, CSN checks and records the
+// main window's work brings while the question is open; after Retry the page tests again
+// without asking until the server answers, and the history reset's verification passes.
+#include "MainWindow.h"
+#include "PageHost.h"
+#include "PgTestServer.h"
+#include "factory_fixture.h"
+#include "product_catalog.h"
+#include "session_fixture.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+using namespace PagesMoreFixture;
+using namespace SessionTest;
+
+namespace {
+
+const QString serverQuestion = QStringLiteral("Server not reachable.");
+
+// Answers the page's boxes as an operator does: every question Yes at once, but the server
+// question stays open, its event loop running, until `answerWhen` holds, so that whatever
+// the main window and the page do meanwhile happens while it is open. A server question
+// asked while another is open is counted and answered at once.
+class Operator
+{
+public:
+    explicit Operator(QMessageBox::StandardButton serverAnswer) : m_serverAnswer(serverAnswer)
+    {
+        m_previous = UPrompt::setHandler([this](const UPromptRequest &r) { return answer(r); });
+    }
+    ~Operator() { UPrompt::setHandler(m_previous); }
+    Operator(const Operator &) = delete;
+    Operator &operator=(const Operator &) = delete;
+
+    std::function<bool()> answerWhen;
+    int serverBoxes = 0;
+    int mostOpenAtOnce = 0;
+    bool answeredInTime = true;
+    QStringList texts;
+
+private:
+    QMessageBox::StandardButton answer(const UPromptRequest &r)
+    {
+        if (r.title == QLatin1String("Info") && r.text.startsWith(QLatin1String("QUERY")))
+            return QMessageBox::Ok;
+        texts << r.text;
+        if (r.text != serverQuestion)
+            return r.buttons & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok;
+        ++serverBoxes;
+        mostOpenAtOnce = std::max(mostOpenAtOnce, m_open + 1);
+        // A box over the first is the fault itself: answered at once.
+        if (m_open > 0)
+            return m_serverAnswer;
+        ++m_open;
+        if (answerWhen && !QTest::qWaitFor(answerWhen, 120000))
+            answeredInTime = false;
+        --m_open;
+        return m_serverAnswer;
+    }
+
+    UPrompt::Handler m_previous;
+    QMessageBox::StandardButton m_serverAnswer;
+    int m_open = 0;
+};
+
+}
+
+class TestFactoryOutage : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+    VessoraPg::TestServer pg;
+
+    // The sample beacon as a board before its first programming (no ESN), of a model given
+    // in the NVRAM's byte order.
+    std::unique_ptr<beaconsim::Simulator> startBoard(const std::vector<uint8_t> &modelCode)
+    {
+        beaconsim::Options options;
+        options.values["product/esn"] = std::vector<uint8_t>(15, 0);
+        options.values["product/beacon_model_code"] = modelCode;
+        const QByteArray layout = sampleLayout();
+        return layout.isEmpty() ? nullptr : startBeacon(env, QStringLiteral("xml/nv_56.xml"), layout, options);
+    }
+
+    // The factory page, connected with the server reachable; null when either fails.
+    static MwFactoryTab *connectedPage(PageHost &host)
+    {
+        auto *page = qobject_cast<MwFactoryTab *>(host.page());
+        if (!page || !QTest::qWaitFor([page] { return page->isServerReachable(); }, 30000))
+            return nullptr;
+        return connectWindow(host.mainWindow()) ? page : nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(env.setUp());
+        const QString bin = qEnvironmentVariable("VESSORA_BIN_DIR");
+        QVERIFY(QDir().mkpath(env.userDir()));
+        QVERIFY(VessoraQtTest::installSampleCatalog(env.machineDir()));
+        // The verification references as the program's folder ships them.
+        for (const char *folder : {"datas", "images", "vqx"})
+            QVERIFY(QFile::link(bin + QLatin1Char('/') + QLatin1String(folder), QLatin1String(folder)));
+        MwFactoryTab::setProgramFolder(bin);
+        QVERIFY2(pg.start(VessoraPg::samplePools()), qPrintable(pg.lastError()));
+        QVERIFY(pg.writeSiteSettings(env.machineDir()));
+    }
+
+    void cleanup() { pg.thaw(); }
+
+    // Program with the server hung, the question answered No once the beacon is written: one
+    // question, while the views of the writes check the board's serial number again.
+    void programAsksOnce()
+    {
+        auto sim = startBoard({0x00, 0x80}); // model 32768
+        QVERIFY(sim);
+        Operator op(QMessageBox::No);
+        PageHost host(QStringLiteral("factory"));
+        MwFactoryTab *page = connectedPage(host);
+        QVERIFY(page);
+        MainWindow *window = host.mainWindow();
+        QCOMPARE(lineText(page, "csnSnText"), QString("129001"));
+        page->findChild<QCheckBox *>("atpBox")->click();
+        page->findChild<QPushButton *>("hexIdButton")->click();
+        const QString record = page->liveCodeRecord();
+        QVERIFY(!record.isEmpty());
+        op.texts.clear();
+
+        QVERIFY(pg.freeze());
+        auto written = [&] {
+            return idle(window) && QString::fromLatin1(hex(sim->committedValue("perm/LiveCode/code"))) == record
+                && sim->committedValue("product/esn").at(0) != 0;
+        };
+        op.answerWhen = written;
+        page->findChild<QPushButton *>("progButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(written(), 60000);
+        QVERIFY(op.answeredInTime);
+        QCOMPARE(op.serverBoxes, 1);
+        QCOMPARE(op.mostOpenAtOnce, 1);
+        QVERIFY(!page->isServerReachable());
+        QVERIFY(!FactoryFixture::serverTimer(page)->isActive());
+        QVERIFY(op.texts.contains(QStringLiteral("Programmed Information")));
+
+        // A later operation in the same outage asks nothing more.
+        page->slotTimeOut();
+        QCOMPARE(op.serverBoxes, 1);
+        // Once the server answers again, the next outage is told again.
+        QVERIFY(pg.thaw());
+        QTRY_VERIFY_WITH_TIMEOUT((page->slotTimeOut(), page->isServerReachable()), 30000);
+        QVERIFY(pg.freeze());
+        page->slotTimeOut();
+        QCOMPARE(op.serverBoxes, 2);
+    }
+
+    // Reset Factory of a model-160 board with the server hung, the question answered Retry
+    // once the history is read back and verified: one question, the verification passes, and
+    // the retries that follow ask nothing until the server answers again.
+    void resetFactoryAsksOnce()
+    {
+        auto sim = startBoard({0xA0, 0x00}); // model 160
+        QVERIFY(sim);
+        Operator op(QMessageBox::Yes);
+        PageHost host(QStringLiteral("factory"));
+        MwFactoryTab *page = connectedPage(host);
+        QVERIFY(page);
+        MainWindow *window = host.mainWindow();
+        QCOMPARE(lineText(page, "csnSnText"), QString("160001"));
+        VessoraQtTest::ModalAnswerer windowBoxes; // the main window's verification boxes
+        const int resets = sim->counters().resets;
+
+        QVERIFY(pg.freeze());
+        auto verified = [&] {
+            return sim->counters().resets == resets + 1 && idle(window)
+                && (barColour(window) == QLatin1String("green") || windowBoxes.count() > 0);
+        };
+        op.answerWhen = verified;
+        QSignalSpy retries(FactoryFixture::serverTimer(page), &QTimer::timeout);
+        page->findChild<QPushButton *>("resetButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(verified(), 60000);
+        QVERIFY(op.answeredInTime);
+        QCOMPARE(windowBoxes.texts(), QStringList());
+        QCOMPARE(barColour(window), QStringLiteral("green"));
+        QCOMPARE(op.serverBoxes, 1);
+        QCOMPARE(op.mostOpenAtOnce, 1);
+
+        // Retry: the page tests again every four seconds, without a question.
+        QTRY_VERIFY_WITH_TIMEOUT(retries.count() >= 2, 30000);
+        QCOMPARE(op.serverBoxes, 1);
+        QVERIFY(!page->isServerReachable());
+        QVERIFY(pg.thaw());
+        QTRY_VERIFY_WITH_TIMEOUT(page->isServerReachable(), 30000);
+        QVERIFY(!FactoryFixture::serverTimer(page)->isActive());
+        QCOMPARE(op.serverBoxes, 1);
+    }
+};
+
+QTEST_MAIN(TestFactoryOutage)
+#include "test_factory_outage.moc"
