@@ -43,8 +43,13 @@ struct SourceSettings
 
 records::LinkNames linkNames()
 {
-    return {kDriver, kConnection, kErrorPrefix, QStringLiteral("QODBC3: "),
-            records::CommitAnswer::NeedsProbe, &records::cancelOdbcStatement};
+    return {kDriver,
+            kConnection,
+            kErrorPrefix,
+            QStringLiteral("QODBC3: "),
+            records::CommitAnswer::NeedsProbe,
+            &records::cancelOdbcStatement,
+            QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT")};
 }
 
 }

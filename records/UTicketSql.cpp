@@ -56,7 +56,13 @@ struct ServerSettings
 
 records::LinkNames linkNames()
 {
-    return {kDriver, kConnection, kErrorPrefix, QStringLiteral("QPSQL: ")};
+    return {kDriver,
+            kConnection,
+            kErrorPrefix,
+            QStringLiteral("QPSQL: "),
+            records::CommitAnswer::Told,
+            nullptr,
+            QStringLiteral("connect_timeout")};
 }
 
 // On the connection's thread: moves it to the other database.

@@ -12,6 +12,7 @@
 #include <QSqlResult>
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <chrono>
 #include <limits>
@@ -54,6 +55,8 @@ constexpr int kTerminateWaitMs = 5000;
 constexpr std::chrono::minutes kAskForAtMost{10};
 constexpr int kFirstAskPauseMs = 1000;
 constexpr int kLongestAskPauseMs = 60000;
+// The shortest limit of an opening (libpq takes any shorter one as 2 s).
+constexpr int kShortestOpenLimitSeconds = 2;
 
 // The links live until the application object goes and are never freed: a thread left to
 // end alone may still use its link.
@@ -358,12 +361,9 @@ void TicketLink::askAgain(QSqlDatabase &db)
         QString detail;
         const LinkSession::Outcome outcome = session.askOutcome(*it, &detail);
         if (outcome == LinkSession::Outcome::NoAnswer) {
-            // A link found dead is opened again at the next try.
-            db.close();
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_state = {false, db.databaseName()};
-            }
+            // A link found dead is opened again at the next try; one that answers is kept.
+            if (!session.answers())
+                db.close();
             linkBack = false;
             break;
         }
@@ -455,6 +455,7 @@ bool LinkSession::markSent(StatementEffect effect)
 bool LinkSession::open(bool quiet)
 {
     m_link.m_backendPid = 0;
+    limitOpening();
     const bool opened = m_db.open();
     stepDone(ServerStep::Open);
     if (!opened) {
@@ -487,11 +488,35 @@ bool LinkSession::checkAlive()
     return open();
 }
 
+void LinkSession::limitOpening()
+{
+    const QString key = names().openLimitOption;
+    if (key.isEmpty())
+        return;
+    QString options = m_db.connectOptions();
+    const QRegularExpression setting(QRegularExpression::escape(key) + QStringLiteral("=(\\d+)"));
+    const QRegularExpressionMatch found = setting.match(options);
+    if (!found.hasMatch())
+        return;
+    // The wrapper's own limit, kept from its options.
+    if (m_link.m_openLimitSeconds <= 0)
+        m_link.m_openLimitSeconds = found.captured(1).toInt();
+    int seconds = m_link.m_openLimitSeconds;
+    if (m_call.deadline.time_since_epoch().count() != 0)
+        seconds = qBound(kShortestOpenLimitSeconds, (timeLeftMs() + 999) / 1000, seconds);
+    options.replace(found.capturedStart(1), found.capturedLength(1), QString::number(seconds));
+    m_db.setConnectOptions(options);
+}
+
 void LinkSession::reopenIfDead()
 {
     if (!m_db.isOpen() || answers())
         return;
     m_db.close();
+    // Without the time for an opening the link stays closed: the next wrapper opens it.
+    if (m_call.deadline.time_since_epoch().count() != 0
+        && timeLeftMs() < kShortestOpenLimitSeconds * 1000)
+        return;
     open();
 }
 

@@ -66,6 +66,10 @@ struct LinkNames
     QString logPrefix;   // "QPSQL: "
     CommitAnswer commitAnswer = CommitAnswer::Told;
     StatementCancel cancel = nullptr; // null: a statement that ran out is left to end
+    // The connect option that limits an opening, in whole seconds ("connect_timeout"): an
+    // opening within a call is limited to the time left of its bound (at least 2 s, at most
+    // the wrapper's own limit). Empty: the wrapper's limit only.
+    QString openLimitOption;
 };
 
 // What a statement does to the server's rows.
@@ -177,6 +181,7 @@ private:
     // On the link's thread only: the backend's pid of the open connection (0: unknown, or a
     // source that is not PostgreSQL), and the outcomes to ask for again.
     int m_backendPid = 0;
+    int m_openLimitSeconds = 0; // the wrapper's own limit of an opening
     std::vector<LostCommit> m_unknown;
     std::chrono::steady_clock::time_point m_nextAsk;
     int m_askRound = 0;
@@ -242,6 +247,8 @@ private:
     // waiting.
     bool markSent(StatementEffect effect);
     bool answers();
+    // Limits the next opening to the time left of the call's bound.
+    void limitOpening();
     void reopenIfDead();
     void rollback();
     // After a step that waited for the server: parks the thread for good when the program has

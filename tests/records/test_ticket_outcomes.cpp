@@ -426,17 +426,25 @@ private slots:
         thawer.join();
         const bool freed = QTest::qWaitFor([&w] { return !records::connectionBusy(w.connection); },
                                            60000);
-        // The server's own record: the wrapper's session went idle within the bound and a
-        // second of the action's start, by the server's clock.
+        // The server's own record: the wrapper's session (when its opening was not given up)
+        // went idle within the bound and a second of the action's start, by the server's clock.
         QStringList session;
         const bool idle = QTest::qWaitFor(
-            [&] { return (session = wrapperSession(w)).value(0) == QLatin1String("idle"); },
+            [&] {
+                session = wrapperSession(w);
+                return session.value(0).isEmpty() || session.value(0) == QLatin1String("idle");
+            },
             30000);
         unlock();
         QVERIFY(!ok);
         QVERIFY2(took < statementLimitMs + 1000, qPrintable(QString::number(took)));
         QVERIFY(freed);
         QVERIFY2(idle, qPrintable(session.join('|')));
+        if (session.value(0).isEmpty()) {
+            qInfo() << call << "the opening was given up: no session on the server";
+            QCOMPARE(stored(w, "AB-" + call), 0);
+            return;
+        }
         const double freeAfter = session.value(1).toDouble() - began;
         qInfo() << call << "link free" << freeAfter << "s after the action began (server clock)";
         QVERIFY2(freeAfter < (statementLimitMs + 1000) / 1000.0, qPrintable(QString::number(freeAfter)));
@@ -545,7 +553,8 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath("begin.db");
         records::TicketLink &link = records::TicketLink::named(
-            {"QSQLITE", "Ticket_Begin_Test", "QSQLITE ERROR: ", "QSQLITE: "});
+            {"QSQLITE", "Ticket_Begin_Test", "QSQLITE ERROR: ", "QSQLITE: ",
+             records::CommitAnswer::Told, nullptr, QString()});
         records::LinkReply reply;
         QCOMPARE(link.call(
                      [path](records::LinkSession &session, records::LinkReply &r) {
