@@ -86,7 +86,8 @@ int main(int argc, char **argv)
     {
         QApplication app(argc, argv);
         UPrompt::setHandler([](const UPromptRequest &) { return QMessageBox::Ok; });
-        records::setStatementLimitMs(1000);
+        // The openings may take long on a loaded machine; the calls that hang get 1 s.
+        records::setStatementLimitMs(60000);
         bool ok = true;
         UTicketSql().findCsn(QStringLiteral("PCB-OLD"), 7, &ok);
         UTicketBri().ticketsByHardware(QStringLiteral("TARN2"), QStringLiteral("HW-NONE"), &ok);
@@ -94,6 +95,7 @@ int main(int argc, char **argv)
             return 3;
         say("open");
         awaitLine();
+        records::setStatementLimitMs(1000);
         if (mode == "rollback") {
             holdFirstRollback();
             UTicketSql().execQuery(QStringLiteral("SELECT * FROM no_such_table"), &ok);
