@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 
 namespace {
@@ -25,12 +27,26 @@ ULogSql::ULogSql(QWidget *parent)
     }
     qDebug() << "USQL connections:" << QSqlDatabase::connectionNames();
     m_db = records::wrapperConnection(kDriver, kConnection, kErrorPrefix);
+    const QString path = databasePath();
+    // A log that this opening makes (SQLite makes the file when it opens it).
+    const bool made = m_db.isValid() && !m_db.isOpen() && !QFileInfo::exists(path);
     if (!m_db.isOpen())
-        m_db.setDatabaseName(databasePath());
+        m_db.setDatabaseName(path);
     records::openIfClosed(m_db, kErrorPrefix);
     const records::TableSchema &table = records::programmingTable();
-    if (!m_db.tables(QSql::Tables).contains(QLatin1String(table.name)))
-        execQuery(QLatin1String(table.create));
+    if (!m_db.isOpen() || m_db.tables(QSql::Tables).contains(QLatin1String(table.name)))
+        return;
+    execQuery(QLatin1String(table.create));
+    if (m_lastError.isEmpty())
+        return;
+    // Without its table (a full disk, say) the log's later statements fail for this reason;
+    // a log file made here holds nothing and goes again.
+    m_setupError = m_lastError;
+    if (made) {
+        m_db.close();
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-journal"));
+    }
 }
 
 ULogSql::~ULogSql()
@@ -57,12 +73,17 @@ QString ULogSql::execQuery(const QString &statement, const QVariantList &values)
                                      : QStringLiteral("the SQLite driver is not available");
         if (why.isEmpty())
             why = QStringLiteral("not open");
-        m_lastError = QStringLiteral("%1: %2").arg(databasePath(), why);
+        m_lastError = m_setupError.isEmpty() ? QStringLiteral("%1: %2").arg(databasePath(), why)
+                                             : m_setupError;
         return QString();
     }
     const records::SqlAnswer result = records::runStatement(m_db, statement, values);
-    m_lastError =
-        result.ok ? QString() : QStringLiteral("%1: %2").arg(databasePath(), result.error.trimmed());
+    if (result.ok)
+        m_lastError.clear();
+    else if (!m_setupError.isEmpty())
+        m_lastError = m_setupError;
+    else
+        m_lastError = QStringLiteral("%1: %2").arg(databasePath(), result.error.trimmed());
     const QString shown = records::statementForDisplay(result.executed, values);
     if (result.ok && result.rows.isEmpty()) {
         qDebug().noquote() << m_db.databaseName() << shown;

@@ -41,6 +41,8 @@ private:
 
     QSqlDatabase m_db;
     QString m_lastError;
+    QString m_setupError; // why the log's table could not be made, when it could not
+
 };
 
 #endif

@@ -43,8 +43,13 @@ struct SourceSettings
 
 records::LinkNames linkNames()
 {
-    return {kDriver, kConnection, kErrorPrefix, QStringLiteral("QODBC3: "),
-            records::CommitAnswer::NeedsProbe, &records::cancelOdbcStatement};
+    return {kDriver,
+            kConnection,
+            kErrorPrefix,
+            QStringLiteral("QODBC3: "),
+            records::CommitAnswer::NeedsProbe,
+            &records::cancelOdbcStatement,
+            QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT")};
 }
 
 }
@@ -105,27 +110,23 @@ bool UTicketBri::call(Call job, records::LinkReply *reply)
 
 QString UTicketBri::execQuery(const QString &statement, bool *ok)
 {
-    return execQuery(statement, QVariantList(), records::StatementEffect::Writes,
-                     records::RowLookup(), ok);
+    return execQuery(statement, QVariantList(), records::StatementEffect::Writes, ok);
 }
 
 QString UTicketBri::execQuery(const QString &statement, const QVariantList &values,
-                              records::StatementEffect effect, const records::RowLookup &lookup,
-                              bool *ok)
+                              records::StatementEffect effect, bool *ok)
 {
     bool local = true;
     ok = records::flagOr(ok, &local);
     QString answer;
     records::LinkReply reply;
     const bool answered = call(
-        [statement, values, effect, lookup](records::LinkSession &session,
-                                            records::LinkReply &r) {
+        [statement, values, effect](records::LinkSession &session, records::LinkReply &r) {
             if (!session.db().isOpen()) {
                 r.closed = true;
                 return;
             }
-            r.answer = session.statement(statement, values, records::RowText::AllColumns, effect,
-                                         lookup);
+            r.answer = session.statement(statement, values, records::RowText::AllColumns, effect);
         },
         &reply);
     if (!answered) {
@@ -161,7 +162,7 @@ QStringList UTicketBri::tickets(const QString &prefix, const QString &where,
     }
     const QString statement =
         QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY dateAdded ASC").arg(table, where);
-    return execQuery(statement, values, records::StatementEffect::Reads, records::RowLookup(), ok)
+    return execQuery(statement, values, records::StatementEffect::Reads, ok)
         .split(QLatin1Char('\n'), Qt::KeepEmptyParts);
 }
 
@@ -213,5 +214,5 @@ void UTicketBri::insertTicket(const QStringList &values, const QString &prefix, 
                                  "squelch", "csFreq", "homFreq"};
     execQuery(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                   .arg(table, columns.join(QStringLiteral(", "))),
-              v, records::StatementEffect::Writes, records::rowLookup(table, columns, v), ok);
+              v, records::StatementEffect::Writes, ok);
 }

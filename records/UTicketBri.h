@@ -64,10 +64,8 @@ private:
     // Runs the call on the connection's thread within the bound (the first one shares it with
     // the opening); false when it ran out or found the connection busy (logged).
     bool call(Call job, records::LinkReply *reply);
-    // lookup finds a write's row when its commit's answer is lost.
     QString execQuery(const QString &statement, const QVariantList &values,
-                      records::StatementEffect effect, const records::RowLookup &lookup,
-                      bool *ok);
+                      records::StatementEffect effect, bool *ok);
     QStringList tickets(const QString &prefix, const QString &where, const QVariantList &values,
                         bool *ok);
 

@@ -23,16 +23,14 @@ const int kTestLimitMs = 1200;
 // does not answer after this long, so that such a server keeps the connection busy no longer.
 const QString kConnectLimit = QStringLiteral("connect_timeout=5");
 
-// Options of the working connection: the opening's limit; the server ends a statement (also
-// one waiting for a lock) before the caller stops waiting for it, so that the statement fails
-// cleanly and the connection stays free; a peer that vanished from the network is noticed.
+// Options of the working connection: the opening's limit; a peer that vanished from the
+// network is noticed. Each statement's server time-out is set in its transaction, from the
+// time left of its call's bound (UTicketLink).
 QString connectOptions()
 {
-    const int serverLimitMs = records::statementLimitMs() * 3 / 4;
     return kConnectLimit
-        + QStringLiteral(";options='-c statement_timeout=%1';keepalives=1;keepalives_idle=10;"
-                         "keepalives_interval=5;keepalives_count=3;tcp_user_timeout=%2")
-              .arg(serverLimitMs)
+        + QStringLiteral(";keepalives=1;keepalives_idle=10;keepalives_interval=5;"
+                         "keepalives_count=3;tcp_user_timeout=%1")
               .arg(records::statementLimitMs() * 2);
 }
 
@@ -58,7 +56,13 @@ struct ServerSettings
 
 records::LinkNames linkNames()
 {
-    return {kDriver, kConnection, kErrorPrefix, QStringLiteral("QPSQL: ")};
+    return {kDriver,
+            kConnection,
+            kErrorPrefix,
+            QStringLiteral("QPSQL: "),
+            records::CommitAnswer::Told,
+            nullptr,
+            QStringLiteral("connect_timeout")};
 }
 
 // On the connection's thread: moves it to the other database.
@@ -157,20 +161,18 @@ bool UTicketSql::switchDatabase(bool *ok)
 
 QString UTicketSql::execQuery(const QString &statement, bool *ok)
 {
-    return run(QString(), statement, QVariantList(), records::StatementEffect::Writes,
-               records::RowLookup(), ok);
+    return run(QString(), statement, QVariantList(), records::StatementEffect::Writes, ok);
 }
 
 QString UTicketSql::run(const QString &database, const QString &statement,
-                        const QVariantList &values, records::StatementEffect effect,
-                        const records::RowLookup &lookup, bool *ok)
+                        const QVariantList &values, records::StatementEffect effect, bool *ok)
 {
     bool local = true;
     ok = records::flagOr(ok, &local);
     records::LinkReply reply;
     const bool answered = call(
-        [database, statement, values, effect, lookup](records::LinkSession &session,
-                                                      records::LinkReply &r) {
+        [database, statement, values, effect](records::LinkSession &session,
+                                              records::LinkReply &r) {
             // A failed switch is logged here and sends nothing more.
             if (!database.isEmpty() && session.db().databaseName() != database
                 && !switchOver(session)) {
@@ -181,8 +183,8 @@ QString UTicketSql::run(const QString &database, const QString &statement,
                 r.closed = true;
                 return;
             }
-            r.answer = session.statement(statement, values, records::RowText::FirstColumn,
-                                         effect, lookup);
+            r.answer =
+                session.statement(statement, values, records::RowText::FirstColumn, effect);
         },
         &reply);
     if (!answered) {
@@ -225,7 +227,7 @@ QString UTicketSql::findCsn(const QString &beaconId, int zNumber, bool *ok)
     return run(kTickets,
                QStringLiteral("SELECT id FROM %1 WHERE beaconid = ? ORDER BY id")
                    .arg(records::csnPoolTable(zNumber)),
-               {beaconId}, records::StatementEffect::Reads, records::RowLookup(), ok);
+               {beaconId}, records::StatementEffect::Reads, ok);
 }
 
 QString UTicketSql::allocateCsn(const QString &beaconId, int zNumber, bool *ok)
@@ -245,8 +247,7 @@ QString UTicketSql::allocateCsn(const QString &beaconId, int zNumber, bool *ok)
                               "WHERE beaconid IS NULL ORDER BY id LIMIT 1 FOR UPDATE SKIP "
                               "LOCKED) RETURNING id")
                    .arg(pool),
-               taker, records::StatementEffect::Writes,
-               records::rowLookup(pool, {"changed_by", "ref", "beaconid"}, taker), ok);
+               taker, records::StatementEffect::Writes, ok);
 }
 
 void UTicketSql::addProgRecord(const QStringList &values, bool *ok)
@@ -268,5 +269,5 @@ void UTicketSql::addProgRecord(const QStringList &values, bool *ok)
     run(kBeacons,
         QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
             .arg(table, columns.join(QStringLiteral(", "))),
-        v, records::StatementEffect::Writes, records::rowLookup(table, columns, v), ok);
+        v, records::StatementEffect::Writes, ok);
 }

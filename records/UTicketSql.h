@@ -66,10 +66,9 @@ private:
     // Runs the call on the connection's thread within the bound (the first one shares it with
     // the opening); false when it ran out or found the connection busy (logged).
     bool call(Call job, records::LinkReply *reply);
-    // Runs a statement, on the named database first when one is named; lookup finds a
-    // write's row when its commit's answer is lost.
+    // Runs a statement, on the named database first when one is named.
     QString run(const QString &database, const QString &statement, const QVariantList &values,
-                records::StatementEffect effect, const records::RowLookup &lookup, bool *ok);
+                records::StatementEffect effect, bool *ok);
 
     records::TicketLink *m_link = nullptr; // null without the driver
     records::ActionBound m_bound;

@@ -32,7 +32,9 @@ int ActionBound::nextLimitMs()
     if (!m_shared)
         return statementLimitMs();
     m_shared = false;
-    return int(qMax<qint64>(0, statementLimitMs() - m_started.elapsed()));
+    // A call whose time has run out before it began still gets a moment: it then fails at
+    // once as running out, without anything sent.
+    return int(qMax<qint64>(1, statementLimitMs() - m_started.elapsed()));
 }
 
 bool connectionBusy(const QString &connectionName)

@@ -22,7 +22,8 @@ class ActionBound
 public:
     // The shared bound starts now.
     void start();
-    // The limit of the next call: what is left of the shared bound for the first, else the bound.
+    // The limit of the next call: what is left of the shared bound for the first (at least
+    // 1 ms), else the bound.
     int nextLimitMs();
 
 private:

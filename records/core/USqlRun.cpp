@@ -11,7 +11,8 @@
 namespace records {
 
 SqlAnswer runStatement(const QSqlDatabase &db, const QString &statement,
-                       const QVariantList &values, RowText rowText, const BeforeRun &beforeRun)
+                       const QVariantList &values, RowText rowText, const BeforeRun &beforeRun,
+                       const AfterRun &afterRun)
 {
     SqlAnswer answer;
     QSqlQuery query(db);
@@ -30,6 +31,8 @@ SqlAnswer runStatement(const QSqlDatabase &db, const QString &statement,
                 return answer;
             }
             ok = query.exec();
+            if (afterRun)
+                afterRun();
         }
     }
     answer.executed = query.lastQuery().isEmpty() ? statement : query.lastQuery();
@@ -49,24 +52,6 @@ SqlAnswer runStatement(const QSqlDatabase &db, const QString &statement,
         answer.rows.append(columns.join(QLatin1Char(';')));
     }
     return answer;
-}
-
-RowLookup rowLookup(const QString &table, const QStringList &columns, const QVariantList &values)
-{
-    RowLookup lookup;
-    QStringList conditions;
-    for (int i = 0; i < columns.size(); ++i) {
-        const QVariant value = values.value(i);
-        if (value.isNull()) {
-            conditions << columns.at(i) + QStringLiteral(" IS NULL");
-        } else {
-            conditions << columns.at(i) + QStringLiteral(" = ?");
-            lookup.values << value;
-        }
-    }
-    lookup.text = QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
-                      .arg(table, conditions.join(QStringLiteral(" AND ")));
-    return lookup;
 }
 
 bool holdsNul(const QString &statement, const QVariantList &values)

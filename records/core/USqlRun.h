@@ -34,6 +34,8 @@ enum class RowText
 
 // Called with the prepared query right before it runs; false keeps it from running.
 using BeforeRun = std::function<bool(const QSqlQuery &query)>;
+// Called right after a query that beforeRun let run has run, while the query still lives.
+using AfterRun = std::function<void()>;
 
 // Runs one statement on the connection. Every entry of values is bound to the next
 // placeholder ('?'), in order; without values (and without beforeRun) the statement runs as
@@ -41,18 +43,8 @@ using BeforeRun = std::function<bool(const QSqlQuery &query)>;
 SqlAnswer runStatement(const QSqlDatabase &db, const QString &statement,
                        const QVariantList &values = QVariantList(),
                        RowText rowText = RowText::FirstColumn,
-                       const BeforeRun &beforeRun = BeforeRun());
-
-// A statement that counts the rows of the table holding these values in these columns (a
-// null value: the column is NULL), with the values to bind to it.
-struct RowLookup
-{
-    QString text;
-    QVariantList values;
-
-    bool isEmpty() const { return text.isEmpty(); }
-};
-RowLookup rowLookup(const QString &table, const QStringList &columns, const QVariantList &values);
+                       const BeforeRun &beforeRun = BeforeRun(),
+                       const AfterRun &afterRun = AfterRun());
 
 // Whether the statement or one of its text values holds a NUL character (drivers cut or
 // refuse such a text).

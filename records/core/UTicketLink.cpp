@@ -11,7 +11,11 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
 #include <chrono>
+#include <limits>
 
 namespace records {
 
@@ -19,27 +23,40 @@ struct TicketLink::Call
 {
     LinkCall job;
     LinkReply reply;
+    std::chrono::steady_clock::time_point deadline; // when its caller stops waiting
     bool started = false;
     bool sent = false;      // its statement has gone to the server and may be written
     bool abandoned = false; // its caller has stopped waiting
     CallEnd told = CallEnd::Answered; // what its caller heard
     QString outcome;        // the log line of its statement's outcome, once known
     bool done = false;
-    // A write whose commit's answer was lost, to be looked for once its caller has the answer.
-    struct LostCommit
-    {
-        bool pending = false;
-        QString text;
-        QVariantList values;
-        RowLookup lookup;
-        QString detail;
-    } lost;
+    // A write whose commit's answer was lost, to be asked for once its caller has the answer.
+    bool lostPending = false;
+    LostCommit lost;
+    // The handle of the call's statement while it runs (invalid otherwise), for a cancel from
+    // another thread; the statement is not freed while a cancel is under way.
+    std::mutex runningMutex;
+    std::condition_variable cancelEnded;
+    QVariant running;
+    bool cancelling = false;
 };
 
 namespace {
 
 // How long the end of the program waits for a link still serving a call that ran out.
 constexpr int kStopWaitMs = 1000;
+// How long a lost commit's transaction that its old backend still works on (a commit's
+// triggers) is waited for before that backend is ended.
+constexpr int kCommitWaitMs = 30000;
+// How long the server is waited for to end such a backend.
+constexpr int kTerminateWaitMs = 5000;
+// How long an outcome the server could not tell is asked for again, and the pauses between
+// the tries when no call comes (doubling from the first).
+constexpr std::chrono::minutes kAskForAtMost{10};
+constexpr int kFirstAskPauseMs = 1000;
+constexpr int kLongestAskPauseMs = 60000;
+// The shortest limit of an opening (libpq takes any shorter one as 2 s).
+constexpr int kShortestOpenLimitSeconds = 2;
 
 // The links live until the application object goes and are never freed: a thread left to
 // end alone may still use its link.
@@ -57,6 +74,45 @@ std::function<void()> &beforeCommit()
     return *hook;
 }
 
+std::mutex afterStepMutex;
+std::function<void(ServerStep)> &afterStep()
+{
+    static auto *hook = new std::function<void(ServerStep)>;
+    return *hook;
+}
+
+std::mutex cancelStepMutex;
+std::function<void(bool)> &cancelStep()
+{
+    static auto *hook = new std::function<void(bool)>;
+    return *hook;
+}
+
+void cancelStepDone(bool done)
+{
+    std::lock_guard<std::mutex> lock(cancelStepMutex);
+    if (cancelStep())
+        cancelStep()(done);
+}
+
+// The server time-out of a transaction's statements: a quarter of the time left is kept for
+// the answer to reach the caller, so that a statement the server ends fails cleanly while
+// its caller still waits.
+int serverLimitMs(int leftMs)
+{
+    return qMax(1, leftMs - leftMs / 4);
+}
+
+bool allDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 // An error text for the log: the driver's (its password masked), never an empty one.
 QString withText(const QString &text, const QString &password)
 {
@@ -70,6 +126,18 @@ void setBeforeCommitForTests(std::function<void()> hook)
 {
     std::lock_guard<std::mutex> lock(beforeCommitMutex);
     beforeCommit() = std::move(hook);
+}
+
+void setAfterServerStepForTests(std::function<void(ServerStep)> hook)
+{
+    std::lock_guard<std::mutex> lock(afterStepMutex);
+    afterStep() = std::move(hook);
+}
+
+void setCancelStepForTests(std::function<void(bool done)> hook)
+{
+    std::lock_guard<std::mutex> lock(cancelStepMutex);
+    cancelStep() = std::move(hook);
 }
 
 QString callEndText(CallEnd end, int limitMs)
@@ -115,7 +183,13 @@ CallEnd TicketLink::call(LinkCall job, int limitMs, LinkReply *reply)
 {
     auto call = std::make_shared<Call>();
     call->job = std::move(job);
+    call->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     std::unique_lock<std::mutex> lock(m_mutex);
+    // A link that asks the server for a lost commit's outcome, its caller answered, is waited
+    // for within the limit; a call that ran out still holds it.
+    m_finished.wait_until(lock, call->deadline, [this] {
+        return m_stopping || !m_call || !m_call->done;
+    });
     if (m_call || m_stopping)
         return CallEnd::Busy;
     m_call = call;
@@ -132,25 +206,43 @@ CallEnd TicketLink::call(LinkCall job, int limitMs, LinkReply *reply)
     lock.unlock();
     // The cancel may wait for the server itself: it never keeps the caller.
     if (m_names.cancel)
-        std::thread(&TicketLink::cancelRunning, this).detach();
+        std::thread(&TicketLink::cancelStatementOf, this, call).detach();
     return told;
 }
 
-void TicketLink::cancelRunning()
+void TicketLink::cancelStatementOf(const std::shared_ptr<Call> &call)
 {
-    std::lock_guard<std::mutex> lock(m_runningMutex);
-    if (m_running.isValid())
-        m_names.cancel(m_running);
+    cancelStepDone(false);
+    QVariant handle;
+    {
+        std::lock_guard<std::mutex> lock(call->runningMutex);
+        if (call->running.isValid() && !programEnded()) {
+            handle = call->running;
+            call->cancelling = true;
+        }
+    }
+    if (handle.isValid()) {
+        // No lock is held while the driver cancels: the statement's thread waits for the end
+        // of the cancel only once its statement has returned, before the statement is freed.
+        m_names.cancel(handle);
+        parkIfProgramEnded();
+        std::lock_guard<std::mutex> lock(call->runningMutex);
+        call->cancelling = false;
+        call->cancelEnded.notify_all();
+    }
+    cancelStepDone(true);
 }
 
-bool TicketLink::callBounded(LinkCall job, LinkReply *reply, BusyLog busyLog, int limitMs)
+bool TicketLink::callBounded(LinkCall job, LinkReply *reply, BusyLog busyLog, int limitMs,
+                             int boundMs)
 {
     const int limit = limitMs < 0 ? statementLimitMs() : limitMs;
     const CallEnd end = call(std::move(job), limit, reply);
     if (end == CallEnd::Answered)
         return true;
     if (end != CallEnd::Busy || busyLog == BusyLog::Written)
-        qWarning().noquote() << m_names.errorPrefix + callEndText(end, limit);
+        qWarning().noquote() << m_names.errorPrefix
+                + callEndText(end, boundMs < 0 ? limit : boundMs);
     return false;
 }
 
@@ -161,7 +253,8 @@ bool callBoundedOn(TicketLink *link, LinkCall job, LinkReply *reply, int limitMs
         reply->ok = false;
         return true;
     }
-    return link->callBounded(std::move(job), reply, TicketLink::BusyLog::Written, limitMs);
+    return link->callBounded(std::move(job), reply, TicketLink::BusyLog::Written, limitMs,
+                             statementLimitMs());
 }
 
 bool TicketLink::answersWithin(int limitMs)
@@ -199,11 +292,22 @@ void TicketLink::serve()
             std::shared_ptr<Call> call;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stopping || (m_call && !m_call->started); });
-                if (!m_call || m_call->started)
+                auto ready = [this] { return m_stopping || (m_call && !m_call->started); };
+                if (m_unknown.empty())
+                    m_wake.wait(lock, ready);
+                else
+                    m_wake.wait_until(lock, m_nextAsk, ready);
+                if (m_call && !m_call->started) {
+                    call = m_call;
+                    call->started = true;
+                } else if (m_stopping) {
                     break;
-                call = m_call;
-                call->started = true;
+                }
+            }
+            if (!call) {
+                // No call came before the next try of the outcomes not known yet.
+                askAgain(db);
+                continue;
             }
             LinkSession session(*this, db, *call);
             if (!session.abandoned())
@@ -218,20 +322,23 @@ void TicketLink::serve()
                 if (call->told == CallEnd::NotConfirmed)
                     late = call->outcome;
                 // The caller has its answer; a write whose commit's answer was lost keeps the
-                // connection busy until its row has been looked for.
-                if (!call->lost.pending)
+                // connection busy until the server has been asked for its outcome.
+                if (!call->lostPending)
                     m_call.reset();
                 m_finished.notify_all();
             }
             if (!late.isEmpty())
                 qWarning().noquote() << late;
-            if (!call->lost.pending)
-                continue;
-            session.resolveLostCommit();
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_state = {db.isOpen(), db.databaseName()};
-            m_call.reset();
-            m_finished.notify_all();
+            if (call->lostPending) {
+                session.resolveLostCommit();
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_state = {db.isOpen(), db.databaseName()};
+                m_call.reset();
+                m_finished.notify_all();
+            } else if (!m_unknown.empty()) {
+                // A call has reached the server: the outcomes not known yet are asked for now.
+                m_nextAsk = std::chrono::steady_clock::now();
+            }
         }
         // A thread left to finish alone after the program's end never gets here.
         if (!enterLastCleanup())
@@ -242,6 +349,47 @@ void TicketLink::serve()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_ended = true;
     m_finished.notify_all();
+}
+
+void TicketLink::askAgain(QSqlDatabase &db)
+{
+    Call idle;
+    LinkSession session(*this, db, idle);
+    const auto now = std::chrono::steady_clock::now();
+    bool linkBack = db.isOpen() || session.open(true);
+    for (auto it = m_unknown.begin(); linkBack && it != m_unknown.end();) {
+        QString detail;
+        const LinkSession::Outcome outcome = session.askOutcome(*it, &detail);
+        if (outcome == LinkSession::Outcome::NoAnswer) {
+            // A link found dead is opened again at the next try; one that answers is kept.
+            if (!session.answers())
+                db.close();
+            linkBack = false;
+            break;
+        }
+        session.logOutcome(*it, outcome,
+                           it->detail + QStringLiteral("; ") + detail
+                               + QStringLiteral("; asked again once the link was back"));
+        it = m_unknown.erase(it);
+    }
+    for (auto it = m_unknown.begin(); it != m_unknown.end();) {
+        if (now - it->lost < kAskForAtMost) {
+            ++it;
+            continue;
+        }
+        session.logOutcome(*it, LinkSession::Outcome::Unknown,
+                           it->detail + QStringLiteral("; no answer within %1 minutes, not asked "
+                                                       "again")
+                                            .arg(kAskForAtMost.count()));
+        it = m_unknown.erase(it);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_state = {db.isOpen(), db.databaseName()};
+    }
+    const int pause = qMin(kLongestAskPauseMs, kFirstAskPauseMs << qMin(m_askRound, 16));
+    m_askRound = m_unknown.empty() ? 0 : m_askRound + 1;
+    m_nextAsk = std::chrono::steady_clock::now() + std::chrono::milliseconds(pause);
 }
 
 void TicketLink::stop(int waitMs)
@@ -277,6 +425,23 @@ bool LinkSession::abandoned()
     return m_call.abandoned;
 }
 
+int LinkSession::timeLeftMs()
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        m_call.deadline - std::chrono::steady_clock::now());
+    return int(qBound<qint64>(0, left.count(), std::numeric_limits<int>::max()));
+}
+
+void LinkSession::stepDone(ServerStep step)
+{
+    {
+        std::lock_guard<std::mutex> lock(afterStepMutex);
+        if (afterStep())
+            afterStep()(step);
+    }
+    parkIfProgramEnded();
+}
+
 bool LinkSession::markSent(StatementEffect effect)
 {
     std::lock_guard<std::mutex> lock(m_link.m_mutex);
@@ -287,20 +452,29 @@ bool LinkSession::markSent(StatementEffect effect)
     return true;
 }
 
-bool LinkSession::open()
+bool LinkSession::open(bool quiet)
 {
+    m_link.m_backendPid = 0;
+    limitOpening();
     const bool opened = m_db.open();
-    parkIfProgramEnded();
-    if (opened)
-        return true;
-    warnLastError(m_db, names().errorPrefix);
-    return false;
+    stepDone(ServerStep::Open);
+    if (!opened) {
+        if (!quiet)
+            warnLastError(m_db, names().errorPrefix);
+        return false;
+    }
+    // A source that does not answer this is no PostgreSQL: it cannot tell a lost commit's
+    // outcome, and its statements get no server time-out.
+    const SqlAnswer pid = runStatement(m_db, QStringLiteral("SELECT pg_backend_pid()"));
+    stepDone(ServerStep::Probe);
+    m_link.m_backendPid = pid.ok ? pid.joined().toInt() : 0;
+    return true;
 }
 
 bool LinkSession::answers()
 {
     const bool ok = runStatement(m_db, QStringLiteral("SELECT 1")).ok;
-    parkIfProgramEnded();
+    stepDone(ServerStep::Probe);
     return ok;
 }
 
@@ -314,12 +488,42 @@ bool LinkSession::checkAlive()
     return open();
 }
 
+void LinkSession::limitOpening()
+{
+    const QString key = names().openLimitOption;
+    if (key.isEmpty())
+        return;
+    QString options = m_db.connectOptions();
+    const QRegularExpression setting(QRegularExpression::escape(key) + QStringLiteral("=(\\d+)"));
+    const QRegularExpressionMatch found = setting.match(options);
+    if (!found.hasMatch())
+        return;
+    // The wrapper's own limit, kept from its options.
+    if (m_link.m_openLimitSeconds <= 0)
+        m_link.m_openLimitSeconds = found.captured(1).toInt();
+    int seconds = m_link.m_openLimitSeconds;
+    if (m_call.deadline.time_since_epoch().count() != 0)
+        seconds = qBound(kShortestOpenLimitSeconds, (timeLeftMs() + 999) / 1000, seconds);
+    options.replace(found.capturedStart(1), found.capturedLength(1), QString::number(seconds));
+    m_db.setConnectOptions(options);
+}
+
 void LinkSession::reopenIfDead()
 {
     if (!m_db.isOpen() || answers())
         return;
     m_db.close();
+    // Without the time for an opening the link stays closed: the next wrapper opens it.
+    if (m_call.deadline.time_since_epoch().count() != 0
+        && timeLeftMs() < kShortestOpenLimitSeconds * 1000)
+        return;
     open();
+}
+
+void LinkSession::rollback()
+{
+    m_db.rollback();
+    stepDone(ServerStep::Rollback);
 }
 
 void LinkSession::settle(bool written, const QString &text, const QVariantList &values,
@@ -343,19 +547,23 @@ SqlAnswer LinkSession::runCancellable(const QString &text, const QVariantList &v
 {
     if (!names().cancel)
         return runStatement(m_db, text, values, rowText);
-    // The handle is known while the statement runs; a caller that stopped waiting before it
-    // was known keeps it from running.
-    const SqlAnswer answer = runStatement(
-        m_db, text, values, rowText, [this](const QSqlQuery &query) {
-            std::lock_guard<std::mutex> lock(m_link.m_runningMutex);
+    // The handle is the call's while its statement runs; a caller that stopped waiting before
+    // it was known keeps it from running. Once the statement has returned, a cancel under way
+    // is waited for, so that it never reaches a freed statement.
+    return runStatement(
+        m_db, text, values, rowText,
+        [this](const QSqlQuery &query) {
+            std::lock_guard<std::mutex> lock(m_call.runningMutex);
             if (abandoned())
                 return false;
-            m_link.m_running = query.result()->handle();
+            m_call.running = query.result()->handle();
             return true;
+        },
+        [this] {
+            std::unique_lock<std::mutex> lock(m_call.runningMutex);
+            m_call.cancelEnded.wait(lock, [this] { return !m_call.cancelling; });
+            m_call.running = QVariant();
         });
-    std::lock_guard<std::mutex> lock(m_link.m_runningMutex);
-    m_link.m_running = QVariant();
-    return answer;
 }
 
 LinkSession::Commit LinkSession::commit(QString *error)
@@ -366,7 +574,7 @@ LinkSession::Commit LinkSession::commit(QString *error)
             beforeCommit()();
     }
     const bool committed = m_db.commit();
-    parkIfProgramEnded();
+    stepDone(ServerStep::Commit);
     if (!committed)
         *error = withText(m_db.lastError().text(), m_db.password());
     if (committed && names().commitAnswer == CommitAnswer::Told)
@@ -380,8 +588,7 @@ LinkSession::Commit LinkSession::commit(QString *error)
 }
 
 SqlAnswer LinkSession::statement(const QString &text, const QVariantList &values,
-                                 RowText rowText, StatementEffect effect,
-                                 const RowLookup &lookup)
+                                 RowText rowText, StatementEffect effect)
 {
     SqlAnswer answer;
     answer.executed = text;
@@ -389,28 +596,51 @@ SqlAnswer LinkSession::statement(const QString &text, const QVariantList &values
         answer.error = QStringLiteral("a text holds a NUL character; nothing was sent");
         return answer;
     }
+    const bool writes = effect == StatementEffect::Writes;
     // Without transactions a statement cannot be taken back once sent.
     const bool transactional =
         m_db.driver() && m_db.driver()->hasFeature(QSqlDriver::Transactions);
+    QString xid;
+    const int pid = m_link.m_backendPid;
     if (transactional) {
         const bool begun = m_db.transaction();
-        parkIfProgramEnded();
+        stepDone(ServerStep::Begin);
         // Nothing is sent outside a transaction.
         if (!begun) {
             answer.error = withText(m_db.lastError().text(), m_db.password());
             reopenIfDead();
             return answer;
         }
+        if (pid > 0) {
+            // The server ends the transaction's statements within the time left of the call's
+            // bound, and tells a write the id of its transaction.
+            const QString limit = QString::number(serverLimitMs(timeLeftMs()));
+            const SqlAnswer setup = runStatement(
+                m_db,
+                (writes ? QStringLiteral("SELECT pg_current_xact_id()::text, ")
+                        : QStringLiteral("SELECT "))
+                    + QStringLiteral("set_config('statement_timeout', '%1', true)").arg(limit));
+            stepDone(ServerStep::Setup);
+            if (!setup.ok) {
+                answer.error = withText(setup.error.trimmed().isEmpty() ? m_db.lastError().text()
+                                                                        : setup.error,
+                                        m_db.password());
+                rollback();
+                reopenIfDead();
+                return answer;
+            }
+            if (writes)
+                xid = setup.rows.value(0);
+        }
     }
     if (!markSent(effect)) {
         if (transactional)
-            m_db.rollback();
+            rollback();
         answer.error = QStringLiteral("not sent: its caller had stopped waiting");
         return answer;
     }
     answer = runCancellable(text, values, rowText);
-    parkIfProgramEnded();
-    const bool writes = effect == StatementEffect::Writes;
+    stepDone(ServerStep::Statement);
     bool written = false;
     QString detail;
     if (!answer.ok) {
@@ -418,17 +648,17 @@ SqlAnswer LinkSession::statement(const QString &text, const QVariantList &values
                                                                  : answer.error,
                                 m_db.password());
         if (transactional)
-            m_db.rollback();
+            rollback();
         detail = answer.error;
     } else if (!transactional) {
         written = true;
     } else if (abandoned()) {
-        m_db.rollback();
+        rollback();
         detail = QStringLiteral("its caller had stopped waiting");
     } else if (!writes) {
         // A read has its rows; its commit ends the transaction only.
         m_db.commit();
-        parkIfProgramEnded();
+        stepDone(ServerStep::Commit);
     } else {
         switch (commit(&detail)) {
         case Commit::Stored:
@@ -444,7 +674,8 @@ SqlAnswer LinkSession::statement(const QString &text, const QVariantList &values
             answer.rows.clear();
             answer.error = callEndText(CallEnd::NotConfirmed, 0);
             std::lock_guard<std::mutex> lock(m_link.m_mutex);
-            m_call.lost = {true, text, values, lookup, detail};
+            m_call.lostPending = true;
+            m_call.lost = {text, values, xid, pid, detail, std::chrono::steady_clock::now()};
             return answer;
         }
         }
@@ -458,32 +689,117 @@ SqlAnswer LinkSession::statement(const QString &text, const QVariantList &values
     return answer;
 }
 
-void LinkSession::resolveLostCommit()
+LinkSession::Outcome LinkSession::askOutcome(const TicketLink::LostCommit &lost, QString *detail)
 {
-    const TicketLink::Call::LostCommit lost = m_call.lost;
-    QString found = QStringLiteral("outcome unknown");
-    QString detail = lost.detail;
-    m_db.close();
-    if (!open()) {
-        detail += QStringLiteral("; the link is not back");
-    } else if (lost.lookup.isEmpty()) {
-        detail += QStringLiteral("; its row cannot be looked for");
-    } else {
-        const SqlAnswer rows = runStatement(m_db, lost.lookup.text, lost.lookup.values);
-        parkIfProgramEnded();
-        if (!rows.ok) {
-            detail += QStringLiteral("; looking for its row failed: ") + rows.error.trimmed();
-        } else {
-            const bool stored = decimalOrZero(rows.joined()) > 0;
-            found = stored ? QStringLiteral("written") : QStringLiteral("rolled back");
-            detail += stored ? QStringLiteral("; its row was found once the link was back")
-                             : QStringLiteral("; its row was not found once the link was back");
+    if (!allDigits(lost.xid) || lost.pid <= 0) {
+        *detail = QStringLiteral("the source cannot tell a transaction's outcome");
+        return Outcome::Unknown;
+    }
+    // The old backend, while it still holds the transaction.
+    const QString holder = QStringLiteral("FROM pg_stat_activity WHERE pid = %1 AND backend_xid = "
+                                          "xid('%2'::xid8)")
+                               .arg(lost.pid)
+                               .arg(lost.xid);
+    QElapsedTimer waited;
+    waited.start();
+    bool ended = false;
+    for (;;) {
+        const SqlAnswer asked = runStatement(
+            m_db,
+            QStringLiteral("SELECT pg_xact_status('%1'::xid8), (SELECT state %2)")
+                .arg(lost.xid, holder),
+            QVariantList(), RowText::AllColumns);
+        stepDone(ServerStep::Ask);
+        if (!asked.ok || asked.rows.isEmpty()) {
+            *detail = QStringLiteral("asking the server failed: ")
+                + withText(asked.error, m_db.password());
+            return Outcome::NoAnswer;
         }
+        const QStringList fields = asked.rows.first().split(QLatin1Char(';'));
+        const QString status = fields.value(0);
+        const QString state = fields.value(1);
+        if (status == QLatin1String("committed")) {
+            *detail = QStringLiteral("the server tells its transaction committed");
+            return Outcome::Written;
+        }
+        if (status == QLatin1String("aborted")) {
+            *detail = ended ? QStringLiteral("its transaction was still open on the server, "
+                                             "whose session was ended; the server tells it "
+                                             "aborted")
+                            : QStringLiteral("the server tells its transaction aborted");
+            return Outcome::RolledBack;
+        }
+        if (status != QLatin1String("in progress")) {
+            *detail = QStringLiteral("the server no longer knows its transaction");
+            return Outcome::Unknown;
+        }
+        if (waited.elapsed() > kCommitWaitMs + 2 * kTerminateWaitMs) {
+            *detail = QStringLiteral("its transaction is still in progress on the server");
+            return Outcome::NoAnswer;
+        }
+        // Still in progress. A backend that works on it (a commit's triggers) is waited for a
+        // while; one idle in it never got the COMMIT, and is ended.
+        if (state == QLatin1String("active") && waited.elapsed() < kCommitWaitMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
+        if (!state.isEmpty()) {
+            runStatement(m_db, QStringLiteral("SELECT pg_terminate_backend(%1, %2) %3")
+                                   .arg(lost.pid)
+                                   .arg(kTerminateWaitMs)
+                                   .arg(holder));
+            stepDone(ServerStep::Ask);
+            ended = true;
+        } else {
+            // Its backend has just left it: asked again at once.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+}
+
+void LinkSession::logOutcome(const TicketLink::LostCommit &lost, Outcome outcome,
+                             const QString &detail)
+{
+    QString found;
+    switch (outcome) {
+    case Outcome::Written:
+        found = QStringLiteral("written");
+        break;
+    case Outcome::RolledBack:
+        found = QStringLiteral("rolled back");
+        break;
+    case Outcome::Unknown:
+    case Outcome::NoAnswer:
+        found = QStringLiteral("outcome unknown");
+        break;
     }
     const QString line = names().logPrefix + QStringLiteral("not confirmed statement ") + found
         + QStringLiteral(": ") + statementForDisplay(lost.text, lost.values) + QStringLiteral(" (")
         + detail + QLatin1Char(')');
     qWarning().noquote() << withoutSecret(line, m_db.password());
+}
+
+void LinkSession::resolveLostCommit()
+{
+    const TicketLink::LostCommit lost = m_call.lost;
+    QString detail;
+    Outcome outcome;
+    // A new session: the old one's link is lost.
+    m_db.close();
+    if (!open()) {
+        outcome = Outcome::NoAnswer;
+        detail = QStringLiteral("the link is not back");
+    } else {
+        outcome = askOutcome(lost, &detail);
+    }
+    if (outcome == Outcome::NoAnswer) {
+        detail += QStringLiteral("; asked again when the link is back");
+        m_link.m_unknown.push_back(lost);
+        m_link.m_askRound = 0;
+        m_link.m_nextAsk = std::chrono::steady_clock::now()
+            + std::chrono::milliseconds(kFirstAskPauseMs);
+    }
+    logOutcome(lost, outcome, lost.detail + QStringLiteral("; ") + detail);
 }
 
 }

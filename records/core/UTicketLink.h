@@ -7,17 +7,27 @@
 //
 // A caller hands its call over and waits for it at most a limit. A call that runs out keeps
 // the thread until it ends: the connection counts as busy meanwhile and later calls fail at
-// once. Once a call's caller has stopped waiting, the call sends nothing new, and a statement
+// once (a link that asks the server for a lost commit's outcome is waited for, within the
+// later call's limit). Once a call's caller has stopped waiting, the call sends nothing new, and a statement
 // still running is cancelled where the driver can. A write that ran out before its statement
 // was sent, or after it was known to be rolled back, wrote nothing; one that ran out in
 // between is "not confirmed", and the log tells when the statement ends whether it was
 // written (its commit was under way) or rolled back (a statement still running is rolled back
 // once it ends). A read that runs out has nothing to confirm.
 //
-// A write answers ok only when its commit is known to be stored. A commit whose answer is
-// lost with the link (or that a driver answers without telling, which a probe then shows)
-// answers "not confirmed" at once; the connection is then opened again and the row looked for
-// by its values, and the log tells what was found, or that the outcome is unknown.
+// A write answers ok only when its commit is known to be stored. A write takes the server's
+// id of its transaction inside it, and the connection knows its backend's pid from its
+// opening. A commit whose answer is lost with the link (or that a driver answers without
+// telling, which a probe then shows) answers "not confirmed" at once; the connection is then
+// opened again and the server asked what became of that transaction: committed is "written",
+// aborted is "rolled back"; one still in progress is waited for while its old backend still
+// works on it, else that backend is ended, and the server asked again. When the server cannot
+// be asked, the log says "outcome unknown" and the link asks again at its next call or on a
+// timer, for at most ten minutes, and logs the outcome then. A source that cannot tell a
+// transaction's outcome (not PostgreSQL) logs "outcome unknown".
+//
+// On PostgreSQL (also through psqlODBC) each statement's transaction gets the server time-out
+// of the time left of its call's bound, so that no statement keeps the link busy long past it.
 #ifndef VESSORA_UTICKETLINK_H
 #define VESSORA_UTICKETLINK_H
 
@@ -27,11 +37,13 @@
 #include <QString>
 #include <QVariantList>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace records {
 
@@ -54,6 +66,10 @@ struct LinkNames
     QString logPrefix;   // "QPSQL: "
     CommitAnswer commitAnswer = CommitAnswer::Told;
     StatementCancel cancel = nullptr; // null: a statement that ran out is left to end
+    // The connect option that limits an opening, in whole seconds ("connect_timeout"): an
+    // opening within a call is limited to the time left of its bound (at least 2 s, at most
+    // the wrapper's own limit). Empty: the wrapper's limit only.
+    QString openLimitOption;
 };
 
 // What a statement does to the server's rows.
@@ -111,9 +127,10 @@ public:
     enum class BusyLog { Written, Quiet };
     // Runs the call within limitMs (by default the bound of ticket-server calls,
     // statementLimitMs()); a call that ran out, or found the link busy, is logged with the
-    // error prefix. Whether it answered.
+    // error prefix, naming boundMs (by default the limit) as what its caller waited for.
+    // Whether it answered.
     bool callBounded(LinkCall job, LinkReply *reply, BusyLog busyLog = BusyLog::Written,
-                     int limitMs = -1);
+                     int limitMs = -1, int boundMs = -1);
     // Whether the server answers on the connection within limitMs (see checkAlive); a test
     // that ran out is logged.
     bool answersWithin(int limitMs);
@@ -124,6 +141,16 @@ public:
     const LinkNames &names() const { return m_names; }
 
     struct Call;
+    // A write whose commit's answer was lost and whose outcome the server did not tell yet.
+    struct LostCommit
+    {
+        QString text;
+        QVariantList values;
+        QString xid;     // the server's id of its transaction; empty: the source cannot tell
+        int pid = 0;     // the backend that ran it
+        QString detail;  // why its outcome was not known at once
+        std::chrono::steady_clock::time_point lost;
+    };
 
 private:
     explicit TicketLink(const LinkNames &names);
@@ -131,8 +158,10 @@ private:
     TicketLink &operator=(const TicketLink &) = delete;
 
     void serve();
-    // On a thread of its own: cancels the statement the link's thread is running, if any.
-    void cancelRunning();
+    // On a thread of its own: cancels the call's statement while it runs; never another's.
+    void cancelStatementOf(const std::shared_ptr<Call> &call);
+    // On the link's thread: asks again for the outcomes not known yet, and logs those now known.
+    void askAgain(QSqlDatabase &db);
     // Ends the thread: at once when it is idle, else after at most waitMs (the thread is then
     // left to end alone).
     void stop(int waitMs);
@@ -149,19 +178,42 @@ private:
     bool m_stopping = false;
     bool m_ended = false;
     std::thread m_thread;
-    // The handle of the statement running on the link's thread (invalid when none), and the
-    // lock that keeps it alive while it is being cancelled.
-    std::mutex m_runningMutex;
-    QVariant m_running;
+    // On the link's thread only: the backend's pid of the open connection (0: unknown, or a
+    // source that is not PostgreSQL), and the outcomes to ask for again.
+    int m_backendPid = 0;
+    int m_openLimitSeconds = 0; // the wrapper's own limit of an opening
+    std::vector<LostCommit> m_unknown;
+    std::chrono::steady_clock::time_point m_nextAsk;
+    int m_askRound = 0;
 };
 
-// Runs the call on the link within limitMs (by default the bound), as callBounded does;
-// without a link (no driver) it answers at once with a closed connection. False when it ran
-// out or the link was busy.
+// Runs the call on the link within limitMs (by default the bound), as callBounded does, a
+// call that ran out being logged with the bound of ticket-server calls; without a link (no
+// driver) it answers at once with a closed connection. False when it ran out or the link was
+// busy.
 bool callBoundedOn(TicketLink *link, LinkCall job, LinkReply *reply, int limitMs = -1);
 
 // For tests: called on a link's thread right before each commit of a write (null: none).
 void setBeforeCommitForTests(std::function<void()> hook);
+
+// The steps of a link's thread that wait for the server.
+enum class ServerStep
+{
+    Open,
+    Probe,
+    Begin,
+    Setup, // the transaction's time-out and id
+    Statement,
+    Commit,
+    Rollback,
+    Ask, // a lost commit's outcome
+};
+// For tests: called on a link's thread right after each step that waited for the server,
+// before the thread parks when the program has ended meanwhile (null: none).
+void setAfterServerStepForTests(std::function<void(ServerStep step)> hook);
+// For tests: called on the thread that cancels a statement whose caller stopped waiting,
+// before it looks for that statement (done false) and when it is done (done true; null: none).
+void setCancelStepForTests(std::function<void(bool done)> hook);
 
 // A call's view of the connection, on the link's thread only.
 class LinkSession
@@ -172,16 +224,18 @@ public:
 
     // Whether the caller has stopped waiting.
     bool abandoned();
-    // Opens the connection; a failure is logged with the driver's text.
-    bool open();
+    // Opens the connection (a failure is logged with the driver's text unless quiet) and learns
+    // its backend's pid.
+    bool open(bool quiet = false);
     // Whether the server answers on the connection; a link found dead (the driver's open flag
     // is not trusted) is closed and opened again, once.
     bool checkAlive();
     // Runs one statement in a transaction of its own (see the header comment); after a failure
     // a dead link is reopened once. A text holding NUL is refused before anything is sent.
-    // lookup finds a write's rows when its commit's answer is lost.
     SqlAnswer statement(const QString &text, const QVariantList &values, RowText rowText,
-                        StatementEffect effect, const RowLookup &lookup = RowLookup());
+                        StatementEffect effect);
+    // What is left of the call's bound, in milliseconds (0 once it has run out).
+    int timeLeftMs();
 
 private:
     friend class TicketLink;
@@ -193,15 +247,26 @@ private:
     // waiting.
     bool markSent(StatementEffect effect);
     bool answers();
+    // Limits the next opening to the time left of the call's bound.
+    void limitOpening();
     void reopenIfDead();
+    void rollback();
+    // After a step that waited for the server: parks the thread for good when the program has
+    // ended meanwhile.
+    void stepDone(ServerStep step);
     // Runs the statement, its handle known for cancelling while it runs.
     SqlAnswer runCancellable(const QString &text, const QVariantList &values, RowText rowText);
     // Commits; whether the row is known stored, known not stored or unknown.
     enum class Commit { Stored, NotStored, Unknown };
     Commit commit(QString *error);
     // On the link's thread after the caller has the answer of a write whose commit is
-    // unknown: opens the connection again, looks for the row and logs what was found.
+    // unknown: opens the connection again, asks the server and logs what it told; an outcome
+    // the server could not tell is kept to be asked for again.
     void resolveLostCommit();
+    // What the server tells of the lost commit's transaction, from this (new) session.
+    enum class Outcome { Written, RolledBack, Unknown, NoAnswer };
+    Outcome askOutcome(const TicketLink::LostCommit &lost, QString *detail);
+    void logOutcome(const TicketLink::LostCommit &lost, Outcome outcome, const QString &detail);
     // Records the statement's outcome for the log; one not written is no longer "not
     // confirmed" to a caller that stops waiting from now on.
     void settle(bool written, const QString &text, const QVariantList &values,

@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 // `sqlite3 FILE .schema`, as the command line tool prints it (it shows a table created under
 // a quoted name as "CREATE TABLE IF NOT EXISTS").
@@ -164,6 +167,7 @@ private slots:
         QTest::newRow("half-truncated") << "truncated";
         QTest::newRow("folder missing") << "no folder";
         QTest::newRow("path is a folder") << "folder";
+        QTest::newRow("new log, no room to write") << "no room";
     }
 
     void logFailuresReported()
@@ -198,14 +202,31 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             bytes = f.readAll();
         }
+        // No room: every write of a file beyond its first byte fails (as on a full disk).
+        const bool noRoom = setup == QLatin1String("no room");
+        struct rlimit unlimited;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+        if (noRoom) {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit tiny = unlimited;
+            tiny.rlim_cur = 1;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        }
         {
             ULogSql log;
-            QVERIFY(!log.addProgramming({"1", "M", "B", "9A2A4E3B2F00001", "1", "1", "", ""}));
-            QVERIFY2(log.lastError().startsWith(path + ": ") && log.lastError().size() > path.size() + 3,
-                     qPrintable(log.lastError()));
+            const bool added = log.addProgramming({"1", "M", "B", "9A2A4E3B2F00001", "1", "1", "", ""});
+            const QString addError = log.lastError();
             // A check answers no rows but tells that it could not read the log.
             log.pcbSerialsByHexId("9A2A4E3B2F00001");
-            QVERIFY2(log.lastError().startsWith(path + ": "), qPrintable(log.lastError()));
+            const QString checkError = log.lastError();
+            if (noRoom)
+                setrlimit(RLIMIT_FSIZE, &unlimited);
+            QVERIFY(!added);
+            QVERIFY2(addError.startsWith(path + ": ") && addError.size() > path.size() + 3,
+                     qPrintable(addError));
+            QVERIFY2(checkError.startsWith(path + ": "), qPrintable(checkError));
+            // The reason is the log's own, not a table that is missing for it.
+            QVERIFY2(!addError.contains("no such table"), qPrintable(addError));
         }
         QCOMPARE(QFileInfo::exists(path), before.exists());
         if (before.isFile()) {

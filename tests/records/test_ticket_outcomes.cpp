@@ -1,13 +1,16 @@
 // What both ticket wrappers tell when the server fails around a commit, on a private
 // PostgreSQL server: a call answers ok only when its row is stored; a commit whose answer is
-// lost answers "not confirmed" and the log tells what was found once the link is back (or
-// that the outcome is unknown); a text holding NUL is refused before anything is sent; the
-// opening and the first call of a new wrapper share one bound; an ODBC statement that ran
-// out is cancelled; a statement whose transaction cannot begin is not run; and a program that
-// quits while calls hang ends without touching Qt SQL from the threads it left behind.
+// lost answers "not confirmed" and the log tells what the server says of its transaction (or
+// that the outcome is unknown, and later what the server said once the link was back); a text
+// holding NUL is refused before anything is sent; the opening and the first call of a new
+// wrapper share one bound, and the server frees the link within it; an ODBC statement that
+// ran out is cancelled, and its cancel never reaches a later statement; a statement whose
+// transaction cannot begin is not run; and a program that quits while calls hang ends without
+// touching Qt SQL from the threads it left behind.
 #include "PgSessions.h"
 #include "PgTestServer.h"
 #include "UBoundedStatement.h"
+#include "UBriefOpen.h"
 #include "UTicketBri.h"
 #include "UTicketLink.h"
 #include "UTicketSql.h"
@@ -22,7 +25,10 @@
 #include <QtTest>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -31,17 +37,6 @@ constexpr int statementLimitMs = 3000;
 const QString pgConnection = QStringLiteral("Ticket_Connection");
 const QString odbcConnection = QStringLiteral("Ticket_Brisko");
 const QString lockerName = QStringLiteral("vessora_outcomes_lock");
-
-// Runs SQL as the administrator from any thread; the rows without the last line feed.
-QString adminSql(const QString &dir, const QString &database, const QString &sql)
-{
-    QProcess p;
-    p.start(QStringLiteral("bash"), {QStringLiteral(VESSORA_PG_TEST_SERVER_SCRIPT),
-                                     QStringLiteral("psql"), dir, database, QStringLiteral("-At"),
-                                     QStringLiteral("-c"), sql});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 bool serverScript(const QString &command, const QString &dir)
 {
@@ -95,12 +90,19 @@ QMap<QString, Write> writes()
     return all;
 }
 
-// The connection revived (a test finds a link that an earlier restart left dead).
+// The connection revived (a test finds a link that an earlier restart left dead). A loaded
+// machine may take longer than the tests' own limit.
 bool answers(const Write &w)
 {
-    return w.connection == pgConnection ? UTicketSql::testConnection()
-                                        : UTicketBri::testConnection();
+    records::setBriefOpenLimitMs(30000);
+    const bool ok = w.connection == pgConnection ? UTicketSql::testConnection()
+                                                 : UTicketBri::testConnection();
+    records::setBriefOpenLimitMs(0);
+    return ok;
 }
+
+// How a held commit's link is lost.
+enum class Loss { BackendEnded, StoppedNextCall, StoppedTimer };
 
 records::LinkState linkState(const QString &connection)
 {
@@ -119,7 +121,7 @@ class TestTicketOutcomes : public QObject
 
     int stored(const Write &w, const QString &tag)
     {
-        return pg.psql(w.database, w.countSql.arg(tag)).toInt();
+        return VessoraPg::adminSql(pg, w.database, w.countSql.arg(tag)).toInt();
     }
 
     // A session of the wrappers' account that holds the table locked until unlock().
@@ -131,19 +133,55 @@ class TestTicketOutcomes : public QObject
 
     void setCommitsHeld(bool held)
     {
+        for (const char *sql :
+             {held ? "ALTER SYSTEM SET synchronous_standby_names = 'never_there'"
+                   : "ALTER SYSTEM RESET synchronous_standby_names",
+              held ? "ALTER SYSTEM SET synchronous_commit = 'on'"
+                   : "ALTER SYSTEM RESET synchronous_commit",
+              "SELECT pg_reload_conf()"}) {
+            bool ok = false;
+            VessoraPg::adminSql(pg, "postgres", sql, &ok);
+            QVERIFY2(ok, qPrintable(QString(sql)));
+        }
+    }
+
+    // A trigger on the table that keeps the tagged rows' statements waiting until they are
+    // cancelled by request (a server time-out does not end them), or until a row of
+    // public.released names their tag (%1: the tag column).
+    bool holdUntilCancelled(const Write &w, const QString &column)
+    {
         bool ok = false;
-        pg.psql("postgres",
-                held ? "ALTER SYSTEM SET synchronous_standby_names = 'never_there'"
-                     : "ALTER SYSTEM RESET synchronous_standby_names",
-                &ok);
-        QVERIFY(ok);
-        pg.psql("postgres",
-                held ? "ALTER SYSTEM SET synchronous_commit = 'on'"
-                     : "ALTER SYSTEM RESET synchronous_commit",
-                &ok);
-        QVERIFY(ok);
-        pg.psql("postgres", "SELECT pg_reload_conf()", &ok);
-        QVERIFY(ok);
+        VessoraPg::adminSql(
+            pg, w.database,
+            QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS public.released (tag text);"
+                "GRANT ALL ON public.released TO %3;"
+                "CREATE OR REPLACE FUNCTION public.until_cancelled() RETURNS trigger LANGUAGE "
+                "plpgsql AS $$ DECLARE why text; until timestamptz := clock_timestamp() + "
+                "interval '60 seconds'; BEGIN WHILE clock_timestamp() < until AND NOT EXISTS "
+                "(SELECT 1 FROM public.released WHERE tag = NEW.%1) LOOP BEGIN PERFORM "
+                "pg_sleep(0.02); EXCEPTION WHEN query_canceled THEN GET STACKED DIAGNOSTICS why "
+                "= MESSAGE_TEXT; IF why LIKE '%user request%' THEN RAISE; END IF; END; END "
+                "LOOP; RETURN NEW; END $$;"
+                "DROP TRIGGER IF EXISTS until_cancelled ON %2;"
+                "CREATE TRIGGER until_cancelled BEFORE INSERT ON %2 FOR EACH ROW WHEN (NEW.%1 "
+                "LIKE 'UC-%') EXECUTE FUNCTION public.until_cancelled();")
+                .arg(column, w.table, pg.user()),
+            &ok);
+        return ok;
+    }
+
+    // The server's own record of the wrapper's session on the database: its state and when
+    // it last changed, as the server's clock says (in seconds since the epoch).
+    QStringList wrapperSession(const Write &w)
+    {
+        return VessoraPg::adminSql(pg, w.database,
+                                   QStringLiteral("SELECT state, extract(epoch FROM "
+                                                  "state_change) FROM pg_stat_activity WHERE "
+                                                  "usename = '%1' AND datname = '%2' AND "
+                                                  "application_name NOT LIKE 'vessora%'")
+                                       .arg(pg.user(), w.database))
+            .split('|');
     }
 
 private slots:
@@ -172,7 +210,7 @@ private slots:
 
     // The backend is terminated each time it is idle in transaction, between the statement
     // and the commit: no call answers ok, nothing is stored, and the log tells each time that
-    // the row was looked for and not found.
+    // it was rolled back, as the server tells of its transaction.
     void lostBeforeCommit_data() { writes_data(); }
     void lostBeforeCommit()
     {
@@ -181,12 +219,13 @@ private slots:
         VessoraQtTest::ModalAnswerer answerer;
         QVERIFY(answers(w));
         QVERIFY(w.run("LB-warm-" + call));
-        const QString dir = pg.dir();
+        const VessoraPg::TestServer *server = &pg;
         const QString kill =
             QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE "
                            "usename = '%1' AND datname = '%2' AND state = 'idle in transaction'")
                 .arg(pg.user(), w.database);
-        records::setBeforeCommitForTests([dir, w, kill] { adminSql(dir, w.database, kill); });
+        records::setBeforeCommitForTests(
+            [server, w, kill] { VessoraPg::adminSql(*server, w.database, kill); });
         const int logged = log->lines().size();
         constexpr int calls = 4;
         for (int n = 0; n < calls; ++n) {
@@ -250,64 +289,88 @@ private slots:
 
     // A commit held on the server (a synchronous standby that never comes), then its backend
     // terminated or the server stopped: the call answers "not confirmed", never a plain
-    // failure; the row is stored and the log never says it was rolled back.
+    // failure; the row is stored and the log never says it was rolled back. With the server
+    // stopped the outcome is unknown at first; once the server is back it is asked again, at
+    // the next call or on the link's own timer, and logged "written".
     void commitHeldThenLost_data()
     {
         QTest::addColumn<QString>("call");
-        QTest::addColumn<bool>("stopServer");
+        QTest::addColumn<int>("loss");
         for (const char *name : {"allocateCsn", "insertTicket"}) {
-            QTest::newRow(qPrintable(QString(name) + ", backend terminated")) << name << false;
-            QTest::newRow(qPrintable(QString(name) + ", server stopped")) << name << true;
+            QTest::newRow(qPrintable(QString(name) + ", backend terminated"))
+                << name << int(Loss::BackendEnded);
+            QTest::newRow(qPrintable(QString(name) + ", server stopped, next call"))
+                << name << int(Loss::StoppedNextCall);
         }
+        QTest::newRow("addProgRecord, server stopped, timer")
+            << "addProgRecord" << int(Loss::StoppedTimer);
     }
     void commitHeldThenLost()
     {
         QFETCH(QString, call);
-        QFETCH(bool, stopServer);
+        QFETCH(int, loss);
         const Write w = writes().value(call);
+        const bool stopServer = Loss(loss) != Loss::BackendEnded;
         VessoraQtTest::ModalAnswerer answerer;
-        const QString tag = QStringLiteral("CH-%1-%2").arg(call).arg(stopServer);
+        const QString tag = QStringLiteral("CH-%1-%2").arg(call).arg(loss);
         QVERIFY(answers(w));
         QVERIFY(w.run(tag + "-warm"));
         setCommitsHeld(true);
+        QVERIFY(VessoraPg::awaitCommitsHeld(pg, true));
 
-        const QString dir = pg.dir();
-        std::thread breaker([dir, stopServer] {
+        const VessoraPg::TestServer *server = &pg;
+        const QString user = pg.user();
+        std::thread breaker([server, user, stopServer] {
             QElapsedTimer waited;
             waited.start();
-            while (waited.elapsed() < 30000) {
-                const QString pid = adminSql(dir, "postgres",
-                                             "SELECT pid FROM pg_stat_activity WHERE wait_event = "
-                                             "'SyncRep' LIMIT 1");
+            while (waited.elapsed() < 60000) {
+                const QString pid = VessoraPg::adminSql(
+                    *server, "postgres",
+                    "SELECT pid FROM pg_stat_activity WHERE wait_event = 'SyncRep' AND usename = '"
+                        + user + "' LIMIT 1");
                 if (!pid.isEmpty()) {
                     if (stopServer)
-                        serverScript("pause", dir);
+                        serverScript("pause", server->dir());
                     else
-                        adminSql(dir, "postgres", "SELECT pg_terminate_backend(" + pid + ")");
+                        VessoraPg::adminSql(*server, "postgres",
+                                            "SELECT pg_terminate_backend(" + pid + ")");
                     return;
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         });
         const int logged = log->lines().size();
         const bool ok = w.run(tag);
         const QStringList told = log->lines().mid(logged);
         breaker.join();
-        if (stopServer)
-            QVERIFY(pg.resume());
-        setCommitsHeld(false);
-
         QVERIFY(!ok);
         QVERIFY2(told.contains(w.errorPrefix + "not confirmed"), qPrintable(told.join('\n')));
-        const QString outcome = w.logPrefix
-            + (stopServer ? "not confirmed statement outcome unknown: "
-                          : "not confirmed statement written: ");
-        QTRY_VERIFY_WITH_TIMEOUT(!log->lines().mid(logged).filter(outcome).isEmpty(), 30000);
-        QVERIFY(log->lines().mid(logged).filter("rolled back").isEmpty());
+        const QString written = w.logPrefix + "not confirmed statement written: ";
+        if (stopServer) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !log->lines().mid(logged).filter(w.logPrefix + "not confirmed statement outcome "
+                                                               "unknown: ").isEmpty(),
+                30000);
+            QVERIFY(log->lines().mid(logged).filter(written).isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
+            QVERIFY(pg.resume());
+        }
+        setCommitsHeld(false);
+        QVERIFY(VessoraPg::awaitCommitsHeld(pg, false));
+        // A call reaches the server, but for the timer's case.
+        if (Loss(loss) == Loss::StoppedNextCall)
+            QVERIFY(w.run(tag + "-after"));
+        QTRY_VERIFY_WITH_TIMEOUT(!log->lines().mid(logged).filter(written).isEmpty(), 60000);
+        const QStringList since = log->lines().mid(logged);
+        QVERIFY2(since.filter("rolled back").isEmpty(), qPrintable(since.join('\n')));
+        QCOMPARE(since.filter(written).size(), 1);
+        if (stopServer)
+            QVERIFY2(since.filter(written).first().contains("asked again once the link was back"),
+                     qPrintable(since.filter(written).first()));
         QCOMPARE(stored(w, tag), 1);
         // The connection serves again (a new wrapper opens it when the resolution left it closed).
         QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
-        QVERIFY(w.run(tag + "-after"));
+        QVERIFY(w.run(tag + "-after2"));
     }
 
     // A text holding NUL is refused before anything is sent, with a clear error.
@@ -345,9 +408,12 @@ private slots:
         QVERIFY(!linkState(w.connection).open);
         QVERIFY(pg.resume());
         QVERIFY(lockTable(w));
+        QSqlQuery clock(QSqlDatabase::database(lockerName, false));
+        QVERIFY(clock.exec("SELECT extract(epoch FROM clock_timestamp())") && clock.next());
+        const double began = clock.value(0).toDouble();
 
         const QString dir = pg.dir();
-        static constexpr int heldMs = 2000;
+        static constexpr int heldMs = 2500;
         QVERIFY(pg.freezeMain());
         std::thread thawer([dir] {
             std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));
@@ -360,37 +426,122 @@ private slots:
         thawer.join();
         const bool freed = QTest::qWaitFor([&w] { return !records::connectionBusy(w.connection); },
                                            60000);
+        // The server's own record: the wrapper's session (when its opening was not given up)
+        // went idle within the bound and a second of the action's start, by the server's clock.
+        QStringList session;
+        const bool idle = QTest::qWaitFor(
+            [&] {
+                session = wrapperSession(w);
+                return session.value(0).isEmpty() || session.value(0) == QLatin1String("idle");
+            },
+            30000);
         unlock();
         QVERIFY(!ok);
         QVERIFY2(took < statementLimitMs + 1000, qPrintable(QString::number(took)));
         QVERIFY(freed);
+        QVERIFY2(idle, qPrintable(session.join('|')));
+        if (session.value(0).isEmpty()) {
+            qInfo() << call << "the opening was given up: no session on the server";
+            QCOMPARE(stored(w, "AB-" + call), 0);
+            return;
+        }
+        const double freeAfter = session.value(1).toDouble() - began;
+        qInfo() << call << "link free" << freeAfter << "s after the action began (server clock)";
+        QVERIFY2(freeAfter < (statementLimitMs + 1000) / 1000.0, qPrintable(QString::number(freeAfter)));
         QCOMPARE(stored(w, "AB-" + call), 0);
     }
 
-    // An ODBC statement that ran out on a lock is cancelled on the server: the connection is
-    // free about a second after the bound, while the lock is still held.
+    // An ODBC statement that ran out is cancelled on the server: the connection is free about
+    // a second after the bound, although the statement waits on until it is cancelled (the
+    // server's time-out does not end it).
     void odbcStatementCancelled()
     {
         const Write w = writes().value("insertTicket");
         VessoraQtTest::ModalAnswerer answerer;
         QVERIFY(answers(w));
         QVERIFY(w.run("OC-warm"));
-        QVERIFY(lockTable(w));
-        QVERIFY(!w.run("OC-locked"));
+        QVERIFY(holdUntilCancelled(w, "hardware"));
+        QVERIFY(!w.run("UC-cancelled"));
         QElapsedTimer timer;
         timer.start();
-        QTest::qWaitFor([] { return !records::connectionBusy(odbcConnection); }, 10000);
+        (void)QTest::qWaitFor([] { return !records::connectionBusy(odbcConnection); }, 10000);
         const qint64 busyFor = timer.elapsed();
-        const bool stillLocked =
-            pg.psql("vsr", "SELECT count(*) FROM pg_locks WHERE mode = 'AccessExclusiveLock' AND "
-                           "relation = 'dbo.tarn2_ticket_machine'::regclass")
-                .toInt()
-            > 0;
-        unlock();
-        QVERIFY(stillLocked);
+        VessoraPg::adminSql(pg, w.database, "INSERT INTO public.released VALUES ('UC-cancelled')");
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(odbcConnection), 60000);
         QVERIFY2(busyFor < 1500, qPrintable(QString::number(busyFor)));
-        QCOMPARE(stored(w, "OC-locked"), 0);
+        QCOMPARE(stored(w, "UC-cancelled"), 0);
         QVERIFY(w.run("OC-after"));
+    }
+
+    // The cancel of a statement that ran out belongs to that statement: a cancel that comes
+    // late, once the next call's statement runs, leaves that statement alone.
+    void odbcCancelStaysWithItsStatement()
+    {
+        const Write w = writes().value("insertTicket");
+        VessoraQtTest::ModalAnswerer answerer;
+        QVERIFY(answers(w));
+        QVERIFY(holdUntilCancelled(w, "hardware"));
+        struct Gate
+        {
+            std::mutex mutex;
+            std::condition_variable wake;
+            bool arrived = false, open = false, done = false;
+        };
+        auto gate = std::make_shared<Gate>();
+        records::setCancelStepForTests([gate](bool done) {
+            std::unique_lock<std::mutex> lock(gate->mutex);
+            if (done) {
+                gate->done = true;
+                gate->wake.notify_all();
+                return;
+            }
+            gate->arrived = true;
+            gate->wake.notify_all();
+            gate->wake.wait(lock, [gate] { return gate->open; });
+        });
+        // The first statement runs out; its cancel waits at the gate. The statement then ends
+        // on its own.
+        QVERIFY(!w.run("UC-first"));
+        {
+            std::unique_lock<std::mutex> lock(gate->mutex);
+            QVERIFY(gate->wake.wait_for(lock, std::chrono::seconds(30), [gate] { return gate->arrived; }));
+        }
+        VessoraPg::adminSql(pg, w.database, "INSERT INTO public.released VALUES ('UC-first')");
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(odbcConnection), 60000);
+
+        // The next statement waits in the server; the late cancel goes through the gate then,
+        // and once it is done the statement is let go.
+        const VessoraPg::TestServer *server = &pg;
+        const QString user = pg.user();
+        std::atomic<bool> sawSecond{false};
+        std::thread helper([gate, server, user, &sawSecond] {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 60000 && !sawSecond) {
+                sawSecond = !VessoraPg::adminSql(*server, "vsr",
+                                                 "SELECT 1 FROM pg_stat_activity WHERE usename = '"
+                                                     + user + "' AND wait_event = 'PgSleep'")
+                                  .isEmpty();
+                if (!sawSecond)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            {
+                std::unique_lock<std::mutex> lock(gate->mutex);
+                gate->open = true;
+                gate->wake.notify_all();
+                gate->wake.wait_for(lock, std::chrono::seconds(60), [gate] { return gate->done; });
+            }
+            VessoraPg::adminSql(*server, "vsr", "INSERT INTO public.released VALUES ('UC-second')");
+        });
+        records::setStatementLimitMs(60000);
+        const bool ok = w.run("UC-second");
+        records::setStatementLimitMs(statementLimitMs);
+        helper.join();
+        records::setCancelStepForTests(nullptr);
+        QVERIFY(sawSecond);
+        QVERIFY2(ok, "the late cancel reached the next call's statement");
+        QCOMPARE(stored(w, "UC-second"), 1);
+        QCOMPARE(stored(w, "UC-first"), 0);
     }
 
     // A statement whose transaction cannot begin is not sent at all (not even inside a
@@ -402,7 +553,8 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath("begin.db");
         records::TicketLink &link = records::TicketLink::named(
-            {"QSQLITE", "Ticket_Begin_Test", "QSQLITE ERROR: ", "QSQLITE: "});
+            {"QSQLITE", "Ticket_Begin_Test", "QSQLITE ERROR: ", "QSQLITE: ",
+             records::CommitAnswer::Told, nullptr, QString()});
         records::LinkReply reply;
         QCOMPARE(link.call(
                      [path](records::LinkSession &session, records::LinkReply &r) {
@@ -489,6 +641,36 @@ private slots:
             qInfo() << "ended" << endedAfter << "ms after quitting";
             QVERIFY2(endedAfter >= 0 && endedAfter < 6000, qPrintable(QString::number(endedAfter)));
         }
+    }
+
+    // A thread whose rollback is answered only after the program's end parks there: it takes
+    // no further step of the server (nor of Qt SQL).
+    void parkedAfterALateRollback()
+    {
+        QProcess quitter;
+        quitter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        quitter.start(QStringLiteral(VESSORA_TICKET_QUITTER), {QStringLiteral("rollback")});
+        QStringList said;
+        auto awaitLine = [&quitter, &said](const QByteArray &line) {
+            while (quitter.canReadLine() || quitter.waitForReadyRead(60000)) {
+                while (quitter.canReadLine()) {
+                    said << QString::fromUtf8(quitter.readLine().trimmed());
+                    if (said.last().toUtf8() == line)
+                        return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY(awaitLine("open"));
+        quitter.write("go\n");
+        QVERIFY2(awaitLine("quitting"), qPrintable(said.join(' ')));
+        QVERIFY2(awaitLine("ended"), qPrintable(said.join(' ')));
+        quitter.write("thawed\n");
+        QVERIFY2(awaitLine("survived"), qPrintable(said.join(' ')));
+        QVERIFY(quitter.state() == QProcess::NotRunning || quitter.waitForFinished(30000));
+        QCOMPARE(quitter.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quitter.exitCode(), 0);
+        QVERIFY2(!said.contains("touched"), qPrintable(said.join(' ')));
     }
 };
 

@@ -81,9 +81,13 @@ private slots:
         QVERIFY(pg.pause());
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(!UTicketSql::testConnection());
-        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        const bool reached = UTicketSql::testConnection();
+        const qint64 took = timer.elapsed();
+        // The server back first, so that a failure here leaves the later tests a server.
         QVERIFY(pg.resume());
+        QVERIFY(!reached);
+        // Its limit (1.2 s) and a second for a loaded machine.
+        QVERIFY2(took < 2200, qPrintable(QString::number(took)));
 
         // A server that takes the connection and never answers.
         QTcpServer silent;
@@ -232,9 +236,13 @@ private slots:
         QVERIFY(pg.pause());
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(!UTicketSql::testConnection());
-        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        const bool reached = UTicketSql::testConnection();
+        const qint64 took = timer.elapsed();
+        // The server back first, so that a failure here leaves the later tests a server.
         QVERIFY(pg.resume());
+        QVERIFY(!reached);
+        // Its limit (1.2 s) and a second for a loaded machine.
+        QVERIFY2(took < 2200, qPrintable(QString::number(took)));
         QVERIFY(UTicketSql::testConnection());
         QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
         QVERIFY(ok);

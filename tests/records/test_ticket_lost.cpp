@@ -1,0 +1,275 @@
+// Commits whose answer is lost with the link, on a private PostgreSQL server reached through a
+// proxy that cuts the link while the server goes on: the outcome the log tells is the one the
+// server records for the write's transaction. A link cut while the server still commits (a
+// slow trigger of the commit, a synchronous standby held and then released) logs "written"
+// with the row stored, never "rolled back"; a write whose COMMIT never reaches the server
+// logs "rolled back", also when an equal row was stored before.
+#include "PgSessions.h"
+#include "PgTestServer.h"
+#include "TcpCutter.h"
+#include "UBoundedStatement.h"
+#include "UBriefOpen.h"
+#include "UTicketBri.h"
+#include "UTicketLink.h"
+#include "UTicketSql.h"
+#include "qt_test_env.h"
+#include "ticket_samples.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace {
+
+constexpr int statementLimitMs = 3000;
+const QString pgConnection = QStringLiteral("Ticket_Connection");
+const QString odbcConnection = QStringLiteral("Ticket_Brisko");
+
+using TicketSamples::progRecord;
+using TicketSamples::ticket;
+
+// A write of a wrapper, tagged so that its row can be counted.
+struct Write
+{
+    QString connection;
+    QString database;
+    QString table;
+    QString tagColumn;
+    QString errorPrefix;
+    QString logPrefix;
+    std::function<bool(const QString &tag)> run; // whether the call answered ok
+};
+
+QMap<QString, Write> writes()
+{
+    QMap<QString, Write> all;
+    all["allocateCsn"] = {pgConnection, "ticket_machine", "public.halvern_z7", "beaconid",
+                          "QPSQL ERROR: ", "QPSQL: ", [](const QString &tag) {
+                              bool ok = true;
+                              UTicketSql().allocateCsn(tag, 7, &ok);
+                              return ok;
+                          }};
+    all["addProgRecord"] = {pgConnection, "beacons", "public.prog_records_new", "beaconid",
+                            "QPSQL ERROR: ", "QPSQL: ", [](const QString &tag) {
+                                bool ok = true;
+                                UTicketSql().addProgRecord(progRecord(tag), &ok);
+                                return ok;
+                            }};
+    // A statement of the caller's own, on the database the connection is on (beacons, after
+    // addProgRecord).
+    all["pg execQuery"] = {pgConnection, "beacons", "public.prog_records_new", "beaconid",
+                           "QPSQL ERROR: ", "QPSQL: ", [](const QString &tag) {
+                               bool ok = true;
+                               UTicketSql().execQuery(
+                                   "INSERT INTO prog_records_new (beaconid) VALUES ('" + tag + "')",
+                                   &ok);
+                               return ok;
+                           }};
+    all["insertTicket"] = {odbcConnection, "vsr", "dbo.tarn2_ticket_machine", "hardware",
+                           "QODBC3 ERROR: ", "QODBC3: ", [](const QString &tag) {
+                               bool ok = true;
+                               UTicketBri().insertTicket(ticket(tag), "TARN2", &ok);
+                               return ok;
+                           }};
+    return all;
+}
+
+}
+
+class TestTicketLost : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+    VessoraPg::TestServer pg;
+    VessoraPg::TcpCutter cutter;
+    std::unique_ptr<VessoraQtTest::LogCapture> log; // the whole run
+
+    int stored(const Write &w, const QString &tag)
+    {
+        return VessoraPg::adminSql(pg, w.database,
+                                   QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = '%3'")
+                                       .arg(w.table, w.tagColumn, tag))
+            .toInt();
+    }
+
+    bool admin(const QString &database, const QString &sql)
+    {
+        bool ok = false;
+        VessoraPg::adminSql(pg, database, sql, &ok);
+        return ok;
+    }
+
+    // Waits on its own thread until the server shows a session of the wrappers' account
+    // waiting on the event, then cuts every link; whether it did.
+    std::thread cutWhenWaiting(const QString &event, std::atomic<bool> *cut)
+    {
+        const VessoraPg::TestServer *server = &pg;
+        const VessoraPg::TcpCutter *proxy = &cutter;
+        const QString user = pg.user();
+        return std::thread([server, proxy, user, event, cut] {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 60000) {
+                if (!VessoraPg::adminSql(*server, "postgres",
+                                         "SELECT 1 FROM pg_stat_activity WHERE usename = '" + user
+                                             + "' AND wait_event = '" + event + "'")
+                         .isEmpty()) {
+                    *cut = proxy->command("cut").startsWith("cut ");
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
+
+    void serverAnswers(const Write &w)
+    {
+        records::setBriefOpenLimitMs(30000);
+        QVERIFY(w.connection == pgConnection ? UTicketSql::testConnection()
+                                             : UTicketBri::testConnection());
+        records::setBriefOpenLimitMs(0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        log.reset(new VessoraQtTest::LogCapture);
+        QVERIFY(env.setUp());
+        QVERIFY2(pg.start({7}), qPrintable(pg.lastError()));
+        QVERIFY(cutter.start(pg.port()));
+        QVERIFY(pg.writeSiteSettings(env.machineDir()));
+        // Both wrappers reach the server through the cutter.
+        QFile odbcIni(qEnvironmentVariable("ODBCINI"));
+        QVERIFY(odbcIni.open(QIODevice::Append));
+        odbcIni.write(QStringLiteral("\n[VSRCUT]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\n"
+                                     "Port=%1\nDatabase=vsr\n")
+                          .arg(cutter.port())
+                          .toUtf8());
+        odbcIni.close();
+        QSettings site(env.machineDir() + "/Vessora.ini", QSettings::IniFormat);
+        site.setValue("ticketPg/port", cutter.port());
+        site.setValue("ticketOdbc/dataSource", "VSRCUT");
+        site.sync();
+        // A commit of a tagged row that its deferred trigger keeps busy for 3 s, whatever
+        // cancels it.
+        for (const Write &w : writes()) {
+            QVERIFY(admin(
+                w.database,
+                QStringLiteral(
+                    "CREATE OR REPLACE FUNCTION public.slow_commit() RETURNS trigger LANGUAGE "
+                    "plpgsql AS $$ DECLARE until timestamptz := clock_timestamp() + interval "
+                    "'3 seconds'; BEGIN WHILE clock_timestamp() < until LOOP BEGIN PERFORM "
+                    "pg_sleep(0.05); EXCEPTION WHEN query_canceled THEN NULL; END; END LOOP; "
+                    "RETURN NULL; END $$;"
+                    "DROP TRIGGER IF EXISTS slow_commit ON %1;"
+                    "CREATE CONSTRAINT TRIGGER slow_commit AFTER INSERT OR UPDATE ON %1 "
+                    "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (NEW.%2 LIKE 'SLOW-%') "
+                    "EXECUTE FUNCTION public.slow_commit();")
+                    .arg(w.table, w.tagColumn)));
+        }
+        records::setStatementLimitMs(statementLimitMs);
+    }
+
+    void init()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(pgConnection), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(odbcConnection), 60000);
+    }
+
+    // The link cut while the server still commits: the caller hears "not confirmed"; the
+    // server, asked from a new session, tells the commit done once it is (it is waited for
+    // while its old session still works on it), and the log says "written".
+    void cutWhileCommitting_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("standby");
+        for (const char *name : {"allocateCsn", "insertTicket"}) {
+            QTest::newRow(qPrintable(QString(name) + ", slow trigger")) << name << false;
+            QTest::newRow(qPrintable(QString(name) + ", standby held, then released"))
+                << name << true;
+        }
+    }
+    void cutWhileCommitting()
+    {
+        QFETCH(QString, call);
+        QFETCH(bool, standby);
+        const Write w = writes().value(call);
+        VessoraQtTest::ModalAnswerer answerer;
+        serverAnswers(w);
+        QVERIFY(w.run("WARM-" + call));
+        const QString tag = (standby ? "HELD-" : "SLOW-") + call;
+        if (standby) {
+            QVERIFY(admin("postgres", "ALTER SYSTEM SET synchronous_standby_names = 'never_there'"));
+            QVERIFY(admin("postgres", "ALTER SYSTEM SET synchronous_commit = 'on'"));
+            QVERIFY(admin("postgres", "SELECT pg_reload_conf()"));
+            QVERIFY(VessoraPg::awaitCommitsHeld(pg, true));
+        }
+        std::atomic<bool> cut{false};
+        std::thread cutter = cutWhenWaiting(standby ? "SyncRep" : "PgSleep", &cut);
+        const int logged = log->lines().size();
+        // A bound that outlasts the cut on a loaded machine: the server's time-out of the
+        // commit would end a standby's wait before.
+        records::setStatementLimitMs(30000);
+        const bool ok = w.run(tag);
+        records::setStatementLimitMs(statementLimitMs);
+        cutter.join();
+        if (standby) {
+            QVERIFY(admin("postgres", "ALTER SYSTEM RESET synchronous_standby_names"));
+            QVERIFY(admin("postgres", "ALTER SYSTEM RESET synchronous_commit"));
+            QVERIFY(admin("postgres", "SELECT pg_reload_conf()"));
+            QVERIFY(VessoraPg::awaitCommitsHeld(pg, false));
+        }
+        QVERIFY(cut);
+        QVERIFY(!ok);
+        const QString written = w.logPrefix + "not confirmed statement written: ";
+        QTRY_VERIFY_WITH_TIMEOUT(!log->lines().mid(logged).filter(written).isEmpty(), 60000);
+        const QStringList since = log->lines().mid(logged);
+        QVERIFY2(since.contains(w.errorPrefix + "not confirmed"), qPrintable(since.join('\n')));
+        QVERIFY2(since.filter("rolled back").isEmpty(), qPrintable(since.join('\n')));
+        QVERIFY2(since.filter("outcome unknown").isEmpty(), qPrintable(since.join('\n')));
+        QCOMPARE(stored(w, tag), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
+        QVERIFY(w.run("AFTER-" + tag));
+    }
+
+    // A retry of a stored write whose COMMIT never reaches the server: the server holds its
+    // transaction open; asked, it tells it in progress in a session that waits for its
+    // COMMIT, which is ended, and the log says "rolled back". The equal row stored before is
+    // the only one.
+    void commitNeverArrives_data()
+    {
+        QTest::addColumn<QString>("call");
+        for (const char *name : {"addProgRecord", "pg execQuery", "insertTicket"})
+            QTest::newRow(name) << QString(name);
+    }
+    void commitNeverArrives()
+    {
+        QFETCH(QString, call);
+        const Write w = writes().value(call);
+        VessoraQtTest::ModalAnswerer answerer;
+        serverAnswers(w);
+        const QString tag = QStringLiteral("RETRY-") + QString(call).replace(' ', '-');
+        if (call == QLatin1String("pg execQuery"))
+            QVERIFY(writes().value("addProgRecord").run("EQ-on-beacons"));
+        QVERIFY(w.run(tag));
+        QCOMPARE(stored(w, tag), 1);
+        QCOMPARE(cutter.command("eat-commit"), QStringLiteral("armed"));
+        const int logged = log->lines().size();
+        QVERIFY(!w.run(tag));
+        const QString rolledBack = w.logPrefix + "not confirmed statement rolled back: ";
+        QTRY_VERIFY_WITH_TIMEOUT(!log->lines().mid(logged).filter(rolledBack).isEmpty(), 60000);
+        const QStringList since = log->lines().mid(logged);
+        QVERIFY2(since.contains(w.errorPrefix + "not confirmed"), qPrintable(since.join('\n')));
+        QVERIFY2(since.filter("statement written").isEmpty(), qPrintable(since.join('\n')));
+        QCOMPARE(stored(w, tag), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
+        QVERIFY(w.run(tag + "-after"));
+    }
+};
+
+QTEST_MAIN(TestTicketLost)
+#include "test_ticket_lost.moc"
