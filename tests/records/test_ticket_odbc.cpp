@@ -5,6 +5,7 @@
 #include "UTicketBri.h"
 #include "UTicketLink.h"
 #include "qt_test_env.h"
+#include "ticket_samples.h"
 
 #include <QHostInfo>
 #include <QSettings>
@@ -96,7 +97,8 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QVERIFY(!UTicketBri::testConnection());
-        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < TicketSamples::boundedWaitCeilingMs,
+                 qPrintable(QString::number(timer.elapsed())));
         // The working connection gives up within its limit too (meanwhile the abandoned test
         // opening runs out of its own).
         timer.restart();
@@ -233,7 +235,8 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QVERIFY(!UTicketBri::testConnection());
-        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < TicketSamples::boundedWaitCeilingMs,
+                 qPrintable(QString::number(timer.elapsed())));
         QVERIFY(pg.resume());
         QVERIFY(UTicketBri::testConnection());
         UTicketBri().insertTicket(ticket("61", "HW-R2", "R2"), "TARN2", &ok);

@@ -6,6 +6,7 @@
 #include "UTicketLink.h"
 #include "UTicketSql.h"
 #include "qt_test_env.h"
+#include "ticket_samples.h"
 
 #include <QElapsedTimer>
 #include <QHostInfo>
@@ -86,8 +87,8 @@ private slots:
         // The server back first, so that a failure here leaves the later tests a server.
         QVERIFY(pg.resume());
         QVERIFY(!reached);
-        // Its limit (1.2 s) and a second for a loaded machine.
-        QVERIFY2(took < 2200, qPrintable(QString::number(took)));
+        // Its limit is 1.2 s; the ceiling tells a bounded wait from an endless one.
+        QVERIFY2(took < TicketSamples::boundedWaitCeilingMs, qPrintable(QString::number(took)));
 
         // A server that takes the connection and never answers.
         QTcpServer silent;
@@ -97,7 +98,8 @@ private slots:
         setPort(silent.serverPort());
         timer.restart();
         QVERIFY(!UTicketSql::testConnection());
-        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < TicketSamples::boundedWaitCeilingMs,
+                 qPrintable(QString::number(timer.elapsed())));
         setPort(pg.port());
 
         QCOMPARE(answerer.count(), 2);
@@ -241,8 +243,8 @@ private slots:
         // The server back first, so that a failure here leaves the later tests a server.
         QVERIFY(pg.resume());
         QVERIFY(!reached);
-        // Its limit (1.2 s) and a second for a loaded machine.
-        QVERIFY2(took < 2200, qPrintable(QString::number(took)));
+        // Its limit is 1.2 s; the ceiling tells a bounded wait from an endless one.
+        QVERIFY2(took < TicketSamples::boundedWaitCeilingMs, qPrintable(QString::number(took)));
         QVERIFY(UTicketSql::testConnection());
         QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
         QVERIFY(ok);

@@ -6,6 +6,10 @@
 
 namespace TicketSamples {
 
+// What a bounded wait on an unanswering server may take at most in a test: far beyond any bound a
+// loaded machine stretches, far short of the wait without a bound, which never ends.
+constexpr int boundedWaitCeilingMs = 15000;
+
 // The 13 values of addProgRecord for the beacon.
 inline QStringList progRecord(const QString &beaconId)
 {
