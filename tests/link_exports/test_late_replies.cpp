@@ -271,6 +271,21 @@ protected:
         EXPECT_EQ(std::vector<BYTE>(image.begin() + offset, image.begin() + offset + length), buf);
     }
 
+    // Frame answers among the bytes the link has read, as its log tells.
+    static int answersRead()
+    {
+        const std::string log = ReadLinkLog();
+        std::string read;
+        for (size_t at = log.find("\nR:"); at != std::string::npos; at = log.find("\nR:", at + 1)) {
+            const size_t end = log.find('\n', at + 1);
+            read += log.substr(at + 3, end == std::string::npos ? std::string::npos : end - at - 3);
+        }
+        int n = 0;
+        for (size_t at = read.find("$1,"); at != std::string::npos; at = read.find("$1,", at + 1))
+            ++n;
+        return n;
+    }
+
     std::unique_ptr<beaconsim::Simulator> sim;
     char *h = nullptr;
 };
@@ -307,9 +322,11 @@ TEST_P(LateAnswerTable, EveryRequestTakesItsOwnAnswer)
                                        image.begin() + kReadBackOffset + 4));
     expectOwnBytes(kReadBackOffset, 4);
 
-    // A console command after an aborted write: console lines only.
+    // A console command after an aborted write: console lines only, also once the late answers
+    // to the write have reached the link.
     slow(late);
     const size_t framesBefore = sim->frames().size();
+    const int answersBefore = answersRead();
     StatusLog aborted;
     const BYTE value = mark;
     ASSERT_EQ(0, SetAddressedNVRAMParameter(h, &aborted, &StatusLog::Callback, 0x62, &value, 1));
@@ -319,11 +336,18 @@ TEST_P(LateAnswerTable, EveryRequestTakesItsOwnAnswer)
     ASSERT_EQ(1, SendCommandString(h, "ver\r"));
     std::vector<std::string> lines;
     char buf[200];
-    for (int r; (r = GetResponse(h, reinterpret_cast<BYTE *>(buf), sizeof buf)) != -1;) {
+    const uint32_t deadline = TickMs() + 60 * 1000 * kLoadRoom;
+    for (bool arrived = false;;) {
+        // The command's wait over after an answer of the write was read: its lines are all in.
+        arrived = arrived || answersRead() > answersBefore;
+        const int r = GetResponse(h, reinterpret_cast<BYTE *>(buf), sizeof buf);
         if (r > 0)
             lines.push_back(buf);
+        else if (r == -1 && arrived)
+            break;
         else
             SleepMs(5);
+        ASSERT_LT(static_cast<int32_t>(TickMs() - deadline), 0) << "no answer to the write read";
     }
     int answers = 0;
     for (const std::string &line : lines) {
