@@ -121,7 +121,7 @@ struct Case {
 };
 } // namespace
 
-TEST(EndlessLine, ReadEndsWithinThreeSilentReads)
+TEST(EndlessLine, ReadEndsWithinItsBoundBesideASilentRead)
 {
     const std::vector<Case> cases = {
         {"a prompt", ">", 49, kNoAnswerMultiple},
