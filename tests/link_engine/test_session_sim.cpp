@@ -226,12 +226,13 @@ TEST_F(Session, PenCheckAnswersFromTheWorker)
     // The simulator cannot see a break on its pseudo-terminal and answers a time after the
     // port opened; the worker forgets what came before its break. So the answer comes late
     // enough for a loaded machine's worker to have sent its break, and the wait for it is long.
-    settings.DataWaitMax = 5000;
     for (bool silent : {false, true}) {
         Options o;
         o.faults.silentPen = silent;
         o.penAnswerDelayMs = 1000;
         startSim(o);
+        // After startSim, which sets the test settings afresh.
+        settings.DataWaitMax = 5000;
         StatusLog log;
         ASSERT_EQ(1, conn->CheckProgrammingPen(settings, &log, &StatusLog::Callback));
         ASSERT_TRUE(log.waitFinal(3000));

@@ -135,7 +135,11 @@ TEST(ReplyOffsets, ReadTakesOnlyTheReplyForItsOffset)
         return line.find("$1,Q,0040,04,") != std::string::npos ? other + own : std::string();
     });
     char *h = ConstructConnectionFunction();
-    ASSERT_EQ(0, ReopenPort(h, lineSettings()));
+    // Waits far above the peer's answer on a loaded machine: a frame sent again is the fault.
+    TBeaconConnectionSettings st = lineSettings();
+    st.CommandWaitMax = 5000;
+    st.DataWaitMax = 5000;
+    ASSERT_EQ(0, ReopenPort(h, st));
     StatusLog log;
     BYTE buf[4] = {0xEE, 0xEE, 0xEE, 0xEE};
     int len = 4;
