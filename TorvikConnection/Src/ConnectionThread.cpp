@@ -368,6 +368,7 @@ int CConnectionThread::OpenPort(const TBeaconConnectionSettings &settings)
             ClosePortLocked();
         opened = st.BaudRate > 0 && m_Port.openCom(st.PortNumber, st.BaudRate);
         if (opened) {
+            ++m_PortOpenings;
             m_WriteTimeoutMs = 20000 / st.BaudRate + 1;
             m_Status |= STATUS_PORT_OPEN;
         }
@@ -817,9 +818,10 @@ void CConnectionThread::Thread()
         }
         const uint32_t now = TickMs();
         const TBeaconConnectionSettings st = Settings();
-        // Read in every task: what arrives while no request runs is dropped (answers to earlier
-        // frames counted) before the next request.
-        if (!ReadPort(now)) {
+        // After frames, read while idle too: what arrives while no request runs is dropped
+        // (answers to earlier frames counted) before the next request.
+        const bool readIdle = m_FramesOpening == m_PortOpenings && m_FramesOpening != 0;
+        if ((m_Task != COMMAND_IDLE || readIdle) && !ReadPort(now)) {
             PortFailure();
             failed = true;
             break;
@@ -893,7 +895,7 @@ void CConnectionThread::Thread()
             continue;
         const int wait = PassWaitMs(st);
         if (wait > 0)
-            WaitForWork(true, wait);
+            WaitForWork(m_Task != COMMAND_IDLE || readIdle, wait);
     }
     WorkerEnds(failed);
 }
@@ -1069,6 +1071,7 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
                 m_Draining = false;
             }
             Debug("Command %d bytes:%s\n", m_CommandLen.load(), m_Command);
+            m_FramesOpening = m_PortOpenings;
             if (WriteCommand(m_FirstFrame)) {
                 ++m_Unanswered;
                 m_LastFrameTime = m_CmdTime;

@@ -320,6 +320,11 @@ private:
     std::atomic<bool> m_CommandHeld{false};
     // Answers to earlier frames dropped by the last cut of lines (worker, under m_RxCS).
     int m_AnswersDropped = 0;
+    // Openings of the port, and the opening on which the last frame was written: the idle
+    // worker reads (and drops) what comes only after frames on the open port, not a pen's or a
+    // console's words before its first request.
+    std::atomic<uint32_t> m_PortOpenings{0};
+    uint32_t m_FramesOpening = 0;
     // A request's first frame has not been written yet (worker).
     bool m_FirstFrame = false;
     // That frame is being written and its line end has not gone out: nothing read now answers

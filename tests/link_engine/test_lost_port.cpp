@@ -130,9 +130,8 @@ TEST(LostPort, ReadRacingTheVanishAlwaysEnds)
     }
 }
 
-// The far end of a pseudo-terminal hangs up while our side keeps the device open: the idle link,
-// which reads the port too, finds it lost; its next read, or a new connect, ends as a closed
-// port.
+// The far end of a pseudo-terminal hangs up while our side keeps the device open: the idle
+// link's next read, or a new connect, ends as a closed port.
 TEST(LostPort, PtyHangUpWhileIdle)
 {
     for (bool connectFirst : {false, true}) {
@@ -145,7 +144,8 @@ TEST(LostPort, PtyHangUpWhileIdle)
         ASSERT_EQ(0, conn.ReopenPort(st));
         SleepMs(20);
         peer.vanish();
-        ASSERT_TRUE(WaitUntil([&] { return !conn.Engine().WorkerRunning(); }, 1000));
+        SleepMs(20);
+        EXPECT_TRUE(conn.Engine().WorkerRunning());  // idle: nothing read yet
 
         StatusLog log;
         if (connectFirst) {
