@@ -44,6 +44,8 @@ struct Faults {
                                         // junk byte (prompts, line ends that never stop)
     int answerDelayMs = 0;              // > 0: a slow beacon: the answer to each frame goes out
                                         // that many ms after the frame's line end
+    bool answerTwice = false;           // the answer to each frame (reply and prompt) goes out
+                                        // twice, the copy right after it (a pen that repeats)
 };
 
 enum class Dir { Rx, Tx, Event };
@@ -106,6 +108,7 @@ struct Counters {
     int commits = 0;          // commits carried out
     int resets = 0;           // resets carried out
     int junkBytes = 0;        // bytes sent by the junk fault
+    int answerCopies = 0;     // frame answers sent a second time by the answer-twice fault
 };
 
 // One parameter of the layout.

@@ -116,6 +116,8 @@ Clock::time_point Device::nextTimer() const
 
 void Device::answer(const std::string &bytes)
 {
+    if (m_keepAnswer)
+        m_frameAnswer += bytes;
     if (m_answerDue != Clock::time_point{})
         m_later.emplace_back(m_answerDue, bytes);
     else
@@ -309,7 +311,16 @@ void Device::frame(const std::string &line, Clock::time_point now)
     // A slow beacon answers the whole frame late.
     m_answerDue = faults.answerDelayMs > 0 ? now + std::chrono::milliseconds(faults.answerDelayMs)
                                            : Clock::time_point{};
+    m_keepAnswer = true;
+    m_frameAnswer.clear();
     runFrame(line, now);
+    m_keepAnswer = false;
+    // A pen that repeats: the same answer once more, right behind the first.
+    if (faults.answerTwice && !m_frameAnswer.empty()) {
+        ++counters.answerCopies;
+        m_note("answer sent twice (fault)");
+        answer(m_frameAnswer);
+    }
     m_answerDue = Clock::time_point{};
 }
 

@@ -69,6 +69,9 @@ private:
     bool m_open = false;
     Clock::time_point m_junkDue;
     uint32_t m_junkState = 0x2545F491u;
+    // The answer to the frame being run, kept for a copy.
+    bool m_keepAnswer = false;
+    std::string m_frameAnswer;
     // Late answers, in order: when each is due.
     std::deque<std::pair<Clock::time_point, std::string>> m_later;
     Clock::time_point m_answerDue{};

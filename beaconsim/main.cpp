@@ -59,7 +59,8 @@ const char *usage =
     "                           no-prompt-after-shutdown, vanish-at-frame=N,\n"
     "                           junk-stream[=MS] (a junk byte every MS ms, default 5),\n"
     "                           junk-text=TEXT (the junk stream sends TEXT each time),\n"
-    "                           answer-delay=MS (each frame answered MS ms late)\n"
+    "                           answer-delay=MS (each frame answered MS ms late),\n"
+    "                           answer-twice (each frame's answer sent twice)\n"
     "  --quiet                no byte log on standard output\n"
     "  --duration S           stop after S seconds (default: run until Ctrl-C)\n"
     "  --help                 this text\n";
@@ -151,6 +152,8 @@ bool applyFault(const std::string &text, Faults &f)
         f.junkText = value;
     else if (name == "answer-delay" && hasValue)
         f.answerDelayMs = n;
+    else if (name == "answer-twice")
+        f.answerTwice = true;
     else
         return false;
     return true;

@@ -1,7 +1,7 @@
 // Reads the whole NVRAM of the sample layout through the exports, against the beacon simulator
 // with its line pacing, in the main program's blocks, and holds the time to the protocol's own
 // bound. Before the read it measures the worker's CPU share while connected and idle, and while
-// reading a console answer with nothing arriving; each must stay under 5 % of a core.
+// reading a console answer with nothing arriving; each must stay under 1 % of a core.
 //
 //   link_read_bench [baud]        (default 115200)
 #include "ConnectionFunctions.h"
@@ -29,8 +29,8 @@ using Clock = std::chrono::steady_clock;
 const int kCom = 42;
 const int kFrameChars = 19;          // "$1,Q,OOOO,LL,*CRC\r"
 const double kPacedCharMs = 10.0;    // the library writes one character every 10 ms
-const double kReadRatioBound = 1.10; // the read against the protocol's bound
-const double kWorkerShareBound = 5.0; // % of a core, idle or reading with nothing arriving
+const double kReadRatioBound = 1.05; // the read against the protocol's bound
+const double kWorkerShareBound = 1.0; // % of a core, idle or reading with nothing arriving
 const int kQuietSeconds = 5;
 const char kWorkerThread[] = "torvik-link";
 

@@ -16,7 +16,7 @@ int CConnectionThread::ThreadSetRawParameter(void *context, tProgressCallback ca
                             static_cast<uint16_t>(m_CRCSeed));
     if (n < 0)
         return -1;
-    DeleteReceivedText();
+    DropQueuedLines();
     Debug("Set Raw param / Offset:%04X / Length:%d", static_cast<unsigned>(offset), length);
     return StartDollar(context, callback, FRAME_WRITE, frame, n, offset, nullptr, nullptr);
 }
@@ -30,7 +30,7 @@ int CConnectionThread::ThreadGetRawParameter(void *context, tProgressCallback ca
     int n = BuildReadFrame(frame, offset, *pLength);
     if (n < 0)
         return -1;
-    DeleteReceivedText();
+    DropQueuedLines();
     Debug("Get Raw param / Offset:0x%04X  / Length:%d", static_cast<unsigned>(offset), *pLength);
     return StartDollar(context, callback, FRAME_READ, frame, n, offset, buffer, pLength);
 }
@@ -39,7 +39,7 @@ int CConnectionThread::ThreadCommitParameter(void *context, tProgressCallback ca
 {
     char frame[kFrameBufferSize];
     int n = BuildCommitFrame(frame);
-    DeleteReceivedText();
+    DropQueuedLines();
     Debug("Commit param");
     return StartDollar(context, callback, FRAME_COMMIT, frame, n, 0, nullptr, nullptr);
 }
@@ -50,7 +50,7 @@ int CConnectionThread::ThreadResetParameter(void *context, tProgressCallback cal
     uint16_t crc = 0;
     const uint16_t seed = static_cast<uint16_t>(m_CRCSeed);
     int n = BuildResetFrame(frame, resets, seed, &crc);
-    DeleteReceivedText();
+    DropQueuedLines();
     Debug("Reset param");
     Debug("Calc CRC = %04X, seed = %04X", crc, seed);
     return StartDollar(context, callback, FRAME_RESET, frame, n, 0, nullptr, nullptr);
@@ -140,20 +140,66 @@ bool CConnectionThread::AttemptOver(uint32_t now, const TBeaconConnectionSetting
     return m_LateReply != m_ReplyWatch.RepliesBegun() || Exceeded(now, m_CmdTime + limit, more);
 }
 
-bool CConnectionThread::DrainEnded(uint32_t now, const TBeaconConnectionSettings &st)
+bool CConnectionThread::LateAnswersTaken(uint32_t now)
 {
-    // An earlier frame's reply is late once its command wait has passed; the line is quiet when
-    // nothing came for the data wait after that.
-    uint32_t quietFrom = m_LastFrameTime + st.CommandWaitMax;
-    if (static_cast<int32_t>(m_LastReadTime - quietFrom) > 0)
-        quietFrom = m_LastReadTime;
-    DeleteReceivedText();
-    if (!Exceeded(now, quietFrom, st.DataWaitMax) && !Exceeded(now, m_DrainStart, m_DrainLimitMs))
+    // Whole lines are dropped as they come (answers among them counted as they were cut); a
+    // line still arriving is kept, so that an answer split across reads is counted whole.
+    DropQueuedLines();
+    if (m_Unanswered > 0 && !Exceeded(now, m_LastFrameTime, kLateAnswerMs))
         return false;
-    Debug("Dropped what came for earlier frames, %d ms", static_cast<int>(Since(now, m_DrainStart)));
-    m_Draining = false;
+    if (m_Unanswered > 0)
+        Debug("No answer to %d earlier frames", m_Unanswered);
+    Debug("Took in the answers to earlier frames, %d ms", static_cast<int>(Since(now, m_DrainStart)));
     m_Unanswered = 0;
+    DeleteReceivedText();
     return true;
+}
+
+bool CConnectionThread::IsFrameAnswer(const BYTE *line, int length)
+{
+    const char *text = reinterpret_cast<const char *>(line);
+    const DollarReply reply = ParseDollarReply(text, length);
+    if (reply.start < 0 || reply.star < 0 || length - (reply.star + 1) < 4)
+        return false;
+    // An answer's kind, not the echo of a request (whose letter is W, Q, C or Z).
+    const char *kind = text + reply.start + 3;
+    const int kindLength = reply.star - (reply.start + 3);
+    bool answerKind = false;
+    for (const char *k : {"SUCCESS", "PARAMS_ERROR", "R,"}) {
+        const int n = static_cast<int>(std::strlen(k));
+        answerKind = answerKind || (kindLength >= n && std::strncmp(kind, k, static_cast<size_t>(n)) == 0);
+    }
+    if (!answerKind)
+        return false;
+    for (int i = reply.star + 1; i < reply.star + 5; ++i) {
+        const BYTE c = line[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+bool CConnectionThread::DropsFrameAnswers() const
+{
+    switch (m_Task) {
+    case COMMAND_IDLE:
+    case COMMAND_GO_IDLE:
+    case COMMAND_READ:
+        return true;
+    case COMMAND_WRITINGDOLLAR:
+        // Before a request's first frame and while it is written (before its line end nothing
+        // answers it); a frame sent again takes any answer to the same frame.
+        return m_Draining || m_BeforeLineEnd;
+    default:
+        return m_Task > COMMAND_DOLLAR_WAIT_INIT;
+    }
+}
+
+void CConnectionThread::DropQueuedLines()
+{
+    std::lock_guard<std::mutex> lock(m_RxCS);
+    m_Lines.clear();
+    m_QueuedBytes = 0;
 }
 
 void CConnectionThread::HandleDollar()
@@ -175,7 +221,7 @@ void CConnectionThread::HandleDollar()
             Debug("Reply for another offset ignored");
             continue;
         }
-        if (reply.kind != REPLY_OTHER && m_Unanswered > 0)
+        if (m_Unanswered > 0 && IsFrameAnswer(reinterpret_cast<const BYTE *>(line), n))
             --m_Unanswered;
         if (reply.kind == REPLY_BAD_CRC)
             continue;
@@ -205,6 +251,7 @@ void CConnectionThread::HandleDollar()
             m_Task = COMMAND_IDLE;
         }
     }
+    // Only whole lines: the line still arriving may be the answer to a frame sent again.
     if (m_Task == COMMAND_IDLE)
-        DeleteReceivedText();
+        DropQueuedLines();
 }

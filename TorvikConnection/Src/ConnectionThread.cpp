@@ -28,9 +28,7 @@ const char *stateName(int task)
     return "COMMAND_READ";
 }
 
-// Pause of a pass in the states that read the port: short, and cut short by arriving bytes.
-const int kActivePollMs = 2;
-// Pause of a pass while idle or while the port is closed.
+// Longest wait of a pass for the port, a hand-over or the running task's next timer.
 const int kIdleWaitMs = 100;
 }
 
@@ -370,6 +368,7 @@ int CConnectionThread::OpenPort(const TBeaconConnectionSettings &settings)
             ClosePortLocked();
         opened = st.BaudRate > 0 && m_Port.openCom(st.PortNumber, st.BaudRate);
         if (opened) {
+            ++m_PortOpenings;
             m_WriteTimeoutMs = 20000 / st.BaudRate + 1;
             m_Status |= STATUS_PORT_OPEN;
         }
@@ -418,7 +417,8 @@ void CConnectionThread::RequestClosePort()
 
 // ---- writing -----------------------------------------------------------------------------
 
-int CConnectionThread::PacedWrite(const BYTE *buffer, int length, bool cancellable)
+int CConnectionThread::PacedWrite(const BYTE *buffer, int length, bool cancellable,
+                                  bool readBeforeLast)
 {
     Debug("ActionSendRaw(): m_SlowWrite=%d, m_bRequireDelay=%d, ptr buffer=%ld, length=%d\n",
           m_SlowWrite.load(), static_cast<int>(m_bRequireDelay), static_cast<long>(reinterpret_cast<intptr_t>(buffer)),
@@ -432,6 +432,16 @@ int CConnectionThread::PacedWrite(const BYTE *buffer, int length, bool cancellab
         // A new request cancels the running one: stop a long frame between two bytes.
         if (i > 0 && (m_StopThread || (cancellable && m_flagTaskNewVal)))
             break;
+        if (readBeforeLast && i == length - 1) {
+            m_BeforeLineEnd = true;
+            const bool read = ReadPort(TickMs());
+            m_BeforeLineEnd = false;
+            if (!read) {
+                m_ReadFailedInWrite = true;
+                break;
+            }
+            DropQueuedLines();
+        }
         int r;
         {
             std::lock_guard<std::mutex> lock(m_PortLock);
@@ -485,7 +495,7 @@ uint64_t CConnectionThread::FillRawSlot(const BYTE *buffer, int length, bool isC
 
 int CConnectionThread::WaitWritten(uint64_t seq)
 {
-    const uint32_t start = TickMs();
+    uint32_t start = TickMs();
     const int32_t budget = HandOffWaitMs;
     for (;;) {
         {
@@ -498,6 +508,9 @@ int CConnectionThread::WaitWritten(uint64_t seq)
                 return 1; // too old to know; written as far as the engine can tell
             }
             const bool gone = !m_WorkerAlive || !(m_Status & STATUS_PORT_OPEN);
+            // Held by the worker until the answers to earlier frames are in (bounded there).
+            if (m_CommandHeld && !gone)
+                start = TickMs();
             if (m_RawTakenSeq != seq) {
                 if (gone || Since(TickMs(), start) > budget) {
                     // Never taken: withdrawn, so that nothing is written after the answer.
@@ -620,8 +633,10 @@ int CConnectionThread::GetResponse(BYTE *buffer, int maxLen)
     }
     const int64_t waited = Since(TickMs(), m_CmdTime);
     const int64_t allowed = Settings().CommandWaitMax;
-    // Until the worker has written the command its answer cannot be late (bounded all the same).
-    if (m_CommandInFlight && waited <= allowed + m_CommandWriteMs + HandOffWaitMs)
+    // Until the worker has written the command its answer cannot be late (bounded all the same;
+    // the command may wait for the answers to earlier frames first).
+    if (m_CommandInFlight
+        && waited <= allowed + m_CommandWriteMs + HandOffWaitMs + static_cast<int64_t>(kLateAnswerMs))
         return 0;
     return waited > allowed ? -1 : 0;
 }
@@ -646,11 +661,20 @@ void CConnectionThread::CutLines()
 {
     // Caller holds m_RxCS.
     const BYTE term = m_Terminator;
+    const bool dropAnswers = DropsFrameAnswers();
     int begin = 0;
     for (int i = 0; i < ReadBytes; ++i) {
         if (m_LineBuffer[i] == term) {
-            m_Lines.push_back(sStrings{std::vector<BYTE>(m_LineBuffer + begin, m_LineBuffer + i + 1)});
-            m_QueuedBytes += static_cast<size_t>(i + 1 - begin);
+            const int length = i + 1 - begin;
+            // An answer to an earlier frame: counted, never a console line.
+            if (dropAnswers && IsFrameAnswer(m_LineBuffer + begin, length)) {
+                if (m_Unanswered > 0)
+                    --m_Unanswered;
+                ++m_AnswersDropped;
+            } else {
+                m_Lines.push_back(sStrings{std::vector<BYTE>(m_LineBuffer + begin, m_LineBuffer + i + 1)});
+                m_QueuedBytes += static_cast<size_t>(length);
+            }
             begin = i + 1;
         }
     }
@@ -692,7 +716,6 @@ bool CConnectionThread::ReadPort(uint32_t now)
     if (n == 0)
         return true;
     ConnLog('R', tmp, n);
-    m_LastReadTime = now;
     // A '$' attempt counts only the bytes of an answer: prompts and line ends alone (or a bare
     // '$') do not keep it waiting.
     const bool answering = m_Task == COMMAND_DOLLAR_WAIT || m_Task == COMMAND_DOLLAR_WAIT_INIT;
@@ -701,11 +724,18 @@ bool CConnectionThread::ReadPort(uint32_t now)
         m_DataSeen = true;
     }
     Debug("Read %d at %ld\n", n, static_cast<long>(now));
-    std::lock_guard<std::mutex> lock(m_RxCS);
-    n = std::min(n, LineSize - ReadBytes);
-    std::memcpy(m_LineBuffer + ReadBytes, tmp, static_cast<size_t>(n));
-    ReadBytes += n;
-    CutLines();
+    int dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_RxCS);
+        n = std::min(n, LineSize - ReadBytes);
+        std::memcpy(m_LineBuffer + ReadBytes, tmp, static_cast<size_t>(n));
+        ReadBytes += n;
+        m_AnswersDropped = 0;
+        CutLines();
+        dropped = m_AnswersDropped;
+    }
+    if (dropped)
+        Debug("Dropped %d answers to earlier frames, %d unanswered", dropped, m_Unanswered);
     return true;
 }
 
@@ -777,26 +807,58 @@ void CConnectionThread::Thread()
             open = m_Port.isOpen() && (m_Status & STATUS_PORT_OPEN);
         }
         if (!open) {
-            // Nothing runs on a closed port; going idle needs no port.
+            // Nothing runs on a closed port; going idle needs no port. Frames sent before it
+            // closed are not waited for on the next line.
             if (m_Task == COMMAND_GO_IDLE)
                 m_Task = COMMAND_IDLE;
+            m_Unanswered = 0;
+            m_Draining = false;
             WaitForWork(false, kIdleWaitMs);
             continue;
         }
         const uint32_t now = TickMs();
         const TBeaconConnectionSettings st = Settings();
-        if (m_Task != COMMAND_IDLE && !ReadPort(now)) {
+        // After frames, read while idle too: what arrives while no request runs is dropped
+        // (answers to earlier frames counted) before the next request.
+        const bool readIdle = m_FramesOpening == m_PortOpenings && m_FramesOpening != 0;
+        if ((m_Task != COMMAND_IDLE || readIdle) && !ReadPort(now)) {
             PortFailure();
             failed = true;
             break;
         }
         RunStep(now, st);
+        if (m_ReadFailedInWrite) {
+            PortFailure();
+            failed = true;
+            break;
+        }
 
         bool taken = false;
         std::vector<BYTE> data;
         bool isCommand = false;
         uint64_t seq = 0;
-        if (m_userCommandLen != 0) {
+        // A console command waits until the answers to earlier frames are in: none of them is
+        // taken for one of its lines.
+        bool held = false;
+        if (m_userCommandLen != 0 && m_Unanswered > 0) {
+            bool command;
+            {
+                std::lock_guard<std::mutex> lock(m_RawLock);
+                command = m_userCommandLen != 0 && m_userCommandIsCommand;
+            }
+            if (command) {
+                if (!m_Draining) {
+                    m_Draining = true;
+                    m_DrainStart = now;
+                    Debug("Taking in the answers to %d earlier frames", m_Unanswered);
+                }
+                held = !LateAnswersTaken(TickMs());
+                if (!held)
+                    m_Draining = false;
+            }
+        }
+        m_CommandHeld = held;
+        if (m_userCommandLen != 0 && !held) {
             std::lock_guard<std::mutex> lock(m_RawLock);
             // A caller may have withdrawn it meanwhile.
             if (m_userCommandLen != 0) {
@@ -829,16 +891,66 @@ void CConnectionThread::Thread()
             }
         }
 
-        if (m_flagTaskNewVal || m_userCommandLen)
+        if (m_flagTaskNewVal || (m_userCommandLen && !held))
             continue;
-        if (m_Task == COMMAND_IDLE) {
-            int32_t toKeepalive = static_cast<int32_t>(KeepaliveMs) - Since(TickMs(), m_SendTime);
-            WaitForWork(false, std::max(1, std::min<int32_t>(kIdleWaitMs, toKeepalive + 1)));
-        } else {
-            WaitForWork(true, kActivePollMs);
-        }
+        const int wait = PassWaitMs(st);
+        if (wait > 0)
+            WaitForWork(m_Task != COMMAND_IDLE || readIdle, wait);
     }
     WorkerEnds(failed);
+}
+
+int CConnectionThread::PassWaitMs(const TBeaconConnectionSettings &st) const
+{
+    const uint32_t now = TickMs();
+    int32_t wait = kIdleWaitMs;
+    // Exceeded(now, then, limit) first holds one ms after then + limit.
+    auto due = [&](uint32_t then, uint32_t limit) {
+        const int32_t left = static_cast<int32_t>(then + limit + 1 - now);
+        wait = std::min(wait, std::max<int32_t>(1, left));
+    };
+    if (!m_bBreakEna)
+        due(m_SendTime, KeepaliveMs);
+    if (m_Draining || m_CommandHeld)
+        due(m_LastFrameTime, kLateAnswerMs);
+    switch (m_Task) {
+    case COMMAND_IDLE:
+    case COMMAND_READ:
+        break;
+    case COMMAND_SEND_BREAK_PEN_WAIT:
+        due(m_DataTime, st.DataWaitMax);
+        due(m_BreakTime, AnswerLimitMs(st, st.DataWaitMax, 0));
+        break;
+    case COMMAND_CONNECTING_WAIT:
+        due(m_CmdTime, st.ConnectWaitMax ? st.ConnectWaitMax : 1);
+        break;
+    case COMMAND_DISCONNECTING_WAIT:
+        due(m_CmdTime, st.CommandWaitMax);
+        break;
+    case COMMAND_WRITINGDOLLAR:
+        // Writes at once unless it takes in earlier answers first.
+        if (!m_Draining)
+            return 0;
+        break;
+    case COMMAND_DOLLAR_WAIT_INIT:
+    case COMMAND_DOLLAR_WAIT: {
+        if (m_Task == COMMAND_DOLLAR_WAIT_INIT)
+            due(m_CmdTime, st.CommandWaitMax);
+        else
+            due(m_DataTime, st.DataWaitMax);
+        const uint32_t limit = AttemptLimitMs(st, m_ReplyWatch.AttemptBytes());
+        due(m_CmdTime, limit);
+        if (m_LateReply >= 0)
+            due(m_CmdTime + limit, AttemptLimitMs(st, m_ReplyWatch.ReplyBytes()) - st.CommandWaitMax);
+        break;
+    }
+    default:
+        // Steps that go on at once.
+        if (m_Task < COMMAND_DOLLAR_WAIT_INIT)
+            return 0;
+        break;
+    }
+    return static_cast<int>(wait);
 }
 
 void CConnectionThread::LogTaskChange()
@@ -856,6 +968,7 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
     for (;; LogTaskChange()) {
         switch (m_Task) {
         case COMMAND_IDLE:
+            DropQueuedLines();
             return;
         case COMMAND_GO_IDLE:
             m_Task = COMMAND_IDLE;
@@ -937,30 +1050,33 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
         case COMMAND_DOLLAR:
             Debug("Command %d bytes:%s\n", m_CommandLen.load(), m_Command);
             m_Retries = kFrameRetries;
-            if (m_Unanswered > 0) {
-                // Replies to an earlier request's frames may still come: they are dropped first,
-                // within what the longest of them can take.
-                m_Draining = true;
-                m_DrainStart = now;
-                m_DrainLimitMs = std::min(AttemptLimitMs(st, m_ReplyWatch.AttemptBytes()),
-                                          kDrainLimitMs);
-                Debug("Dropping replies to %d earlier frames", m_Unanswered);
-            }
+            // Answers to an earlier request's frames may still come: they are taken in first.
+            m_Draining = m_Unanswered > 0;
+            m_DrainStart = now;
+            m_FirstFrame = true;
+            if (m_Draining)
+                Debug("Taking in the answers to %d earlier frames", m_Unanswered);
             m_ReplyWatch.Expect(m_Command, m_CommandLen,
                                 m_FrameKind == FRAME_READ ? m_RequestedLen : -1);
             m_Task = COMMAND_WRITINGDOLLAR;
             ConnCallback(eBCN_BUSY);
             m_Status &= static_cast<uint8_t>(~(STATUS_COMMAND_TIMEOUT | STATUS_COMMAND_COMPLETE));
-            DeleteReceivedText();
+            // The line still arriving may be an earlier frame's answer: only whole lines go.
+            DropQueuedLines();
             continue;
         case COMMAND_WRITINGDOLLAR:
-            if (m_Draining && !DrainEnded(now, st))
-                return;
+            if (m_Draining) {
+                if (!LateAnswersTaken(now))
+                    return;
+                m_Draining = false;
+            }
             Debug("Command %d bytes:%s\n", m_CommandLen.load(), m_Command);
-            if (WriteCommand()) {
+            m_FramesOpening = m_PortOpenings;
+            if (WriteCommand(m_FirstFrame)) {
                 ++m_Unanswered;
                 m_LastFrameTime = m_CmdTime;
             }
+            m_FirstFrame = false;
             m_DataTime = 0;
             m_DataSeen = false;
             m_ReplyWatch.NewAttempt();
@@ -981,10 +1097,11 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
 
 // Writes the running command; its reply timer starts when the paced write has ended, so the
 // writing time of a long frame does not count against the beacon.
-bool CConnectionThread::WriteCommand()
+bool CConnectionThread::WriteCommand(bool firstFrame)
 {
     const int length = m_CommandLen;
-    const bool whole = PacedWrite(reinterpret_cast<const BYTE *>(m_Command), length, true) == length;
+    const bool whole =
+        PacedWrite(reinterpret_cast<const BYTE *>(m_Command), length, true, firstFrame) == length;
     m_CmdTime = TickMs();
     return whole;
 }

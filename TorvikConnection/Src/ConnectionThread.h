@@ -63,10 +63,11 @@ public:
     static const uint32_t KeepaliveMs = 60000;
     // Attempts of a '$' frame.
     static const int kFrameRetries = 30;
-    // Longest a request drops replies to earlier frames before its first frame: more than the
-    // longest reply takes at 4800 baud after the usual waits. A line that never goes quiet, or
-    // waits set far beyond any beacon's, hold a request no longer.
-    static constexpr uint32_t kDrainLimitMs = 3000;
+    // Longest time after a frame that its answer is still believed: a request that follows
+    // frames left unanswered takes in and drops their answers until each has come, or until this
+    // has passed since the last of them. More than the longest reply takes at 4800 baud after
+    // the usual waits; a frame whose answer never comes costs it once.
+    static constexpr uint32_t kLateAnswerMs = 3000;
     // Received lines kept at most (the oldest go first): a line that keeps streaming while
     // nobody takes the lines cannot grow the queue without bound.
     static const size_t MaxQueuedLines = 256;
@@ -177,10 +178,12 @@ private:
     int TakeLine(char *out, int max, BYTE *lastByte = nullptr);
     void LogTaskChange();
     void RunStep(uint32_t now, const TBeaconConnectionSettings &st);
-    // True when every byte went out.
-    bool WriteCommand();
+    // True when every byte went out. For a request's first frame, what arrives before its line
+    // end is read first: it answers an earlier request's frame, not this one.
+    bool WriteCommand(bool firstFrame = false);
     // Writes one byte every 10 ms; a cancellable write stops when a new task is handed over.
-    int PacedWrite(const BYTE *buffer, int length, bool cancellable);
+    // With readBeforeLast the port is read right before the last byte.
+    int PacedWrite(const BYTE *buffer, int length, bool cancellable, bool readBeforeLast = false);
     // How long a requester waits for the worker: a raw write in progress is never cut short.
     int32_t HandOffBudgetMs() const { return HandOffWaitMs + 10 * m_userCommandLen; }
     // Puts one raw write in the slot (caller holds m_RawLock, slot free); its number.
@@ -216,10 +219,19 @@ private:
     void StepDollarWait(uint32_t now, const TBeaconConnectionSettings &st);
     // The running '$' attempt has had its time, whatever the line sends.
     bool AttemptOver(uint32_t now, const TBeaconConnectionSettings &st);
-    // Drops what arrives before a request's first frame while replies to earlier frames may
-    // still come; true (and the line's bytes dropped) once the line has been quiet for the data
-    // wait after those frames' command wait, or the longest reply's time has passed.
-    bool DrainEnded(uint32_t now, const TBeaconConnectionSettings &st);
+    // Answers to earlier frames may still come: true once each has come (counted as lines
+    // arrive) or kLateAnswerMs have passed since the last of those frames; then the line's
+    // bytes are dropped. Until then every whole line that arrives is dropped.
+    bool LateAnswersTaken(uint32_t now);
+    // A received line that holds a '$' frame answer ("$1," ... '*' and four hex digits).
+    static bool IsFrameAnswer(const BYTE *line, int length);
+    // Whether lines holding frame answers are counted and dropped as they are cut: while no
+    // request runs, in a console exchange, and before a request's first frame.
+    bool DropsFrameAnswers() const;
+    void DropQueuedLines();
+    // How long the worker may wait for the port or a hand-over before the running task's next
+    // timer is due (milliseconds, at least 1).
+    int PassWaitMs(const TBeaconConnectionSettings &st) const;
     void HandleDollar();
 
     static int32_t Since(uint32_t now, uint32_t then);
@@ -296,15 +308,30 @@ private:
     int m_RequestedLen = 0;
     int m_RequestedOffset = 0;
     eFrameKind m_FrameKind = FRAME_NONE;
-    // Frames written whose reply has not come (worker). Counted down by each reply; what is left
-    // when a request ends (a retry, an abort, a time-out) may still be answered, so the next
-    // request drops those replies before its first frame.
+    // Frames written whose answer has not come (worker). Counted down by each answer; what is
+    // left when a request ends (a retry, an abort, a time-out) may still be answered, so the
+    // next request (a frame or a console command) takes those answers in before it writes.
     int m_Unanswered = 0;
+    // End of the last frame's writing.
     uint32_t m_LastFrameTime = 0;
-    uint32_t m_LastReadTime = 0;
     bool m_Draining = false;
     uint32_t m_DrainStart = 0;
-    uint32_t m_DrainLimitMs = 0;
+    // The worker holds a console command until the answers to earlier frames are in.
+    std::atomic<bool> m_CommandHeld{false};
+    // Answers to earlier frames dropped by the last cut of lines (worker, under m_RxCS).
+    int m_AnswersDropped = 0;
+    // Openings of the port, and the opening on which the last frame was written: the idle
+    // worker reads (and drops) what comes only after frames on the open port, not a pen's or a
+    // console's words before its first request.
+    std::atomic<uint32_t> m_PortOpenings{0};
+    uint32_t m_FramesOpening = 0;
+    // A request's first frame has not been written yet (worker).
+    bool m_FirstFrame = false;
+    // That frame is being written and its line end has not gone out: nothing read now answers
+    // the request.
+    bool m_BeforeLineEnd = false;
+    // The port failed on a read made during a write (worker).
+    bool m_ReadFailedInWrite = false;
     // What the running '$' attempt has received, against the reply it waits for (worker).
     ReplyWatch m_ReplyWatch;
     // The reply line (its number in the attempt) that was arriving when the attempt's time was

@@ -125,6 +125,28 @@ TEST_F(FaultTest, RefusedWriteIsNotCarriedOut)
     EXPECT_EQ(sim->value("perm/leoChan"), std::vector<uint8_t>{0x07});
 }
 
+// A pen that repeats: each frame's whole answer twice, the copy right behind it, also when the
+// answer is late; console commands are answered once.
+TEST_F(FaultTest, AnswerTwiceRepeatsEachFrameAnswer)
+{
+    Faults f;
+    f.answerTwice = true;
+    startWith(f);
+    openConsole();
+    client.send(kRead);
+    EXPECT_EQ(client.readUntil(kReadReply + kReadReply, 1000), kReadReply + kReadReply);
+    EXPECT_EQ(client.readFor(100), "");
+    EXPECT_EQ(client.ask("ver\r"), "2.05\r\n>");
+    EXPECT_EQ(client.readFor(100), "");
+    f.answerDelayMs = 150;
+    sim->setFaults(f);
+    client.send(kRead);
+    EXPECT_EQ(client.readFor(100), "");
+    EXPECT_EQ(client.readUntil(kReadReply + kReadReply, 1000), kReadReply + kReadReply);
+    EXPECT_EQ(sim->counters().answerCopies, 2);
+    EXPECT_EQ(sim->frames().size(), 2u);
+}
+
 TEST_F(FaultTest, ReplyShapeFaults)
 {
     startSim();

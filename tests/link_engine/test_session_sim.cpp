@@ -113,7 +113,16 @@ TEST_F(Session, FourPromptsDoNotConnectTheFifthDoes)
     sim->setFaults(f);
     ASSERT_TRUE(log.waitFinal(2000));
     EXPECT_EQ(std::vector<eBCN_Status>{eBCN_CONNECTED}, log.statuses());
-    EXPECT_EQ(5, sim->counters().prompts);
+    // The link took four prompts as not yet a connection and connected at the next. The
+    // simulator may have sent more: a carriage return written before the link read the fifth
+    // prompt (a worker or simulator late on a loaded machine) gets one too.
+    const std::string logText = ReadLinkLog();
+    int remain = 0;
+    for (size_t at = logText.find("\nD:Remain "); at != std::string::npos;
+         at = logText.find("\nD:Remain ", at + 1))
+        ++remain;
+    EXPECT_EQ(4, remain);
+    EXPECT_GE(sim->counters().prompts, 5);
 }
 
 TEST_F(Session, ConnectWaitZeroIsOneAndRateAboveLimitIsLowered)
@@ -217,12 +226,13 @@ TEST_F(Session, PenCheckAnswersFromTheWorker)
     // The simulator cannot see a break on its pseudo-terminal and answers a time after the
     // port opened; the worker forgets what came before its break. So the answer comes late
     // enough for a loaded machine's worker to have sent its break, and the wait for it is long.
-    settings.DataWaitMax = 5000;
     for (bool silent : {false, true}) {
         Options o;
         o.faults.silentPen = silent;
         o.penAnswerDelayMs = 1000;
         startSim(o);
+        // After startSim, which sets the test settings afresh.
+        settings.DataWaitMax = 5000;
         StatusLog log;
         ASSERT_EQ(1, conn->CheckProgrammingPen(settings, &log, &StatusLog::Callback));
         ASSERT_TRUE(log.waitFinal(3000));

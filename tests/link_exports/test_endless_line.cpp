@@ -1,8 +1,9 @@
 // A line that never goes quiet and never answers: a prompt, a prompt on its own line, a '$', or
 // the start of a reply over and over, every 150 ms (less than the data wait). A read still ends
-// in a time-out, within 3 times what the same read takes on a silent line, measured side by side
-// (both at once, so that a loaded machine slows both). Through the exported functions, at the
-// line's rate (LINE_BAUD, one program a rate).
+// in a time-out: a line of prompts, line ends or '$' costs what a silent line does (within 1.3
+// times the same read on a silent line), the start of a reply at most 3 times, measured side by
+// side (both at once, so that a loaded machine slows both). Through the exported functions, at
+// the line's rate (LINE_BAUD, one program a rate).
 #include "ConnectionFunctions.h"
 #include "../link_engine/link_test_util.h"
 #include "beaconsim.h"
@@ -22,7 +23,10 @@ const int kFirstCom = 20;
 const int kWaitMs = 200;
 const int kEveryMs = 150;
 const int kOffset = 0x10;
-const int kMultiple = 3;
+// Bounds against the silent read: bytes that are no answer, and a reply that never ends (each
+// attempt then lasts as long as one that gets the longest reply).
+const double kNoAnswerMultiple = 1.3;
+const double kEndlessReplyMultiple = 3;
 
 // The statuses of one read and when its final one came.
 struct TimedRead {
@@ -113,19 +117,20 @@ struct Case {
     const char *what;
     std::string text;
     int length;
+    double multiple;
 };
 } // namespace
 
-TEST(EndlessLine, ReadEndsWithinThreeSilentReads)
+TEST(EndlessLine, ReadEndsWithinItsBoundBesideASilentRead)
 {
     const std::vector<Case> cases = {
-        {"a prompt", ">", 49},
-        {"a prompt", ">", 255},
-        {"a prompt on its own line", "\r\n>", 49},
-        {"a prompt on its own line", "\r\n>", 255},
-        {"a '$'", "$", 49},
-        {"a '$'", "$", 255},
-        {"the start of a reply", "$1,R,0010,", 49},
+        {"a prompt", ">", 49, kNoAnswerMultiple},
+        {"a prompt", ">", 255, kNoAnswerMultiple},
+        {"a prompt on its own line", "\r\n>", 49, kNoAnswerMultiple},
+        {"a prompt on its own line", "\r\n>", 255, kNoAnswerMultiple},
+        {"a '$'", "$", 49, kNoAnswerMultiple},
+        {"a '$'", "$", 255, kNoAnswerMultiple},
+        {"the start of a reply", "$1,R,0010,", 49, kEndlessReplyMultiple},
     };
     // Every case and its silent read at once.
     std::vector<std::unique_ptr<Line>> noisy, silent;
@@ -153,8 +158,8 @@ TEST(EndlessLine, ReadEndsWithinThreeSilentReads)
         ASSERT_TRUE(silent[i]->read.waitFinal(silent[i]->read.start + 30 * 1000 * kLoadRoom));
         const int silentMs = silent[i]->read.took();
         const bool ended =
-            noisy[i]->read.waitFinal(noisy[i]->read.start + static_cast<uint32_t>(kMultiple * silentMs));
-        EXPECT_TRUE(ended) << "no final status within " << kMultiple << " x " << silentMs << " ms";
+            noisy[i]->read.waitFinal(noisy[i]->read.start + static_cast<uint32_t>(c.multiple * silentMs));
+        EXPECT_TRUE(ended) << "no final status within " << c.multiple << " x " << silentMs << " ms";
         if (!ended)
             continue;
         const int noisyMs = noisy[i]->read.took();

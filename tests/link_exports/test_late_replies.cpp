@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -21,6 +25,8 @@ const int kAnswerDelayMs = 300;
 const int kFirstOffset = 0x20;
 const int kSecondOffset = 0x40;
 const int kReadBytes = 16;
+// Outside the product area (written with the unseeded frame).
+const int kReadBackOffset = 0x70;
 
 TBeaconConnectionSettings lineSettings()
 {
@@ -129,7 +135,11 @@ TEST(ReplyOffsets, ReadTakesOnlyTheReplyForItsOffset)
         return line.find("$1,Q,0040,04,") != std::string::npos ? other + own : std::string();
     });
     char *h = ConstructConnectionFunction();
-    ASSERT_EQ(0, ReopenPort(h, lineSettings()));
+    // Waits far above the peer's answer on a loaded machine: a frame sent again is the fault.
+    TBeaconConnectionSettings st = lineSettings();
+    st.CommandWaitMax = 5000;
+    st.DataWaitMax = 5000;
+    ASSERT_EQ(0, ReopenPort(h, st));
     StatusLog log;
     BYTE buf[4] = {0xEE, 0xEE, 0xEE, 0xEE};
     int len = 4;
@@ -143,3 +153,223 @@ TEST(ReplyOffsets, ReadTakesOnlyTheReplyForItsOffset)
     EXPECT_EQ(sent.find("$1,Q,0040,04,"), sent.rfind("$1,Q,0040,04,")) << "sent again: " << sent;
     DestroyConnectionFunction(h);
 }
+
+// A far end that slows down in the middle of its reply: the reply line is still arriving when the
+// attempt's time is up (its gaps well within the data wait). It is taken whole, within one
+// silence allowance more, and the frame is not sent again.
+TEST(SlowReply, ReplyArrivingAtTheAttemptsLimitIsTakenWhole)
+{
+    PtyPeer peer;
+    ASSERT_TRUE(peer.ok());
+    setenv(("VESSORA_COM" + std::to_string(kCom)).c_str(), peer.slavePath().c_str(), 1);
+    TBeaconConnectionSettings st = lineSettings();
+    st.DataWaitMax = 1000;
+    // The attempt's limit: the command wait, one silence allowance and the longest answer at the
+    // line's rate (under 0.11 s); the reply line takes 1.6 s, a byte every 25 ms.
+    const int kGapMs = 25;
+    std::string body = "R,0070,";
+    std::vector<BYTE> own;
+    for (int i = 0; i < kReadBytes; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X,", 0xA0 + i);
+        body += hex;
+        own.push_back(static_cast<BYTE>(0xA0 + i));
+    }
+    const std::string reply = beaconsim::makeReply(body) + "\r\n>";
+    std::atomic<int> frames{0};
+    peer.setHandler([&](const std::string &line) {
+        if (line.find("$1,Q,0070,10,") != std::string::npos)
+            ++frames;
+        return std::string();
+    });
+    char *h = ConstructConnectionFunction();
+    ASSERT_EQ(0, ReopenPort(h, st));
+    StatusLog log;
+    std::vector<BYTE> buf(kReadBytes, 0xEE);
+    int len = kReadBytes;
+    ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &log, &StatusLog::Callback, 0x70, buf.data(), &len));
+    ASSERT_TRUE(WaitUntil([&] { return frames > 0; }, 5000));
+    // Never sooner than its schedule.
+    const auto t0 = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < reply.size(); ++i) {
+        std::this_thread::sleep_until(t0 + std::chrono::milliseconds(kGapMs * static_cast<int>(i)));
+        ASSERT_TRUE(peer.write(reply.substr(i, 1)));
+    }
+    ASSERT_TRUE(log.waitFinal(30 * 1000)) << "no final status";
+    EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, eBCN_COMPLETE}), log.statuses());
+    EXPECT_EQ(kReadBytes, len);
+    EXPECT_EQ(own, buf);
+    EXPECT_EQ(1, frames.load()) << "the frame was sent again";
+    DestroyConnectionFunction(h);
+}
+
+namespace {
+// One road of requests against a beacon that answers each frame `delayMs` late (the frames are
+// sent again meanwhile, so their answers outlive the request), or at once and twice (the copy
+// before the next request: a copy that comes while the next frame is out is no different from
+// that frame's answer).
+struct LateRow {
+    int delayMs;
+    bool twice;
+};
+
+class LateAnswerTable : public ::testing::TestWithParam<LateRow> {
+protected:
+    void SetUp() override
+    {
+        beaconsim::Options options;
+        options.pacing = true;
+        options.echoAtStart = false;
+        options.faults.silentPen = true;
+        sim.reset(new beaconsim::Simulator(options));
+        ASSERT_TRUE(sim->start()) << sim->lastError();
+        ASSERT_TRUE(sim->exportCom(kCom));
+        h = ConstructConnectionFunction();
+        ASSERT_EQ(0, ReopenPort(h, lineSettings()));
+        ASSERT_TRUE(sim->waitFor([&] { return sim->lineBaud() == LINE_BAUD; }, 5000));
+    }
+    void TearDown() override
+    {
+        DestroyConnectionFunction(h);
+        if (sim)
+            sim->stop();
+    }
+
+    // The row's beacon, answering each frame `delayMs` late.
+    void slow(int delayMs)
+    {
+        beaconsim::Faults f;
+        f.answerDelayMs = delayMs;
+        f.answerTwice = GetParam().twice;
+        sim->setFaults(f);
+    }
+
+    // A request's statuses: two BUSY, then its final status.
+    eBCN_Status finalOf(StatusLog &log)
+    {
+        if (!log.waitFinal(60 * 1000))
+            return eBCN_NO_STATUS;
+        const std::vector<eBCN_Status> got = log.statuses();
+        EXPECT_EQ(3u, got.size());
+        return got.size() == 3 && got[0] == eBCN_BUSY && got[1] == eBCN_BUSY ? got[2] : eBCN_FAIL;
+    }
+    eBCN_Status write(int offset, const std::vector<BYTE> &bytes)
+    {
+        StatusLog log;
+        EXPECT_EQ(0, SetAddressedNVRAMParameter(h, &log, &StatusLog::Callback, offset, bytes.data(),
+                                                static_cast<int>(bytes.size())));
+        return finalOf(log);
+    }
+    // A read that ends COMPLETE with the beacon's `length` bytes at offset.
+    void expectOwnBytes(int offset, int length)
+    {
+        SCOPED_TRACE("read of " + std::to_string(length) + " at " + std::to_string(offset));
+        StatusLog log;
+        std::vector<BYTE> buf(static_cast<size_t>(length), 0xEE);
+        int len = length;
+        ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &log, &StatusLog::Callback, offset, buf.data(),
+                                                &len));
+        EXPECT_EQ(eBCN_COMPLETE, finalOf(log));
+        EXPECT_EQ(length, len);
+        const std::vector<uint8_t> image = sim->image();
+        EXPECT_EQ(std::vector<BYTE>(image.begin() + offset, image.begin() + offset + length), buf);
+    }
+
+    // Frame answers among the bytes the link has read, as its log tells.
+    static int answersRead()
+    {
+        const std::string log = ReadLinkLog();
+        std::string read;
+        for (size_t at = log.find("\nR:"); at != std::string::npos; at = log.find("\nR:", at + 1)) {
+            const size_t end = log.find('\n', at + 1);
+            read += log.substr(at + 3, end == std::string::npos ? std::string::npos : end - at - 3);
+        }
+        int n = 0;
+        for (size_t at = read.find("$1,"); at != std::string::npos; at = read.find("$1,", at + 1))
+            ++n;
+        return n;
+    }
+
+    std::unique_ptr<beaconsim::Simulator> sim;
+    char *h = nullptr;
+};
+} // namespace
+
+TEST_P(LateAnswerTable, EveryRequestTakesItsOwnAnswer)
+{
+    const int late = GetParam().delayMs;
+    const BYTE mark = static_cast<BYTE>(0x40 + late / 100);
+
+    // A refused write right after a late-answered write: the refusal, not the earlier success.
+    slow(late);
+    ASSERT_EQ(eBCN_COMPLETE, write(0x60, {mark}));
+    slow(0);
+    EXPECT_EQ(eBCN_BADPARAMS, write(0x7000, {mark}));
+    EXPECT_EQ(mark, sim->image()[0x60]);
+
+    // A read at another offset after a late-answered write: its own bytes.
+    slow(late);
+    ASSERT_EQ(eBCN_COMPLETE, write(0x61, {mark}));
+    expectOwnBytes(kSecondOffset, kReadBytes);
+
+    // A longer read after a shorter one at the same offset: its own length.
+    expectOwnBytes(kFirstOffset, 4);
+    expectOwnBytes(kFirstOffset, kReadBytes);
+
+    // A beacon slow to read and quick to write: the read-back gets the written bytes.
+    expectOwnBytes(kReadBackOffset, 4);
+    slow(0);
+    const std::vector<BYTE> fresh = {static_cast<BYTE>(~mark), 0x11, 0x22, mark};
+    ASSERT_EQ(eBCN_COMPLETE, write(kReadBackOffset, fresh));
+    const std::vector<uint8_t> image = sim->image();
+    EXPECT_EQ(fresh, std::vector<BYTE>(image.begin() + kReadBackOffset,
+                                       image.begin() + kReadBackOffset + 4));
+    expectOwnBytes(kReadBackOffset, 4);
+
+    // A console command after an aborted write: console lines only, also once the late answers
+    // to the write have reached the link.
+    slow(late);
+    const size_t framesBefore = sim->frames().size();
+    const int answersBefore = answersRead();
+    StatusLog aborted;
+    const BYTE value = mark;
+    ASSERT_EQ(0, SetAddressedNVRAMParameter(h, &aborted, &StatusLog::Callback, 0x62, &value, 1));
+    ASSERT_TRUE(sim->waitFor([&] { return sim->frames().size() > framesBefore; }, 5000 * kLoadRoom));
+    StatusLog abortLog;
+    ASSERT_EQ(1, AbortBeacon(h, &abortLog, &StatusLog::Callback));
+    ASSERT_EQ(1, SendCommandString(h, "ver\r"));
+    std::vector<std::string> lines;
+    char buf[200];
+    const uint32_t deadline = TickMs() + 60 * 1000 * kLoadRoom;
+    for (bool arrived = false;;) {
+        // The command's wait over after an answer of the write was read: its lines are all in.
+        arrived = arrived || answersRead() > answersBefore;
+        const int r = GetResponse(h, reinterpret_cast<BYTE *>(buf), sizeof buf);
+        if (r > 0)
+            lines.push_back(buf);
+        else if (r == -1 && arrived)
+            break;
+        else
+            SleepMs(5);
+        ASSERT_LT(static_cast<int32_t>(TickMs() - deadline), 0) << "no answer to the write read";
+    }
+    int answers = 0;
+    for (const std::string &line : lines) {
+        EXPECT_EQ(std::string::npos, line.find('$')) << "a frame answer as a console line: " << line;
+        answers += line.find("2.05") != std::string::npos;
+    }
+    EXPECT_EQ(1, answers);
+    // Nothing after the abort; a beacon that answers at once may have answered before it.
+    const std::vector<eBCN_Status> busy = {eBCN_BUSY, eBCN_BUSY};
+    const std::vector<eBCN_Status> done = {eBCN_BUSY, eBCN_BUSY, eBCN_COMPLETE};
+    EXPECT_TRUE(aborted.statuses() == busy || (late == 0 && aborted.statuses() == done));
+}
+
+INSTANTIATE_TEST_SUITE_P(Late, LateAnswerTable,
+                         ::testing::Values(LateRow{200, false}, LateRow{460, false},
+                                           LateRow{1100, false}, LateRow{1500, false},
+                                           LateRow{0, true}),
+                         [](const ::testing::TestParamInfo<LateRow> &row) {
+                             return std::to_string(row.param.delayMs) + "ms"
+                                    + (row.param.twice ? "_twice" : "");
+                         });

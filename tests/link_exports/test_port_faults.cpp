@@ -362,17 +362,22 @@ TEST(PortFaults, AbortAsTheDeviceVanishesIsFinal)
                 ++self->late;
         }
     };
+    // A command wait longer than the test: GetResponse answers -1 only for a closed port.
+    TBeaconConnectionSettings st = settings();
+    st.CommandWaitMax = 600 * 1000;
     for (int i = 0; i < 30; ++i) {
         SCOPED_TRACE(i);
         OpenLine opened;
         ASSERT_NO_FATAL_FAILURE(opened.open());
+        ASSERT_EQ(0, ReopenPort(opened.link.h, st));
         Read read;
         BYTE buf[4];
         int len = 4;
         ASSERT_EQ(0, GetAddressedNVRAMParameter(opened.link.h, &read, &Read::Callback, 0, buf, &len));
         std::this_thread::sleep_for(std::chrono::microseconds(500 * (i % 10)));
         opened.peer.vanish();
-        // As soon as the port reads as closed (asked without pause).
+        // As soon as the port reads as closed (asked without pause): the worker has found it
+        // lost.
         BYTE none[4];
         const uint32_t start = TickMs();
         while (GetResponse(opened.link.h, none, sizeof none) != -1)

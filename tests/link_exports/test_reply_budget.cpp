@@ -98,6 +98,37 @@ beaconsim::Faults noise()
     return f;
 }
 
+// Answered frames that the library sent again before the simulator had sent the whole answer:
+// the simulator's thread stalled past a wait (a loaded machine), and the frame after it may be
+// one more than the road needs. Told by the simulator's own records: when each frame began to
+// arrive and when each answer's last byte went out.
+int stalledFrames(const beaconsim::Simulator &sim)
+{
+    std::vector<beaconsim::Clock::time_point> starts;
+    std::vector<beaconsim::Clock::time_point> answerEnds;
+    for (const beaconsim::LogEntry &e : sim.log()) {
+        if (e.dir == beaconsim::Dir::Rx) {
+            for (char c : e.bytes)
+                if (c == '$')
+                    starts.push_back(e.time);
+        } else if (e.dir == beaconsim::Dir::Tx) {
+            for (size_t at = e.bytes.find("$1,"); at != std::string::npos; at = e.bytes.find("$1,", at + 1))
+                answerEnds.push_back(e.end);
+        }
+    }
+    const std::vector<beaconsim::FrameRecord> frames = sim.frames();
+    int stalled = 0;
+    size_t answer = 0;
+    for (size_t i = 0; i < frames.size() && answer < answerEnds.size(); ++i) {
+        if (!frames[i].crcOk || frames[i].reason == "no answer (fault)")
+            continue;
+        if (i + 1 < starts.size() && starts[i + 1] < answerEnds[answer])
+            ++stalled;
+        ++answer;
+    }
+    return stalled;
+}
+
 class ReplyBudget : public SimulatedLine {};
 } // namespace
 
@@ -152,7 +183,10 @@ TEST_F(ReplyBudget, ReadKeepsItsTriesForRepliesThatArrive)
         const int took = static_cast<int>(TickMs() - t0);
         SleepMs(50);
         EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, c.final}), log.statuses());
-        EXPECT_EQ(c.frames, sends());
+        // The road's frames, and at most one more for each answer the simulator was late with.
+        const int stalled = stalledFrames(*sim);
+        EXPECT_GE(sends(), c.frames);
+        EXPECT_LE(sends(), c.frames + stalled) << stalled << " answers sent late";
         if (c.final == eBCN_COMPLETE) {
             EXPECT_EQ(kReadBytes, len);
             EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + kReadBytes,
