@@ -7,6 +7,7 @@
 #include "PageHost.h"
 #include "PgTestServer.h"
 #include "factory_fixture.h"
+#include "factory_site.h"
 #include "product_catalog.h"
 #include "session_fixture.h"
 
@@ -79,39 +80,12 @@ class TestFactoryOutage : public QObject
     VessoraQtTest::TempEnv env;
     VessoraPg::TestServer pg;
 
-    // The sample beacon as a board before its first programming (no ESN), of a model given
-    // in the NVRAM's byte order.
-    std::unique_ptr<beaconsim::Simulator> startBoard(const std::vector<uint8_t> &modelCode)
-    {
-        beaconsim::Options options;
-        options.values["product/esn"] = std::vector<uint8_t>(15, 0);
-        options.values["product/beacon_model_code"] = modelCode;
-        const QByteArray layout = sampleLayout();
-        return layout.isEmpty() ? nullptr : startBeacon(env, QStringLiteral("xml/nv_56.xml"), layout, options);
-    }
-
-    // The factory page, connected with the server reachable; null when either fails.
-    static MwFactoryTab *connectedPage(PageHost &host)
-    {
-        auto *page = qobject_cast<MwFactoryTab *>(host.page());
-        if (!page || !QTest::qWaitFor([page] { return page->isServerReachable(); }, 30000))
-            return nullptr;
-        return connectWindow(host.mainWindow()) ? page : nullptr;
-    }
-
 private slots:
     void initTestCase()
     {
-        QVERIFY(env.setUp());
-        const QString bin = qEnvironmentVariable("VESSORA_BIN_DIR");
-        QVERIFY(QDir().mkpath(env.userDir()));
-        QVERIFY(VessoraQtTest::installSampleCatalog(env.machineDir()));
         // The verification references as the program's folder ships them.
-        for (const char *folder : {"datas", "images", "vqx"})
-            QVERIFY(QFile::link(bin + QLatin1Char('/') + QLatin1String(folder), QLatin1String(folder)));
-        MwFactoryTab::setProgramFolder(bin);
-        QVERIFY2(pg.start(VessoraPg::samplePools()), qPrintable(pg.lastError()));
-        QVERIFY(pg.writeSiteSettings(env.machineDir()));
+        const QString failed = FactorySite::setUp(env, pg, {"datas", "images", "vqx"});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     void cleanup() { pg.thaw(); }
@@ -120,11 +94,11 @@ private slots:
     // question, while the views of the writes check the board's serial number again.
     void programAsksOnce()
     {
-        auto sim = startBoard({0x00, 0x80}); // model 32768
+        auto sim = FactorySite::startBoard(env, {0x00, 0x80}); // model 32768
         QVERIFY(sim);
         Operator op(QMessageBox::No);
         PageHost host(QStringLiteral("factory"));
-        MwFactoryTab *page = connectedPage(host);
+        MwFactoryTab *page = FactorySite::connectedPage(host);
         QVERIFY(page);
         MainWindow *window = host.mainWindow();
         QCOMPARE(lineText(page, "csnSnText"), QString("129001"));
@@ -165,11 +139,11 @@ private slots:
     // the retries that follow ask nothing until the server answers again.
     void resetFactoryAsksOnce()
     {
-        auto sim = startBoard({0xA0, 0x00}); // model 160
+        auto sim = FactorySite::startBoard(env, {0xA0, 0x00}); // model 160
         QVERIFY(sim);
         Operator op(QMessageBox::Yes);
         PageHost host(QStringLiteral("factory"));
-        MwFactoryTab *page = connectedPage(host);
+        MwFactoryTab *page = FactorySite::connectedPage(host);
         QVERIFY(page);
         MainWindow *window = host.mainWindow();
         QCOMPARE(lineText(page, "csnSnText"), QString("160001"));

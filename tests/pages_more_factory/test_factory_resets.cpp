@@ -8,6 +8,7 @@
 #include "PgTestServer.h"
 #include "UProdSql.h"
 #include "factory_fixture.h"
+#include "factory_site.h"
 #include "product_catalog.h"
 #include "session_fixture.h"
 
@@ -25,15 +26,8 @@ class TestFactoryResets : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(env.setUp());
-        const QString bin = qEnvironmentVariable("VESSORA_BIN_DIR");
-        QVERIFY(QDir().mkpath(env.userDir()));
-        QVERIFY(VessoraQtTest::installSampleCatalog(env.machineDir()));
-        for (const char *folder : {"datas", "images", "vqx"})
-            QVERIFY(QFile::link(bin + QLatin1Char('/') + QLatin1String(folder), QLatin1String(folder)));
-        MwFactoryTab::setProgramFolder(bin);
-        QVERIFY2(pg.start(VessoraPg::samplePools()), qPrintable(pg.lastError()));
-        QVERIFY(pg.writeSiteSettings(env.machineDir()));
+        const QString failed = FactorySite::setUp(env, pg, {"datas", "images", "vqx"});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     void resetFactoryVerifiesEveryModel()
@@ -46,22 +40,16 @@ private slots:
                            .split(QLatin1Char(';'));
         }
         QCOMPARE(zNumbers.size(), 6);
-        const QByteArray layout = sampleLayout();
-        QVERIFY(!layout.isEmpty());
         // A board before its first programming; each model in turn is written into both its
         // images and read again by the main window.
-        beaconsim::Options options;
-        options.values["product/esn"] = std::vector<uint8_t>(15, 0);
-        auto sim = startBeacon(env, QStringLiteral("xml/nv_56.xml"), layout, options);
+        auto sim = FactorySite::startBoard(env);
         QVERIFY(sim);
         PromptRecorder prompts; // the confirmations answered Yes
         VessoraQtTest::ModalAnswerer windowBoxes;
         PageHost host(QStringLiteral("factory"));
-        auto *page = qobject_cast<MwFactoryTab *>(host.page());
+        MwFactoryTab *page = FactorySite::connectedPage(host);
         QVERIFY(page);
-        QTRY_VERIFY_WITH_TIMEOUT(page->isServerReachable(), 30000);
         MainWindow *window = host.mainWindow();
-        QVERIFY(connectWindow(window));
         auto *reset = page->findChild<QPushButton *>("resetButton");
         for (const QString &z : zNumbers) {
             const int model = z.toInt();

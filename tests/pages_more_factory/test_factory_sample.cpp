@@ -13,6 +13,7 @@
 #include "UProdSql.h"
 #include "factoryMessage.h"
 #include "factory_fixture.h"
+#include "factory_site.h"
 #include "printClass.h"
 #include "print_choice_helpers.h"
 #include "product_catalog.h"
@@ -52,28 +53,6 @@ class TestFactorySample : public QObject
     VessoraPg::TestServer pg;
     VessoraQtTest::PrivateCups cups;
 
-    // The sample beacon as a board before its first programming (no ESN); a model code given
-    // in the NVRAM's byte order replaces the layout's.
-    std::unique_ptr<beaconsim::Simulator> startBoard(const std::vector<uint8_t> &modelCode = {})
-    {
-        beaconsim::Options options;
-        options.values["product/esn"] = std::vector<uint8_t>(15, 0);
-        if (!modelCode.empty())
-            options.values["product/beacon_model_code"] = modelCode;
-        const QByteArray layout = sampleLayout();
-        return layout.isEmpty() ? nullptr : startBeacon(env, QStringLiteral("xml/nv_56.xml"), layout, options);
-    }
-
-    // The host's factory page once the ticket server answers and the beacon is connected; null
-    // when either fails.
-    static MwFactoryTab *connectedPage(PageHost &host)
-    {
-        auto *page = qobject_cast<MwFactoryTab *>(host.page());
-        if (!page || !QTest::qWaitFor([page] { return page->isServerReachable(); }, 30000))
-            return nullptr;
-        return connectWindow(host.mainWindow()) ? page : nullptr;
-    }
-
     // Program pressed; true once the beacon committed the page's LiveCode.
     static bool program(MwFactoryTab *page, MainWindow *window, beaconsim::Simulator &sim)
     {
@@ -90,16 +69,9 @@ class TestFactorySample : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(env.setUp());
-        const QString bin = qEnvironmentVariable("VESSORA_BIN_DIR");
-        QVERIFY(QDir().mkpath(env.userDir()));
-        QVERIFY(VessoraQtTest::installSampleCatalog(env.machineDir()));
-        for (const char *folder : {"datas", "images", "tools"})
-            QVERIFY(QFile::link(bin + QLatin1Char('/') + QLatin1String(folder), QLatin1String(folder)));
-        MwFactoryTab::setProgramFolder(bin);
-        printClass::setLibraryPath(bin + QStringLiteral("/LabelPrinter"));
-        QVERIFY2(pg.start(VessoraPg::samplePools()), qPrintable(pg.lastError()));
-        QVERIFY(pg.writeSiteSettings(env.machineDir()));
+        const QString failed = FactorySite::setUp(env, pg, {"datas", "images", "tools"});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        printClass::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/LabelPrinter"));
         QVERIFY2(cups.start(), qPrintable(cups.error()));
         UPrefSql preferences;
         preferences.setPrinterRear(VessoraQtTest::PrivateCups::pdfQueue());
@@ -108,11 +80,11 @@ private slots:
 
     void generateProgramAndPrint()
     {
-        auto sim = startBoard();
+        auto sim = FactorySite::startBoard(env);
         QVERIFY(sim);
         PromptRecorder prompts; // every question answered Yes
         PageHost host(QStringLiteral("factory"));
-        MwFactoryTab *page = connectedPage(host);
+        MwFactoryTab *page = FactorySite::connectedPage(host);
         QVERIFY(page);
         QCOMPARE(lineText(page, "zNbText"), QString("32768"));
         // The first number of the pool of the CRD-2 family (Z 129).
@@ -155,11 +127,11 @@ private slots:
     // service labels print the TAC the printed ID carries.
     void lumoLabelsCarryTheIdsTac()
     {
-        auto sim = startBoard({0xA0, 0x00}); // model 160
+        auto sim = FactorySite::startBoard(env, {0xA0, 0x00}); // model 160
         QVERIFY(sim);
         PromptRecorder prompts;
         PageHost host(QStringLiteral("factory"));
-        MwFactoryTab *page = connectedPage(host);
+        MwFactoryTab *page = FactorySite::connectedPage(host);
         QVERIFY(page);
         QCOMPARE(lineText(page, "csnSnText"), QString("160001"));
         const QString product = page->findChild<QComboBox *>("versionBox")->currentText();
