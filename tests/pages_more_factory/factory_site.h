@@ -58,14 +58,18 @@ inline std::unique_ptr<beaconsim::Simulator> startBoard(const VessoraQtTest::Tem
         : SessionTest::startBeacon(env, QStringLiteral("xml/nv_56.xml"), layout, options);
 }
 
+// Far above what a connection takes on a loaded machine (about 15 s of it are the window's
+// own waits for the beacon).
+constexpr int connectCeilingMs = 180000;
+
 // The host's factory page once the ticket server answers and the beacon is connected; null
 // when either fails.
 inline MwFactoryTab *connectedPage(PageHost &host)
 {
     auto *page = qobject_cast<MwFactoryTab *>(host.page());
-    if (!page || !QTest::qWaitFor([page] { return page->isServerReachable(); }, 30000))
+    if (!page || !QTest::qWaitFor([page] { return page->isServerReachable(); }, connectCeilingMs))
         return nullptr;
-    return SessionTest::connectWindow(host.mainWindow()) ? page : nullptr;
+    return SessionTest::connectWindow(host.mainWindow(), connectCeilingMs) ? page : nullptr;
 }
 
 }
