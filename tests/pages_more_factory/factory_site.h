@@ -8,6 +8,8 @@
 #include "MwFactoryTab.h"
 #include "PageHost.h"
 #include "PgTestServer.h"
+#include "UProdSql.h"
+#include "pages_more_fixture.h"
 #include "product_catalog.h"
 #include "session_fixture.h"
 
@@ -41,6 +43,15 @@ inline QString setUp(VessoraQtTest::TempEnv &env, VessoraPg::TestServer &pg,
     if (!pg.writeSiteSettings(env.machineDir()))
         return QStringLiteral("no site settings");
     return QString();
+}
+
+// The Z numbers (model codes) of the sample catalogue, ascending.
+inline QStringList sampleZNumbers()
+{
+    PagesMoreFixture::PromptRecorder info; // the catalogue's query boxes
+    UProdSql catalogue;
+    return catalogue.execQuery(QStringLiteral("SELECT DISTINCT ZNumber FROM Product ORDER BY ZNumber"))
+        .split(QLatin1Char(';'));
 }
 
 // The sample beacon as a board before its first programming (no ESN); a model code given in

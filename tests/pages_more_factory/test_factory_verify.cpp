@@ -75,11 +75,9 @@ private slots:
     {
         QTest::addColumn<int>("zNumber");
         QTest::addColumn<Route>("route");
+        const QStringList zNumbers = FactorySite::sampleZNumbers();
         PromptRecorder info;
         UProdSql catalogue;
-        const QStringList zNumbers =
-            catalogue.execQuery(QStringLiteral("SELECT DISTINCT ZNumber FROM Product ORDER BY ZNumber"))
-                .split(QLatin1Char(';'));
         for (const QString &z : zNumbers) {
             const QString project = catalogue.getProjectName(catalogue.productsByZNumber(z.toInt()).value(0));
             QTest::addRow("Z%s", qPrintable(z))
