@@ -136,6 +136,8 @@ void MwFactoryTab::enableHruByAutoBox()
 void MwFactoryTab::slotClear()
 {
     beaconEsn.clear();
+    csnCheckEsn.clear();
+    esnBeforeCsnCheck.clear();
     beaconLiveCode.clear();
     pcbIdentFix.clear();
     for (QLineEdit *edit : {ui->zNbText, ui->aisText, ui->gnssText, ui->hexIdText, ui->csnSnText,

@@ -99,6 +99,11 @@ private:
     QString pcbIdentFix;
     QString beaconZNumber;
     QList<bool> printChoices;
+    // The CSN check's ESN for this connection (a pool number, or one the operator let it
+    // overwrite) and the beacon's ESN it replaced; both empty when the check changed nothing.
+    // Until the beacon holds another ESN than then (Program writes it), views keep the check's.
+    QString csnCheckEsn;
+    QString esnBeforeCsnCheck;
     // False while the CSN check left the beacon without a serial number it may keep:
     // Program and Print stay disabled.
     bool csnSettled;

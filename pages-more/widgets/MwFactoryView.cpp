@@ -107,7 +107,9 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
             checkPcbIdent(identHex);
         } else if (path == QLatin1String(beaconPath::esn)) {
             esnHexLength = value.size();
-            beaconEsn = bytesText(value);
+            const QString read = bytesText(value);
+            // A history reset reads the board again before Program has written its ESN.
+            beaconEsn = !csnCheckEsn.isEmpty() && read == esnBeforeCsnCheck ? csnCheckEsn : read;
             ui->atpBox->setChecked(beaconEsn.endsWith(acceptanceSuffix) || beaconEsn.isEmpty());
             if (ui->atpBox->isChecked()) {
                 ui->partNbText->setEnabled(false);
@@ -174,6 +176,9 @@ bool MwFactoryTab::takeCsn(const QString &answer, const QString &suffix)
 
 void MwFactoryTab::checkCsn()
 {
+    const QString readEsn = beaconEsn;
+    csnCheckEsn.clear();
+    esnBeforeCsnCheck.clear();
     const QString beaconCsn = ui->csnSnText->text();
     bool isNumber = false;
     const int beaconNumber = beaconCsn.toInt(&isNumber, 10);
@@ -235,6 +240,10 @@ void MwFactoryTab::checkCsn()
         }
     }
     delete tickets;
+    if (settled && beaconEsn != readEsn) {
+        csnCheckEsn = beaconEsn;
+        esnBeforeCsnCheck = readEsn;
+    }
     setOperationsEnabled(settled);
     // A beacon left without a serial number: the server is tested again.
     if (!serverReachable || (!settled && ui->csnSnText->text().isEmpty()))

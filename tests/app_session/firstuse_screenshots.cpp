@@ -95,7 +95,7 @@ bool savePage(const QString &name, const QString &path)
     MainWindow &w = *host.mainWindow();
     QTest::qWait(300);
     w.findChild<QPushButton *>(QStringLiteral("connectButton"))->click();
-    if (!QTest::qWaitFor([&] { return idle(w); }, 30000)) {
+    if (!QTest::qWaitFor([&] { return idle(w); }, 180000)) {
         std::fprintf(stderr, "%s: the window did not connect; it shows \"%s\"\n", qPrintable(name),
                      qPrintable(shown(w)));
         return false;
@@ -154,13 +154,13 @@ int main(int argc, char *argv[])
         QElapsedTimer clock;
         clock.start();
         w.findChild<QPushButton *>(QStringLiteral("connectButton"))->click();
-        if (!QTest::qWaitFor([&] { return shown(w) == QLatin1String("Connection Done"); }, 20000)) {
+        if (!QTest::qWaitFor([&] { return shown(w) == QLatin1String("Connection Done"); }, 180000)) {
             std::fprintf(stderr, "no \"Connection Done\"; the window shows \"%s\"\n", qPrintable(shown(w)));
             return 1;
         }
         std::printf("preselected port %s; \"Connection Done\" after %lld ms\n", qPrintable(preselected),
                     static_cast<long long>(clock.elapsed()));
-        if (!QTest::qWaitFor([&] { return idle(w); }, 20000))
+        if (!QTest::qWaitFor([&] { return idle(w); }, 180000))
             std::fprintf(stderr, "the window is not idle after the Connect\n");
         QTest::qWait(200);
         ok = save(&w, out + "/mainwindow-connected.png") && ok;

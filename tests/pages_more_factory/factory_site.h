@@ -8,6 +8,8 @@
 #include "MwFactoryTab.h"
 #include "PageHost.h"
 #include "PgTestServer.h"
+#include "UProdSql.h"
+#include "pages_more_fixture.h"
 #include "product_catalog.h"
 #include "session_fixture.h"
 
@@ -43,6 +45,15 @@ inline QString setUp(VessoraQtTest::TempEnv &env, VessoraPg::TestServer &pg,
     return QString();
 }
 
+// The Z numbers (model codes) of the sample catalogue, ascending.
+inline QStringList sampleZNumbers()
+{
+    PagesMoreFixture::PromptRecorder info; // the catalogue's query boxes
+    UProdSql catalogue;
+    return catalogue.execQuery(QStringLiteral("SELECT DISTINCT ZNumber FROM Product ORDER BY ZNumber"))
+        .split(QLatin1Char(';'));
+}
+
 // The sample beacon as a board before its first programming (no ESN); a model code given in
 // the NVRAM's byte order replaces the layout's.
 inline std::unique_ptr<beaconsim::Simulator> startBoard(const VessoraQtTest::TempEnv &env,
@@ -58,14 +69,18 @@ inline std::unique_ptr<beaconsim::Simulator> startBoard(const VessoraQtTest::Tem
         : SessionTest::startBeacon(env, QStringLiteral("xml/nv_56.xml"), layout, options);
 }
 
+// Far above what a connection takes on a loaded machine (about 15 s of it are the window's
+// own waits for the beacon).
+constexpr int connectCeilingMs = 180000;
+
 // The host's factory page once the ticket server answers and the beacon is connected; null
 // when either fails.
 inline MwFactoryTab *connectedPage(PageHost &host)
 {
     auto *page = qobject_cast<MwFactoryTab *>(host.page());
-    if (!page || !QTest::qWaitFor([page] { return page->isServerReachable(); }, 30000))
+    if (!page || !QTest::qWaitFor([page] { return page->isServerReachable(); }, connectCeilingMs))
         return nullptr;
-    return SessionTest::connectWindow(host.mainWindow()) ? page : nullptr;
+    return SessionTest::connectWindow(host.mainWindow(), connectCeilingMs) ? page : nullptr;
 }
 
 }

@@ -6,7 +6,6 @@
 #include "MainWindow.h"
 #include "PageHost.h"
 #include "PgTestServer.h"
-#include "UProdSql.h"
 #include "factory_fixture.h"
 #include "factory_site.h"
 #include "product_catalog.h"
@@ -32,13 +31,7 @@ private slots:
 
     void resetFactoryVerifiesEveryModel()
     {
-        QStringList zNumbers;
-        {
-            PromptRecorder info;
-            UProdSql catalogue;
-            zNumbers = catalogue.execQuery(QStringLiteral("SELECT DISTINCT ZNumber FROM Product ORDER BY ZNumber"))
-                           .split(QLatin1Char(';'));
-        }
+        const QStringList zNumbers = FactorySite::sampleZNumbers();
         QCOMPARE(zNumbers.size(), 6);
         // A board before its first programming; each model in turn is written into both its
         // images and read again by the main window.

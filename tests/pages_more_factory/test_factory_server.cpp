@@ -183,6 +183,18 @@ private slots:
         QCOMPARE(text("csnSnText"), QString("000359"));
         QCOMPARE(page->esnText(), QString("000359-A"));
         QVERIFY(operationsEnabled());
+        // A later view of the connection (a history reset) that reads the beacon's old ESN
+        // keeps the pool's number; one that reads another ESN (Program wrote it) shows that.
+        Beacon again;
+        again.pcb = QStringLiteral("0012345");
+        again.esn = QStringLiteral("000123-0031");
+        emit host->mainWindow()->sigSetInfos(fields(again));
+        QCOMPARE(text("csnSnText"), QString("000359"));
+        QCOMPARE(page->esnText(), QString("000359-A"));
+        again.esn = QStringLiteral("000359-0033");
+        emit host->mainWindow()->sigSetInfos(fields(again));
+        QCOMPARE(page->esnText(), QString("000359-0033"));
+        QCOMPARE(countWithText("CSN ERROR"), 2);
 
         // A beacon CSN the pool does not know: Yes allocates a new one, keeping the suffix.
         connectBeacon("0012346", "000777-0031");

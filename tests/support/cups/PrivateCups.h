@@ -49,8 +49,17 @@ public:
         QProcess script;
         script.setProcessChannelMode(QProcess::MergedChannels);
         script.start(QStringLiteral(VESSORA_PRIVATE_CUPS_SCRIPT), {QStringLiteral("start"), m_root});
-        if (!script.waitForFinished(30000) || script.exitStatus() != QProcess::NormalExit
-            || script.exitCode() != 0) {
+        // The script waits for the server's socket to answer, up to its own ceiling; this one
+        // lies beyond it and is met only by a script that hangs.
+        if (!script.waitForFinished(scriptCeilingMs)) {
+            script.kill();
+            script.waitForFinished(-1);
+            m_error = QStringLiteral("the start script did not end: ")
+                + QString::fromLocal8Bit(script.readAll());
+            stop();
+            return false;
+        }
+        if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
             m_error = QString::fromLocal8Bit(script.readAll());
             stop();
             return false;
@@ -110,6 +119,9 @@ public:
     }
 
 private:
+    // Above the script's own ceiling for the server's readiness (300 s) and its set-up.
+    static constexpr int scriptCeilingMs = 600000;
+
     QString m_root;
     QString m_error;
 };
