@@ -456,15 +456,19 @@ int CConnectionThread::PacedWrite(const BYTE *buffer, int length, bool cancellab
         ++written;
         std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * (i + 1)));
     }
-    ConnLog('T', buffer, written);
-    if (cut && written > 0)
-        EndCutLine();
+    if (cut && written > 0 && EndCutLine()) {
+        std::vector<BYTE> sent(buffer, buffer + written);
+        sent.push_back('\r');
+        ConnLog('T', sent.data(), static_cast<int>(sent.size()));
+    } else {
+        ConnLog('T', buffer, written);
+    }
     m_SendTime = TickMs();
     Debug("ActionSendRaw(): m_SendTime=%d\n", static_cast<int>(m_SendTime.load()));
     return written;
 }
 
-void CConnectionThread::EndCutLine()
+bool CConnectionThread::EndCutLine()
 {
     // The far end drops the half line instead of running it into the next command or frame.
     static const BYTE lineEnd = '\r';
@@ -474,10 +478,10 @@ void CConnectionThread::EndCutLine()
         r = m_Port.isOpen() ? m_Port.write(&lineEnd, 1, m_WriteTimeoutMs) : -1;
     }
     if (r != 1)
-        return;
+        return false;
     Debug("Write cut short, line ended");
-    ConnLog('T', &lineEnd, 1);
     SleepMs(10);
+    return true;
 }
 
 int CConnectionThread::SendRaw(const BYTE *buffer, int length)
@@ -842,7 +846,8 @@ void CConnectionThread::Thread()
         }
         const uint32_t now = TickMs();
         const TBeaconConnectionSettings st = Settings();
-        const bool reads = ReadsPort();
+        // A device gone while no request ran is found as the next request starts, as before.
+        const bool reads = ReadsPort() || (m_Task == COMMAND_GO_IDLE && PortHungUp());
         if (reads && !ReadPort(now)) {
             PortFailure();
             failed = true;
@@ -921,6 +926,16 @@ void CConnectionThread::Thread()
             WaitForWork(reads, wait);
     }
     WorkerEnds(failed);
+}
+
+bool CConnectionThread::PortHungUp()
+{
+    std::lock_guard<std::mutex> lock(m_PortLock);
+    const int fd = m_Port.fd();
+    if (fd < 0)
+        return false;
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 bool CConnectionThread::ReadsPort() const

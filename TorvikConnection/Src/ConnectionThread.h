@@ -185,8 +185,10 @@ private:
     // (before its last byte) and then ends the line it cut short.
     // With readBeforeLast the port is read right before the last byte.
     int PacedWrite(const BYTE *buffer, int length, bool cancellable, bool readBeforeLast = false);
-    // Writes a line end after a write cut short.
-    void EndCutLine();
+    // Writes a line end after a write cut short; false when it could not.
+    bool EndCutLine();
+    // The open port reports a hang-up or an error (nothing is read).
+    bool PortHungUp();
     // How long a requester waits for the worker: a raw write in progress is never cut short.
     int32_t HandOffBudgetMs() const { return HandOffWaitMs + 10 * m_userCommandLen; }
     // Puts one raw write in the slot (caller holds m_RawLock, slot free); its number.
