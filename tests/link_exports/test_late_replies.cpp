@@ -297,8 +297,8 @@ protected:
         EXPECT_EQ(std::vector<BYTE>(image.begin() + offset, image.begin() + offset + length), buf);
     }
 
-    // Frame answers among the bytes the link has read, as its log tells.
-    static int answersRead()
+    // The bytes the link has read, as its log tells.
+    static std::string bytesRead()
     {
         const std::string log = ReadLinkLog();
         std::string read;
@@ -306,10 +306,34 @@ protected:
             const size_t end = log.find('\n', at + 1);
             read += log.substr(at + 3, end == std::string::npos ? std::string::npos : end - at - 3);
         }
+        return read;
+    }
+    // Frame answers among the bytes the link has read.
+    static int answersRead()
+    {
+        const std::string read = bytesRead();
         int n = 0;
         for (size_t at = read.find("$1,"); at != std::string::npos; at = read.find("$1,", at + 1))
             ++n;
         return n;
+    }
+
+    // When the link's write logged at `record` ended (its tick); false when not logged.
+    static bool frameEndAt(const std::string &log, size_t record, uint32_t &tick)
+    {
+        const std::string mark = "m_SendTime=";
+        const size_t at = log.find(mark, record);
+        if (record == std::string::npos || at == std::string::npos
+            || log.find("\nT:", record + 1) < at)
+            return false;
+        tick = static_cast<uint32_t>(std::strtol(log.c_str() + at + mark.size(), nullptr, 10));
+        return true;
+    }
+    // Milliseconds from `tick` to when the simulator began to send `e` (the same clock).
+    static int32_t sentAfter(const beaconsim::LogEntry &e, uint32_t tick)
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(e.time.time_since_epoch()).count()) - tick);
     }
 
     // The simulator sent a success answer later than the link waits for answers to earlier
@@ -321,24 +345,13 @@ protected:
     {
         const std::string log = ReadLinkLog();
         const size_t next = log.find("\nT:" + nextFrame);
-        if (next == std::string::npos)
+        uint32_t frameEnd = 0;
+        if (next == std::string::npos || !frameEndAt(log, log.rfind("\nT:$", next - 1), frameEnd))
             return false;
-        const size_t last = log.rfind("\nT:$", next - 1);
-        if (last == std::string::npos)
-            return false;
-        const std::string mark = "m_SendTime=";
-        const size_t at = log.find(mark, last);
-        if (at == std::string::npos || at > next)
-            return false;
-        const uint32_t frameEnd = static_cast<uint32_t>(std::strtol(log.c_str() + at + mark.size(), nullptr, 10));
-        for (const beaconsim::LogEntry &e : sim->log()) {
-            if (e.dir != beaconsim::Dir::Tx || e.bytes.find("$1,SUCCESS") == std::string::npos)
-                continue;
-            const uint32_t sent = static_cast<uint32_t>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(e.time.time_since_epoch()).count());
-            if (static_cast<int32_t>(sent - frameEnd) > 3000)
+        for (const beaconsim::LogEntry &e : sim->log())
+            if (e.dir == beaconsim::Dir::Tx && e.bytes.find("$1,SUCCESS") != std::string::npos
+                && sentAfter(e, frameEnd) > 3000)
                 return true;
-        }
         return false;
     }
 
@@ -348,21 +361,15 @@ protected:
     bool simulatorLateAfterLast(const std::string &frame) const
     {
         const std::string log = ReadLinkLog();
-        const size_t last = log.rfind("\nT:" + frame);
-        if (last == std::string::npos)
+        uint32_t frameEnd = 0;
+        if (!frameEndAt(log, log.rfind("\nT:" + frame), frameEnd))
             return false;
-        const std::string mark = "m_SendTime=";
-        const size_t at = log.find(mark, last);
-        if (at == std::string::npos)
-            return false;
-        const uint32_t frameEnd = static_cast<uint32_t>(std::strtol(log.c_str() + at + mark.size(), nullptr, 10));
         // An answer's first byte reaches the link within this of going out.
         const int32_t crossing = 20;
         for (const beaconsim::LogEntry &e : sim->log()) {
             if (e.dir != beaconsim::Dir::Tx || e.bytes.find("$1,") == std::string::npos)
                 continue;
-            const int32_t after = static_cast<int32_t>(static_cast<uint32_t>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(e.time.time_since_epoch()).count()) - frameEnd);
+            const int32_t after = sentAfter(e, frameEnd);
             if (after >= 0)
                 return after > kWaitMs - crossing;
         }
@@ -427,8 +434,9 @@ TEST_P(LateAnswerTable, EveryRequestTakesItsOwnAnswer)
     char buf[200];
     const uint32_t deadline = TickMs() + 60 * 1000 * kLoadRoom;
     for (bool arrived = false;;) {
-        // The command's wait over after an answer of the write was read: its lines are all in.
-        arrived = arrived || answersRead() > answersBefore;
+        // The command's wait over after an answer of the write and the command's answer were
+        // read (a loaded machine may delay that answer past the wait): its lines are all in.
+        arrived = arrived || (answersRead() > answersBefore && bytesRead().find("2.05") != std::string::npos);
         const int r = GetResponse(h, reinterpret_cast<BYTE *>(buf), sizeof buf);
         if (r > 0)
             lines.push_back(buf);
