@@ -140,19 +140,51 @@ bool CConnectionThread::AttemptOver(uint32_t now, const TBeaconConnectionSetting
     return m_LateReply != m_ReplyWatch.RepliesBegun() || Exceeded(now, m_CmdTime + limit, more);
 }
 
-bool CConnectionThread::LateAnswersTaken(uint32_t now)
+bool CConnectionThread::LateAnswersTaken(uint32_t now, const TBeaconConnectionSettings &st)
 {
     // Whole lines are dropped as they come (answers among them counted as they were cut); a
     // line still arriving is kept, so that an answer split across reads is counted whole.
     DropQueuedLines();
     if (m_Unanswered > 0 && !Exceeded(now, m_LastFrameTime, kLateAnswerMs))
         return false;
+    // A line still arriving when the wait ends is taken whole (counted when it is an answer),
+    // within the time a reply already arriving is given at the end of an attempt.
+    if (LineArriving(now, st)) {
+        if (!m_LateLine) {
+            m_LateLine = true;
+            m_LateLineFrom = now;
+            Debug("Taking in the line still arriving");
+        }
+        if (!Exceeded(now, m_LateLineFrom, LateLineAllowanceMs(st)))
+            return false;
+    }
+    m_LateLine = false;
     if (m_Unanswered > 0)
         Debug("No answer to %d earlier frames", m_Unanswered);
     Debug("Took in the answers to earlier frames, %d ms", static_cast<int>(Since(now, m_DrainStart)));
     m_Unanswered = 0;
+    m_LateReplyBytes = 0;
     DeleteReceivedText();
     return true;
+}
+
+uint32_t CConnectionThread::LateLineAllowanceMs(const TBeaconConnectionSettings &st) const
+{
+    return AttemptLimitMs(st, m_LateReplyBytes) - st.CommandWaitMax;
+}
+
+bool CConnectionThread::LineArriving(uint32_t now, const TBeaconConnectionSettings &st) const
+{
+    if (Exceeded(now, m_DataTime, st.DataWaitMax))
+        return false;
+    std::lock_guard<std::mutex> lock(m_RxCS);
+    // Line ends and prompts alone are no line.
+    for (int i = 0; i < ReadBytes; ++i) {
+        const BYTE c = m_LineBuffer[i];
+        if (c != '\r' && c != '\n' && c != '>')
+            return true;
+    }
+    return false;
 }
 
 bool CConnectionThread::IsFrameAnswer(const BYTE *line, int length)

@@ -428,10 +428,14 @@ int CConnectionThread::PacedWrite(const BYTE *buffer, int length, bool cancellab
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
     int written = 0;
+    bool cut = false;
     for (int i = 0; i < length; ++i) {
-        // A new request cancels the running one: stop a long frame between two bytes.
-        if (i > 0 && (m_StopThread || (cancellable && m_flagTaskNewVal)))
+        // A new request cancels the running one: stop a long frame between two bytes. Its last
+        // byte (the line end) is written all the same: it would end the line anyway.
+        if (i > 0 && i < length - 1 && (m_StopThread || (cancellable && m_flagTaskNewVal))) {
+            cut = !m_StopThread;
             break;
+        }
         if (readBeforeLast && i == length - 1) {
             m_BeforeLineEnd = true;
             const bool read = ReadPort(TickMs());
@@ -452,10 +456,32 @@ int CConnectionThread::PacedWrite(const BYTE *buffer, int length, bool cancellab
         ++written;
         std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * (i + 1)));
     }
-    ConnLog('T', buffer, written);
+    if (cut && written > 0 && EndCutLine()) {
+        std::vector<BYTE> sent(buffer, buffer + written);
+        sent.push_back('\r');
+        ConnLog('T', sent.data(), static_cast<int>(sent.size()));
+    } else {
+        ConnLog('T', buffer, written);
+    }
     m_SendTime = TickMs();
     Debug("ActionSendRaw(): m_SendTime=%d\n", static_cast<int>(m_SendTime.load()));
     return written;
+}
+
+bool CConnectionThread::EndCutLine()
+{
+    // The far end drops the half line instead of running it into the next command or frame.
+    static const BYTE lineEnd = '\r';
+    int r;
+    {
+        std::lock_guard<std::mutex> lock(m_PortLock);
+        r = m_Port.isOpen() ? m_Port.write(&lineEnd, 1, m_WriteTimeoutMs) : -1;
+    }
+    if (r != 1)
+        return false;
+    Debug("Write cut short, line ended");
+    SleepMs(10);
+    return true;
 }
 
 int CConnectionThread::SendRaw(const BYTE *buffer, int length)
@@ -634,9 +660,10 @@ int CConnectionThread::GetResponse(BYTE *buffer, int maxLen)
     const int64_t waited = Since(TickMs(), m_CmdTime);
     const int64_t allowed = Settings().CommandWaitMax;
     // Until the worker has written the command its answer cannot be late (bounded all the same;
-    // the command may wait for the answers to earlier frames first).
+    // the command may wait for the answers to earlier frames first, which the worker bounds).
     if (m_CommandInFlight
-        && waited <= allowed + m_CommandWriteMs + HandOffWaitMs + static_cast<int64_t>(kLateAnswerMs))
+        && (m_CommandHeld
+            || waited <= allowed + m_CommandWriteMs + HandOffWaitMs + static_cast<int64_t>(kLateAnswerMs)))
         return 0;
     return waited > allowed ? -1 : 0;
 }
@@ -813,15 +840,15 @@ void CConnectionThread::Thread()
                 m_Task = COMMAND_IDLE;
             m_Unanswered = 0;
             m_Draining = false;
+            m_LateLine = false;
             WaitForWork(false, kIdleWaitMs);
             continue;
         }
         const uint32_t now = TickMs();
         const TBeaconConnectionSettings st = Settings();
-        // After frames, read while idle too: what arrives while no request runs is dropped
-        // (answers to earlier frames counted) before the next request.
-        const bool readIdle = m_FramesOpening == m_PortOpenings && m_FramesOpening != 0;
-        if ((m_Task != COMMAND_IDLE || readIdle) && !ReadPort(now)) {
+        // A device gone while no request ran is found as the next request starts, as before.
+        const bool reads = ReadsPort() || (m_Task == COMMAND_GO_IDLE && PortHungUp());
+        if (reads && !ReadPort(now)) {
             PortFailure();
             failed = true;
             break;
@@ -849,10 +876,11 @@ void CConnectionThread::Thread()
             if (command) {
                 if (!m_Draining) {
                     m_Draining = true;
+                    m_LateLine = false;
                     m_DrainStart = now;
                     Debug("Taking in the answers to %d earlier frames", m_Unanswered);
                 }
-                held = !LateAnswersTaken(TickMs());
+                held = !LateAnswersTaken(TickMs(), st);
                 if (!held)
                     m_Draining = false;
             }
@@ -895,9 +923,36 @@ void CConnectionThread::Thread()
             continue;
         const int wait = PassWaitMs(st);
         if (wait > 0)
-            WaitForWork(m_Task != COMMAND_IDLE || readIdle, wait);
+            WaitForWork(reads, wait);
     }
     WorkerEnds(failed);
+}
+
+bool CConnectionThread::PortHungUp()
+{
+    std::lock_guard<std::mutex> lock(m_PortLock);
+    const int fd = m_Port.fd();
+    if (fd < 0)
+        return false;
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+bool CConnectionThread::ReadsPort() const
+{
+    switch (m_Task) {
+    case COMMAND_IDLE:
+    case COMMAND_GO_IDLE:
+        // After frames on this opening, what arrives while no request runs is read and dropped
+        // (answers to earlier frames counted). Before them it stays on the port: a pen's or a
+        // beacon's first words after the opening are the pen check's.
+        return m_FramesOpening == m_PortOpenings && m_FramesOpening != 0;
+    case COMMAND_SEND_BREAK_PEN:
+        // Its step empties what was read before; the pen's words are read in the wait.
+        return false;
+    default:
+        return true;
+    }
 }
 
 int CConnectionThread::PassWaitMs(const TBeaconConnectionSettings &st) const
@@ -911,8 +966,13 @@ int CConnectionThread::PassWaitMs(const TBeaconConnectionSettings &st) const
     };
     if (!m_bBreakEna)
         due(m_SendTime, KeepaliveMs);
-    if (m_Draining || m_CommandHeld)
+    if (m_Draining || m_CommandHeld) {
         due(m_LastFrameTime, kLateAnswerMs);
+        if (m_LateLine) {
+            due(m_DataTime, st.DataWaitMax);
+            due(m_LateLineFrom, LateLineAllowanceMs(st));
+        }
+    }
     switch (m_Task) {
     case COMMAND_IDLE:
     case COMMAND_READ:
@@ -1052,6 +1112,7 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
             m_Retries = kFrameRetries;
             // Answers to an earlier request's frames may still come: they are taken in first.
             m_Draining = m_Unanswered > 0;
+            m_LateLine = false;
             m_DrainStart = now;
             m_FirstFrame = true;
             if (m_Draining)
@@ -1066,13 +1127,15 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
             continue;
         case COMMAND_WRITINGDOLLAR:
             if (m_Draining) {
-                if (!LateAnswersTaken(now))
+                if (!LateAnswersTaken(now, st))
                     return;
                 m_Draining = false;
             }
             Debug("Command %d bytes:%s\n", m_CommandLen.load(), m_Command);
             m_FramesOpening = m_PortOpenings;
             if (WriteCommand(m_FirstFrame)) {
+                m_LateReplyBytes = std::max(m_Unanswered > 0 ? m_LateReplyBytes : 0,
+                                            m_ReplyWatch.ReplyBytes());
                 ++m_Unanswered;
                 m_LastFrameTime = m_CmdTime;
             }

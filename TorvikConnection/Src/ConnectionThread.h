@@ -181,9 +181,14 @@ private:
     // True when every byte went out. For a request's first frame, what arrives before its line
     // end is read first: it answers an earlier request's frame, not this one.
     bool WriteCommand(bool firstFrame = false);
-    // Writes one byte every 10 ms; a cancellable write stops when a new task is handed over.
+    // Writes one byte every 10 ms; a cancellable write stops when a new task is handed over
+    // (before its last byte) and then ends the line it cut short.
     // With readBeforeLast the port is read right before the last byte.
     int PacedWrite(const BYTE *buffer, int length, bool cancellable, bool readBeforeLast = false);
+    // Writes a line end after a write cut short; false when it could not.
+    bool EndCutLine();
+    // The open port reports a hang-up or an error (nothing is read).
+    bool PortHungUp();
     // How long a requester waits for the worker: a raw write in progress is never cut short.
     int32_t HandOffBudgetMs() const { return HandOffWaitMs + 10 * m_userCommandLen; }
     // Puts one raw write in the slot (caller holds m_RawLock, slot free); its number.
@@ -220,15 +225,23 @@ private:
     // The running '$' attempt has had its time, whatever the line sends.
     bool AttemptOver(uint32_t now, const TBeaconConnectionSettings &st);
     // Answers to earlier frames may still come: true once each has come (counted as lines
-    // arrive) or kLateAnswerMs have passed since the last of those frames; then the line's
-    // bytes are dropped. Until then every whole line that arrives is dropped.
-    bool LateAnswersTaken(uint32_t now);
+    // arrive) or kLateAnswerMs have passed since the last of them, and a line still arriving
+    // then has come whole (or gone quiet, or had its allowance); then the line's bytes are
+    // dropped. Until then every whole line that arrives is dropped.
+    bool LateAnswersTaken(uint32_t now, const TBeaconConnectionSettings &st);
+    // Bytes of a line other than line ends and prompts are arriving (within the data wait).
+    bool LineArriving(uint32_t now, const TBeaconConnectionSettings &st) const;
+    // How long a line still arriving at the end of that wait may take to end: one silence
+    // allowance and the longest answer of the unanswered frames at the line's rate.
+    uint32_t LateLineAllowanceMs(const TBeaconConnectionSettings &st) const;
     // A received line that holds a '$' frame answer ("$1," ... '*' and four hex digits).
     static bool IsFrameAnswer(const BYTE *line, int length);
     // Whether lines holding frame answers are counted and dropped as they are cut: while no
     // request runs, in a console exchange, and before a request's first frame.
     bool DropsFrameAnswers() const;
     void DropQueuedLines();
+    // Whether this pass reads the port (and the wait watches it).
+    bool ReadsPort() const;
     // How long the worker may wait for the port or a hand-over before the running task's next
     // timer is due (milliseconds, at least 1).
     int PassWaitMs(const TBeaconConnectionSettings &st) const;
@@ -316,6 +329,11 @@ private:
     uint32_t m_LastFrameTime = 0;
     bool m_Draining = false;
     uint32_t m_DrainStart = 0;
+    // Longest reply line of the unanswered frames, in bytes.
+    int m_LateReplyBytes = 0;
+    // The wait for those answers is over but a line was still arriving: since when.
+    bool m_LateLine = false;
+    uint32_t m_LateLineFrom = 0;
     // The worker holds a console command until the answers to earlier frames are in.
     std::atomic<bool> m_CommandHeld{false};
     // Answers to earlier frames dropped by the last cut of lines (worker, under m_RxCS).

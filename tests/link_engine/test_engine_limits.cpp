@@ -47,7 +47,12 @@ protected:
         if (at == std::string::npos)
             return std::string();
         at += 3;
-        return log.substr(at, log.find('\n', at) - at);
+        // The bytes themselves: "[0D]" stands for a carriage return (a write cut short ends
+        // with one).
+        std::string bytes = log.substr(at, log.find('\n', at) - at);
+        for (size_t cr; (cr = bytes.find("[0D]")) != std::string::npos;)
+            bytes.replace(cr, 4, "\r");
+        return bytes;
     }
 
     PtyPeer peer;

@@ -35,7 +35,12 @@ TEST_F(Session, PenInOtherModeGetsProfileThenConsoleConnects)
     EXPECT_NE(caller(), ev[0].thread);
     EXPECT_EQ('2', sim->penMode());
     EXPECT_EQ(0u, sim->received().find("ENA2\r"));
-    EXPECT_EQ(5, sim->counters().prompts);
+    // Connected at the fifth prompt (the log below tells); a wake-up written again before a
+    // prompt came in (its wait is 20 ms, which a loaded machine outlasts) is answered too.
+    const int wakeUps = static_cast<int>(occurrences(ReadLinkLog(), "\nT:[0D]"));
+    EXPECT_GE(wakeUps, 5);
+    EXPECT_TRUE(sim->waitFor([&] { return sim->counters().prompts == wakeUps; }, 3000 * kLoadRoom))
+        << sim->counters().prompts << " prompts for " << wakeUps << " wake-ups";
     EXPECT_TRUE(conn->Engine().ThreadStatus() & STATUS_BEACON_CONNECTED);
     EXPECT_EQ('>', conn->Engine().Terminator());
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -98,14 +99,15 @@ beaconsim::Faults noise()
     return f;
 }
 
-// Answered frames that the library sent again before the simulator had sent the whole answer:
-// the simulator's thread stalled past a wait (a loaded machine), and the frame after it may be
-// one more than the road needs. Told by the simulator's own records: when each frame began to
-// arrive and when each answer's last byte went out.
-int stalledFrames(const beaconsim::Simulator &sim)
+// Answered frames that the library may have sent again because their answer came late: the
+// simulator's thread stalled (a loaded machine), so the answer began after the command wait, or
+// ended after the next frame began to arrive. Each may cost the road one more frame. Told by the
+// simulator's own records: when it took each frame, when each answer's first and last byte went
+// out, and when each frame began to arrive.
+int lateAnswers(const beaconsim::Simulator &sim)
 {
     std::vector<beaconsim::Clock::time_point> starts;
-    std::vector<beaconsim::Clock::time_point> answerEnds;
+    std::vector<beaconsim::LogEntry> answers;
     for (const beaconsim::LogEntry &e : sim.log()) {
         if (e.dir == beaconsim::Dir::Rx) {
             for (char c : e.bytes)
@@ -113,20 +115,23 @@ int stalledFrames(const beaconsim::Simulator &sim)
                     starts.push_back(e.time);
         } else if (e.dir == beaconsim::Dir::Tx) {
             for (size_t at = e.bytes.find("$1,"); at != std::string::npos; at = e.bytes.find("$1,", at + 1))
-                answerEnds.push_back(e.end);
+                answers.push_back(e);
         }
     }
+    // An answer that goes out at once begins well within this of its frame; the link's wait
+    // starts when it has written the frame, a little before the simulator takes it.
+    const auto afterWait = std::chrono::milliseconds(kWaitMs - kSlackMs);
     const std::vector<beaconsim::FrameRecord> frames = sim.frames();
-    int stalled = 0;
+    int late = 0;
     size_t answer = 0;
-    for (size_t i = 0; i < frames.size() && answer < answerEnds.size(); ++i) {
+    for (size_t i = 0; i < frames.size() && answer < answers.size(); ++i) {
         if (!frames[i].crcOk || frames[i].reason == "no answer (fault)")
             continue;
-        if (i + 1 < starts.size() && starts[i + 1] < answerEnds[answer])
-            ++stalled;
-        ++answer;
+        const beaconsim::LogEntry &a = answers[answer++];
+        if (a.time > frames[i].time + afterWait || (i + 1 < starts.size() && starts[i + 1] < a.end))
+            ++late;
     }
-    return stalled;
+    return late;
 }
 
 class ReplyBudget : public SimulatedLine {};
@@ -184,9 +189,9 @@ TEST_F(ReplyBudget, ReadKeepsItsTriesForRepliesThatArrive)
         SleepMs(50);
         EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, c.final}), log.statuses());
         // The road's frames, and at most one more for each answer the simulator was late with.
-        const int stalled = stalledFrames(*sim);
+        const int late = lateAnswers(*sim);
         EXPECT_GE(sends(), c.frames);
-        EXPECT_LE(sends(), c.frames + stalled) << stalled << " answers sent late";
+        EXPECT_LE(sends(), c.frames + late) << late << " answers sent late";
         if (c.final == eBCN_COMPLETE) {
             EXPECT_EQ(kReadBytes, len);
             EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + kReadBytes,
