@@ -367,7 +367,9 @@ private slots:
             const QString answer = c.run(&ok);
             const qint64 took = timer.elapsed();
             QVERIFY2(!hold.endedBySafety(), "the call waited until the server answered again");
-            QVERIFY2(took < statementLimitMs + 1000, qPrintable(QString::number(took)));
+            // The hold's safety tells a call that waited for the server; the ceiling, one that
+            // waited far past its bound.
+            QVERIFY2(took < TicketSamples::boundedWaitCeilingMs, qPrintable(QString::number(took)));
             QVERIFY(!ok);
             QCOMPARE(answer, QString());
         }
