@@ -367,13 +367,14 @@ void TicketLink::askAgain(QSqlDatabase &db)
     Call idle;
     LinkSession session(*this, db, idle);
     const auto now = std::chrono::steady_clock::now();
+    // An opening asks first what a later run of the server can tell.
+    bool linkBack = db.isOpen() || session.open(true);
     std::vector<LostCommit> open;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         open = m_unknown;
     }
     std::vector<LostCommit> still;
-    bool linkBack = db.isOpen() || session.open(true);
     for (const LostCommit &lost : open) {
         if (linkBack) {
             QString detail;
@@ -409,6 +410,33 @@ void TicketLink::askAgain(QSqlDatabase &db)
         m_askRound = 0;
     else
         scheduleAsk();
+}
+
+void TicketLink::askOfLaterRun(LinkSession &session)
+{
+    std::vector<LostCommit> open;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const LostCommit &lost : m_unknown)
+            if (lost.run != m_serverRun)
+                open.push_back(lost);
+    }
+    for (const LostCommit &lost : open) {
+        QString detail;
+        const LinkSession::Outcome outcome = session.askOutcome(lost, &detail);
+        if (outcome == LinkSession::Outcome::NoAnswer)
+            return;
+        session.logOutcome(lost, outcome,
+                           lost.detail + QStringLiteral("; ") + detail
+                               + QStringLiteral("; asked again once the link was back"));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_unknown.begin(); it != m_unknown.end(); ++it) {
+            if (it->xid == lost.xid && it->run == lost.run) {
+                m_unknown.erase(it);
+                break;
+            }
+        }
+    }
 }
 
 void TicketLink::scheduleAsk()
@@ -534,6 +562,9 @@ bool LinkSession::open(bool quiet)
     if (fields.size() == 2 && !fields.at(1).isEmpty()) {
         m_link.m_backendPid = fields.at(0).toInt();
         m_link.m_serverRun = fields.at(1);
+        // Before anything of the new run could take the id of a lost commit of an earlier
+        // run, as the next call's own transaction may.
+        m_link.askOfLaterRun(*this);
     }
     return true;
 }
@@ -577,7 +608,8 @@ void LinkSession::limitOpening()
 
 bool LinkSession::reopenIfDead()
 {
-    if (!m_db.isOpen() || answers())
+    // A driver closes a connection it found lost.
+    if (m_db.isOpen() && answers())
         return false;
     m_db.close();
     // Without the time for an opening the link stays closed: the next wrapper opens it.
@@ -701,10 +733,11 @@ SqlAnswer LinkSession::statement(const QString &text, const QVariantList &values
         // Nothing of the statement is sent outside a transaction. A link found lost before
         // the statement was sent is opened again, and the statement run on the new one.
         QString error;
-        if (begin(writes, &xid, &error) == Begin::Failed
-            && (!reopenIfDead() || begin(writes, &xid, &error) == Begin::Failed)) {
+        Begin began = begin(writes, &xid, &error);
+        if (began == Begin::Failed && reopenIfDead())
+            began = begin(writes, &xid, &error);
+        if (began == Begin::Failed) {
             answer.error = error;
-            reopenIfDead();
             return answer;
         }
     }
@@ -778,10 +811,11 @@ LinkSession::Outcome LinkSession::askOutcome(const TicketLink::LostCommit &lost,
                                           "xid('%2'::xid8)")
                                .arg(lost.pid)
                                .arg(lost.xid);
-    // An id not given out yet is told apart before the server is asked of it (it would fail).
+    // An id not given out yet is told apart before the server is asked of it (it would fail):
+    // its age, counted from the next id to be given out, is not positive.
     const QString status =
-        QStringLiteral("CASE WHEN '%1'::xid8 >= pg_snapshot_xmax(pg_current_snapshot()) THEN "
-                       "'%2' ELSE pg_xact_status('%1'::xid8) END")
+        QStringLiteral("CASE WHEN age(xid('%1'::xid8)) <= 0 THEN '%2' ELSE "
+                       "pg_xact_status('%1'::xid8) END")
             .arg(lost.xid, QLatin1String(kNotGivenOut));
     QElapsedTimer waited;
     waited.start();
@@ -856,8 +890,13 @@ LinkSession::Outcome LinkSession::laterRunOutcome(const QString &status, QString
                              "given out again to another transaction");
         return LinkSession::Outcome::Unknown;
     }
-    if (status == QLatin1String(kNotGivenOut) || status == QLatin1String("in progress")
-        || status == QLatin1String("aborted")) {
+    if (status == QLatin1String(kNotGivenOut)) {
+        *detail = restarted
+            + QStringLiteral("it has not given out its transaction id again yet, so the "
+                             "transaction never committed");
+        return LinkSession::Outcome::RolledBack;
+    }
+    if (status == QLatin1String("in progress") || status == QLatin1String("aborted")) {
         *detail = restarted
             + QStringLiteral("it tells its transaction id %1, so the transaction never committed")
                   .arg(status);

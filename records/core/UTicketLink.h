@@ -29,7 +29,8 @@
 //   when its records reached the server's disk, and gives out again one that did not. In
 //   progress, aborted or an id not given out yet mean that the transaction never committed:
 //   "rolled back". Committed may be another transaction's that took the same id: "outcome
-//   unknown".
+//   unknown". So the link asks at its first opening on a later run, before a call of its own
+//   runs there.
 // When the server cannot be asked, the log says "outcome unknown" and the link asks again at
 // its next call or on a timer (after 1 s, then doubling, at most a minute apart), for at most
 // ten minutes, and logs the outcome then. A source that cannot tell a transaction's outcome
@@ -182,6 +183,10 @@ private:
     void cancelStatementOf(const std::shared_ptr<Call> &call);
     // On the link's thread: asks again for the outcomes not known yet, and logs those now known.
     void askAgain(QSqlDatabase &db);
+    // On the link's thread, right after an opening: asks for the outcomes not known yet that
+    // an earlier run of the server gave out, and logs those now known. A later run can tell
+    // that such a transaction never committed only while its id is not given out again.
+    void askOfLaterRun(LinkSession &session);
     // Sets the pause before the next ask of the outcomes not known yet: 1 s, then doubling.
     void scheduleAsk();
     // On the link's thread: logs the line of a lost commit's outcome unless the program's end
@@ -281,7 +286,8 @@ private:
     bool answers();
     // Limits the next opening to the time left of the call's bound.
     void limitOpening();
-    // Whether the link was found dead and opened again (within the time left of the bound).
+    // Whether the link was found dead (or closed by its driver) and opened again, within the
+    // time left of the bound.
     bool reopenIfDead();
     void rollback();
     // Begins the statement's transaction: its server time-out and, for a write, its id.

@@ -393,11 +393,12 @@ private slots:
 
 
     // A write whose COMMIT is held back while the server crashes: its transaction's records
-    // never reached the server's disk, and the restarted server gives its id out again. The
-    // call answers "not confirmed"; once other transactions have taken and committed that id,
-    // the log still never says "written": the restarted server's "in progress", "aborted" or an
-    // id not given out yet settle it "rolled back" at the next ask, with nothing stored. The
-    // first call after the server came back runs.
+    // may never have reached the server's disk, and the restarted server then gives its id out
+    // again. The call answers "not confirmed"; the link asks the restarted server at its first
+    // opening there, before its next call runs, and the restarted server's "in progress",
+    // "aborted" or an id not given out yet settle it "rolled back", with nothing stored. Once
+    // other transactions have taken and committed that id, the log still never says
+    // "written". The first call after the server came back runs.
     void crashWhileCommitHeldBack_data()
     {
         QTest::addColumn<QString>("call");
@@ -429,6 +430,10 @@ private slots:
         QVERIFY2(log->lines().mid(logged).contains(w.errorPrefix + "not confirmed"),
                  qPrintable(log->lines().mid(logged).join('\n')));
         QVERIFY(pg.resume());
+        // The first call after the server came back (the timer's ask may have reopened the
+        // link before) runs; its own transaction may take the lost commit's id.
+        QVERIFY(w.run(tag + "-after"));
+        QCOMPARE(stored(w, tag + "-after"), 1);
         // Other transactions take the ids that follow the last one the server kept, and commit.
         bool reused = false;
         VessoraPg::adminSql(pg, w.database,
@@ -436,10 +441,6 @@ private slots:
                             "COMMIT; END LOOP; END $$",
                             &reused);
         QVERIFY(reused);
-        // The first call after the server came back (the timer's ask may have reopened the
-        // link before) runs.
-        QVERIFY(w.run(tag + "-after"));
-        QCOMPARE(stored(w, tag + "-after"), 1);
         const QString rolledBack = w.logPrefix + "not confirmed statement rolled back: ";
         QTRY_VERIFY_WITH_TIMEOUT(!log->lines().mid(logged).filter(rolledBack).isEmpty(), 60000);
         const QStringList since = log->lines().mid(logged);
@@ -775,13 +776,14 @@ private slots:
         QVERIFY2(ended, qPrintable(said.join('\n')));
         QCOMPARE(quitter.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quitter.exitCode(), 0);
-        const QStringList outcomes = said.filter("QPSQL: not confirmed statement");
-        QVERIFY2(!outcomes.isEmpty(), qPrintable(said.join('\n')));
-        QVERIFY2(outcomes.last().startsWith("QPSQL: not confirmed statement outcome unknown: ")
-                     && outcomes.last().contains("PCB-LOST")
-                     && outcomes.last().contains("the program ended before the server could tell"),
-                 qPrintable(said.join('\n')));
-        QCOMPARE(outcomes.filter("the program ended").size(), 1);
+        // A line may hold the driver's text over several lines.
+        const QString all = said.join('\n');
+        const QString last = all.mid(all.lastIndexOf("QPSQL: not confirmed statement"));
+        QVERIFY2(last.startsWith("QPSQL: not confirmed statement outcome unknown: ")
+                     && last.contains("PCB-LOST")
+                     && last.contains("the program ended before the server could tell"),
+                 qPrintable(all));
+        QCOMPARE(all.count("the program ended"), 1);
     }
 
     // A thread whose rollback is answered only after the program's end parks there: it takes
