@@ -399,6 +399,7 @@ private slots:
     // "aborted" or an id not given out yet settle it "rolled back", with nothing stored. Once
     // other transactions have taken and committed that id, the log still never says
     // "written". The first call after the server came back runs.
+    // One write on each wrapper.
     void crashWhileCommitHeldBack_data()
     {
         QTest::addColumn<QString>("call");
@@ -490,12 +491,7 @@ private slots:
     // server ends the statement by the time-out the link gave it, which lies within the call's
     // bound, and the link goes idle. Told by the server's own record: its log and the session's
     // state, on the server's clock.
-    void actionWithinBound_data()
-    {
-        QTest::addColumn<QString>("call");
-        QTest::newRow("allocateCsn") << "allocateCsn";
-        QTest::newRow("insertTicket") << "insertTicket";
-    }
+    void actionWithinBound_data() { crashWhileCommitHeldBack_data(); }
     void actionWithinBound()
     {
         QFETCH(QString, call);
