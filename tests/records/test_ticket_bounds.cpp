@@ -313,9 +313,13 @@ private slots:
             const bool writes = !calls().value(name).writtenQuery.isEmpty();
             QTest::newRow(qPrintable("server hung, " + name))
                 << int(HoldKind::Frozen) << name << false << (writes ? -1 : 0);
+            // execQuery runs any statement, so the wrapper sends it as a write: when the lock
+            // keeps the server's time-out from ending it before the caller stops waiting (a
+            // loaded machine), the caller hears "not confirmed" and the log tells it rolled back.
+            const bool sentAsWrite = writes || name == QLatin1String("pg execQuery");
             if (!isTest(name))
                 QTest::newRow(qPrintable("table locked, " + name))
-                    << int(HoldKind::Locked) << name << false << (writes ? -1 : 0);
+                    << int(HoldKind::Locked) << name << false << (sentAsWrite ? -1 : 0);
         }
         for (const char *name : {"findCsn", "addProgRecord", "pg testConnection", "insertTicket",
                                  "ticketsByHardware", "odbc testConnection"})

@@ -141,7 +141,7 @@ private slots:
         log.reset(new VessoraQtTest::LogCapture);
         QVERIFY(env.setUp());
         QVERIFY2(pg.start({7}), qPrintable(pg.lastError()));
-        QVERIFY(cutter.start(pg.port()));
+        QVERIFY2(cutter.start(pg.port()), qPrintable(cutter.lastError()));
         QVERIFY(pg.writeSiteSettings(env.machineDir()));
         // Both wrappers reach the server through the cutter.
         QFile odbcIni(qEnvironmentVariable("ODBCINI"));

@@ -676,9 +676,9 @@ private slots:
         QVERIFY2(reply.ok, "the statement was run although its transaction did not begin");
     }
 
-    // A quit with both connections hung ends in about two seconds without a crash, whenever
-    // the server answers again: the threads left behind touch nothing of Qt SQL once the
-    // program has ended, not even when they go on after Qt SQL's exit handlers.
+    // A quit with both connections hung ends within a bound without a crash, whenever the
+    // server answers again: the threads left behind touch nothing of Qt SQL once the program
+    // has ended, not even when they go on after Qt SQL's exit handlers.
     void quitWithCallsHung_data()
     {
         QTest::addColumn<bool>("watch");
@@ -737,7 +737,10 @@ private slots:
         QCOMPARE(quitter.exitCode(), 0);
         if (!watch) {
             qInfo() << "ended" << endedAfter << "ms after quitting";
-            QVERIFY2(endedAfter >= 0 && endedAfter < 6000, qPrintable(QString::number(endedAfter)));
+            // The end waits for its threads about a second; the ceiling tells a bounded quit
+            // from one that hangs.
+            QVERIFY2(endedAfter >= 0 && endedAfter < TicketSamples::boundedWaitCeilingMs,
+                     qPrintable(QString::number(endedAfter)));
         }
     }
 

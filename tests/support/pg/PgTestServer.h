@@ -91,20 +91,22 @@ public:
         QFile::setPermissions(m_base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                           | QFile::ExeGroup | QFile::ExeOther);
         m_dir = m_base + QStringLiteral("/cluster");
-        QStringList args = {QStringLiteral("start"), m_dir};
-        for (int z : poolZNumbers)
-            args << QString::number(z);
-        if (!script(args)) {
+        // Before the server starts, so that a program ended during the start leaves none.
+        if (!guard()) {
             QDir(m_base).removeRecursively();
             m_base.clear();
             m_dir.clear();
+            m_error = QStringLiteral("the guard of the server did not start");
             return false;
         }
+        QStringList args = {QStringLiteral("start"), m_dir};
+        for (int z : poolZNumbers)
+            args << QString::number(z);
+        if (!script(args))
+            return failStart(m_error);
         QFile env(m_dir + QStringLiteral("/server.env"));
-        if (!env.open(QIODevice::ReadOnly)) {
-            m_error = QStringLiteral("no server.env");
-            return false;
-        }
+        if (!env.open(QIODevice::ReadOnly))
+            return failStart(QStringLiteral("no server.env"));
         for (const QByteArray &line : env.readAll().split('\n')) {
             const int eq = line.indexOf('=');
             if (eq > 0)
@@ -112,11 +114,6 @@ public:
         }
         qputenv("ODBCSYSINI", m_env.value(QStringLiteral("ODBCSYSINI")).toLocal8Bit());
         qputenv("ODBCINI", m_env.value(QStringLiteral("ODBCINI")).toLocal8Bit());
-        if (!guard()) {
-            m_error = QStringLiteral("the guard of the server did not start");
-            stop();
-            return false;
-        }
         return true;
     }
 
@@ -190,6 +187,14 @@ public:
     QString lastError() const { return m_error; }
 
 private:
+    // Stops what a failed start left, keeping its error.
+    bool failStart(const QString &error)
+    {
+        stop();
+        m_error = error;
+        return false;
+    }
+
     // Starts the guard, its standard input the read end of a pipe whose write end only this
     // process holds (not inherited by the programs it starts).
     bool guard()

@@ -72,9 +72,10 @@ admin_psql() {
   as_owner "$psql_bin" -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$(cat "$dir/port")" -U "$admin" -d "$db" "$@"
 }
 
+# The server does not inherit the lock that start holds (see guard).
 start_server() {
   as_owner "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 120 \
-    -o "-p $(cat "$dir/port")" start >/dev/null
+    -o "-p $(cat "$dir/port")" start >/dev/null 9<&-
 }
 
 free_port() {
@@ -83,6 +84,11 @@ free_port() {
 
 case "$cmd" in
 start)
+  # The folder holding DIR stays locked while the start runs; a guard that ends meanwhile
+  # waits for it, and a start after the guard has removed the folder makes none.
+  exec 9<"$(dirname "$dir")"
+  flock 9
+  [ -d "$(dirname "$dir")" ] || { echo "$(dirname "$dir") is gone" >&2; exit 1; }
   [ -e "$dir" ] && { echo "$dir exists already" >&2; exit 1; }
   mkdir -p "$dir"
   dir=$(cd "$dir" && pwd)
@@ -234,6 +240,11 @@ guard)
   line=""
   read -r line || true
   if [ "$line" != done ]; then
+    # After a start still under way (its program ended, it goes on), and before the next.
+    if [ -d "$(dirname "$dir")" ]; then
+      exec 9<"$(dirname "$dir")"
+      flock -w 600 9 || true
+    fi
     bash "$0" stop "$dir"
     # The folder of a test program's own, made for the cluster alone.
     case "$(basename "$(dirname "$dir")")" in vessora-pg-*) rmdir "$(dirname "$dir")" 2>/dev/null || true ;; esac
