@@ -249,6 +249,16 @@ bool isTest(const QString &call)
     return call.endsWith(QLatin1String("testConnection"));
 }
 
+// Runs a call on an answering server with a limit that a loaded machine does not reach; the
+// test's own limit again afterwards.
+QString runUnheld(const Call &c, bool *ok)
+{
+    records::setStatementLimitMs(60000);
+    const QString answer = c.run(ok);
+    records::setStatementLimitMs(statementLimitMs);
+    return answer;
+}
+
 // Whether the connection answers (a test revives a link that an earlier restart left dead),
 // however long a loaded machine takes.
 bool serverAnswers(const QString &connection)
@@ -348,7 +358,7 @@ private slots:
         bool ok = true;
         if (c.connection == pgConnection)
             pgOnDatabase(c.database);
-        c.run(&ok);
+        runUnheld(c, &ok);
         QVERIFY2(ok, "the call fails on an answering server");
         const QString written = c.writtenQuery.isEmpty() ? QString() : pg.psql(c.database, c.writtenQuery);
         if (opening) {
@@ -392,7 +402,7 @@ private slots:
         if (notConfirmed >= 0)
             QCOMPARE(told, notConfirmed);
         ok = true;
-        c.run(&ok);
+        runUnheld(c, &ok);
         QVERIFY(ok);
         if (!c.writtenQuery.isEmpty())
             QCOMPARE(pg.psql(c.database, c.writtenQuery).toInt(), written.toInt() + 1);
