@@ -21,8 +21,8 @@
 //   pg.start(VessoraPg::samplePools());                            // the pools of scripts/run
 //
 // The server stops and its folder goes when the object goes, and also when the test program
-// ends without that (aborted by a time-out or a signal): a guard process of its own, outside
-// the program, waits on a pipe from it. Starting takes about 1.5 s: label such tests "slow".
+// ends without that (aborted by a time-out or a signal), during the start too: a guard process
+// of its own, outside the program and started before the server, waits on a pipe from it. Starting takes about 1.5 s: label such tests "slow".
 #ifndef VESSORA_PG_TEST_SERVER_H
 #define VESSORA_PG_TEST_SERVER_H
 
