@@ -26,6 +26,7 @@ struct TicketLink::Call
     std::chrono::steady_clock::time_point deadline; // when its caller stops waiting
     bool started = false;
     bool sent = false;      // its statement has gone to the server and may be written
+    QString sentShown;      // that statement for the log
     bool abandoned = false; // its caller has stopped waiting
     CallEnd told = CallEnd::Answered; // what its caller heard
     QString outcome;        // the log line of its statement's outcome, once known
@@ -57,6 +58,14 @@ constexpr int kFirstAskPauseMs = 1000;
 constexpr int kLongestAskPauseMs = 60000;
 // The shortest limit of an opening (libpq takes any shorter one as 2 s).
 constexpr int kShortestOpenLimitSeconds = 2;
+// The run of the server (its start time, as epoch seconds); a new session learns it with its
+// backend's pid.
+const QString kServerRun =
+    QStringLiteral("extract(epoch FROM pg_postmaster_start_time())::text");
+const QString kBackendAndRun = QStringLiteral("SELECT pg_backend_pid(), ") + kServerRun;
+// The status of a transaction id that the server has not given out (yet).
+constexpr char kNotGivenOut[] = "not given out";
+
 
 // The links live until the application object goes and are never freed: a thread left to
 // end alone may still use its link.
@@ -186,7 +195,8 @@ CallEnd TicketLink::call(LinkCall job, int limitMs, LinkReply *reply)
     call->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     std::unique_lock<std::mutex> lock(m_mutex);
     // A link that asks the server for a lost commit's outcome, its caller answered, is waited
-    // for within the limit; a call that ran out still holds it.
+    // for until the call's deadline, which also ends the wait for the call itself; a call that
+    // ran out still holds it.
     m_finished.wait_until(lock, call->deadline, [this] {
         return m_stopping || !m_call || !m_call->done;
     });
@@ -194,8 +204,7 @@ CallEnd TicketLink::call(LinkCall job, int limitMs, LinkReply *reply)
         return CallEnd::Busy;
     m_call = call;
     m_wake.notify_all();
-    if (m_finished.wait_for(lock, std::chrono::milliseconds(limitMs),
-                            [&call] { return call->done; })) {
+    if (m_finished.wait_until(lock, call->deadline, [&call] { return call->done; })) {
         if (reply)
             *reply = call->reply;
         return CallEnd::Answered;
@@ -314,30 +323,32 @@ void TicketLink::serve()
                 call->job(session, call->reply);
             parkIfProgramEnded();
             call->reply.database = db.databaseName();
-            QString late; // the outcome of a statement its caller heard "not confirmed" of
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_state = {db.isOpen(), db.databaseName()};
                 call->done = true;
-                if (call->told == CallEnd::NotConfirmed)
-                    late = call->outcome;
+                // The outcome of a statement its caller heard "not confirmed" of; told with the
+                // end of the call, so that the program's end tells it only while it is open.
+                if (call->told == CallEnd::NotConfirmed && !call->outcome.isEmpty()
+                    && !m_outcomesTold)
+                    qWarning().noquote() << call->outcome;
                 // The caller has its answer; a write whose commit's answer was lost keeps the
                 // connection busy until the server has been asked for its outcome.
                 if (!call->lostPending)
                     m_call.reset();
                 m_finished.notify_all();
             }
-            if (!late.isEmpty())
-                qWarning().noquote() << late;
             if (call->lostPending) {
                 session.resolveLostCommit();
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_state = {db.isOpen(), db.databaseName()};
                 m_call.reset();
                 m_finished.notify_all();
-            } else if (!m_unknown.empty()) {
+            } else {
                 // A call has reached the server: the outcomes not known yet are asked for now.
-                m_nextAsk = std::chrono::steady_clock::now();
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!m_unknown.empty())
+                    m_nextAsk = std::chrono::steady_clock::now();
             }
         }
         // A thread left to finish alone after the program's end never gets here.
@@ -356,40 +367,111 @@ void TicketLink::askAgain(QSqlDatabase &db)
     Call idle;
     LinkSession session(*this, db, idle);
     const auto now = std::chrono::steady_clock::now();
+    // An opening asks first what a later run of the server can tell.
     bool linkBack = db.isOpen() || session.open(true);
-    for (auto it = m_unknown.begin(); linkBack && it != m_unknown.end();) {
-        QString detail;
-        const LinkSession::Outcome outcome = session.askOutcome(*it, &detail);
-        if (outcome == LinkSession::Outcome::NoAnswer) {
+    std::vector<LostCommit> open;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        open = m_unknown;
+    }
+    std::vector<LostCommit> still;
+    for (const LostCommit &lost : open) {
+        if (linkBack) {
+            QString detail;
+            const LinkSession::Outcome outcome = session.askOutcome(lost, &detail);
+            if (outcome != LinkSession::Outcome::NoAnswer) {
+                session.logOutcome(lost, outcome,
+                                   lost.detail + QStringLiteral("; ") + detail
+                                       + QStringLiteral("; asked again once the link was back"));
+                continue;
+            }
             // A link found dead is opened again at the next try; one that answers is kept.
             if (!session.answers())
                 db.close();
             linkBack = false;
-            break;
         }
-        session.logOutcome(*it, outcome,
-                           it->detail + QStringLiteral("; ") + detail
-                               + QStringLiteral("; asked again once the link was back"));
-        it = m_unknown.erase(it);
-    }
-    for (auto it = m_unknown.begin(); it != m_unknown.end();) {
-        if (now - it->lost < kAskForAtMost) {
-            ++it;
+        if (now - lost.lost < kAskForAtMost) {
+            still.push_back(lost);
             continue;
         }
-        session.logOutcome(*it, LinkSession::Outcome::Unknown,
-                           it->detail + QStringLiteral("; no answer within %1 minutes, not asked "
-                                                       "again")
-                                            .arg(kAskForAtMost.count()));
-        it = m_unknown.erase(it);
+        session.logOutcome(lost, LinkSession::Outcome::Unknown,
+                           lost.detail + QStringLiteral("; no answer within %1 minutes, not asked "
+                                                        "again")
+                                             .arg(kAskForAtMost.count()));
     }
     {
+        // Only this thread adds to the list; the program's end may have told and cleared it.
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_outcomesTold)
+            m_unknown = still;
         m_state = {db.isOpen(), db.databaseName()};
     }
+    if (still.empty())
+        m_askRound = 0;
+    else
+        scheduleAsk();
+}
+
+void TicketLink::askOfLaterRun(LinkSession &session)
+{
+    std::vector<LostCommit> open;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const LostCommit &lost : m_unknown)
+            if (lost.run != m_serverRun)
+                open.push_back(lost);
+    }
+    for (const LostCommit &lost : open) {
+        QString detail;
+        const LinkSession::Outcome outcome = session.askOutcome(lost, &detail);
+        if (outcome == LinkSession::Outcome::NoAnswer)
+            return;
+        session.logOutcome(lost, outcome,
+                           lost.detail + QStringLiteral("; ") + detail
+                               + QStringLiteral("; asked again once the link was back"));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_unknown.begin(); it != m_unknown.end(); ++it) {
+            if (it->xid == lost.xid && it->run == lost.run) {
+                m_unknown.erase(it);
+                break;
+            }
+        }
+    }
+}
+
+void TicketLink::scheduleAsk()
+{
     const int pause = qMin(kLongestAskPauseMs, kFirstAskPauseMs << qMin(m_askRound, 16));
-    m_askRound = m_unknown.empty() ? 0 : m_askRound + 1;
+    ++m_askRound;
     m_nextAsk = std::chrono::steady_clock::now() + std::chrono::milliseconds(pause);
+}
+
+bool TicketLink::tellOutcome(const QString &line)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_outcomesTold)
+        return false;
+    qWarning().noquote() << line;
+    return true;
+}
+
+QStringList TicketLink::untoldAtEnd() const
+{
+    const QString ended = QStringLiteral("the program ended before the server could tell");
+    auto line = [this, &ended](const QString &shown, const QString &detail) {
+        return m_names.logPrefix + QStringLiteral("not confirmed statement outcome unknown: ")
+            + shown + QStringLiteral(" (")
+            + (detail.isEmpty() ? ended : detail + QStringLiteral("; ") + ended)
+            + QLatin1Char(')');
+    };
+    QStringList lines;
+    if (m_call && m_call->lostPending)
+        lines << line(m_call->lost.shown, m_call->lost.detail);
+    else if (m_call && m_call->told == CallEnd::NotConfirmed && !m_call->done)
+        lines << line(m_call->sentShown, QStringLiteral("its statement had not ended"));
+    for (const LostCommit &lost : m_unknown)
+        lines << line(lost.shown, lost.detail);
+    return lines;
 }
 
 void TicketLink::stop(int waitMs)
@@ -401,6 +483,11 @@ void TicketLink::stop(int waitMs)
     m_wake.notify_all();
     const bool ended =
         m_finished.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return m_ended; });
+    // The outcomes still open get their last line; the link's thread tells none after it.
+    for (const QString &line : untoldAtEnd())
+        qWarning().noquote() << line;
+    m_outcomesTold = true;
+    m_unknown.clear();
     lock.unlock();
     if (ended)
         m_thread.join();
@@ -442,19 +529,22 @@ void LinkSession::stepDone(ServerStep step)
     parkIfProgramEnded();
 }
 
-bool LinkSession::markSent(StatementEffect effect)
+bool LinkSession::markSent(StatementEffect effect, const QString &shown)
 {
     std::lock_guard<std::mutex> lock(m_link.m_mutex);
     if (m_call.abandoned)
         return false;
-    if (effect == StatementEffect::Writes)
+    if (effect == StatementEffect::Writes) {
         m_call.sent = true;
+        m_call.sentShown = shown;
+    }
     return true;
 }
 
 bool LinkSession::open(bool quiet)
 {
     m_link.m_backendPid = 0;
+    m_link.m_serverRun.clear();
     limitOpening();
     const bool opened = m_db.open();
     stepDone(ServerStep::Open);
@@ -465,9 +555,17 @@ bool LinkSession::open(bool quiet)
     }
     // A source that does not answer this is no PostgreSQL: it cannot tell a lost commit's
     // outcome, and its statements get no server time-out.
-    const SqlAnswer pid = runStatement(m_db, QStringLiteral("SELECT pg_backend_pid()"));
+    const SqlAnswer probe = runStatement(m_db, kBackendAndRun, QVariantList(),
+                                         RowText::AllColumns);
     stepDone(ServerStep::Probe);
-    m_link.m_backendPid = pid.ok ? pid.joined().toInt() : 0;
+    const QStringList fields = probe.ok ? probe.joined().split(QLatin1Char(';')) : QStringList();
+    if (fields.size() == 2 && !fields.at(1).isEmpty()) {
+        m_link.m_backendPid = fields.at(0).toInt();
+        m_link.m_serverRun = fields.at(1);
+        // Before anything of the new run could take the id of a lost commit of an earlier
+        // run, as the next call's own transaction may.
+        m_link.askOfLaterRun(*this);
+    }
     return true;
 }
 
@@ -508,16 +606,17 @@ void LinkSession::limitOpening()
     m_db.setConnectOptions(options);
 }
 
-void LinkSession::reopenIfDead()
+bool LinkSession::reopenIfDead()
 {
-    if (!m_db.isOpen() || answers())
-        return;
+    // A driver closes a connection it found lost.
+    if (m_db.isOpen() && answers())
+        return false;
     m_db.close();
     // Without the time for an opening the link stays closed: the next wrapper opens it.
     if (m_call.deadline.time_since_epoch().count() != 0
         && timeLeftMs() < kShortestOpenLimitSeconds * 1000)
-        return;
-    open();
+        return false;
+    return !abandoned() && open();
 }
 
 void LinkSession::rollback()
@@ -587,6 +686,35 @@ LinkSession::Commit LinkSession::commit(QString *error)
     return Commit::Unknown;
 }
 
+LinkSession::Begin LinkSession::begin(bool writes, QString *xid, QString *error)
+{
+    if (!m_db.transaction()) {
+        stepDone(ServerStep::Begin);
+        *error = withText(m_db.lastError().text(), m_db.password());
+        return Begin::Failed;
+    }
+    stepDone(ServerStep::Begin);
+    if (m_link.m_backendPid <= 0)
+        return Begin::Done;
+    // The server ends the transaction's statements within the time left of the call's bound,
+    // and tells a write the id of its transaction.
+    const QString limit = QString::number(serverLimitMs(timeLeftMs()));
+    const SqlAnswer setup = runStatement(
+        m_db,
+        (writes ? QStringLiteral("SELECT pg_current_xact_id()::text, ") : QStringLiteral("SELECT "))
+            + QStringLiteral("set_config('statement_timeout', '%1', true)").arg(limit));
+    stepDone(ServerStep::Setup);
+    if (!setup.ok) {
+        *error = withText(setup.error.trimmed().isEmpty() ? m_db.lastError().text() : setup.error,
+                          m_db.password());
+        rollback();
+        return Begin::Failed;
+    }
+    if (writes)
+        *xid = setup.rows.value(0);
+    return Begin::Done;
+}
+
 SqlAnswer LinkSession::statement(const QString &text, const QVariantList &values,
                                  RowText rowText, StatementEffect effect)
 {
@@ -601,39 +729,21 @@ SqlAnswer LinkSession::statement(const QString &text, const QVariantList &values
     const bool transactional =
         m_db.driver() && m_db.driver()->hasFeature(QSqlDriver::Transactions);
     QString xid;
-    const int pid = m_link.m_backendPid;
     if (transactional) {
-        const bool begun = m_db.transaction();
-        stepDone(ServerStep::Begin);
-        // Nothing is sent outside a transaction.
-        if (!begun) {
-            answer.error = withText(m_db.lastError().text(), m_db.password());
-            reopenIfDead();
+        // Nothing of the statement is sent outside a transaction. A link found lost before
+        // the statement was sent is opened again, and the statement run on the new one.
+        QString error;
+        Begin began = begin(writes, &xid, &error);
+        if (began == Begin::Failed && reopenIfDead())
+            began = begin(writes, &xid, &error);
+        if (began == Begin::Failed) {
+            answer.error = error;
             return answer;
         }
-        if (pid > 0) {
-            // The server ends the transaction's statements within the time left of the call's
-            // bound, and tells a write the id of its transaction.
-            const QString limit = QString::number(serverLimitMs(timeLeftMs()));
-            const SqlAnswer setup = runStatement(
-                m_db,
-                (writes ? QStringLiteral("SELECT pg_current_xact_id()::text, ")
-                        : QStringLiteral("SELECT "))
-                    + QStringLiteral("set_config('statement_timeout', '%1', true)").arg(limit));
-            stepDone(ServerStep::Setup);
-            if (!setup.ok) {
-                answer.error = withText(setup.error.trimmed().isEmpty() ? m_db.lastError().text()
-                                                                        : setup.error,
-                                        m_db.password());
-                rollback();
-                reopenIfDead();
-                return answer;
-            }
-            if (writes)
-                xid = setup.rows.value(0);
-        }
     }
-    if (!markSent(effect)) {
+    const int pid = m_link.m_backendPid;
+    const QString shown = withoutSecret(statementForDisplay(text, values), m_db.password());
+    if (!markSent(effect, shown)) {
         if (transactional)
             rollback();
         answer.error = QStringLiteral("not sent: its caller had stopped waiting");
@@ -675,7 +785,8 @@ SqlAnswer LinkSession::statement(const QString &text, const QVariantList &values
             answer.error = callEndText(CallEnd::NotConfirmed, 0);
             std::lock_guard<std::mutex> lock(m_link.m_mutex);
             m_call.lostPending = true;
-            m_call.lost = {text, values, xid, pid, detail, std::chrono::steady_clock::now()};
+            m_call.lost = {text,  values, xid, pid, m_link.m_serverRun, shown,
+                           detail, std::chrono::steady_clock::now()};
             return answer;
         }
         }
@@ -691,7 +802,7 @@ SqlAnswer LinkSession::statement(const QString &text, const QVariantList &values
 
 LinkSession::Outcome LinkSession::askOutcome(const TicketLink::LostCommit &lost, QString *detail)
 {
-    if (!allDigits(lost.xid) || lost.pid <= 0) {
+    if (!allDigits(lost.xid) || lost.pid <= 0 || lost.run.isEmpty()) {
         *detail = QStringLiteral("the source cannot tell a transaction's outcome");
         return Outcome::Unknown;
     }
@@ -700,14 +811,19 @@ LinkSession::Outcome LinkSession::askOutcome(const TicketLink::LostCommit &lost,
                                           "xid('%2'::xid8)")
                                .arg(lost.pid)
                                .arg(lost.xid);
+    // An id not given out yet is told apart before the server is asked of it (it would fail):
+    // its age, counted from the next id to be given out, is not positive.
+    const QString status =
+        QStringLiteral("CASE WHEN age(xid('%1'::xid8)) <= 0 THEN '%2' ELSE "
+                       "pg_xact_status('%1'::xid8) END")
+            .arg(lost.xid, QLatin1String(kNotGivenOut));
     QElapsedTimer waited;
     waited.start();
     bool ended = false;
     for (;;) {
         const SqlAnswer asked = runStatement(
             m_db,
-            QStringLiteral("SELECT pg_xact_status('%1'::xid8), (SELECT state %2)")
-                .arg(lost.xid, holder),
+            QStringLiteral("SELECT %1, (SELECT state %2), %3").arg(status, holder, kServerRun),
             QVariantList(), RowText::AllColumns);
         stepDone(ServerStep::Ask);
         if (!asked.ok || asked.rows.isEmpty()) {
@@ -718,6 +834,8 @@ LinkSession::Outcome LinkSession::askOutcome(const TicketLink::LostCommit &lost,
         const QStringList fields = asked.rows.first().split(QLatin1Char(';'));
         const QString status = fields.value(0);
         const QString state = fields.value(1);
+        if (fields.value(2) != lost.run)
+            return laterRunOutcome(status, detail);
         if (status == QLatin1String("committed")) {
             *detail = QStringLiteral("the server tells its transaction committed");
             return Outcome::Written;
@@ -757,7 +875,38 @@ LinkSession::Outcome LinkSession::askOutcome(const TicketLink::LostCommit &lost,
     }
 }
 
-void LinkSession::logOutcome(const TicketLink::LostCommit &lost, Outcome outcome,
+// A lost commit's outcome from what a later run of the server (one that restarted since its
+// transaction began) tells of its id: the records of a transaction that committed reached the
+// server's disk, and with them its id, which is then never given out again; an id whose
+// records were lost is given out again. So anything but committed means that the transaction
+// never committed; committed may be another transaction's.
+LinkSession::Outcome LinkSession::laterRunOutcome(const QString &status, QString *detail)
+{
+    const QString restarted = QStringLiteral("the server has restarted since its transaction "
+                                             "began; ");
+    if (status == QLatin1String("committed")) {
+        *detail = restarted
+            + QStringLiteral("it tells its transaction id committed, but that id may have been "
+                             "given out again to another transaction");
+        return LinkSession::Outcome::Unknown;
+    }
+    if (status == QLatin1String(kNotGivenOut)) {
+        *detail = restarted
+            + QStringLiteral("it has not given out its transaction id again yet, so the "
+                             "transaction never committed");
+        return LinkSession::Outcome::RolledBack;
+    }
+    if (status == QLatin1String("in progress") || status == QLatin1String("aborted")) {
+        *detail = restarted
+            + QStringLiteral("it tells its transaction id %1, so the transaction never committed")
+                  .arg(status);
+        return LinkSession::Outcome::RolledBack;
+    }
+    *detail = restarted + QStringLiteral("it no longer knows its transaction");
+    return LinkSession::Outcome::Unknown;
+}
+
+bool LinkSession::logOutcome(const TicketLink::LostCommit &lost, Outcome outcome,
                              const QString &detail)
 {
     QString found;
@@ -774,9 +923,8 @@ void LinkSession::logOutcome(const TicketLink::LostCommit &lost, Outcome outcome
         break;
     }
     const QString line = names().logPrefix + QStringLiteral("not confirmed statement ") + found
-        + QStringLiteral(": ") + statementForDisplay(lost.text, lost.values) + QStringLiteral(" (")
-        + detail + QLatin1Char(')');
-    qWarning().noquote() << withoutSecret(line, m_db.password());
+        + QStringLiteral(": ") + lost.shown + QStringLiteral(" (") + detail + QLatin1Char(')');
+    return m_link.tellOutcome(withoutSecret(line, m_db.password()));
 }
 
 void LinkSession::resolveLostCommit()
@@ -792,14 +940,20 @@ void LinkSession::resolveLostCommit()
     } else {
         outcome = askOutcome(lost, &detail);
     }
-    if (outcome == Outcome::NoAnswer) {
+    if (outcome == Outcome::NoAnswer)
         detail += QStringLiteral("; asked again when the link is back");
+    // Told before it is kept, so that the program's end tells the last line after this one.
+    if (!logOutcome(lost, outcome, lost.detail + QStringLiteral("; ") + detail)
+        || outcome != Outcome::NoAnswer)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_link.m_mutex);
+        if (m_link.m_outcomesTold)
+            return;
         m_link.m_unknown.push_back(lost);
-        m_link.m_askRound = 0;
-        m_link.m_nextAsk = std::chrono::steady_clock::now()
-            + std::chrono::milliseconds(kFirstAskPauseMs);
     }
-    logOutcome(lost, outcome, lost.detail + QStringLiteral("; ") + detail);
+    m_link.m_askRound = 0;
+    m_link.scheduleAsk();
 }
 
 }

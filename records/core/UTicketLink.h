@@ -5,29 +5,48 @@
 // when the program ends is left to finish alone, and must not reach the registry that the
 // exit handlers tear down (nor anything else of Qt SQL once the end is marked).
 //
-// A caller hands its call over and waits for it at most a limit. A call that runs out keeps
-// the thread until it ends: the connection counts as busy meanwhile and later calls fail at
-// once (a link that asks the server for a lost commit's outcome is waited for, within the
-// later call's limit). Once a call's caller has stopped waiting, the call sends nothing new, and a statement
-// still running is cancelled where the driver can. A write that ran out before its statement
-// was sent, or after it was known to be rolled back, wrote nothing; one that ran out in
-// between is "not confirmed", and the log tells when the statement ends whether it was
-// written (its commit was under way) or rolled back (a statement still running is rolled back
-// once it ends). A read that runs out has nothing to confirm.
+// A caller hands its call over and waits for it at most a limit, counted from the hand-over.
+// A call that runs out keeps the thread until it ends: the connection counts as busy meanwhile
+// and later calls fail at once (a link that asks the server for a lost commit's outcome is
+// waited for until the later call's own deadline, not beyond). Once a call's caller has
+// stopped waiting, the call sends nothing new, and a statement still running is cancelled
+// where the driver can. A write that ran out before its statement was sent, or after it was
+// known to be rolled back, wrote nothing; one that ran out in between is "not confirmed", and
+// the log tells when the statement ends whether it was written (its commit was under way) or
+// rolled back (a statement still running is rolled back once it ends). A read that runs out
+// has nothing to confirm.
 //
 // A write answers ok only when its commit is known to be stored. A write takes the server's
-// id of its transaction inside it, and the connection knows its backend's pid from its
-// opening. A commit whose answer is lost with the link (or that a driver answers without
-// telling, which a probe then shows) answers "not confirmed" at once; the connection is then
-// opened again and the server asked what became of that transaction: committed is "written",
-// aborted is "rolled back"; one still in progress is waited for while its old backend still
-// works on it, else that backend is ended, and the server asked again. When the server cannot
-// be asked, the log says "outcome unknown" and the link asks again at its next call or on a
-// timer, for at most ten minutes, and logs the outcome then. A source that cannot tell a
-// transaction's outcome (not PostgreSQL) logs "outcome unknown".
+// id of its transaction inside it, and the connection knows its backend's pid and which run
+// of the server it speaks to (the server's start time) from its opening. A commit whose
+// answer is lost with the link (or that a driver answers without telling, which a probe then
+// shows) answers "not confirmed" at once; the connection is then opened again and the server
+// asked what became of that transaction.
+// - Asked of the same run of the server: committed is "written", aborted is "rolled back";
+//   one still in progress is waited for while its old backend still works on it, else that
+//   backend is ended, and the server asked again.
+// - Asked of a later run (the server restarted since): the server knows a transaction id only
+//   when its records reached the server's disk, and gives out again one that did not. In
+//   progress, aborted or an id not given out yet mean that the transaction never committed:
+//   "rolled back". Committed may be another transaction's that took the same id: "outcome
+//   unknown". So the link asks at its first opening on a later run, before a call of its own
+//   runs there.
+// When the server cannot be asked, the log says "outcome unknown" and the link asks again at
+// its next call or on a timer (after 1 s, then doubling, at most a minute apart), for at most
+// ten minutes, and logs the outcome then. A source that cannot tell a transaction's outcome
+// (not PostgreSQL) logs "outcome unknown". When the program ends with outcomes still to be
+// told, each gets a last line "outcome unknown".
+//
+// A call that finds its link lost before anything of its statement was sent opens it again
+// within its own bound and runs; only a statement that may have reached the server is "not
+// confirmed".
 //
 // On PostgreSQL (also through psqlODBC) each statement's transaction gets the server time-out
 // of the time left of its call's bound, so that no statement keeps the link busy long past it.
+// The bound always holds for the caller's answer. The server's work of a COMMIT itself
+// (deferred triggers, the wait for a synchronous standby) is not ended by that time-out: it
+// goes on, the link stays busy until it ends (later calls are told "busy"), and the outcome is
+// logged then.
 #ifndef VESSORA_UTICKETLINK_H
 #define VESSORA_UTICKETLINK_H
 
@@ -148,6 +167,8 @@ public:
         QVariantList values;
         QString xid;     // the server's id of its transaction; empty: the source cannot tell
         int pid = 0;     // the backend that ran it
+        QString run;     // the run of the server that gave out the id (its start time)
+        QString shown;   // the statement for the log, its values in it, the password masked
         QString detail;  // why its outcome was not known at once
         std::chrono::steady_clock::time_point lost;
     };
@@ -162,9 +183,20 @@ private:
     void cancelStatementOf(const std::shared_ptr<Call> &call);
     // On the link's thread: asks again for the outcomes not known yet, and logs those now known.
     void askAgain(QSqlDatabase &db);
+    // On the link's thread, right after an opening: asks for the outcomes not known yet that
+    // an earlier run of the server gave out, and logs those now known. A later run can tell
+    // that such a transaction never committed only while its id is not given out again.
+    void askOfLaterRun(LinkSession &session);
+    // Sets the pause before the next ask of the outcomes not known yet: 1 s, then doubling.
+    void scheduleAsk();
+    // On the link's thread: logs the line of a lost commit's outcome unless the program's end
+    // has already told it; whether it was logged.
+    bool tellOutcome(const QString &line);
     // Ends the thread: at once when it is idle, else after at most waitMs (the thread is then
-    // left to end alone).
+    // left to end alone). Every outcome still to be told gets its last line.
     void stop(int waitMs);
+    // Under m_mutex: the last lines of the outcomes still to be told at the program's end.
+    QStringList untoldAtEnd() const;
     static void stopAll();
 
     friend class LinkSession;
@@ -178,11 +210,15 @@ private:
     bool m_stopping = false;
     bool m_ended = false;
     std::thread m_thread;
-    // On the link's thread only: the backend's pid of the open connection (0: unknown, or a
-    // source that is not PostgreSQL), and the outcomes to ask for again.
-    int m_backendPid = 0;
-    int m_openLimitSeconds = 0; // the wrapper's own limit of an opening
+    // Under m_mutex: the outcomes to ask for again, and whether the program's end has told
+    // the outcomes still open (no line of the link's thread follows).
     std::vector<LostCommit> m_unknown;
+    bool m_outcomesTold = false;
+    // On the link's thread only: the backend's pid and the server's run of the open connection
+    // (0 and empty: unknown, or a source that is not PostgreSQL).
+    int m_backendPid = 0;
+    QString m_serverRun;
+    int m_openLimitSeconds = 0; // the wrapper's own limit of an opening
     std::chrono::steady_clock::time_point m_nextAsk;
     int m_askRound = 0;
 };
@@ -225,13 +261,14 @@ public:
     // Whether the caller has stopped waiting.
     bool abandoned();
     // Opens the connection (a failure is logged with the driver's text unless quiet) and learns
-    // its backend's pid.
+    // its backend's pid and the server's run.
     bool open(bool quiet = false);
     // Whether the server answers on the connection; a link found dead (the driver's open flag
     // is not trusted) is closed and opened again, once.
     bool checkAlive();
-    // Runs one statement in a transaction of its own (see the header comment); after a failure
-    // a dead link is reopened once. A text holding NUL is refused before anything is sent.
+    // Runs one statement in a transaction of its own (see the header comment); a link found
+    // dead before the statement was sent is reopened and the statement run on it; after a
+    // failure a dead link is reopened once. A text holding NUL is refused before anything is sent.
     SqlAnswer statement(const QString &text, const QVariantList &values, RowText rowText,
                         StatementEffect effect);
     // What is left of the call's bound, in milliseconds (0 once it has run out).
@@ -245,12 +282,17 @@ private:
     }
     // Marks the statement as sent (a write: it may be written) unless the caller has stopped
     // waiting.
-    bool markSent(StatementEffect effect);
+    bool markSent(StatementEffect effect, const QString &shown);
     bool answers();
     // Limits the next opening to the time left of the call's bound.
     void limitOpening();
-    void reopenIfDead();
+    // Whether the link was found dead (or closed by its driver) and opened again, within the
+    // time left of the bound.
+    bool reopenIfDead();
     void rollback();
+    // Begins the statement's transaction: its server time-out and, for a write, its id.
+    enum class Begin { Done, Failed };
+    Begin begin(bool writes, QString *xid, QString *error);
     // After a step that waited for the server: parks the thread for good when the program has
     // ended meanwhile.
     void stepDone(ServerStep step);
@@ -266,7 +308,10 @@ private:
     // What the server tells of the lost commit's transaction, from this (new) session.
     enum class Outcome { Written, RolledBack, Unknown, NoAnswer };
     Outcome askOutcome(const TicketLink::LostCommit &lost, QString *detail);
-    void logOutcome(const TicketLink::LostCommit &lost, Outcome outcome, const QString &detail);
+    // The outcome from a transaction status told by a later run of the server.
+    static Outcome laterRunOutcome(const QString &status, QString *detail);
+    // Logs the outcome unless the program's end has told it; whether it was logged.
+    bool logOutcome(const TicketLink::LostCommit &lost, Outcome outcome, const QString &detail);
     // Records the statement's outcome for the log; one not written is no longer "not
     // confirmed" to a caller that stops waiting from now on.
     void settle(bool written, const QString &text, const QVariantList &values,

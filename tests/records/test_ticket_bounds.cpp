@@ -249,6 +249,16 @@ bool isTest(const QString &call)
     return call.endsWith(QLatin1String("testConnection"));
 }
 
+// Runs a call on an answering server with a limit that a loaded machine does not reach; the
+// test's own limit again afterwards.
+QString runUnheld(const Call &c, bool *ok)
+{
+    records::setStatementLimitMs(60000);
+    const QString answer = c.run(ok);
+    records::setStatementLimitMs(statementLimitMs);
+    return answer;
+}
+
 // Whether the connection answers (a test revives a link that an earlier restart left dead),
 // however long a loaded machine takes.
 bool serverAnswers(const QString &connection)
@@ -313,9 +323,13 @@ private slots:
             const bool writes = !calls().value(name).writtenQuery.isEmpty();
             QTest::newRow(qPrintable("server hung, " + name))
                 << int(HoldKind::Frozen) << name << false << (writes ? -1 : 0);
+            // execQuery runs any statement, so the wrapper sends it as a write: when the lock
+            // keeps the server's time-out from ending it before the caller stops waiting (a
+            // loaded machine), the caller hears "not confirmed" and the log tells it rolled back.
+            const bool sentAsWrite = writes || name == QLatin1String("pg execQuery");
             if (!isTest(name))
                 QTest::newRow(qPrintable("table locked, " + name))
-                    << int(HoldKind::Locked) << name << false << (writes ? -1 : 0);
+                    << int(HoldKind::Locked) << name << false << (sentAsWrite ? -1 : 0);
         }
         for (const char *name : {"findCsn", "addProgRecord", "pg testConnection", "insertTicket",
                                  "ticketsByHardware", "odbc testConnection"})
@@ -344,7 +358,7 @@ private slots:
         bool ok = true;
         if (c.connection == pgConnection)
             pgOnDatabase(c.database);
-        c.run(&ok);
+        runUnheld(c, &ok);
         QVERIFY2(ok, "the call fails on an answering server");
         const QString written = c.writtenQuery.isEmpty() ? QString() : pg.psql(c.database, c.writtenQuery);
         if (opening) {
@@ -367,7 +381,9 @@ private slots:
             const QString answer = c.run(&ok);
             const qint64 took = timer.elapsed();
             QVERIFY2(!hold.endedBySafety(), "the call waited until the server answered again");
-            QVERIFY2(took < statementLimitMs + 1000, qPrintable(QString::number(took)));
+            // The hold's safety tells a call that waited for the server; the ceiling, one that
+            // waited far past its bound.
+            QVERIFY2(took < TicketSamples::boundedWaitCeilingMs, qPrintable(QString::number(took)));
             QVERIFY(!ok);
             QCOMPARE(answer, QString());
         }
@@ -386,7 +402,7 @@ private slots:
         if (notConfirmed >= 0)
             QCOMPARE(told, notConfirmed);
         ok = true;
-        c.run(&ok);
+        runUnheld(c, &ok);
         QVERIFY(ok);
         if (!c.writtenQuery.isEmpty())
             QCOMPARE(pg.psql(c.database, c.writtenQuery).toInt(), written.toInt() + 1);

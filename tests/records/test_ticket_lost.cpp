@@ -3,7 +3,8 @@
 // server records for the write's transaction. A link cut while the server still commits (a
 // slow trigger of the commit, a synchronous standby held and then released) logs "written"
 // with the row stored, never "rolled back"; a write whose COMMIT never reaches the server
-// logs "rolled back", also when an equal row was stored before.
+// logs "rolled back", also when an equal row was stored before. A call that meets the link busy
+// asking the server for a lost commit's outcome is answered within its own bound.
 #include "PgSessions.h"
 #include "PgTestServer.h"
 #include "TcpCutter.h"
@@ -140,7 +141,7 @@ private slots:
         log.reset(new VessoraQtTest::LogCapture);
         QVERIFY(env.setUp());
         QVERIFY2(pg.start({7}), qPrintable(pg.lastError()));
-        QVERIFY(cutter.start(pg.port()));
+        QVERIFY2(cutter.start(pg.port()), qPrintable(cutter.lastError()));
         QVERIFY(pg.writeSiteSettings(env.machineDir()));
         // Both wrappers reach the server through the cutter.
         QFile odbcIni(qEnvironmentVariable("ODBCINI"));
@@ -170,6 +171,26 @@ private slots:
                     "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (NEW.%2 LIKE 'SLOW-%') "
                     "EXECUTE FUNCTION public.slow_commit();")
                     .arg(w.table, w.tagColumn)));
+        }
+        // A commit of a tagged row that its deferred trigger keeps busy, whatever cancels it,
+        // until a row of public.released names its tag (at most 120 s).
+        for (const QString &database : {QStringLiteral("beacons")}) {
+            QVERIFY(admin(
+                database,
+                QStringLiteral(
+                    "CREATE TABLE IF NOT EXISTS public.released (tag text);"
+                    "GRANT ALL ON public.released TO %1;"
+                    "CREATE OR REPLACE FUNCTION public.held_commit() RETURNS trigger LANGUAGE "
+                    "plpgsql AS $$ DECLARE until timestamptz := clock_timestamp() + interval "
+                    "'120 seconds'; BEGIN WHILE clock_timestamp() < until AND NOT EXISTS (SELECT "
+                    "1 FROM public.released WHERE tag = NEW.beaconid) LOOP BEGIN PERFORM "
+                    "pg_sleep(0.05); EXCEPTION WHEN query_canceled THEN NULL; END; END LOOP; "
+                    "RETURN NULL; END $$;"
+                    "DROP TRIGGER IF EXISTS held_commit ON public.prog_records_new;"
+                    "CREATE CONSTRAINT TRIGGER held_commit AFTER INSERT ON "
+                    "public.prog_records_new DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN "
+                    "(NEW.beaconid LIKE 'HOLD-%') EXECUTE FUNCTION public.held_commit();")
+                    .arg(pg.user())));
         }
         records::setStatementLimitMs(statementLimitMs);
     }
@@ -234,6 +255,60 @@ private slots:
         QCOMPARE(stored(w, tag), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
         QVERIFY(w.run("AFTER-" + tag));
+    }
+
+    // A call that meets the link busy with a lost commit (the link cut while the commit's
+    // trigger runs on, which the link waits for) waits for the link only until its own
+    // deadline: freed late in its bound, it runs with what is left, and its caller is
+    // answered at that deadline, not a whole bound after the link was freed.
+    void busyWithLostCommitWithinBound()
+    {
+        const Write w = writes().value("addProgRecord");
+        serverAnswers(w);
+        QVERIFY(w.run("WARM-busy"));
+        std::atomic<bool> cut{false};
+        std::thread cutter = cutWhenWaiting("PgSleep", &cut);
+        records::setStatementLimitMs(30000);
+        const bool lostOk = w.run("HOLD-lost");
+        records::setStatementLimitMs(statementLimitMs);
+        cutter.join();
+        QVERIFY(cut);
+        QVERIFY(!lostOk);
+        QVERIFY(records::connectionBusy(w.connection));
+
+        // The lost commit ends (and with it the link's wait) late in the next call's bound;
+        // that call's own commit is then held until the end of the test.
+        static constexpr int boundMs = 16000;
+        static constexpr int freedAfterMs = 12000;
+        records::setStatementLimitMs(statementLimitMs);
+        const VessoraPg::TestServer *server = &pg;
+        std::thread releaser([server] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(freedAfterMs));
+            VessoraPg::adminSql(*server, "beacons", "INSERT INTO public.released VALUES ('HOLD-lost')");
+        });
+        // The link's own call (a wrapper's first call, its opening's, would take the wait).
+        records::TicketLink *link = records::TicketLink::existing(w.connection);
+        QVERIFY(link);
+        QElapsedTimer timer;
+        timer.start();
+        const records::CallEnd end = link->call(
+            [](records::LinkSession &session, records::LinkReply &r) {
+                r.answer = session.statement(
+                    "INSERT INTO public.prog_records_new (beaconid) VALUES ('HOLD-next')", {},
+                    records::RowText::FirstColumn, records::StatementEffect::Writes);
+            },
+            boundMs, nullptr);
+        const qint64 took = timer.elapsed();
+        releaser.join();
+        QVERIFY(admin("beacons", "INSERT INTO public.released VALUES ('HOLD-next')"));
+        qInfo() << "answered after" << took << "ms, bound" << boundMs << "ms";
+        // The call ran (the link was freed within its bound) and ran out at its deadline; a
+        // second whole bound from the link's freeing would end it about freedAfterMs later.
+        QCOMPARE(int(end), int(records::CallEnd::NotConfirmed));
+        QVERIFY2(took < boundMs + (freedAfterMs / 2), qPrintable(QString::number(took)));
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(stored(w, "HOLD-next"), 1, 30000);
+        QCOMPARE(stored(w, "HOLD-lost"), 1);
     }
 
     // A retry of a stored write whose COMMIT never reaches the server: the server holds its

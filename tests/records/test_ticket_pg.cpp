@@ -229,7 +229,7 @@ private slots:
     }
 
     // A stopped server tests as unreachable although the connection is open; after a restart
-    // the first call fails with the server's text and the second works.
+    // the first call works on a link opened again.
     void serverRestart()
     {
         bool ok = true;
@@ -249,17 +249,9 @@ private slots:
         QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
         QVERIFY(ok);
 
+        // The link found lost before anything of the call was sent is opened again: the first
+        // call after the restart works.
         QVERIFY(pg.restart());
-        VessoraQtTest::LogCapture log;
-        QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QString());
-        QVERIFY(!ok);
-        const QStringList errors = log.containing("QPSQL ERROR: ");
-        QVERIFY(!errors.isEmpty());
-        for (const QString &line : errors)
-            QVERIFY2(!line.mid(line.indexOf("QPSQL ERROR: ") + 13).trimmed().isEmpty(),
-                     qPrintable(errors.join('|')));
-        QVERIFY2(errors.join('\n').contains("terminating connection due to administrator command"),
-                 qPrintable(errors.join('|')));
         ok = true;
         QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
         QVERIFY(ok);

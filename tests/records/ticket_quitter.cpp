@@ -1,5 +1,5 @@
 // Quits while a call hangs on each ticket connection, for the outcomes test:
-//   records_ticket_quitter quit|watch|rollback
+//   records_ticket_quitter quit|watch|rollback|lost
 // opens both connections, prints "open" and waits for a line on its input (the test hangs
 // the server meanwhile); then runs one call on each connection, which runs out, prints
 // "quitting" and lets the application object go, and the program ends. With "watch" the end
@@ -7,14 +7,17 @@
 // thaws the server, so that the threads left behind go on now) and prints "survived" 1.5 s
 // later. With "rollback" the call on the PostgreSQL connection fails and its rollback's
 // answer is held until then (a server that answers it late), and any step of the server that
-// a thread takes after the end prints "touched". Site settings come from the inherited
-// XDG_CONFIG_DIRS.
+// a thread takes after the end prints "touched". With "lost" one write on the PostgreSQL
+// connection prints "committing" right before its commit and waits for a line (the test stops
+// the server meanwhile), so that its commit's answer is lost and its outcome still to be
+// asked when the program quits. Site settings come from the inherited XDG_CONFIG_DIRS.
 #include "UBoundedStatement.h"
 #include "UPrompt.h"
 #include "UThreadQuit.h"
 #include "UTicketBri.h"
 #include "UTicketLink.h"
 #include "UTicketSql.h"
+#include "ticket_samples.h"
 
 #include <QApplication>
 
@@ -96,6 +99,16 @@ int main(int argc, char **argv)
         say("open");
         awaitLine();
         records::setStatementLimitMs(1000);
+        if (mode == "lost") {
+            records::setStatementLimitMs(60000);
+            records::setBeforeCommitForTests([] {
+                say("committing");
+                awaitLine();
+            });
+            UTicketSql().addProgRecord(TicketSamples::progRecord(QStringLiteral("PCB-LOST")), &ok);
+            say("quitting");
+            return 0;
+        }
         if (mode == "rollback") {
             holdFirstRollback();
             UTicketSql().execQuery(QStringLiteral("SELECT * FROM no_such_table"), &ok);

@@ -13,14 +13,16 @@
 //   }
 //   pg.psql("ticket_machine", "SELECT count(*) FROM halvern_z128 WHERE beaconid IS NULL");
 //   pg.pause(); ... pg.resume();                                   // server stopped meanwhile
+//   pg.crash(); ... pg.resume();                                   // stopped at once, recovered
 //   pg.restart();                                                  // open connections ended
 //   pg.freeze(); ... pg.thaw();                                    // server hung meanwhile
 //   pg.freezeMain(); ... pg.thawMain();                            // no new connections
 //   pg.log();                                                      // every statement it ran
 //   pg.start(VessoraPg::samplePools());                            // the pools of scripts/run
 //
-// The server stops and its folder goes when the object goes. Starting takes about 1.5 s:
-// label such tests "slow".
+// The server stops and its folder goes when the object goes, and also when the test program
+// ends without that (aborted by a time-out or a signal), during the start too: a guard process
+// of its own, outside the program and started before the server, waits on a pipe from it. Starting takes about 1.5 s: label such tests "slow".
 #ifndef VESSORA_PG_TEST_SERVER_H
 #define VESSORA_PG_TEST_SERVER_H
 
@@ -34,6 +36,13 @@
 #include <QMap>
 
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace VessoraPg {
 
@@ -82,20 +91,22 @@ public:
         QFile::setPermissions(m_base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                           | QFile::ExeGroup | QFile::ExeOther);
         m_dir = m_base + QStringLiteral("/cluster");
-        QStringList args = {QStringLiteral("start"), m_dir};
-        for (int z : poolZNumbers)
-            args << QString::number(z);
-        if (!script(args)) {
+        // Before the server starts, so that a program ended during the start leaves none.
+        if (!guard()) {
             QDir(m_base).removeRecursively();
             m_base.clear();
             m_dir.clear();
+            m_error = QStringLiteral("the guard of the server did not start");
             return false;
         }
+        QStringList args = {QStringLiteral("start"), m_dir};
+        for (int z : poolZNumbers)
+            args << QString::number(z);
+        if (!script(args))
+            return failStart(m_error);
         QFile env(m_dir + QStringLiteral("/server.env"));
-        if (!env.open(QIODevice::ReadOnly)) {
-            m_error = QStringLiteral("no server.env");
-            return false;
-        }
+        if (!env.open(QIODevice::ReadOnly))
+            return failStart(QStringLiteral("no server.env"));
         for (const QByteArray &line : env.readAll().split('\n')) {
             const int eq = line.indexOf('=');
             if (eq > 0)
@@ -131,6 +142,9 @@ public:
 
     // Stops the server, keeping its cluster; resume() starts it again on the same port.
     bool pause() { return script({QStringLiteral("pause"), m_dir}); }
+    // Stops it at once, as a crash would: what had not reached its disk is lost; resume()
+    // recovers it.
+    bool crash() { return script({QStringLiteral("crash"), m_dir}); }
     bool resume() { return script({QStringLiteral("resume"), m_dir}); }
     // Stops and starts it again: open connections end ("terminating connection due to
     // administrator command") and new ones are served.
@@ -145,6 +159,11 @@ public:
 
     void stop()
     {
+        if (m_guard >= 0) {
+            (void)!::write(m_guard, "done\n", 5);
+            ::close(m_guard);
+            m_guard = -1;
+        }
         if (m_dir.isEmpty())
             return;
         script({QStringLiteral("stop"), m_dir});
@@ -168,6 +187,47 @@ public:
     QString lastError() const { return m_error; }
 
 private:
+    // Stops what a failed start left, keeping its error.
+    bool failStart(const QString &error)
+    {
+        stop();
+        m_error = error;
+        return false;
+    }
+
+    // Starts the guard, its standard input the read end of a pipe whose write end only this
+    // process holds (not inherited by the programs it starts).
+    bool guard()
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        const QByteArray scriptPath = QByteArrayLiteral(VESSORA_PG_TEST_SERVER_SCRIPT);
+        const QByteArray dir = m_dir.toLocal8Bit();
+        char bash[] = "bash";
+        char command[] = "guard";
+        char *argv[] = {bash, const_cast<char *>(scriptPath.constData()), command,
+                        const_cast<char *>(dir.constData()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const int spawned = posix_spawnp(&pid, "bash", &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[0]);
+        int status = 0;
+        // The first bash only detaches the guard and ends.
+        if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)
+            || WEXITSTATUS(status) != 0) {
+            ::close(fds[1]);
+            return false;
+        }
+        m_guard = fds[1];
+        return true;
+    }
+
     bool script(const QStringList &args)
     {
         QProcess p;
@@ -180,6 +240,7 @@ private:
 
     QString m_base;
     QString m_dir;
+    int m_guard = -1; // the write end of the guard's pipe
     QMap<QString, QString> m_env;
     QString m_output;
     QString m_error;

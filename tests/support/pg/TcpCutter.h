@@ -8,6 +8,7 @@
 #ifndef VESSORA_TCP_CUTTER_H
 #define VESSORA_TCP_CUTTER_H
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
@@ -30,20 +31,42 @@ public:
         m_process.waitForFinished(5000);
     }
 
+    // Waits for the proxy's line that it listens, however long a loaded machine takes; false
+    // when it ended or did not say so within the ceiling (see lastError()).
     bool start(int targetPort)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral("python3"), {QStringLiteral(VESSORA_TCP_CUTTER_SCRIPT),
                                                     QString::number(targetPort)});
-        while (!m_process.canReadLine())
-            if (!m_process.waitForReadyRead(30000))
+        QElapsedTimer waited;
+        waited.start();
+        if (!m_process.waitForStarted(kReadyCeilingMs)) {
+            m_error = QStringLiteral("the proxy did not start: ") + m_process.errorString();
+            return false;
+        }
+        while (!m_process.canReadLine()) {
+            if (m_process.state() == QProcess::NotRunning) {
+                m_error = QStringLiteral("the proxy ended before it listened");
                 return false;
+            }
+            if (waited.elapsed() > kReadyCeilingMs) {
+                m_error = QStringLiteral("the proxy did not listen within %1 s")
+                              .arg(kReadyCeilingMs / 1000);
+                return false;
+            }
+            m_process.waitForReadyRead(1000);
+        }
+        const QString line = QString::fromUtf8(m_process.readLine().trimmed());
         const auto match = QRegularExpression(QStringLiteral("^port (\\d+) control (\\d+)$"))
-                               .match(QString::fromUtf8(m_process.readLine().trimmed()));
+                               .match(line);
         m_port = match.captured(1).toInt();
         m_control = match.captured(2).toInt();
+        if (!match.hasMatch())
+            m_error = QStringLiteral("the proxy said: ") + line;
         return match.hasMatch();
     }
+
+    QString lastError() const { return m_error; }
 
     int port() const { return m_port; }
 
@@ -65,6 +88,9 @@ private:
     QProcess m_process;
     int m_port = 0;
     int m_control = 0;
+    QString m_error;
+    // Far beyond a start on a loaded machine, far short of a proxy that never listens.
+    static constexpr int kReadyCeilingMs = 120000;
 };
 
 }

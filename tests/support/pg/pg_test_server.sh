@@ -12,7 +12,10 @@
 #                                          beacons         prog_records_new
 #                                          vsr             dbo.tarn2_ticket_machine
 #   pg_test_server.sh pause DIR          stop the server, keep the cluster
-#   pg_test_server.sh resume DIR         start it again on the same port
+#   pg_test_server.sh crash DIR          stop the server at once, as a crash or a power loss
+#                                        would (what had not reached its disk is lost)
+#   pg_test_server.sh resume DIR         start it again on the same port (after a crash it
+#                                        recovers first)
 #   pg_test_server.sh freeze DIR         suspend the server's processes (SIGSTOP): connections
 #                                        stay open and nothing answers, as with a hung server
 #   pg_test_server.sh thaw DIR           let them run again (SIGCONT)
@@ -21,6 +24,10 @@
 #   pg_test_server.sh thaw-main DIR      let it run again
 #   pg_test_server.sh psql DIR DB ARGS   run psql as the cluster's administrator on DB
 #   pg_test_server.sh stop DIR           stop the server and remove DIR
+#   pg_test_server.sh guard DIR          detach and wait on standard input: a line "done" ends
+#                                        the guard; its end otherwise (the test program ended
+#                                        without stopping the server, as when it was aborted)
+#                                        stops the server and removes DIR
 #
 # start writes into DIR:
 #   server.env    PGHOST, PGPORT, VESSORA_PG_USER, VESSORA_PG_PASSWORD, ODBCSYSINI, ODBCINI
@@ -33,7 +40,7 @@
 # As root, initdb, pg_ctl and psql run as the postgres user.
 set -euo pipefail
 
-usage() { sed -n '2,32p' "$0" >&2; exit 2; }
+usage() { sed -n '2,38p' "$0" >&2; exit 2; }
 [ $# -ge 2 ] || usage
 cmd=$1
 dir=$2
@@ -65,9 +72,10 @@ admin_psql() {
   as_owner "$psql_bin" -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$(cat "$dir/port")" -U "$admin" -d "$db" "$@"
 }
 
+# The server does not inherit the lock that start holds (see guard).
 start_server() {
   as_owner "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 120 \
-    -o "-p $(cat "$dir/port")" start >/dev/null
+    -o "-p $(cat "$dir/port")" start >/dev/null 9<&-
 }
 
 free_port() {
@@ -76,6 +84,11 @@ free_port() {
 
 case "$cmd" in
 start)
+  # The folder holding DIR stays locked while the start runs; a guard that ends meanwhile
+  # waits for it, and a start after the guard has removed the folder makes none.
+  exec 9<"$(dirname "$dir")"
+  flock 9
+  [ -d "$(dirname "$dir")" ] || { echo "$(dirname "$dir") is gone" >&2; exit 1; }
   [ -e "$dir" ] && { echo "$dir exists already" >&2; exit 1; }
   mkdir -p "$dir"
   dir=$(cd "$dir" && pwd)
@@ -192,6 +205,11 @@ ENV
 pause)
   as_owner "$pg_bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null
   ;;
+crash)
+  # Server processes stopped without a checkpoint; with synchronous_commit off, even a commit
+  # not yet written out is lost.
+  as_owner "$pg_bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null
+  ;;
 resume)
   start_server
   ;;
@@ -210,6 +228,27 @@ psql)
   db=$1
   shift
   admin_psql "$db" "$@"
+  ;;
+guard)
+  # Out of the test program's process tree and session, so that what ends the program does not
+  # end the guard too.
+  if [ "${VESSORA_PG_GUARDED:-}" != 1 ]; then
+    VESSORA_PG_GUARDED=1 setsid -f bash "$0" guard "$dir" >/dev/null 2>&1
+    exit 0
+  fi
+  trap '' HUP INT TERM
+  line=""
+  read -r line || true
+  if [ "$line" != done ]; then
+    # After a start still under way (its program ended, it goes on), and before the next.
+    if [ -d "$(dirname "$dir")" ]; then
+      exec 9<"$(dirname "$dir")"
+      flock -w 600 9 || true
+    fi
+    bash "$0" stop "$dir"
+    # The folder of a test program's own, made for the cluster alone.
+    case "$(basename "$(dirname "$dir")")" in vessora-pg-*) rmdir "$(dirname "$dir")" 2>/dev/null || true ;; esac
+  fi
   ;;
 stop)
   if [ -d "$dir/data" ]; then
