@@ -442,8 +442,10 @@ private slots:
         QCOMPARE(answers.boxTexts.size(), cases.size());
     }
 
-    // The reference files shipped for the sample beacon's model: Verify finds the one value
-    // that differs, and each reset restores its group so that its own check and then Verify pass.
+    // The reference files shipped for the sample beacon's model, on a board as Program leaves the
+    // AIS product: Verify finds the one value that differs, and each reset restores its group so
+    // that its own check passes, but for the parameter groups: their defaults are not the
+    // product's AIS settings, which the check then reports.
     void shippedReferencesVerifyAndResets()
     {
         const QString shipped = qEnvironmentVariable("VESSORA_SOURCE_DIR") + "/data/vqx/verify/8000";
@@ -459,8 +461,12 @@ private slots:
         // Counters that have grown still pass Verify; a reset brings them back to 0.
         options.values["history/FuelGaugeLog/BatTotalSystem_ticks"] = bytes({0x10, 0x27, 0, 0});
         options.values["history/ProductLifeLog/nbOfCONFtestPassed"] = bytes({0x03, 0});
+        options.values["param/AIS/ais_enable"] = bytes({0x01});
+        options.values["param/AIS/MMSI"] = bytes({0x69, 0x07, 0x10, 0x3A});
         QVERIFY(connectBeacon(options));
         Answers answers;
+        const QString aisUndone = QStringLiteral("param/AIS/ais_enable : 0x01 != 0x00\n"
+                                                 "param/AIS/MMSI : 0x00000000 >= 00000000\n");
 
         button(window.get(), "compareButton")->click();
         QTRY_COMPARE(answers.boxTexts, QStringList({"Error Report"}));
@@ -468,25 +474,34 @@ private slots:
         QCOMPARE(barColour(window.get()), QStringLiteral("red"));
 
         auto *combo = window->findChild<QComboBox *>("resetComboBox");
+        int boxes = 1;
         for (int item = 0; item < combo->count(); ++item) {
             combo->setCurrentIndex(item);
+            const QString group = combo->currentText();
+            const bool undoesAis = group == "Parameter" || group == "All";
             const int resets = sim->counters().resets;
             button(window.get(), "resetButton")->click();
+            if (undoesAis) {
+                ++boxes;
+                QTRY_COMPARE_WITH_TIMEOUT(answers.boxTexts.size(), boxes, kWaitMs);
+                QCOMPARE(answers.boxTexts.last(), QStringLiteral("Error Report"));
+                QCOMPARE(answers.boxDetails.last(), aisUndone);
+            }
             QTRY_VERIFY2_WITH_TIMEOUT(sim->counters().resets == resets + 1 && idle(window.get())
                                           && shown(window.get()) == "Reset Done"
-                                          && barColour(window.get()) == "green",
-                                      qPrintable(combo->currentText()), kWaitMs);
-            QTRY_VERIFY2_WITH_TIMEOUT(answers.boxTexts.size() == 1,
-                                      qPrintable(combo->currentText() + ": "
+                                          && barColour(window.get()) == (undoesAis ? "red" : "green"),
+                                      qPrintable(group), kWaitMs);
+            QTRY_VERIFY2_WITH_TIMEOUT(answers.boxTexts.size() == boxes,
+                                      qPrintable(group + ": "
                                                  + answers.boxDetails.value(answers.boxDetails.size() - 1)),
                                       kWaitMs);
         }
         QCOMPARE(field(window.get(), "perm/leoChan").beaconValue(), QStringLiteral("0D"));
 
         button(window.get(), "compareButton")->click();
-        QCOMPARE(barColour(window.get()), QStringLiteral("green"));
-        QTest::qWait(50);
-        QCOMPARE(answers.boxTexts.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.boxTexts.size(), boxes + 1, kWaitMs);
+        QCOMPARE(answers.boxDetails.last(), aisUndone);
+        QCOMPARE(barColour(window.get()), QStringLiteral("red"));
     }
 
     void verificationAfterResetAndByButton()
