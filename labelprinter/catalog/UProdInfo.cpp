@@ -2,14 +2,11 @@
 
 #include "LabelText.h"
 #include "UProdSql.h"
-
-#include <algorithm>
+#include "serialTac.h"
 
 inline namespace labelprinter {
 
 namespace {
-const int kSerialsPerTac = 16384;
-
 int decimal(const QString &text)
 {
     bool ok = false;
@@ -20,9 +17,7 @@ int decimal(const QString &text)
 
 QString tacOfSerial(const QStringList &tacList, int serialNumber)
 {
-    if (serialNumber < 0)
-        return QString();
-    return tacList.value(serialNumber / kSerialsPerTac);
+    return serialTac::tacOfSerial(tacList, serialNumber).tac;
 }
 
 QString tacOfSerialField(const QStringList &tacList, const QString &serialField)
@@ -32,9 +27,8 @@ QString tacOfSerialField(const QStringList &tacList, const QString &serialField)
 
 bool tacListCoversSerialField(const QStringList &tacList, const QString &serialField)
 {
-    const bool listed = std::any_of(tacList.cbegin(), tacList.cend(),
-                                    [](const QString &tac) { return !tac.trimmed().isEmpty(); });
-    return !listed || !tacOfSerialField(tacList, serialField).trimmed().isEmpty();
+    return serialTac::tacOfSerial(tacList, LabelText::serialNumberOf(serialField)).cover
+        != serialTac::Cover::Beyond;
 }
 
 UProdInfo::UProdInfo(QWidget *parent)

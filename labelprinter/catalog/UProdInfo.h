@@ -41,13 +41,13 @@ private:
     UProdSql *prodSql;
 };
 
-// Entry serialNumber / 16384 of a TAC list; empty for a negative number or past the end.
+// The TAC of the serial number's block (serialTac::tacOfSerial); empty when none covers it.
 QString tacOfSerial(const QStringList &tacList, int serialNumber);
 // The TAC printed beside a label's "Z-serial" field: tacOfSerial of the number after the
 // field's last '-' (the first entry when that is no number).
 QString tacOfSerialField(const QStringList &tacList, const QString &serialField);
 // Whether a label of this TAC list may print for the serial field: a list without any TAC (an
-// empty TAC cell) prints none, one with TACs must hold the TAC of the serial's block.
+// empty TAC cell) prints none, one with TACs must cover the serial's block.
 bool tacListCoversSerialField(const QStringList &tacList, const QString &serialField);
 
 } // namespace labelprinter

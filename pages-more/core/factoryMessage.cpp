@@ -82,12 +82,10 @@ QString firstTemplateProtocol(const QStringList &allowed)
 
 int tacOfSerial(const QStringList &tacList, int csn)
 {
-    const int index = csn / serialsPerTac;
-    if (csn < 0 || index >= tacList.size())
-        return -1;
+    const serialTac::SerialTac covering = serialTac::tacOfSerial(tacList, csn);
     bool ok = false;
-    const int tac = tacList.at(index).trimmed().toInt(&ok);
-    return ok ? tac : -1;
+    const int tac = covering.tac.toInt(&ok, 10);
+    return covering.cover == serialTac::Cover::Covered && ok ? tac : -1;
 }
 
 void computeBch1(MessageBuffer &buffer)

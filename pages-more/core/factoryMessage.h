@@ -4,6 +4,8 @@
 #ifndef VESSORA_FACTORYMESSAGE_H
 #define VESSORA_FACTORYMESSAGE_H
 
+#include "serialTac.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +17,7 @@ namespace factoryMessage {
 constexpr int messageBytes = 18;
 using MessageBuffer = std::array<std::uint32_t, messageBytes>;
 
-constexpr int serialsPerTac = 16384;
+constexpr int serialsPerTac = serialTac::serialsPerTac;
 
 // The template protocols, in the order they are preferred.
 QStringList templateProtocols();
@@ -23,8 +25,8 @@ QStringList templateProtocols();
 // The first template protocol that `allowed` names (exact, case-sensitive); empty when none.
 QString firstTemplateProtocol(const QStringList &allowed);
 
-// The TAC of a serial number: the list entry at index csn / 16384 read as a decimal number;
-// -1 when the index is outside the list or the entry is no number.
+// The TAC that covers a serial number (serialTac::tacOfSerial) as a decimal number; -1 when no
+// TAC covers it or the TAC is no number.
 int tacOfSerial(const QStringList &tacList, int csn);
 
 enum class BuildError {

@@ -11,6 +11,7 @@
 #include "beaconPaths.h"
 #include "beaconStatusLines.h"
 #include "beaconValues.h"
+#include "coderProduct.h"
 #include "gnssText.h"
 #include "hexDecoderUrl.h"
 #include "liveCode.h"
@@ -27,7 +28,6 @@ using namespace beaconValues;
 
 namespace {
 
-constexpr int serialsPerTac = 16384;
 constexpr int hexIdListSize = 3;
 
 bool isHexText(const QString &text, int length)
@@ -220,32 +220,20 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
 
 QStringList MwDealerTab::buildProductInfos(UProdSql *catalogue)
 {
-    QStringList infos{QStringLiteral("HexID:%1").arg(ui->hexIdText->text()),
-                      QStringLiteral("SerialNb:%1").arg(ui->csnSnText->text()),
-                      QStringLiteral("AutoAct:true")};
-    const QStringList products = catalogue->productsByZNumber(ui->modelText->text().toInt());
-    if (products.isEmpty()) {
-        infos << QStringLiteral("PosDataSrc:external");
-        return infos;
-    }
-    const QString options = catalogue->getOptions(products.first());
-    const QStringList tacs = catalogue->getTacList(products.first());
-    infos << QStringLiteral("PosDataSrc:%1")
-                 .arg(options.contains(QLatin1String("GNSS"), Qt::CaseInsensitive)
-                          ? QStringLiteral("internal")
-                          : QStringLiteral("external"));
-    const int tacIndex = ui->csnSnText->text().toInt() / serialsPerTac;
-    if (tacIndex >= 0 && tacIndex < tacs.size())
-        infos << QStringLiteral("TAC:%1").arg(tacs.at(tacIndex));
-    if (options.contains(QLatin1String("121.5"), Qt::CaseInsensitive))
-        infos << QStringLiteral("Aux:121.5");
-    return infos;
+    return coderProductInfos::build(ui->hexIdText->text(), ui->csnSnText->text(),
+                                    catalogueProduct(catalogue, ui->modelText->text().toInt()));
 }
 
 void MwDealerTab::slotHexIdButton()
 {
     UProdSql *catalogue = new UProdSql;
-    QStringList *productInfos = new QStringList(buildProductInfos(catalogue));
+    const std::optional<QStringList> infos = productInfosForCoder(
+        this, catalogue, ui->modelText->text().toInt(), ui->hexIdText->text(), ui->csnSnText->text());
+    if (!infos) {
+        delete catalogue;
+        return;
+    }
+    QStringList *productInfos = new QStringList(*infos);
     QStringList *allowed = new QStringList(catalogue->getProtocols(ui->versionBox->currentText()));
     delete catalogue;
 

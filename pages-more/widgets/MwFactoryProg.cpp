@@ -7,6 +7,7 @@
 #include "UProdSql.h"
 #include "UPrompt.h"
 #include "beaconPaths.h"
+#include "coderProduct.h"
 #include "factoryChecks.h"
 #include "factoryMessage.h"
 #include "esnText.h"
@@ -40,24 +41,8 @@ void closeBox(const QString &text)
 
 QStringList MwFactoryTab::buildProductInfos(UProdSql *catalogue)
 {
-    QStringList infos{QStringLiteral("HexID:%1").arg(ui->hexIdText->text()),
-                      QStringLiteral("SerialNb:%1").arg(ui->csnSnText->text()),
-                      QStringLiteral("AutoAct:true")};
-    const QStringList products = catalogue->productsByZNumber(ui->zNbText->text().toInt());
-    const QString product = products.value(0);
-    const QString options = products.isEmpty() ? QString() : catalogue->getOptions(product);
-    infos << QStringLiteral("PosDataSrc:%1")
-                 .arg(options.contains(QLatin1String("GNSS"), Qt::CaseInsensitive)
-                          ? QStringLiteral("internal")
-                          : QStringLiteral("external"));
-    if (!products.isEmpty()) {
-        const int tac = tacOfSerial(catalogue->getTacList(product), ui->csnSnText->text().toInt());
-        if (tac >= 0)
-            infos << QStringLiteral("TAC:%1").arg(tac);
-    }
-    if (options.contains(QLatin1String("121.5"), Qt::CaseInsensitive))
-        infos << QStringLiteral("Aux:121.5");
-    return infos;
+    return coderProductInfos::build(ui->hexIdText->text(), ui->csnSnText->text(),
+                                    catalogueProduct(catalogue, ui->zNbText->text().toInt()));
 }
 
 void MwFactoryTab::generateDefaultHexId()
@@ -75,8 +60,10 @@ void MwFactoryTab::generateDefaultHexId()
         closeBox(QStringLiteral("Serial protocols not found in list of allowed protocols"));
         return;
     }
+    const int csn = coderProductInfos::serialNumber(ui->csnSnText->text());
+    if (refuseSerialBeyondTacs(this, serialTac::tacOfSerial(tacs, csn)))
+        return;
     const int country = ui->countryCodeBox->currentText().left(3).toInt();
-    const int csn = ui->csnSnText->text().toInt();
     BuildError error = BuildError::None;
     const QString message = defaultMessage(protocol, country, csn, tacs, &error);
     switch (error) {
@@ -102,7 +89,13 @@ void MwFactoryTab::generateDefaultHexId()
 void MwFactoryTab::askHexId()
 {
     UProdSql *catalogue = new UProdSql;
-    QStringList *productInfos = new QStringList(buildProductInfos(catalogue));
+    const std::optional<QStringList> infos = productInfosForCoder(
+        this, catalogue, ui->zNbText->text().toInt(), ui->hexIdText->text(), ui->csnSnText->text());
+    if (!infos) {
+        delete catalogue;
+        return;
+    }
+    QStringList *productInfos = new QStringList(*infos);
     QStringList *allowed = selectedProtocols(catalogue);
     delete catalogue;
     HexIDialog *dialog = new HexIDialog(this, productInfos, allowed);

@@ -84,8 +84,11 @@ private:
     void setOperationsEnabled(bool enabled);
     void generateDefaultHexId();
     void askHexId();
-    // A record of the ticket server (ref "Reset", "Prog", "Unprog", "Print"); tests the
-    // server again when it is or becomes unreachable.
+    // Whether the ticket server may be used now: one the page holds unreachable is tested
+    // first (which asks the operator once per outage).
+    bool serverUsable();
+    // A record of the ticket server (ref "Reset", "Prog", "Unprog", "Print") when the server
+    // is usable; tests the server again when it is lost during the record.
     void recordOnServer(const QStringList &values);
     QString batteryExpiry() const;
 

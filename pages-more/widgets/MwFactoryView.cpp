@@ -184,9 +184,8 @@ void MwFactoryTab::checkCsn()
     const int beaconNumber = beaconCsn.toInt(&isNumber, 10);
     // Without the pool the beacon may keep only a serial number of its own.
     const bool beaconHasCsn = isNumber && beaconNumber > 0;
-    if (!serverReachable) {
+    if (!serverUsable()) {
         setOperationsEnabled(beaconHasCsn);
-        slotTimeOut();
         return;
     }
     const int modelZ = beaconZNumber.toInt();
@@ -289,13 +288,21 @@ QString MwFactoryTab::batteryExpiry() const
         .arg(ui->battYearSpin->value());
 }
 
+bool MwFactoryTab::serverUsable()
+{
+    if (!serverReachable)
+        slotTimeOut();
+    return serverReachable;
+}
+
 void MwFactoryTab::recordOnServer(const QStringList &values)
 {
-    if (serverReachable) {
-        UTicketSql *tickets = new UTicketSql;
-        tickets->addProgRecord(values, &serverReachable);
-        delete tickets;
-    }
+    if (!serverUsable())
+        return;
+    UTicketSql *tickets = new UTicketSql;
+    tickets->addProgRecord(values, &serverReachable);
+    delete tickets;
+    // Lost during the record: tested again.
     if (!serverReachable)
         slotTimeOut();
 }

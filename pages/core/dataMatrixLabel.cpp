@@ -32,8 +32,3 @@ DataMatrixLabel parseDataMatrixLabel(const QString &text)
     label.date = text.mid(21, 2) + text.mid(16, 2) + QStringLiteral("01");
     return label;
 }
-
-int tacIndexOfSerial(const QString &serial)
-{
-    return serial.toInt() / serialsPerTac;
-}

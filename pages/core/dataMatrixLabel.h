@@ -6,8 +6,6 @@
 #include <QString>
 
 constexpr int dataMatrixTextLength = 58;
-// Serial numbers per TAC.
-constexpr int serialsPerTac = 16384;
 // The remaining-serials warning starts this close to a TAC list's end.
 constexpr int tacLimitWarning = 999;
 
@@ -23,8 +21,5 @@ bool isDataMatrixText(const QString &text);
 
 // The values of a text that isDataMatrixText accepts.
 DataMatrixLabel parseDataMatrixLabel(const QString &text);
-
-// Index of the TAC that a serial number falls under (serial / 16384); 0 for a non-number.
-int tacIndexOfSerial(const QString &serial);
 
 #endif

@@ -6,6 +6,7 @@
 #include "UPrompt.h"
 #include "UTicketBri.h"
 #include "dataMatrixLabel.h"
+#include "serialTac.h"
 #include "tarn2Values.h"
 #include "ui_MwTarn2AsTab.h"
 
@@ -84,31 +85,29 @@ void MwTarn2AsTab::slotDataEdited()
         UProdSql catalogue;
         tacs = catalogue.getTacList(catalogue.productByPartNumber(partNumber));
     }
-    if (tacs == QStringList{QString()})
-        tacs.clear(); // no product, no TAC
-    const int tacIndex = tacIndexOfSerial(serial);
-    if (tacIndex >= tacs.size()) {
+    const serialTac::SerialTac tac = serialTac::tacOfSerial(tacs, serial.toInt());
+    if (tac.cover != serialTac::Cover::Covered) {
         ui->beaconSnLine->setText(QStringLiteral("00000"));
         stopCheck();
         UPrompt::information(this, pageTitle, QStringLiteral("TAC limit reached"),
                              QMessageBox::Close);
         return;
     }
-    const int limit = tacs.size() * serialsPerTac;
+    const int limit = tacs.size() * serialTac::serialsPerTac;
     if (serial.toInt() >= limit - tacLimitWarning) {
         UPrompt::warning(nullptr, QStringLiteral("Warning"),
                          QStringLiteral("%1 serial numbers remaining before TAC limit reached")
                              .arg(limit - serial.toInt()));
     }
 
-    if (serverOk && !checkAgainstServer(&serial, tacs.at(tacIndex)))
+    if (serverOk && !checkAgainstServer(&serial, tac.tac))
         return;
 
     ui->dateLine->clear();
     ui->beaconSnLine->clear();
     ui->beaconTacLine->clear();
     ui->refBeaconList->clear();
-    ui->beaconTacLine->setText(tacs.at(tacIndex));
+    ui->beaconTacLine->setText(tac.tac);
     ui->dateLine->setText(label.date);
     ui->beaconSnLine->setText(serial);
 

@@ -9,8 +9,8 @@
 #include "UProdSql.h"
 #include "UPrompt.h"
 #include "UTicketBri.h"
-#include "dataMatrixLabel.h"
 #include "liveCode.h"
+#include "serialTac.h"
 #include "tarn2Values.h"
 #include "ui_MwTarn2AsTab.h"
 
@@ -42,16 +42,14 @@ QStringList MwTarn2AsTab::buildProductInfos(UProdSql *catalogue)
         gnss = catalogue->getOptions(product).contains(QLatin1String("GNSS"), Qt::CaseInsensitive);
         auxiliary =
             catalogue->getOptions(product).contains(QLatin1String("121.5"), Qt::CaseInsensitive);
-        QStringList tacs = catalogue->getTacList(product);
-        if (tacs == QStringList{QString()})
-            tacs.clear(); // a product without TAC
-        const int tacIndex = tacIndexOfSerial(ui->beaconSnLine->text());
-        if (tacIndex >= tacs.size()) {
+        const serialTac::SerialTac covering = serialTac::tacOfSerial(
+            catalogue->getTacList(product), ui->beaconSnLine->text().toInt());
+        if (covering.cover != serialTac::Cover::Covered) {
             UPrompt::information(this, QStringLiteral("Vessora"), QStringLiteral("TAC not found"),
                                  QMessageBox::Close);
             tac = QStringLiteral("000");
         } else {
-            tac = tacs.at(tacIndex);
+            tac = covering.tac;
         }
     }
 

@@ -1,5 +1,6 @@
 // Data Matrix label texts and the values the production page shows and writes.
 #include "dataMatrixLabel.h"
+#include "serialTac.h"
 #include "tarn2Products.h"
 #include "tarn2Values.h"
 
@@ -72,10 +73,37 @@ TEST(DataMatrix, Values)
         EXPECT_EQ(l.serial, c.serial);
         EXPECT_EQ(l.date, c.date);
     }
-    EXPECT_EQ(tacIndexOfSerial("16383"), 0);
-    EXPECT_EQ(tacIndexOfSerial("16384"), 1);
-    EXPECT_EQ(tacIndexOfSerial("32768"), 2);
-    EXPECT_EQ(tacIndexOfSerial("abc"), 0);
+}
+
+// The TAC of a serial number: one TAC a block of 16384 serial numbers; a list without any TAC
+// (no product, an empty TAC column) says nothing, one with TACs covers its blocks only.
+TEST(SerialTac, Blocks)
+{
+    using serialTac::Cover;
+    const struct
+    {
+        QStringList tacs;
+        int serial;
+        Cover cover;
+        QString tac;
+    } cases[] = {
+        {{"289", "290"}, 0, Cover::Covered, "289"},
+        {{"289", "290"}, 16383, Cover::Covered, "289"},
+        {{"289", "290"}, 16384, Cover::Covered, "290"},
+        {{"289", " 290 "}, 32767, Cover::Covered, "290"},
+        {{"289", "290"}, 32768, Cover::Beyond, ""},
+        {{"289"}, 200000, Cover::Beyond, ""},
+        {{"289", "", "291"}, 16384, Cover::Beyond, ""},
+        {{"289"}, -1, Cover::Beyond, ""},
+        {{""}, 5, Cover::NoList, ""},
+        {{""}, 200000, Cover::NoList, ""},
+        {{}, 0, Cover::NoList, ""},
+    };
+    for (const auto &c : cases) {
+        const serialTac::SerialTac found = serialTac::tacOfSerial(c.tacs, c.serial);
+        EXPECT_EQ(found.cover, c.cover) << c.tacs.join(';').toStdString() << " " << c.serial;
+        EXPECT_EQ(found.tac, c.tac) << c.tacs.join(';').toStdString() << " " << c.serial;
+    }
 }
 
 TEST(Tarn2Values, Shown)

@@ -120,7 +120,9 @@ private slots:
                                  {"Corda Lower", 584, "Halvern", "EPIRB", "gnss", "251", 10, ""},
                                  {"Lumo PLB", 586, "Umbrane", "PLB", "GNSS;RLM", "301", 7,
                                   "Standard Location PLB"},
-                                 {"Lumo PLB RLS", 587, "Umbrane", "PLB", "RLS", "301", 7, ""}},
+                                 {"Lumo PLB RLS", 587, "Umbrane", "PLB", "RLS", "301", 7, ""},
+                                 {"Tarn Buoy", 588, "Kestrel", "EPIRB", "", "", 10,
+                                  "Standard Location EPIRB"}},
                                 &error),
                  qPrintable(error));
         QSettings site(env.machineDir() + QStringLiteral("/Vessora.ini"), QSettings::IniFormat);
@@ -262,16 +264,21 @@ private slots:
         VESSORA_VERIFY_TEXTS_WHOLE(page);
     }
 
+    // The coder locks the serial field it is given: a serial that no known TAC covers beyond
+    // the first block (no product, an empty TAC column) goes as 0, for the operator to enter.
     void productInfos()
     {
         PromptRecorder prompts;
         const struct { const char *model; const char *esn; QStringList infos; } cases[] = {
             {"0247", "16384-0", {"SerialNb:16384", "AutoAct:true", "PosDataSrc:internal", "TAC:252", "Aux:121.5"}},
             {"0247", "100-0", {"SerialNb:100", "AutoAct:true", "PosDataSrc:internal", "TAC:251", "Aux:121.5"}},
-            {"0247", "32768", {"SerialNb:32768", "AutoAct:true", "PosDataSrc:internal", "Aux:121.5"}},
-            {"024A", "16384", {"SerialNb:16384", "AutoAct:true", "PosDataSrc:internal"}},
+            {"0247", "32768", {"SerialNb:0", "AutoAct:true", "PosDataSrc:internal", "Aux:121.5"}},
+            {"024A", "16384", {"SerialNb:0", "AutoAct:true", "PosDataSrc:internal"}},
             {"0248", "5", {"SerialNb:5", "AutoAct:true", "PosDataSrc:internal", "TAC:251"}},
             {"0001", "5", {"SerialNb:5", "AutoAct:true", "PosDataSrc:external"}},
+            {"0001", "16384", {"SerialNb:0", "AutoAct:true", "PosDataSrc:external"}},
+            {"024C", "16383", {"SerialNb:16383", "AutoAct:true", "PosDataSrc:external"}},
+            {"024C", "200000", {"SerialNb:0", "AutoAct:true", "PosDataSrc:external"}},
         };
         for (const auto &c : cases) {
             Beacon b;
@@ -439,6 +446,29 @@ private slots:
         child<QPushButton>(page, "progButton")->click();
         QCOMPARE(writes(spy).value(0), QStringList({"perm/LiveCode/code", beaconLiveCode}));
         QCOMPARE(ULogSql().execQuery("SELECT HexID FROM Programming"), QString("1D0C9082CEFFBFF"));
+    }
+
+    // A serial beyond the product's TACs (two TACs: serials below 32768): "TAC limit reached"
+    // and no coder, nothing changes; the last serial of the last block still opens it.
+    void generateBeyondTacs()
+    {
+        PromptRecorder prompts;
+        Beacon b;
+        b.esn = QStringLiteral("32768-010");
+        show(fields(b));
+        emit host->mainWindow()->sigSetEnable(true);
+        QVERIFY(generate().isEmpty());
+        QCOMPARE(prompts.texts(), QStringList("TAC limit reached"));
+        QCOMPARE(prompts.requests().at(0).title, QString("Vessora"));
+        QCOMPARE(prompts.requests().at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Close));
+        QCOMPARE(dealer()->liveCodeRecord(), beaconLiveCode);
+        QCOMPARE(lineText(page, "hexIdText"), QString("1D0C9082CEFFBFF"));
+
+        prompts.clear();
+        b.esn = QStringLiteral("32767-010");
+        show(fields(b));
+        QCOMPARE(generate().size(), 3);
+        QCOMPARE(prompts.texts(), QStringList());
     }
 
     void generateWithoutCoderCountsAsCancelled()

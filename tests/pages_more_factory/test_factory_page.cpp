@@ -425,7 +425,7 @@ private slots:
         const struct { const char *country; const char *esn; const char *product; QString message; } refused[] = {
             {"MID - Country", "000359-A", "Corda AIS Auto", "No country chosen for the default Hex ID."},
             {"", "000359-A", "Corda AIS Auto", "No country chosen for the default Hex ID."},
-            {"232 - United Kingdom", "040000-A", "Corda AIS Auto", "No TAC for serial number 40000 in the product's TAC list."},
+            {"232 - United Kingdom", "040000-A", "Corda AIS Auto", "TAC limit reached"},
             {"232 - United Kingdom", "000359-A", "Corda Auto", "Serial protocols not found in list of allowed protocols"},
         };
         for (const auto &c : refused) {
@@ -518,6 +518,23 @@ private slots:
                              "has recently change, please contact client support."});
         QCOMPARE(prompts->requests().first().title, QString("RLS not Allowed"));
         QCOMPARE(page->liveCodeRecord(), rls.liveCode);
+
+        // A serial beyond the product's TACs (serials below 32768): "TAC limit reached" and no
+        // coder, nothing changes.
+        Beacon beyond;
+        beyond.esn = QStringLiteral("040000-A");
+        connectBeacon(beyond);
+        prompts->clear();
+        ids.clear();
+        {
+            VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialog(&ids));
+            button("hexIdButton")->click();
+        }
+        QVERIFY(ids.isEmpty());
+        QCOMPARE(prompts->texts(), QStringList("TAC limit reached"));
+        QCOMPARE(prompts->requests().first().title, QString("Vessora"));
+        QCOMPARE(page->liveCodeRecord(), sampleLiveCode);
+        QCOMPARE(text("hexIdText"), sampleId);
 
         // Without the coder library the dialog's list is empty: as cancelled.
         connectBeacon();

@@ -75,6 +75,21 @@ class TestFactoryServer : public QObject
         return false;
     }
 
+    // Print with the chooser's first document; the number of choosers answered.
+    int printFirstDocument()
+    {
+        VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
+            auto *dialog = qobject_cast<PrintChoiceDialog *>(w);
+            if (!dialog)
+                return false;
+            dialog->findChildren<QCheckBox *>().first()->setChecked(true);
+            dialog->accept();
+            return true;
+        });
+        button("printButton")->click();
+        return answerer.count();
+    }
+
     QString sql(const QString &database, const QString &statement)
     {
         bool ok = false;
@@ -363,17 +378,7 @@ private slots:
         PrintLog log(env.tmp() + QStringLiteral("/print.log"));
         child<QSpinBox>(page, "battMonthSpin")->setValue(6);
         child<QSpinBox>(page, "battYearSpin")->setValue(2029);
-        {
-            VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
-                auto *dialog = qobject_cast<PrintChoiceDialog *>(w);
-                if (!dialog)
-                    return false;
-                dialog->findChildren<QCheckBox *>().first()->setChecked(true);
-                dialog->accept();
-                return true;
-            });
-            button("printButton")->click();
-        }
+        QCOMPARE(printFirstDocument(), 1);
         QCOMPARE(log.calls().size(), 1);
         QCOMPARE(records("Print"),
                  QStringList({"128-000359", "1D0C9082CEFFBFF", "Halvern Corda AIS Auto", "06/2029",
@@ -392,6 +397,49 @@ private slots:
             button("printButton")->click();
         }
         QCOMPARE(sql("beacons", "SELECT count(*) FROM prog_records_new WHERE ref = 'Print'"), QString("1"));
+    }
+
+    // The server stopped, the retry declined, the server back: the next record tests the
+    // server first and is written, without a second question.
+    void recordAfterDeclinedOutage_data()
+    {
+        QTest::addColumn<QString>("ref");
+        QTest::newRow("Program") << QStringLiteral("Prog");
+        QTest::newRow("Print") << QStringLiteral("Print");
+        QTest::newRow("Reset Factory") << QStringLiteral("Reset");
+    }
+
+    void recordAfterDeclinedOutage()
+    {
+        QFETCH(QString, ref);
+        sql("ticket_machine", "DELETE FROM halvern_z128 WHERE id = 700; "
+                              "INSERT INTO halvern_z128 (id, beaconid) VALUES (700, '0012370')");
+        const QString rows = "SELECT count(*) FROM prog_records_new WHERE beaconid = '128-000700' "
+                             "AND ref = '" + ref + "'";
+        page->slotTimeOut();
+        QVERIFY(page->isServerReachable());
+        connectBeacon("0012370", "000700-0031");
+        QVERIFY(operationsEnabled());
+
+        prompts->setYesNo(QMessageBox::No);
+        QVERIFY(pg.pause());
+        page->slotTimeOut();
+        QVERIFY(!page->isServerReachable());
+        QVERIFY(pg.resume());
+        prompts->setYesNo(QMessageBox::Yes);
+
+        if (ref == QLatin1String("Prog")) {
+            button("progButton")->click();
+            QVERIFY(page->isProgrammed());
+        } else if (ref == QLatin1String("Reset")) {
+            button("resetButton")->click();
+        } else {
+            QCOMPARE(printFirstDocument(), 1);
+        }
+        QCOMPARE(sql("beacons", rows), QString("1"));
+        QVERIFY(page->isServerReachable());
+        QVERIFY(showsPicture(picture(), "images/serverGreen.png"));
+        QCOMPARE(countWithText("Server not reachable."), 1);
     }
 };
 
