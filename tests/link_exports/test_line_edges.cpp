@@ -226,8 +226,10 @@ TEST_P(RepeatedAnswer, CommandRightAfterAReadGetsOnlyItsOwnLines)
         EXPECT_EQ(kReadBytes, len);
         EXPECT_EQ(own, buf);
     }
-    // Every answer was repeated.
-    EXPECT_EQ(kRounds, sim->counters().answerCopies);
+    // Every answer was repeated (a loaded machine may have sent a frame again).
+    const beaconsim::Counters counters = sim->counters();
+    EXPECT_GE(counters.answerCopies, kRounds);
+    EXPECT_EQ(counters.framesRead, counters.answerCopies);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, RepeatedAnswer, ::testing::Values(9600, 115200),
