@@ -5,6 +5,7 @@
 #include "dollar_frames.h"
 #include "platform_time.h"
 
+#include <algorithm>
 #include <cstring>
 
 
@@ -16,7 +17,6 @@ int CConnectionThread::ThreadSetRawParameter(void *context, tProgressCallback ca
                             static_cast<uint16_t>(m_CRCSeed));
     if (n < 0)
         return -1;
-    DropQueuedLines();
     Debug("Set Raw param / Offset:%04X / Length:%d", static_cast<unsigned>(offset), length);
     return StartDollar(context, callback, FRAME_WRITE, frame, n, offset, nullptr, nullptr);
 }
@@ -30,7 +30,6 @@ int CConnectionThread::ThreadGetRawParameter(void *context, tProgressCallback ca
     int n = BuildReadFrame(frame, offset, *pLength);
     if (n < 0)
         return -1;
-    DropQueuedLines();
     Debug("Get Raw param / Offset:0x%04X  / Length:%d", static_cast<unsigned>(offset), *pLength);
     return StartDollar(context, callback, FRAME_READ, frame, n, offset, buffer, pLength);
 }
@@ -39,7 +38,6 @@ int CConnectionThread::ThreadCommitParameter(void *context, tProgressCallback ca
 {
     char frame[kFrameBufferSize];
     int n = BuildCommitFrame(frame);
-    DropQueuedLines();
     Debug("Commit param");
     return StartDollar(context, callback, FRAME_COMMIT, frame, n, 0, nullptr, nullptr);
 }
@@ -50,7 +48,6 @@ int CConnectionThread::ThreadResetParameter(void *context, tProgressCallback cal
     uint16_t crc = 0;
     const uint16_t seed = static_cast<uint16_t>(m_CRCSeed);
     int n = BuildResetFrame(frame, resets, seed, &crc);
-    DropQueuedLines();
     Debug("Reset param");
     Debug("Calc CRC = %04X, seed = %04X", crc, seed);
     return StartDollar(context, callback, FRAME_RESET, frame, n, 0, nullptr, nullptr);
@@ -105,7 +102,7 @@ void CConnectionThread::StepDollarWait(uint32_t now, const TBeaconConnectionSett
         Debug("Data timeout %d", m_Retries);
     }
     if (!timedOut) {
-        HandleDollar();
+        HandleDollar(now, st);
         const bool waiting = m_Task == COMMAND_DOLLAR_WAIT || m_Task == COMMAND_DOLLAR_WAIT_INIT;
         if (!waiting || !AttemptOver(now, st))
             return;
@@ -140,30 +137,61 @@ bool CConnectionThread::AttemptOver(uint32_t now, const TBeaconConnectionSetting
     return m_LateReply != m_ReplyWatch.RepliesBegun() || Exceeded(now, m_CmdTime + limit, more);
 }
 
+void CConnectionThread::BeginTakingIn(uint32_t now)
+{
+    m_Draining = true;
+    m_LateLine = false;
+    m_DrainStart = now;
+    m_DrainLogged = m_Unanswered > 0;
+    if (m_DrainLogged)
+        Debug("Taking in the answers to %d earlier frames", m_Unanswered);
+}
+
 bool CConnectionThread::LateAnswersTaken(uint32_t now, const TBeaconConnectionSettings &st)
 {
-    // Whole lines are dropped as they come (answers among them counted as they were cut); a
-    // line still arriving is kept, so that an answer split across reads is counted whole.
-    DropQueuedLines();
-    if (m_Unanswered > 0 && !Exceeded(now, m_LastFrameTime, kLateAnswerMs))
+    if (m_Unanswered > 0 && !Exceeded(now, m_LastFrameTime, kLateAnswerMs)) {
+        // Whole lines are dropped as they come (answers among them counted as they were cut);
+        // a line still arriving is kept, so that an answer split across reads is counted whole.
+        DropQueuedLines();
         return false;
-    // A line still arriving when the wait ends is taken whole (counted when it is an answer),
-    // within the time a reply already arriving is given at the end of an attempt.
-    if (LineArriving(now, st)) {
-        if (!m_LateLine) {
+    }
+    if (!ReceivedEmptied(now, st))
+        return false;
+    if (m_DrainLogged) {
+        if (m_Unanswered > 0)
+            Debug("No answer to %d earlier frames", m_Unanswered);
+        Debug("Took in the answers to earlier frames, %d ms", static_cast<int>(Since(now, m_DrainStart)));
+    }
+    m_Unanswered = 0;
+    m_Draining = false;
+    return true;
+}
+
+bool CConnectionThread::ReceivedEmptied(uint32_t now, const TBeaconConnectionSettings &st)
+{
+    DropQueuedLines();
+    uint32_t line = 0;
+    if (LineArriving(now, st, line)) {
+        // This line, or one right behind the line awaited so far.
+        if (!m_LateLine || m_LateLineNumber != line) {
+            if (!m_LateLine) {
+                m_LateLinesFrom = now;
+                Debug("Taking in the line still arriving");
+            }
             m_LateLine = true;
+            m_LateLineNumber = line;
             m_LateLineFrom = now;
-            Debug("Taking in the line still arriving");
         }
-        if (!Exceeded(now, m_LateLineFrom, LateLineAllowanceMs(st)))
+        // Taken whole as it ends (in a later pass), within the allowance of a reply already
+        // arriving; a line that keeps sending past it is cut all the same, and so are lines
+        // that keep coming one behind the other for longer than the longest line takes.
+        if (!Exceeded(now, m_LateLineFrom, LateLineAllowanceMs(st))
+            && !Exceeded(now, m_LateLinesFrom, AnswerLimitMs(st, 0, 0)))
             return false;
+        Debug("Line still arriving after %d ms dropped", static_cast<int>(Since(now, m_LateLineFrom)));
     }
     m_LateLine = false;
-    if (m_Unanswered > 0)
-        Debug("No answer to %d earlier frames", m_Unanswered);
-    Debug("Took in the answers to earlier frames, %d ms", static_cast<int>(Since(now, m_DrainStart)));
-    m_Unanswered = 0;
-    m_LateReplyBytes = 0;
+    // What is left: line ends, prompts, a line gone quiet.
     DeleteReceivedText();
     return true;
 }
@@ -173,11 +201,13 @@ uint32_t CConnectionThread::LateLineAllowanceMs(const TBeaconConnectionSettings 
     return AttemptLimitMs(st, m_LateReplyBytes) - st.CommandWaitMax;
 }
 
-bool CConnectionThread::LineArriving(uint32_t now, const TBeaconConnectionSettings &st) const
+bool CConnectionThread::LineArriving(uint32_t now, const TBeaconConnectionSettings &st,
+                                     uint32_t &line) const
 {
     if (Exceeded(now, m_DataTime, st.DataWaitMax))
         return false;
     std::lock_guard<std::mutex> lock(m_RxCS);
+    line = m_LineNumber;
     // Line ends and prompts alone are no line.
     for (int i = 0; i < ReadBytes; ++i) {
         const BYTE c = m_LineBuffer[i];
@@ -229,12 +259,21 @@ bool CConnectionThread::DropsFrameAnswers() const
 
 void CConnectionThread::DropQueuedLines()
 {
-    std::lock_guard<std::mutex> lock(m_RxCS);
-    m_Lines.clear();
-    m_QueuedBytes = 0;
+    int answers = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_RxCS);
+        for (const sStrings &line : m_Lines)
+            answers += IsFrameAnswer(line.text.data(), static_cast<int>(line.text.size())) ? 1 : 0;
+        m_Lines.clear();
+        m_QueuedBytes = 0;
+    }
+    if (answers == 0)
+        return;
+    m_Unanswered = std::max(0, m_Unanswered - answers);
+    Debug("Dropped %d answers to earlier frames, %d unanswered", answers, m_Unanswered);
 }
 
-void CConnectionThread::HandleDollar()
+void CConnectionThread::HandleDollar(uint32_t now, const TBeaconConnectionSettings &st)
 {
     char line[LineSize];
     int n;
@@ -283,7 +322,8 @@ void CConnectionThread::HandleDollar()
             m_Task = COMMAND_IDLE;
         }
     }
-    // Only whole lines: the line still arriving may be the answer to a frame sent again.
+    // The request is over: what was received goes, a line still arriving taken whole first (it
+    // may be the answer to a frame sent again).
     if (m_Task == COMMAND_IDLE)
-        DropQueuedLines();
+        ReceivedEmptied(now, st);
 }

@@ -558,7 +558,7 @@ int CConnectionThread::SendCommand(const BYTE *buffer, int length)
 {
     if (!IsPortOpen())
         return 0;
-    DeleteReceivedText();
+    // The worker empties what was received as it takes the console task, before it writes.
     m_CmdTime = TickMs();
     if (!HandOver(COMMAND_READ))
         return 0;
@@ -574,8 +574,13 @@ int CConnectionThread::SendCommand(const BYTE *buffer, int length)
     // Taken by a worker that then met a failed port.
     if (!m_WorkerAlive)
         return 0;
-    if (!buffer || length <= 0)
+    if (!buffer || length <= 0) {
+        // Whatever comes once what was received has been emptied is the console's (the worker
+        // bounds the emptying).
+        while (m_Draining && m_WorkerAlive && IsPortOpen())
+            SleepMs(1);
         return 1;
+    }
     start = TickMs();
     budget = HandOffBudgetMs();
     uint64_t seq;
@@ -607,6 +612,7 @@ void CConnectionThread::DeleteReceivedText()
     m_Lines.clear();
     m_QueuedBytes = 0;
     ReadBytes = 0;
+    ++m_LineNumber;
 }
 
 void CConnectionThread::TrimLines()
@@ -709,9 +715,12 @@ void CConnectionThread::CutLines()
     if (begin > 0) {
         std::memmove(m_LineBuffer, m_LineBuffer + begin, static_cast<size_t>(ReadBytes - begin));
         ReadBytes -= begin;
+        ++m_LineNumber;
     }
-    if (ReadBytes >= LineSize)
+    if (ReadBytes >= LineSize) {
         ReadBytes = 0;  // a full buffer without a terminator is dropped
+        ++m_LineNumber;
+    }
 }
 
 bool CConnectionThread::ReadPort(uint32_t now)
@@ -822,10 +831,15 @@ void CConnectionThread::Thread()
                 prev = m_Task;
                 next = m_TaskNewVal;
                 m_Task = next;
+                // A console command's start: what was received is emptied before it is written.
+                m_Draining = next == COMMAND_READ;
                 m_flagTaskNewVal = 0;
             }
             Debug("External Change task from %s to %s at %ld tick\n", stateName(prev),
                   stateName(next), static_cast<long>(TickMs()));
+            m_LateLine = false;
+            if (next == COMMAND_READ)
+                BeginTakingIn(TickMs());
         }
         LogTaskChange();
         bool open;
@@ -864,26 +878,12 @@ void CConnectionThread::Thread()
         std::vector<BYTE> data;
         bool isCommand = false;
         uint64_t seq = 0;
-        // A console command waits until the answers to earlier frames are in: none of them is
-        // taken for one of its lines.
+        // A console command waits until what was received is emptied (its step does that): no
+        // earlier answer, and no part of a line that was arriving, is taken for one of its lines.
         bool held = false;
-        if (m_userCommandLen != 0 && m_Unanswered > 0) {
-            bool command;
-            {
-                std::lock_guard<std::mutex> lock(m_RawLock);
-                command = m_userCommandLen != 0 && m_userCommandIsCommand;
-            }
-            if (command) {
-                if (!m_Draining) {
-                    m_Draining = true;
-                    m_LateLine = false;
-                    m_DrainStart = now;
-                    Debug("Taking in the answers to %d earlier frames", m_Unanswered);
-                }
-                held = !LateAnswersTaken(TickMs(), st);
-                if (!held)
-                    m_Draining = false;
-            }
+        if (m_userCommandLen != 0 && m_Draining) {
+            std::lock_guard<std::mutex> lock(m_RawLock);
+            held = m_userCommandLen != 0 && m_userCommandIsCommand;
         }
         m_CommandHeld = held;
         if (m_userCommandLen != 0 && !held) {
@@ -966,12 +966,12 @@ int CConnectionThread::PassWaitMs(const TBeaconConnectionSettings &st) const
     };
     if (!m_bBreakEna)
         due(m_SendTime, KeepaliveMs);
-    if (m_Draining || m_CommandHeld) {
+    if (m_Draining && m_Unanswered > 0)
         due(m_LastFrameTime, kLateAnswerMs);
-        if (m_LateLine) {
-            due(m_DataTime, st.DataWaitMax);
-            due(m_LateLineFrom, LateLineAllowanceMs(st));
-        }
+    if (m_LateLine) {
+        due(m_DataTime, st.DataWaitMax);
+        due(m_LateLineFrom, LateLineAllowanceMs(st));
+        due(m_LateLinesFrom, AnswerLimitMs(st, 0, 0));
     }
     switch (m_Task) {
     case COMMAND_IDLE:
@@ -1028,7 +1028,8 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
     for (;; LogTaskChange()) {
         switch (m_Task) {
         case COMMAND_IDLE:
-            DropQueuedLines();
+            ReceivedEmptied(now, st);
+            ++m_IdleSteps;
             return;
         case COMMAND_GO_IDLE:
             m_Task = COMMAND_IDLE;
@@ -1110,27 +1111,19 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
         case COMMAND_DOLLAR:
             Debug("Command %d bytes:%s\n", m_CommandLen.load(), m_Command);
             m_Retries = kFrameRetries;
-            // Answers to an earlier request's frames may still come: they are taken in first.
-            m_Draining = m_Unanswered > 0;
-            m_LateLine = false;
-            m_DrainStart = now;
+            // What was received is emptied first; answers to an earlier request's frames may
+            // still come: they are taken in.
+            BeginTakingIn(now);
             m_FirstFrame = true;
-            if (m_Draining)
-                Debug("Taking in the answers to %d earlier frames", m_Unanswered);
             m_ReplyWatch.Expect(m_Command, m_CommandLen,
                                 m_FrameKind == FRAME_READ ? m_RequestedLen : -1);
             m_Task = COMMAND_WRITINGDOLLAR;
             ConnCallback(eBCN_BUSY);
             m_Status &= static_cast<uint8_t>(~(STATUS_COMMAND_TIMEOUT | STATUS_COMMAND_COMPLETE));
-            // The line still arriving may be an earlier frame's answer: only whole lines go.
-            DropQueuedLines();
             continue;
         case COMMAND_WRITINGDOLLAR:
-            if (m_Draining) {
-                if (!LateAnswersTaken(now, st))
-                    return;
-                m_Draining = false;
-            }
+            if (m_Draining && !LateAnswersTaken(now, st))
+                return;
             Debug("Command %d bytes:%s\n", m_CommandLen.load(), m_Command);
             m_FramesOpening = m_PortOpenings;
             if (WriteCommand(m_FirstFrame)) {
@@ -1152,6 +1145,9 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
             StepDollarWait(now, st);
             return;
         case COMMAND_READ:
+            if (m_Draining)
+                LateAnswersTaken(now, st);
+            return;
         default:
             return;
         }

@@ -224,28 +224,42 @@ private:
     void StepDollarWait(uint32_t now, const TBeaconConnectionSettings &st);
     // The running '$' attempt has had its time, whatever the line sends.
     bool AttemptOver(uint32_t now, const TBeaconConnectionSettings &st);
+    // A console command or a request's first frame is about to be written: what was received
+    // is emptied first (m_Draining until then), the answers to earlier frames taken in.
+    void BeginTakingIn(uint32_t now);
     // Answers to earlier frames may still come: true once each has come (counted as lines
-    // arrive) or kLateAnswerMs have passed since the last of them, and a line still arriving
-    // then has come whole (or gone quiet, or had its allowance); then the line's bytes are
-    // dropped. Until then every whole line that arrives is dropped.
+    // arrive) or kLateAnswerMs have passed since the last of them, and what was received has
+    // then been emptied (ReceivedEmptied). Until then every whole line that arrives is dropped.
     bool LateAnswersTaken(uint32_t now, const TBeaconConnectionSettings &st);
-    // Bytes of a line other than line ends and prompts are arriving (within the data wait).
-    bool LineArriving(uint32_t now, const TBeaconConnectionSettings &st) const;
-    // How long a line still arriving at the end of that wait may take to end: one silence
-    // allowance and the longest answer of the unanswered frames at the line's rate.
+    // Empties what was received without cutting a line: whole lines are dropped at once, a line
+    // still arriving is first taken whole (up to its line end, within LateLineAllowanceMs; lines
+    // one right behind the other within the longest line's AnswerLimitMs) and dropped then;
+    // frame answers among them count against the frames still waiting for theirs. True once
+    // emptied; false while that line is awaited (called again in a later pass).
+    bool ReceivedEmptied(uint32_t now, const TBeaconConnectionSettings &st);
+    // Bytes of a line other than line ends and prompts are arriving (within the data wait);
+    // `line` tells that line from a later one.
+    bool LineArriving(uint32_t now, const TBeaconConnectionSettings &st, uint32_t &line) const;
+    // How long a line still arriving may take to end from when it is awaited: the allowance of
+    // a reply already arriving, one silence allowance and the longest answer of the last frames
+    // at the line's rate.
     uint32_t LateLineAllowanceMs(const TBeaconConnectionSettings &st) const;
     // A received line that holds a '$' frame answer ("$1," ... '*' and four hex digits).
     static bool IsFrameAnswer(const BYTE *line, int length);
     // Whether lines holding frame answers are counted and dropped as they are cut: while no
     // request runs, in a console exchange, and before a request's first frame.
     bool DropsFrameAnswers() const;
+    // Drops the whole lines received (worker); frame answers among them are counted.
     void DropQueuedLines();
+    // Waits (bounded) until the idle worker has emptied what was received once since its count
+    // of idle steps read `steps`.
+    void WaitIdleStep(uint32_t steps);
     // Whether this pass reads the port (and the wait watches it).
     bool ReadsPort() const;
     // How long the worker may wait for the port or a hand-over before the running task's next
     // timer is due (milliseconds, at least 1).
     int PassWaitMs(const TBeaconConnectionSettings &st) const;
-    void HandleDollar();
+    void HandleDollar(uint32_t now, const TBeaconConnectionSettings &st);
 
     static int32_t Since(uint32_t now, uint32_t then);
     // More than limit ms (unsigned, the settings' type) have passed from then to now.
@@ -263,6 +277,8 @@ private:
     size_t m_QueuedBytes = 0;
     BYTE m_LineBuffer[LineSize];
     int ReadBytes = 0;
+    // Counts the lines the assembly buffer has begun: each line end cut and each emptying.
+    uint32_t m_LineNumber = 0;
     mutable std::mutex m_RxCS;
 
     // The port and the settings it was opened with; one lock for open, close and I/O.
@@ -327,14 +343,24 @@ private:
     int m_Unanswered = 0;
     // End of the last frame's writing.
     uint32_t m_LastFrameTime = 0;
-    bool m_Draining = false;
+    // What was received is being emptied before a console command or a request's first frame
+    // (a console task is taken with it set, so that SendCommand sees it).
+    std::atomic<bool> m_Draining{false};
+    bool m_DrainLogged = false;
     uint32_t m_DrainStart = 0;
-    // Longest reply line of the unanswered frames, in bytes.
+    // Longest reply line of the last frames (those of the last request and the ones they
+    // followed unanswered), in bytes.
     int m_LateReplyBytes = 0;
-    // The wait for those answers is over but a line was still arriving: since when.
+    // An emptying awaits a line still arriving: since when it awaits lines, which line and
+    // since when that one.
     bool m_LateLine = false;
+    uint32_t m_LateLinesFrom = 0;
+    uint32_t m_LateLineNumber = 0;
     uint32_t m_LateLineFrom = 0;
-    // The worker holds a console command until the answers to earlier frames are in.
+    // Idle steps of the worker, each of which empties what was received.
+    std::atomic<uint32_t> m_IdleSteps{0};
+    // The worker holds a console command until what was received is emptied (the answers to
+    // earlier frames in).
     std::atomic<bool> m_CommandHeld{false};
     // Answers to earlier frames dropped by the last cut of lines (worker, under m_RxCS).
     int m_AnswersDropped = 0;

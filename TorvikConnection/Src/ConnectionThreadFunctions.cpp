@@ -89,20 +89,35 @@ int CConnectionThread::ThreadAbortBeacon(void *context, tProgressCallback callba
     AbandonRequest();
     SetCallback(context, callback);
     SetConnected(false);
+    const uint32_t idleSteps = m_IdleSteps;
     HandOver(COMMAND_IDLE);
     // The running request is over once the worker has taken this. A worker that did not take
     // it in time (or the call is made from the worker's own report) may still be in the
     // request's step, which reports nothing and leaves the buffers alone.
-    if (!WaitTaken())
+    const bool taken = WaitTaken();
+    if (!taken)
         Debug("ThreadAbortBeacon(): task not taken, buffers detached");
     if (Settings().ConnType == eFT_TORVIK) {
         m_CommandLen = 0;
-        DeleteReceivedText();
+        // The idle worker empties what was received: an answer still arriving is taken whole
+        // and counted, never cut.
+        if (taken)
+            WaitIdleStep(idleSteps);
         Debug("CConnectionThread::ThreadAbortBeacon()");
     } else {
         ConnCallback(eBCN_DISCONNECTED);
     }
     return 1;
+}
+
+void CConnectionThread::WaitIdleStep(uint32_t steps)
+{
+    if (!m_WorkerAlive || std::this_thread::get_id() == m_Thread.get_id())
+        return;
+    const uint32_t start = TickMs();
+    const int32_t budget = HandOffBudgetMs();
+    while (m_IdleSteps == steps && IsPortOpen() && Since(TickMs(), start) <= budget)
+        SleepMs(1);
 }
 
 void CConnectionThread::ThreadSendBreak()

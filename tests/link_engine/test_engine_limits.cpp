@@ -82,6 +82,17 @@ TEST_F(EngineLimits, WaitLimitsAboveTheSignedRangeDoNotExpireAtOnce)
         EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY}), frame.statuses());
         EXPECT_EQ(1u, count("$1,C,*A07E\r"));
 
+        // No answer to a console command yet: "none yet", not "too late". (Before the half
+        // answer below: a console command's start awaits a line still arriving, here for as
+        // long as the data wait.)
+        const BYTE cmd[] = {'x', '\r'};
+        ASSERT_EQ(1, engine->SendCommand(cmd, 2));
+        SleepMs(100);
+        BYTE buf[8];
+        EXPECT_EQ(0, engine->GetResponse(buf, sizeof buf));
+        // The peer reads in its own time: the command is in before the next step looks.
+        ASSERT_TRUE(WaitUntil([&] { return count("x\r") > 0; }, 2000));
+
         // An answer that stops half-way is waited for as well.
         peer.clearReceived();
         peer.setHandler([](const std::string &) { return std::string("$1,SUC"); });
@@ -92,15 +103,6 @@ TEST_F(EngineLimits, WaitLimitsAboveTheSignedRangeDoNotExpireAtOnce)
         EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY}), partial.statuses());
         EXPECT_EQ(1u, count("$1,C,*A07E\r"));
         peer.setHandler(nullptr);
-
-        // No answer to a console command yet: "none yet", not "too late".
-        const BYTE cmd[] = {'x', '\r'};
-        ASSERT_EQ(1, engine->SendCommand(cmd, 2));
-        SleepMs(100);
-        BYTE buf[8];
-        EXPECT_EQ(0, engine->GetResponse(buf, sizeof buf));
-        // The peer reads in its own time: the command is in before the next step looks.
-        ASSERT_TRUE(WaitUntil([&] { return count("x\r") > 0; }, 2000));
 
         // The wake-up carriage return is not repeated and the connect does not time out.
         peer.clearReceived();

@@ -1,5 +1,6 @@
 // The keepalive carriage return after 60 s without writes (slow), counted from the simulator's
-// own record of what reached it: a loaded machine may stretch the wait, never shorten it.
+// own record of what reached it: a loaded machine may stretch the wait, never shorten it, and
+// not by a quarter of it (a keepalive of 75 s or more is wrong).
 #include "ConnectionThread.h"
 #include "beaconsim.h"
 #include "link_test_util.h"
@@ -25,7 +26,9 @@ TEST(Keepalive, OneCarriageReturnAfterSixtySecondsOfSilence)
     const beaconsim::Clock::time_point before = beaconsim::Clock::now();
     ASSERT_EQ(1, engine.SendRaw(hello, 1));
     ASSERT_TRUE(sim.waitFor([&] { return sim.counters().carriageReturns == 1; }, 1000 * kLoadRoom));
-    ASSERT_TRUE(sim.waitFor([&] { return sim.counters().carriageReturns == 2; }, 62000 * kLoadRoom));
+    const int kLatestMs = 75000;
+    ASSERT_TRUE(sim.waitFor([&] { return sim.counters().carriageReturns == 2; }, kLatestMs))
+        << "no keepalive within " << kLatestMs << " ms";
     SleepMs(1000);
     EXPECT_EQ(2, sim.counters().carriageReturns);
 
@@ -39,6 +42,8 @@ TEST(Keepalive, OneCarriageReturnAfterSixtySecondsOfSilence)
     EXPECT_EQ("\r", received[1].bytes);
     const auto silence = std::chrono::duration_cast<std::chrono::milliseconds>(received[1].time - before);
     EXPECT_GE(silence.count(), 60000);
+    const auto sinceHello = std::chrono::duration_cast<std::chrono::milliseconds>(received[1].time - received[0].time);
+    EXPECT_LE(sinceHello.count(), kLatestMs);
 
     // The engine's own record: it wrote it after more than 60 s since its last write.
     std::string log = ReadLinkLog();

@@ -355,9 +355,10 @@ protected:
         return false;
     }
 
-    // The simulator began no answer within the command wait after the link's last `frame`
-    // ended (its thread stalled on a loaded machine): that attempt times out, which is the
-    // link's right. Told by the simulator's record of its answers against the link's log.
+    // The simulator began its answer to the link's last `frame` later than the command wait
+    // after that frame ended (its thread stalled on a loaded machine): that attempt times out,
+    // which is the link's right. Told by the simulator's record of its answers against the
+    // link's log; an answer that never began is no such case.
     bool simulatorLateAfterLast(const std::string &frame) const
     {
         const std::string log = ReadLinkLog();
@@ -366,14 +367,17 @@ protected:
             return false;
         // An answer's first byte reaches the link within this of going out.
         const int32_t crossing = 20;
-        for (const beaconsim::LogEntry &e : sim->log()) {
-            if (e.dir != beaconsim::Dir::Tx || e.bytes.find("$1,") == std::string::npos)
-                continue;
-            const int32_t after = sentAfter(e, frameEnd);
-            if (after >= 0)
-                return after > kWaitMs - crossing;
-        }
-        return true;
+        int32_t after = -1;
+        // A stalled simulator may answer after the link has given up: waited for.
+        sim->waitFor([&] {
+            for (const beaconsim::LogEntry &e : sim->log()) {
+                if (e.dir == beaconsim::Dir::Tx && e.bytes.find("$1,") != std::string::npos
+                    && (after = sentAfter(e, frameEnd)) >= 0)
+                    return true;
+            }
+            return false;
+        }, 5000 * kLoadRoom);
+        return after > kWaitMs - crossing;
     }
 
     std::unique_ptr<beaconsim::Simulator> sim;

@@ -1,13 +1,18 @@
 // Where one use of the line meets the next, through the exported functions against the
 // simulator: a pen that greets as soon as the port opens, a console command right after a frame
-// cut short by an abort, and an answer to an aborted frame still arriving when the wait for it
-// ends.
+// cut short by an abort, an answer to an aborted frame still arriving when the wait for it ends,
+// a console command right after a read whose answer a pen repeats, and an abort in the middle of
+// an answer.
 #include "exports_fixture.h"
+#include "../link_engine/pty_peer.h"
 #include "test_time.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -156,4 +161,146 @@ TEST_F(LineEdges, AnswerStillArrivingWhenItsWaitEndsIsNoConsoleLine)
     EXPECT_LT(reply, sent.find("2.05"));
     EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY}), aborted.statuses());
     EXPECT_EQ(std::vector<BYTE>(kReadBytes, 0xEE), buf);
+}
+
+namespace {
+// A console command right after a read answered by a pen that repeats each answer, at one line
+// rate (the parameter).
+class RepeatedAnswer : public LineEdges, public ::testing::WithParamInterface<int> {
+protected:
+    // Console lines that GetResponse returns up to the one holding `answer` (a prompt before it
+    // and the line end taken off); fails the test past a wide ceiling.
+    std::vector<std::string> linesUpTo(const std::string &answer)
+    {
+        std::vector<std::string> lines;
+        char buf[600];
+        const uint32_t deadline = TickMs() + 30 * 1000 * kLoadRoom;
+        while (static_cast<int32_t>(TickMs() - deadline) < 0) {
+            if (GetResponse(h, reinterpret_cast<BYTE *>(buf), sizeof buf) <= 0) {
+                SleepMs(1);
+                continue;
+            }
+            std::string line = buf;
+            if (!line.empty() && line[0] == '>')
+                line.erase(0, 1);
+            while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+                line.pop_back();
+            lines.push_back(line);
+            if (line.find(answer) != std::string::npos)
+                return lines;
+        }
+        ADD_FAILURE() << "no \"" << answer << "\"";
+        return lines;
+    }
+};
+} // namespace
+
+// The copy of the read's answer is still arriving when the command starts, in some round: the
+// command's start takes it whole and drops it, so the command gets only its own line. The delay
+// between the read's end and the command sweeps the time the copy takes to come.
+TEST_P(RepeatedAnswer, CommandRightAfterAReadGetsOnlyItsOwnLines)
+{
+    const int baud = GetParam();
+    beaconsim::Faults twice;
+    twice.answerTwice = true;
+    ASSERT_NO_FATAL_FAILURE(startQuietLine(baud, 200, twice));
+    const int kOffset = 0x40;
+    const int kReadBytes = 16;
+    // The copy: "$1,R,0040," and a field a byte, '*', the CRC, CR LF and the prompt.
+    const int copyBytes = 10 + 3 * kReadBytes + 8;
+    const int64_t copyUs = static_cast<int64_t>(copyBytes) * 10 * 1000 * 1000 / baud;
+    const int kRounds = 24;
+    const std::vector<uint8_t> image = sim->image();
+    const std::vector<BYTE> own(image.begin() + kOffset, image.begin() + kOffset + kReadBytes);
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        StatusLog read;
+        std::vector<BYTE> buf(kReadBytes, 0xEE);
+        int len = kReadBytes;
+        ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &read, &StatusLog::Callback, kOffset, buf.data(), &len));
+        ASSERT_TRUE(read.waitFinal(30 * 1000)) << "no final status";
+        std::this_thread::sleep_for(std::chrono::microseconds(copyUs * round / kRounds));
+        ASSERT_EQ(1, SendCommandString(h, "ver\r"));
+        EXPECT_EQ(std::vector<std::string>{"2.05"}, linesUpTo("2.05"));
+        EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, eBCN_COMPLETE}), read.statuses());
+        EXPECT_EQ(kReadBytes, len);
+        EXPECT_EQ(own, buf);
+    }
+    // Every answer was repeated (a loaded machine may have sent a frame again).
+    const beaconsim::Counters counters = sim->counters();
+    EXPECT_GE(counters.answerCopies, kRounds);
+    EXPECT_EQ(counters.framesRead, counters.answerCopies);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, RepeatedAnswer, ::testing::Values(9600, 115200),
+                         [](const ::testing::TestParamInfo<int> &row) {
+                             return std::to_string(row.param) + "baud";
+                         });
+
+namespace {
+// The bytes the link has read after `from` in its log, record after record.
+std::string readAfter(const std::string &log, size_t from)
+{
+    std::string read;
+    for (size_t at = log.find("\nR:", from); at != std::string::npos; at = log.find("\nR:", at + 1)) {
+        const size_t end = log.find('\n', at + 1);
+        read += log.substr(at + 3, end == std::string::npos ? std::string::npos : end - at - 3);
+    }
+    return read;
+}
+} // namespace
+
+// An abort while a read's answer is arriving: the link takes the answer whole as it ends and
+// counts it, so the next request has no earlier answer to wait for (3 s when one is missing).
+TEST(AbortMidAnswer, AnswerCutByAnAbortIsCounted)
+{
+    const int kPort = 21;
+    PtyPeer peer;
+    ASSERT_TRUE(peer.ok());
+    setenv(("VESSORA_COM" + std::to_string(kPort)).c_str(), peer.slavePath().c_str(), 1);
+    const std::string aborted = beaconsim::makeReply("R,0040,11,22,33,44,") + "\r\n>";
+    const std::string head = aborted.substr(0, aborted.size() / 2);
+    const std::string tail = aborted.substr(head.size());
+    const std::string next = beaconsim::makeReply("R,0050,AA,BB,CC,DD,") + "\r\n>";
+    peer.setHandler([&](const std::string &line) {
+        if (line.find("$1,Q,0040,04,") != std::string::npos)
+            return head;
+        return line.find("$1,Q,0050,04,") != std::string::npos ? next : std::string();
+    });
+    char *h = ConstructConnectionFunction();
+    TBeaconConnectionSettings st = TestSettings(kPort, 115200, eProgrammer_Hardwired);
+    // The rest of the answer comes well within the data wait on a loaded machine; no frame is
+    // sent again meanwhile.
+    st.CommandWaitMax = 5000;
+    st.DataWaitMax = 5000;
+    ASSERT_EQ(0, ReopenPort(h, st));
+
+    StatusLog first;
+    BYTE buf[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    int len = 4;
+    ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &first, &StatusLog::Callback, 0x40, buf, &len));
+    // The link has read the head of the answer.
+    ASSERT_TRUE(WaitUntil([&] { return readAfter(ReadLinkLog(), 0).find(head) != std::string::npos; }, 5000));
+    StatusLog abortLog;
+    ASSERT_EQ(1, AbortBeacon(h, &abortLog, &StatusLog::Callback));
+    const size_t abortAt = ReadLinkLog().size();
+    ASSERT_TRUE(peer.write(tail));
+    // ...and then its end (as the log writes it: CR LF in brackets).
+    const std::string tailLogged = tail.substr(0, tail.size() - 3) + "[0D][0A]>";
+    ASSERT_TRUE(WaitUntil([&] { return readAfter(ReadLinkLog(), abortAt).find(tailLogged) != std::string::npos; },
+                          5000));
+
+    StatusLog second;
+    BYTE own[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    len = 4;
+    ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &second, &StatusLog::Callback, 0x50, own, &len));
+    ASSERT_TRUE(second.waitFinal(30 * 1000)) << "no final status";
+    EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, eBCN_COMPLETE}), second.statuses());
+    EXPECT_EQ((std::vector<BYTE>{0xAA, 0xBB, 0xCC, 0xDD}), std::vector<BYTE>(own, own + 4));
+    EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY}), first.statuses());
+    EXPECT_EQ((std::vector<BYTE>{0xEE, 0xEE, 0xEE, 0xEE}), std::vector<BYTE>(buf, buf + 4));
+    // The link's record: no wait for an answer to the aborted read.
+    const std::string log = ReadLinkLog().substr(abortAt);
+    EXPECT_EQ(std::string::npos, log.find("Taking in the answers to")) << log;
+    DestroyConnectionFunction(h);
 }
