@@ -586,11 +586,11 @@ private slots:
     }
 
     // A call whose statement waits for a table another session locks, on an open link or
-    // opening a closed one while the server takes no new connection for a while: the whole
-    // action ends within its bound; the server ends the statement by the time-out the link gave
-    // it, which lies within the call's bound, and the link goes idle (or, when the opening was
-    // given up, no session is left). Told by the server's own record: its log and the session's
-    // state, on the server's clock.
+    // opening a closed one while the server takes no new connection for longer than the call
+    // may take: the whole action ends within its bound, nothing is written, and the link goes
+    // idle (or no session is left). On the open link the server ends the statement by the
+    // time-out the link gave it, which lies within the call's bound. Told by the server's own
+    // record: its log and the session's state, on the server's clock.
     void actionWithinBound_data()
     {
         QTest::addColumn<QString>("call");
@@ -624,7 +624,9 @@ private slots:
         const int logged = pg.log().size();
         std::thread thawer;
         if (opening) {
-            static constexpr int heldMs = 2500;
+            // Longer than the call may take: a call that waits until the server takes
+            // connections again fails.
+            static constexpr int heldMs = TicketSamples::ceilingMs(statementLimitMs) + 1000;
             QVERIFY(pg.freezeMain());
             const QString dir = pg.dir();
             thawer = std::thread([dir] {
@@ -657,8 +659,10 @@ private slots:
         QVERIFY(freed);
         QVERIFY2(idle, qPrintable(session.join('|')));
         QCOMPARE(stored(w, "AB-" + call), 0);
-        if (session.value(0).isEmpty()) {
-            qInfo() << call << "took" << took << "ms; the opening was given up";
+        if (opening) {
+            // The opening outlasts the call: its statement is never sent.
+            qInfo() << call << "took" << took << "ms; session after the opening:" << session;
+            QVERIFY2(!serverLog.contains("AB-" + call), qPrintable(serverLog));
             return;
         }
         // The time-out the server was given lies within the bound, and the server ended the
