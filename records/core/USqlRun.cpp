@@ -155,6 +155,12 @@ QString withoutSecret(QString text, const QString &secret)
     return text;
 }
 
+QString errorForLog(const QString &text, const QString &password)
+{
+    const QString trimmed = withoutSecret(text, password).trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("the driver gave no error text") : trimmed;
+}
+
 QString statementForDisplay(const QString &statement, const QVariantList &values)
 {
     QString out;

@@ -89,6 +89,9 @@ qlonglong decimalOrZero(const QString &text);
 // The text with every occurrence of a non-empty secret (a password) masked, for logs and boxes.
 QString withoutSecret(QString text, const QString &secret);
 
+// An error text for the log: the driver's (the password masked), never an empty one.
+QString errorForLog(const QString &text, const QString &password);
+
 // The statement with each placeholder replaced by its value quoted as SQL text, for showing
 // or logging only (never run).
 QString statementForDisplay(const QString &statement, const QVariantList &values);

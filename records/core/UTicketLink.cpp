@@ -11,7 +11,6 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <chrono>
@@ -46,26 +45,12 @@ namespace {
 
 // How long the end of the program waits for a link still serving a call that ran out.
 constexpr int kStopWaitMs = 1000;
-// How long a lost commit's transaction that its old backend still works on (a commit's
-// triggers) is waited for before that backend is ended.
-constexpr int kCommitWaitMs = 30000;
-// How long the server is waited for to end such a backend.
-constexpr int kTerminateWaitMs = 5000;
-// How long an outcome the server could not tell is asked for again, and the pauses between
-// the tries when no call comes (doubling from the first).
-constexpr std::chrono::minutes kAskForAtMost{10};
+// The pauses between the tries of the outcomes not known yet when no call comes (doubling
+// from the first).
 constexpr int kFirstAskPauseMs = 1000;
 constexpr int kLongestAskPauseMs = 60000;
 // The shortest limit of an opening (libpq takes any shorter one as 2 s).
 constexpr int kShortestOpenLimitSeconds = 2;
-// The run of the server (its start time, as epoch seconds); a new session learns it with its
-// backend's pid.
-const QString kServerRun =
-    QStringLiteral("extract(epoch FROM pg_postmaster_start_time())::text");
-const QString kBackendAndRun = QStringLiteral("SELECT pg_backend_pid(), ") + kServerRun;
-// The status of a transaction id that the server has not given out (yet).
-constexpr char kNotGivenOut[] = "not given out";
-
 
 // The links live until the application object goes and are never freed: a thread left to
 // end alone may still use its link.
@@ -110,23 +95,6 @@ void cancelStepDone(bool done)
 int serverLimitMs(int leftMs)
 {
     return qMax(1, leftMs - leftMs / 4);
-}
-
-bool allDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
-// An error text for the log: the driver's (its password masked), never an empty one.
-QString withText(const QString &text, const QString &password)
-{
-    const QString trimmed = withoutSecret(text, password).trimmed();
-    return trimmed.isEmpty() ? QStringLiteral("the driver gave no error text") : trimmed;
 }
 
 }
@@ -315,7 +283,9 @@ void TicketLink::serve()
             }
             if (!call) {
                 // No call came before the next try of the outcomes not known yet.
-                askAgain(db);
+                Call idle;
+                LinkSession session(*this, db, idle);
+                LostCommitOutcome::askAgain(session);
                 continue;
             }
             LinkSession session(*this, db, *call);
@@ -339,7 +309,7 @@ void TicketLink::serve()
                 m_finished.notify_all();
             }
             if (call->lostPending) {
-                session.resolveLostCommit();
+                LostCommitOutcome::resolve(session);
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_state = {db.isOpen(), db.databaseName()};
                 m_call.reset();
@@ -360,83 +330,6 @@ void TicketLink::serve()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_ended = true;
     m_finished.notify_all();
-}
-
-void TicketLink::askAgain(QSqlDatabase &db)
-{
-    Call idle;
-    LinkSession session(*this, db, idle);
-    const auto now = std::chrono::steady_clock::now();
-    // An opening asks first what a later run of the server can tell.
-    bool linkBack = db.isOpen() || session.open(true);
-    std::vector<LostCommit> open;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        open = m_unknown;
-    }
-    std::vector<LostCommit> still;
-    for (const LostCommit &lost : open) {
-        if (linkBack) {
-            QString detail;
-            const LinkSession::Outcome outcome = session.askOutcome(lost, &detail);
-            if (outcome != LinkSession::Outcome::NoAnswer) {
-                session.logOutcome(lost, outcome,
-                                   lost.detail + QStringLiteral("; ") + detail
-                                       + QStringLiteral("; asked again once the link was back"));
-                continue;
-            }
-            // A link found dead is opened again at the next try; one that answers is kept.
-            if (!session.answers())
-                db.close();
-            linkBack = false;
-        }
-        if (now - lost.lost < kAskForAtMost) {
-            still.push_back(lost);
-            continue;
-        }
-        session.logOutcome(lost, LinkSession::Outcome::Unknown,
-                           lost.detail + QStringLiteral("; no answer within %1 minutes, not asked "
-                                                        "again")
-                                             .arg(kAskForAtMost.count()));
-    }
-    {
-        // Only this thread adds to the list; the program's end may have told and cleared it.
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_outcomesTold)
-            m_unknown = still;
-        m_state = {db.isOpen(), db.databaseName()};
-    }
-    if (still.empty())
-        m_askRound = 0;
-    else
-        scheduleAsk();
-}
-
-void TicketLink::askOfLaterRun(LinkSession &session)
-{
-    std::vector<LostCommit> open;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (const LostCommit &lost : m_unknown)
-            if (lost.run != m_serverRun)
-                open.push_back(lost);
-    }
-    for (const LostCommit &lost : open) {
-        QString detail;
-        const LinkSession::Outcome outcome = session.askOutcome(lost, &detail);
-        if (outcome == LinkSession::Outcome::NoAnswer)
-            return;
-        session.logOutcome(lost, outcome,
-                           lost.detail + QStringLiteral("; ") + detail
-                               + QStringLiteral("; asked again once the link was back"));
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto it = m_unknown.begin(); it != m_unknown.end(); ++it) {
-            if (it->xid == lost.xid && it->run == lost.run) {
-                m_unknown.erase(it);
-                break;
-            }
-        }
-    }
 }
 
 void TicketLink::scheduleAsk()
@@ -506,6 +399,11 @@ void TicketLink::stopAll()
         link->stop(kStopWaitMs);
 }
 
+const LostCommit &LinkSession::lostCommit() const
+{
+    return m_call.lost;
+}
+
 bool LinkSession::abandoned()
 {
     std::lock_guard<std::mutex> lock(m_link.m_mutex);
@@ -544,7 +442,7 @@ bool LinkSession::markSent(StatementEffect effect, const QString &shown)
 bool LinkSession::open(bool quiet)
 {
     m_link.m_backendPid = 0;
-    m_link.m_serverRun.clear();
+    m_link.m_serverRun = ServerRun();
     limitOpening();
     const bool opened = m_db.open();
     stepDone(ServerStep::Open);
@@ -555,16 +453,18 @@ bool LinkSession::open(bool quiet)
     }
     // A source that does not answer this is no PostgreSQL: it cannot tell a lost commit's
     // outcome, and its statements get no server time-out.
-    const SqlAnswer probe = runStatement(m_db, kBackendAndRun, QVariantList(),
-                                         RowText::AllColumns);
+    const SqlAnswer probe =
+        runStatement(m_db, QStringLiteral("SELECT pg_backend_pid(), ") + serverRunColumns(),
+                     QVariantList(), RowText::AllColumns);
     stepDone(ServerStep::Probe);
     const QStringList fields = probe.ok ? probe.joined().split(QLatin1Char(';')) : QStringList();
-    if (fields.size() == 2 && !fields.at(1).isEmpty()) {
+    const ServerRun run = serverRunFrom(fields, 1);
+    if (fields.size() == 3 && run.known()) {
         m_link.m_backendPid = fields.at(0).toInt();
-        m_link.m_serverRun = fields.at(1);
+        m_link.m_serverRun = run;
         // Before anything of the new run could take the id of a lost commit of an earlier
         // run, as the next call's own transaction may.
-        m_link.askOfLaterRun(*this);
+        LostCommitOutcome::askOfLaterRun(*this);
     }
     return true;
 }
@@ -675,7 +575,7 @@ LinkSession::Commit LinkSession::commit(QString *error)
     const bool committed = m_db.commit();
     stepDone(ServerStep::Commit);
     if (!committed)
-        *error = withText(m_db.lastError().text(), m_db.password());
+        *error = errorForLog(m_db.lastError().text(), m_db.password());
     if (committed && names().commitAnswer == CommitAnswer::Told)
         return Commit::Stored;
     // A link that still answers tells that the commit's answer was the server's.
@@ -690,7 +590,7 @@ LinkSession::Begin LinkSession::begin(bool writes, QString *xid, QString *error)
 {
     if (!m_db.transaction()) {
         stepDone(ServerStep::Begin);
-        *error = withText(m_db.lastError().text(), m_db.password());
+        *error = errorForLog(m_db.lastError().text(), m_db.password());
         return Begin::Failed;
     }
     stepDone(ServerStep::Begin);
@@ -705,7 +605,7 @@ LinkSession::Begin LinkSession::begin(bool writes, QString *xid, QString *error)
             + QStringLiteral("set_config('statement_timeout', '%1', true)").arg(limit));
     stepDone(ServerStep::Setup);
     if (!setup.ok) {
-        *error = withText(setup.error.trimmed().isEmpty() ? m_db.lastError().text() : setup.error,
+        *error = errorForLog(setup.error.trimmed().isEmpty() ? m_db.lastError().text() : setup.error,
                           m_db.password());
         rollback();
         return Begin::Failed;
@@ -754,7 +654,7 @@ SqlAnswer LinkSession::statement(const QString &text, const QVariantList &values
     bool written = false;
     QString detail;
     if (!answer.ok) {
-        answer.error = withText(answer.error.trimmed().isEmpty() ? m_db.lastError().text()
+        answer.error = errorForLog(answer.error.trimmed().isEmpty() ? m_db.lastError().text()
                                                                  : answer.error,
                                 m_db.password());
         if (transactional)
@@ -798,162 +698,6 @@ SqlAnswer LinkSession::statement(const QString &text, const QVariantList &values
     if (!answer.ok)
         reopenIfDead();
     return answer;
-}
-
-LinkSession::Outcome LinkSession::askOutcome(const TicketLink::LostCommit &lost, QString *detail)
-{
-    if (!allDigits(lost.xid) || lost.pid <= 0 || lost.run.isEmpty()) {
-        *detail = QStringLiteral("the source cannot tell a transaction's outcome");
-        return Outcome::Unknown;
-    }
-    // The old backend, while it still holds the transaction.
-    const QString holder = QStringLiteral("FROM pg_stat_activity WHERE pid = %1 AND backend_xid = "
-                                          "xid('%2'::xid8)")
-                               .arg(lost.pid)
-                               .arg(lost.xid);
-    // An id not given out yet is told apart before the server is asked of it (it would fail):
-    // its age, counted from the next id to be given out, is not positive.
-    const QString status =
-        QStringLiteral("CASE WHEN age(xid('%1'::xid8)) <= 0 THEN '%2' ELSE "
-                       "pg_xact_status('%1'::xid8) END")
-            .arg(lost.xid, QLatin1String(kNotGivenOut));
-    QElapsedTimer waited;
-    waited.start();
-    bool ended = false;
-    for (;;) {
-        const SqlAnswer asked = runStatement(
-            m_db,
-            QStringLiteral("SELECT %1, (SELECT state %2), %3").arg(status, holder, kServerRun),
-            QVariantList(), RowText::AllColumns);
-        stepDone(ServerStep::Ask);
-        if (!asked.ok || asked.rows.isEmpty()) {
-            *detail = QStringLiteral("asking the server failed: ")
-                + withText(asked.error, m_db.password());
-            return Outcome::NoAnswer;
-        }
-        const QStringList fields = asked.rows.first().split(QLatin1Char(';'));
-        const QString status = fields.value(0);
-        const QString state = fields.value(1);
-        if (fields.value(2) != lost.run)
-            return laterRunOutcome(status, detail);
-        if (status == QLatin1String("committed")) {
-            *detail = QStringLiteral("the server tells its transaction committed");
-            return Outcome::Written;
-        }
-        if (status == QLatin1String("aborted")) {
-            *detail = ended ? QStringLiteral("its transaction was still open on the server, "
-                                             "whose session was ended; the server tells it "
-                                             "aborted")
-                            : QStringLiteral("the server tells its transaction aborted");
-            return Outcome::RolledBack;
-        }
-        if (status != QLatin1String("in progress")) {
-            *detail = QStringLiteral("the server no longer knows its transaction");
-            return Outcome::Unknown;
-        }
-        if (waited.elapsed() > kCommitWaitMs + 2 * kTerminateWaitMs) {
-            *detail = QStringLiteral("its transaction is still in progress on the server");
-            return Outcome::NoAnswer;
-        }
-        // Still in progress. A backend that works on it (a commit's triggers) is waited for a
-        // while; one idle in it never got the COMMIT, and is ended.
-        if (state == QLatin1String("active") && waited.elapsed() < kCommitWaitMs) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            continue;
-        }
-        if (!state.isEmpty()) {
-            runStatement(m_db, QStringLiteral("SELECT pg_terminate_backend(%1, %2) %3")
-                                   .arg(lost.pid)
-                                   .arg(kTerminateWaitMs)
-                                   .arg(holder));
-            stepDone(ServerStep::Ask);
-            ended = true;
-        } else {
-            // Its backend has just left it: asked again at once.
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-}
-
-// A lost commit's outcome from what a later run of the server (one that restarted since its
-// transaction began) tells of its id: the records of a transaction that committed reached the
-// server's disk, and with them its id, which is then never given out again; an id whose
-// records were lost is given out again. So anything but committed means that the transaction
-// never committed; committed may be another transaction's.
-LinkSession::Outcome LinkSession::laterRunOutcome(const QString &status, QString *detail)
-{
-    const QString restarted = QStringLiteral("the server has restarted since its transaction "
-                                             "began; ");
-    if (status == QLatin1String("committed")) {
-        *detail = restarted
-            + QStringLiteral("it tells its transaction id committed, but that id may have been "
-                             "given out again to another transaction");
-        return LinkSession::Outcome::Unknown;
-    }
-    if (status == QLatin1String(kNotGivenOut)) {
-        *detail = restarted
-            + QStringLiteral("it has not given out its transaction id again yet, so the "
-                             "transaction never committed");
-        return LinkSession::Outcome::RolledBack;
-    }
-    if (status == QLatin1String("in progress") || status == QLatin1String("aborted")) {
-        *detail = restarted
-            + QStringLiteral("it tells its transaction id %1, so the transaction never committed")
-                  .arg(status);
-        return LinkSession::Outcome::RolledBack;
-    }
-    *detail = restarted + QStringLiteral("it no longer knows its transaction");
-    return LinkSession::Outcome::Unknown;
-}
-
-bool LinkSession::logOutcome(const TicketLink::LostCommit &lost, Outcome outcome,
-                             const QString &detail)
-{
-    QString found;
-    switch (outcome) {
-    case Outcome::Written:
-        found = QStringLiteral("written");
-        break;
-    case Outcome::RolledBack:
-        found = QStringLiteral("rolled back");
-        break;
-    case Outcome::Unknown:
-    case Outcome::NoAnswer:
-        found = QStringLiteral("outcome unknown");
-        break;
-    }
-    const QString line = names().logPrefix + QStringLiteral("not confirmed statement ") + found
-        + QStringLiteral(": ") + lost.shown + QStringLiteral(" (") + detail + QLatin1Char(')');
-    return m_link.tellOutcome(withoutSecret(line, m_db.password()));
-}
-
-void LinkSession::resolveLostCommit()
-{
-    const TicketLink::LostCommit lost = m_call.lost;
-    QString detail;
-    Outcome outcome;
-    // A new session: the old one's link is lost.
-    m_db.close();
-    if (!open()) {
-        outcome = Outcome::NoAnswer;
-        detail = QStringLiteral("the link is not back");
-    } else {
-        outcome = askOutcome(lost, &detail);
-    }
-    if (outcome == Outcome::NoAnswer)
-        detail += QStringLiteral("; asked again when the link is back");
-    // Told before it is kept, so that the program's end tells the last line after this one.
-    if (!logOutcome(lost, outcome, lost.detail + QStringLiteral("; ") + detail)
-        || outcome != Outcome::NoAnswer)
-        return;
-    {
-        std::lock_guard<std::mutex> lock(m_link.m_mutex);
-        if (m_link.m_outcomesTold)
-            return;
-        m_link.m_unknown.push_back(lost);
-    }
-    m_link.m_askRound = 0;
-    m_link.scheduleAsk();
 }
 
 }

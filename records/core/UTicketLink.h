@@ -18,19 +18,12 @@
 //
 // A write answers ok only when its commit is known to be stored. A write takes the server's
 // id of its transaction inside it, and the connection knows its backend's pid and which run
-// of the server it speaks to (the server's start time) from its opening. A commit whose
-// answer is lost with the link (or that a driver answers without telling, which a probe then
-// shows) answers "not confirmed" at once; the connection is then opened again and the server
-// asked what became of that transaction.
-// - Asked of the same run of the server: committed is "written", aborted is "rolled back";
-//   one still in progress is waited for while its old backend still works on it, else that
-//   backend is ended, and the server asked again.
-// - Asked of a later run (the server restarted since): the server knows a transaction id only
-//   when its records reached the server's disk, and gives out again one that did not. In
-//   progress, aborted or an id not given out yet mean that the transaction never committed:
-//   "rolled back". Committed may be another transaction's that took the same id: "outcome
-//   unknown". So the link asks at its first opening on a later run, before a call of its own
-//   runs there.
+// of the server it speaks to from its opening. A commit whose answer is lost with the link (or
+// that a driver answers without telling, which a probe then shows) answers "not confirmed" at
+// once; the connection is then opened again and the server asked what became of that
+// transaction (see ULostCommitOutcome.h). A run of the server ends at a restart and at a crash
+// recovery, which gives out again the ids whose records were lost; so the link asks at its
+// first opening on a later run, before a call of its own runs there.
 // When the server cannot be asked, the log says "outcome unknown" and the link asks again at
 // its next call or on a timer (after 1 s, then doubling, at most a minute apart), for at most
 // ten minutes, and logs the outcome then. A source that cannot tell a transaction's outcome
@@ -50,6 +43,7 @@
 #ifndef VESSORA_UTICKETLINK_H
 #define VESSORA_UTICKETLINK_H
 
+#include "ULostCommitOutcome.h"
 #include "USqlRun.h"
 
 #include <QSqlDatabase>
@@ -160,18 +154,6 @@ public:
     const LinkNames &names() const { return m_names; }
 
     struct Call;
-    // A write whose commit's answer was lost and whose outcome the server did not tell yet.
-    struct LostCommit
-    {
-        QString text;
-        QVariantList values;
-        QString xid;     // the server's id of its transaction; empty: the source cannot tell
-        int pid = 0;     // the backend that ran it
-        QString run;     // the run of the server that gave out the id (its start time)
-        QString shown;   // the statement for the log, its values in it, the password masked
-        QString detail;  // why its outcome was not known at once
-        std::chrono::steady_clock::time_point lost;
-    };
 
 private:
     explicit TicketLink(const LinkNames &names);
@@ -181,12 +163,6 @@ private:
     void serve();
     // On a thread of its own: cancels the call's statement while it runs; never another's.
     void cancelStatementOf(const std::shared_ptr<Call> &call);
-    // On the link's thread: asks again for the outcomes not known yet, and logs those now known.
-    void askAgain(QSqlDatabase &db);
-    // On the link's thread, right after an opening: asks for the outcomes not known yet that
-    // an earlier run of the server gave out, and logs those now known. A later run can tell
-    // that such a transaction never committed only while its id is not given out again.
-    void askOfLaterRun(LinkSession &session);
     // Sets the pause before the next ask of the outcomes not known yet: 1 s, then doubling.
     void scheduleAsk();
     // On the link's thread: logs the line of a lost commit's outcome unless the program's end
@@ -200,6 +176,7 @@ private:
     static void stopAll();
 
     friend class LinkSession;
+    friend class LostCommitOutcome;
 
     const LinkNames m_names;
     std::mutex m_mutex;
@@ -217,7 +194,7 @@ private:
     // On the link's thread only: the backend's pid and the server's run of the open connection
     // (0 and empty: unknown, or a source that is not PostgreSQL).
     int m_backendPid = 0;
-    QString m_serverRun;
+    ServerRun m_serverRun;
     int m_openLimitSeconds = 0; // the wrapper's own limit of an opening
     std::chrono::steady_clock::time_point m_nextAsk;
     int m_askRound = 0;
@@ -276,10 +253,13 @@ public:
 
 private:
     friend class TicketLink;
+    friend class LostCommitOutcome;
     LinkSession(TicketLink &link, QSqlDatabase &db, TicketLink::Call &call)
         : m_link(link), m_db(db), m_call(call)
     {
     }
+    // The write of the call whose commit's answer was lost.
+    const LostCommit &lostCommit() const;
     // Marks the statement as sent (a write: it may be written) unless the caller has stopped
     // waiting.
     bool markSent(StatementEffect effect, const QString &shown);
@@ -301,17 +281,6 @@ private:
     // Commits; whether the row is known stored, known not stored or unknown.
     enum class Commit { Stored, NotStored, Unknown };
     Commit commit(QString *error);
-    // On the link's thread after the caller has the answer of a write whose commit is
-    // unknown: opens the connection again, asks the server and logs what it told; an outcome
-    // the server could not tell is kept to be asked for again.
-    void resolveLostCommit();
-    // What the server tells of the lost commit's transaction, from this (new) session.
-    enum class Outcome { Written, RolledBack, Unknown, NoAnswer };
-    Outcome askOutcome(const TicketLink::LostCommit &lost, QString *detail);
-    // The outcome from a transaction status told by a later run of the server.
-    static Outcome laterRunOutcome(const QString &status, QString *detail);
-    // Logs the outcome unless the program's end has told it; whether it was logged.
-    bool logOutcome(const TicketLink::LostCommit &lost, Outcome outcome, const QString &detail);
     // Records the statement's outcome for the log; one not written is no longer "not
     // confirmed" to a caller that stops waiting from now on.
     void settle(bool written, const QString &text, const QVariantList &values,

@@ -1,5 +1,5 @@
-// Every call of both ticket wrappers, opening included, answers within its limit plus a
-// second, as a failure with the caller's flag cleared, when the server stops answering (its
+// Every call of both ticket wrappers, opening included, answers within its bound and what a
+// loaded machine adds (less than the bound: a call that waits twice its bound fails), as a failure with the caller's flag cleared, when the server stops answering (its
 // processes suspended) and when another session holds a lock on the table. What ran out
 // leaves nothing written (the log tells so of one that heard "not confirmed"), and the
 // connection serves again once the server answers. A commit that outlasts the wait is
@@ -29,7 +29,8 @@
 
 namespace {
 
-constexpr int statementLimitMs = 1500;
+// The bound of the calls: long enough that the 3 s a loaded machine may add stay below it.
+constexpr int statementLimitMs = 4000;
 // A hold the test has not ended after this long is ended for it, so that a call that waits
 // without end fails the test instead of hanging it.
 constexpr int safetyMs = 45000;
@@ -270,18 +271,19 @@ bool serverAnswers(const QString &connection)
     return ok;
 }
 
-// A deferred trigger that holds every commit touching the table for a while; the server's
-// own statement time-out does not end it.
+// A deferred trigger that holds every commit touching the table for longer than the bound; the
+// server's own statement time-out does not end it.
 QString holdCommits(const QString &table, const QString &event)
 {
     return QStringLiteral(
                "CREATE OR REPLACE FUNCTION public.hold_commit() RETURNS trigger LANGUAGE plpgsql "
-               "AS $$ DECLARE until timestamptz := clock_timestamp() + interval '4 seconds'; "
+               "AS $$ DECLARE until timestamptz := clock_timestamp() + interval '%3 seconds'; "
                "BEGIN WHILE clock_timestamp() < until LOOP BEGIN PERFORM pg_sleep(0.05); "
                "EXCEPTION WHEN query_canceled THEN NULL; END; END LOOP; RETURN NULL; END $$;"
                "CREATE CONSTRAINT TRIGGER hold_commit AFTER %2 ON %1 DEFERRABLE INITIALLY "
                "DEFERRED FOR EACH ROW EXECUTE FUNCTION public.hold_commit();")
-        .arg(table, event);
+        .arg(table, event)
+        .arg(statementLimitMs / 1000 + 4);
 }
 
 }
@@ -382,8 +384,9 @@ private slots:
             const qint64 took = timer.elapsed();
             QVERIFY2(!hold.endedBySafety(), "the call waited until the server answered again");
             // The hold's safety tells a call that waited for the server; the ceiling, one that
-            // waited far past its bound.
-            QVERIFY2(took < TicketSamples::boundedWaitCeilingMs, qPrintable(QString::number(took)));
+            // waited past its bound (twice the bound is past it).
+            QVERIFY2(took < TicketSamples::ceilingMs(statementLimitMs),
+                     qPrintable(QString::number(took)));
             QVERIFY(!ok);
             QCOMPARE(answer, QString());
         }

@@ -4,7 +4,10 @@
 // slow trigger of the commit, a synchronous standby held and then released) logs "written"
 // with the row stored, never "rolled back"; a write whose COMMIT never reaches the server
 // logs "rolled back", also when an equal row was stored before. A call that meets the link busy
-// asking the server for a lost commit's outcome is answered within its own bound.
+// asking the server for a lost commit's outcome is answered within its own bound. A backend
+// that dies while a commit's answer is lost (the server recovers, and gives out again the ids
+// whose records were lost) never makes a commit that did not reach the server "written", nor
+// one stored before "rolled back".
 #include "PgSessions.h"
 #include "PgTestServer.h"
 #include "TcpCutter.h"
@@ -20,9 +23,13 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <QSqlQuery>
+
 #include <atomic>
 #include <functional>
 #include <thread>
+
+#include <signal.h>
 
 namespace {
 
@@ -127,6 +134,20 @@ class TestTicketLost : public QObject
         });
     }
 
+    // Holds synchronous commits for a standby that never comes, or lets them go.
+    void setCommitsHeld(bool held)
+    {
+        if (held) {
+            QVERIFY(admin("postgres", "ALTER SYSTEM SET synchronous_standby_names = 'never_there'"));
+            QVERIFY(admin("postgres", "ALTER SYSTEM SET synchronous_commit = 'on'"));
+        } else {
+            QVERIFY(admin("postgres", "ALTER SYSTEM RESET synchronous_standby_names"));
+            QVERIFY(admin("postgres", "ALTER SYSTEM RESET synchronous_commit"));
+        }
+        QVERIFY(admin("postgres", "SELECT pg_reload_conf()"));
+        QVERIFY(VessoraPg::awaitCommitsHeld(pg, held));
+    }
+
     void serverAnswers(const Write &w)
     {
         records::setBriefOpenLimitMs(30000);
@@ -223,12 +244,8 @@ private slots:
         serverAnswers(w);
         QVERIFY(w.run("WARM-" + call));
         const QString tag = (standby ? "HELD-" : "SLOW-") + call;
-        if (standby) {
-            QVERIFY(admin("postgres", "ALTER SYSTEM SET synchronous_standby_names = 'never_there'"));
-            QVERIFY(admin("postgres", "ALTER SYSTEM SET synchronous_commit = 'on'"));
-            QVERIFY(admin("postgres", "SELECT pg_reload_conf()"));
-            QVERIFY(VessoraPg::awaitCommitsHeld(pg, true));
-        }
+        if (standby)
+            setCommitsHeld(true);
         std::atomic<bool> cut{false};
         std::thread cutter = cutWhenWaiting(standby ? "SyncRep" : "PgSleep", &cut);
         const int logged = log->lines().size();
@@ -238,12 +255,8 @@ private slots:
         const bool ok = w.run(tag);
         records::setStatementLimitMs(statementLimitMs);
         cutter.join();
-        if (standby) {
-            QVERIFY(admin("postgres", "ALTER SYSTEM RESET synchronous_standby_names"));
-            QVERIFY(admin("postgres", "ALTER SYSTEM RESET synchronous_commit"));
-            QVERIFY(admin("postgres", "SELECT pg_reload_conf()"));
-            QVERIFY(VessoraPg::awaitCommitsHeld(pg, false));
-        }
+        if (standby)
+            setCommitsHeld(false);
         QVERIFY(cut);
         QVERIFY(!ok);
         const QString written = w.logPrefix + "not confirmed statement written: ";
@@ -255,6 +268,111 @@ private slots:
         QCOMPARE(stored(w, tag), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
         QVERIFY(w.run("AFTER-" + tag));
+    }
+
+    // A commit's answer lost (its COMMIT held by the proxy, or the link cut while a stored
+    // commit waits for a standby), then another session's backend killed: the server ends every
+    // session and recovers without a restart, and gives out again the ids whose records were
+    // lost (for certain here: a write whose COMMIT is held goes to its table made unlogged,
+    // which leaves no record on the server's disk). The link is kept from the server (the proxy
+    // refuses it) until other transactions have taken the lost commit's id and committed, so
+    // that it asks after the reuse. A COMMIT that never reached the server is never "written";
+    // a commit stored before the kill is "written" or "outcome unknown", never "rolled back".
+    void backendKilledWhileLinkAway_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("storedBefore");
+        for (const char *name : {"addProgRecord", "insertTicket"}) {
+            QTest::newRow(qPrintable(QString(name) + ", COMMIT held")) << name << false;
+            QTest::newRow(qPrintable(QString(name) + ", commit stored")) << name << true;
+        }
+    }
+    void backendKilledWhileLinkAway()
+    {
+        QFETCH(QString, call);
+        QFETCH(bool, storedBefore);
+        const Write w = writes().value(call);
+        VessoraQtTest::ModalAnswerer answerer;
+        serverAnswers(w);
+        QVERIFY(w.run("WARM-BK-" + call));
+        const QString tag = (storedBefore ? "BKS-" : "BKH-") + call;
+        std::atomic<bool> cut{false};
+        std::thread cutter;
+        if (storedBefore) {
+            setCommitsHeld(true);
+            cutter = cutWhenWaiting("SyncRep", &cut);
+        } else {
+            QVERIFY(admin(w.database, "ALTER TABLE " + w.table + " SET UNLOGGED"));
+            QCOMPARE(this->cutter.command("eat-commit"), QStringLiteral("armed"));
+        }
+        QCOMPARE(this->cutter.command("refuse"), QStringLiteral("refusing"));
+        // Another session, whose backend is killed as soon as the call has returned.
+        const QString victimName = QStringLiteral("vessora_victim");
+        int victimPid = 0;
+        {
+            QSqlDatabase victim = VessoraPg::accountConnection(pg, victimName, w.database);
+            QSqlQuery q(victim);
+            QVERIFY(victim.open() && q.exec("SELECT pg_backend_pid()") && q.next());
+            victimPid = q.value(0).toInt();
+        }
+        const int logged = log->lines().size();
+        records::setStatementLimitMs(30000);
+        const bool ok = w.run(tag);
+        records::setStatementLimitMs(statementLimitMs);
+        if (cutter.joinable())
+            cutter.join();
+        QVERIFY(!ok);
+        QVERIFY(!storedBefore || cut);
+        // The lost commit's transaction id, from the server's record of its session.
+        QString xid;
+        {
+            QSqlQuery q(QSqlDatabase::database(victimName, false));
+            QVERIFY(q.exec("SELECT backend_xid FROM pg_stat_activity WHERE backend_xid IS NOT "
+                           "NULL AND pid <> pg_backend_pid() AND usename = current_user")
+                    && q.next());
+            xid = q.value(0).toString();
+        }
+        QVERIFY(!xid.isEmpty());
+        if (storedBefore) {
+            setCommitsHeld(false);
+            QTRY_COMPARE_WITH_TIMEOUT(stored(w, tag), 1, 30000);
+        }
+        const QString ready = QStringLiteral("database system is ready to accept connections");
+        const int readyBefore = pg.log().count(ready);
+        QCOMPARE(::kill(victimPid, SIGKILL), 0);
+        VessoraPg::endSession(victimName);
+        QTRY_VERIFY_WITH_TIMEOUT(pg.log().count(ready) > readyBefore, 120000);
+        // Other transactions take ids up to the lost one, each committed: the lost one's id is
+        // then told committed when it was given out again.
+        QVERIFY(admin(w.database, "DO $$ DECLARE x xid8; BEGIN LOOP x := pg_current_xact_id(); "
+                                  "COMMIT; EXIT WHEN x >= '" + xid + "'::xid8; END LOOP; END $$"));
+        const QString status =
+            VessoraPg::adminSql(pg, w.database, "SELECT pg_xact_status('" + xid + "'::xid8)");
+        const bool reused = !storedBefore && status == QLatin1String("committed");
+        qInfo() << tag << "transaction" << xid << status;
+        if (!storedBefore) {
+            QVERIFY(reused);
+            QVERIFY(admin(w.database, "ALTER TABLE " + w.table + " SET LOGGED"));
+        }
+        QCOMPARE(this->cutter.command("accept"), QStringLiteral("accepting"));
+        // The first call on the recovered server runs.
+        QVERIFY(w.run(tag + "-after"));
+        const QString settledHow = "asked again once the link was back";
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !log->lines().mid(logged).filter(tag + "'").filter(settledHow).isEmpty(), 60000);
+        const QStringList settled = log->lines().mid(logged).filter(tag + "'");
+        const int rows = stored(w, tag);
+        qInfo() << settled.filter(settledHow).first();
+        QCOMPARE(settled.filter(settledHow).size(), 1);
+        if (storedBefore) {
+            QCOMPARE(rows, 1);
+            QVERIFY2(settled.filter("rolled back").isEmpty(), qPrintable(settled.join('\n')));
+        } else {
+            QCOMPARE(rows, 0);
+            QVERIFY2(settled.filter("statement written").isEmpty(), qPrintable(settled.join('\n')));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
+        QVERIFY(w.run(tag + "-after2"));
     }
 
     // A call that meets the link busy with a lost commit (the link cut while the commit's

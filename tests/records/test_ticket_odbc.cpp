@@ -97,7 +97,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QVERIFY(!UTicketBri::testConnection());
-        QVERIFY2(timer.elapsed() < TicketSamples::boundedWaitCeilingMs,
+        QVERIFY2(timer.elapsed() < TicketSamples::ceilingMs(TicketSamples::connectionTestLimitMs),
                  qPrintable(QString::number(timer.elapsed())));
         // The working connection gives up within its limit too (meanwhile the abandoned test
         // opening runs out of its own).
@@ -235,7 +235,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QVERIFY(!UTicketBri::testConnection());
-        QVERIFY2(timer.elapsed() < TicketSamples::boundedWaitCeilingMs,
+        QVERIFY2(timer.elapsed() < TicketSamples::ceilingMs(TicketSamples::connectionTestLimitMs),
                  qPrintable(QString::number(timer.elapsed())));
         QVERIFY(pg.resume());
         QVERIFY(UTicketBri::testConnection());

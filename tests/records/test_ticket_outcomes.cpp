@@ -3,7 +3,9 @@
 // lost answers "not confirmed" and the log tells what the server says of its transaction (or
 // that the outcome is unknown, and later what the server said once the link was back); a server
 // that restarted since is believed only where it can tell (a transaction id lost in a crash is
-// given out again); the first call after the server came back runs on a new link; a text
+// given out again), the server asked again 1 s, then 2 s, then 4 s apart while it is down;
+// the run of the server changes at a crash recovery without a restart too, as an ordinary role
+// reads it; the first call after the server came back runs on a new link; a text
 // holding NUL is refused before anything is sent; the server's time-out frees the link within
 // the bound; an ODBC statement that ran out is cancelled, and its cancel never reaches a later
 // statement; a statement whose transaction cannot begin is not run; and a program that quits
@@ -392,18 +394,60 @@ private slots:
     }
 
 
+    // The run of the server, read as the wrappers' account (not a superuser), changes when a
+    // backend dies (the server recovers without a restart: its start time stays), at an
+    // immediate stop and at a restart.
+    void serverRunChanges()
+    {
+        auto read = [this](records::ServerRun *run) {
+            const QString name = QStringLiteral("vessora_run_reader");
+            QStringList fields;
+            {
+                QSqlDatabase db = VessoraPg::accountConnection(pg, name, "ticket_machine");
+                QSqlQuery q(db);
+                if (db.open()
+                    && q.exec("SELECT current_setting('is_superuser'), "
+                              + records::serverRunColumns())
+                    && q.next())
+                    fields << q.value(0).toString() << q.value(1).toString()
+                           << q.value(2).toString();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+            *run = records::serverRunFrom(fields, 1);
+            return fields.value(0);
+        };
+        records::ServerRun before;
+        records::ServerRun after;
+        QCOMPARE(read(&before), QStringLiteral("off"));
+        QVERIFY(before.known() && !before.statsReset.isEmpty());
+        QVERIFY(pg.killBackend());
+        QCOMPARE(read(&after), QStringLiteral("off"));
+        qInfo() << "backend killed:" << before.started << before.statsReset << "->"
+                << after.started << after.statsReset;
+        QCOMPARE(int(records::runChange(before, after)), int(records::RunChange::Recovered));
+        before = after;
+        QVERIFY(pg.crash());
+        QVERIFY(pg.resume());
+        QCOMPARE(read(&after), QStringLiteral("off"));
+        QCOMPARE(int(records::runChange(before, after)), int(records::RunChange::Restarted));
+        QVERIFY(after.statsReset != before.statsReset);
+        before = after;
+        QVERIFY(pg.restart());
+        QCOMPARE(read(&after), QStringLiteral("off"));
+        QCOMPARE(int(records::runChange(before, after)), int(records::RunChange::Restarted));
+    }
+
     // A write whose COMMIT is held back while the server crashes: its transaction's records
-    // may never have reached the server's disk, and the restarted server then gives its id out
-    // again. The call answers "not confirmed"; the link asks the restarted server at its first
-    // opening there, before its next call runs, and the restarted server's "in progress",
-    // "aborted" or an id not given out yet settle it "rolled back", with nothing stored. Once
-    // other transactions have taken and committed that id, the log still never says
-    // "written". The first call after the server came back runs.
-    // One write on each wrapper.
+    // never reached the server's disk, and the restarted server gives its id out again. The
+    // call answers "not confirmed"; while the server is down the link asks again 1 s, 2 s and
+    // 4 s apart. Its first opening on the restarted server, before the next call runs there,
+    // asks of that id, which is not given out yet: "rolled back", with nothing stored, never
+    // "written". The first call after the server came back runs. One write on each wrapper.
     void crashWhileCommitHeldBack_data()
     {
         QTest::addColumn<QString>("call");
-        QTest::newRow("allocateCsn") << "allocateCsn";
+        QTest::newRow("addProgRecord") << "addProgRecord";
         QTest::newRow("insertTicket") << "insertTicket";
     }
     void crashWhileCommitHeldBack()
@@ -414,11 +458,31 @@ private slots:
         const QString tag = "CR-" + call;
         QVERIFY(answers(w));
         QVERIFY(w.run(tag + "-warm"));
+        // The write leaves no record on the server's disk (its table unlogged), so that the
+        // crash loses its transaction id for certain.
+        bool unlogged = false;
+        VessoraPg::adminSql(pg, w.database, "ALTER TABLE " + w.table + " SET UNLOGGED", &unlogged);
+        QVERIFY(unlogged);
         VessoraPg::TestServer *server = &pg;
         std::atomic<bool> crashed{false};
         records::setBeforeCommitForTests([server, &crashed] {
             if (!crashed.exchange(true))
                 server->crash();
+        });
+        // When the link's openings end, from the crash on.
+        struct Openings
+        {
+            std::mutex mutex;
+            QList<qint64> endedMs;
+            QElapsedTimer clock;
+        };
+        auto openings = std::make_shared<Openings>();
+        openings->clock.start();
+        records::setAfterServerStepForTests([openings](records::ServerStep step) {
+            if (step != records::ServerStep::Open)
+                return;
+            std::lock_guard<std::mutex> lock(openings->mutex);
+            openings->endedMs << openings->clock.elapsed();
         });
         const int logged = log->lines().size();
         // A bound that outlasts the crash on a loaded machine.
@@ -426,31 +490,65 @@ private slots:
         const bool ok = w.run(tag);
         records::setStatementLimitMs(statementLimitMs);
         records::setBeforeCommitForTests(nullptr);
+        // The link's own opening after the lost commit, then its asks again 1 s, 2 s and 4 s
+        // apart, while the server is down.
+        const bool triedAgain = QTest::qWaitFor(
+            [openings] {
+                std::lock_guard<std::mutex> lock(openings->mutex);
+                return openings->endedMs.size() >= 4;
+            },
+            60000);
+        records::setAfterServerStepForTests(nullptr);
+        QList<qint64> ended;
+        {
+            std::lock_guard<std::mutex> lock(openings->mutex);
+            ended = openings->endedMs;
+        }
+        QVERIFY(pg.resume());
         QVERIFY(crashed);
         QVERIFY(!ok);
         QVERIFY2(log->lines().mid(logged).contains(w.errorPrefix + "not confirmed"),
                  qPrintable(log->lines().mid(logged).join('\n')));
-        QVERIFY(pg.resume());
-        // The first call after the server came back (the timer's ask may have reopened the
-        // link before) runs; its own transaction may take the lost commit's id.
+        QVERIFY(triedAgain);
+        qInfo() << "openings ended at" << ended << "ms";
+        for (int n = 1; n <= 3; ++n) {
+            // A pause of 1 s, then doubling; a loaded machine only lengthens it a little.
+            const qint64 pauseMs = 1000 << (n - 1);
+            const qint64 gap = ended.at(n) - ended.at(n - 1);
+            QVERIFY2(gap >= pauseMs && gap < 2 * pauseMs,
+                     qPrintable(QStringLiteral("pause %1: %2 ms").arg(n).arg(gap)));
+        }
+        // The first call after the server came back opens the link and at once runs a write,
+        // whose transaction takes the next id: the opening asks before.
+        records::TicketLink *link = records::TicketLink::existing(w.connection);
+        QVERIFY(link);
+        records::LinkReply reply;
+        const records::CallEnd end = link->call(
+            [](records::LinkSession &session, records::LinkReply &r) {
+                r.ok = (session.db().isOpen() || session.open())
+                    && session.statement("SELECT 1", {}, records::RowText::FirstColumn,
+                                         records::StatementEffect::Writes)
+                           .ok;
+            },
+            60000, &reply);
+        QCOMPARE(int(end), int(records::CallEnd::Answered));
+        QVERIFY(reply.ok);
         QVERIFY(w.run(tag + "-after"));
         QCOMPARE(stored(w, tag + "-after"), 1);
-        // Other transactions take the ids that follow the last one the server kept, and commit.
-        bool reused = false;
-        VessoraPg::adminSql(pg, w.database,
-                            "DO $$ BEGIN FOR i IN 1..20 LOOP PERFORM pg_current_xact_id(); "
-                            "COMMIT; END LOOP; END $$",
-                            &reused);
-        QVERIFY(reused);
         const QString rolledBack = w.logPrefix + "not confirmed statement rolled back: ";
         QTRY_VERIFY_WITH_TIMEOUT(!log->lines().mid(logged).filter(rolledBack).isEmpty(), 60000);
         const QStringList since = log->lines().mid(logged);
         QVERIFY2(since.filter("statement written").isEmpty(), qPrintable(since.join('\n')));
         QCOMPARE(since.filter(rolledBack).size(), 1);
-        QVERIFY2(since.filter(rolledBack).first().contains("the server has restarted"),
-                 qPrintable(since.filter(rolledBack).first()));
         qInfo() << since.filter(rolledBack).first();
+        QVERIFY2(since.filter(rolledBack).first().contains("the server has restarted")
+                     && since.filter(rolledBack).first().contains(
+                         "has not given out its transaction id again yet"),
+                 qPrintable(since.filter(rolledBack).first()));
         QCOMPARE(stored(w, tag), 0);
+        bool loggedAgain = false;
+        VessoraPg::adminSql(pg, w.database, "ALTER TABLE " + w.table + " SET LOGGED", &loggedAgain);
+        QVERIFY(loggedAgain);
     }
 
     // A link left open while the server restarts is found lost by the next call before
@@ -487,44 +585,86 @@ private slots:
         QCOMPARE(stored(w, tag), 0);
     }
 
-    // A call on an open link whose statement waits for a table another session locks: the
-    // server ends the statement by the time-out the link gave it, which lies within the call's
-    // bound, and the link goes idle. Told by the server's own record: its log and the session's
-    // state, on the server's clock.
-    void actionWithinBound_data() { crashWhileCommitHeldBack_data(); }
+    // A call whose statement waits for a table another session locks, on an open link or
+    // opening a closed one while the server takes no new connection for longer than the call
+    // may take: the whole action ends within its bound, nothing is written, and the link goes
+    // idle (or no session is left). On the open link the server ends the statement by the
+    // time-out the link gave it, which lies within the call's bound. Told by the server's own
+    // record: its log and the session's state, on the server's clock.
+    void actionWithinBound_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("opening");
+        for (const char *name : {"allocateCsn", "insertTicket"}) {
+            QTest::newRow(qPrintable(QString(name) + ", link open")) << name << false;
+            QTest::newRow(qPrintable(QString(name) + ", opening, no new connection for a while"))
+                << name << true;
+        }
+    }
     void actionWithinBound()
     {
         QFETCH(QString, call);
+        QFETCH(bool, opening);
         const Write w = writes().value(call);
         VessoraQtTest::ModalAnswerer answerer;
         // Opened before the clock starts, so that the call itself waits in the server.
         QVERIFY(answers(w));
         QVERIFY(w.run("AB-warm-" + call));
+        if (opening) {
+            // A call while the server is down leaves the link closed: the next call opens it.
+            QVERIFY(pg.pause());
+            QVERIFY(!w.run("AB-down-" + call));
+            QVERIFY(!linkState(w.connection).open);
+            QVERIFY(pg.resume());
+        }
         QVERIFY(lockTable(w));
         QSqlQuery clock(QSqlDatabase::database(lockerName, false));
         QVERIFY(clock.exec("SELECT extract(epoch FROM clock_timestamp())") && clock.next());
         const double began = clock.value(0).toDouble();
         const int logged = pg.log().size();
+        std::thread thawer;
+        if (opening) {
+            // Longer than the call may take: a call that waits until the server takes
+            // connections again fails.
+            static constexpr int heldMs = TicketSamples::ceilingMs(statementLimitMs) + 1000;
+            QVERIFY(pg.freezeMain());
+            const QString dir = pg.dir();
+            thawer = std::thread([dir] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));
+                serverScript("thaw-main", dir);
+            });
+        }
 
         QElapsedTimer timer;
         timer.start();
         const bool ok = w.run("AB-" + call);
         const qint64 took = timer.elapsed();
+        if (thawer.joinable())
+            thawer.join();
         const bool freed = QTest::qWaitFor([&w] { return !records::connectionBusy(w.connection); },
                                            60000);
         QStringList session;
         const bool idle = QTest::qWaitFor(
             [&] {
                 session = wrapperSession(w);
-                return session.value(0) == QLatin1String("idle");
+                return session.value(0) == QLatin1String("idle")
+                    || (opening && session.value(0).isEmpty());
             },
             30000);
         unlock();
         const QString serverLog = pg.log().mid(logged);
         QVERIFY(!ok);
-        QVERIFY2(took < TicketSamples::boundedWaitCeilingMs, qPrintable(QString::number(took)));
+        QVERIFY2(took < TicketSamples::ceilingMs(statementLimitMs),
+                 qPrintable(QString::number(took)));
         QVERIFY(freed);
         QVERIFY2(idle, qPrintable(session.join('|')));
+        QCOMPARE(stored(w, "AB-" + call), 0);
+        if (opening) {
+            // The opening outlasts the call: its statement is never sent.
+            qInfo() << call << "took" << took << "ms; session after the opening:" << session;
+            QVERIFY2(!serverLog.contains("AB-" + call), qPrintable(serverLog));
+            return;
+        }
         // The time-out the server was given lies within the bound, and the server ended the
         // statement by it.
         const QRegularExpressionMatch given =
@@ -536,9 +676,8 @@ private slots:
         const double freeAfter = session.value(1).toDouble() - began;
         qInfo() << call << "took" << took << "ms; link free" << freeAfter
                 << "s after the action began (server clock)";
-        QVERIFY2(freeAfter < TicketSamples::boundedWaitCeilingMs / 1000.0,
+        QVERIFY2(freeAfter < TicketSamples::ceilingMs(statementLimitMs) / 1000.0,
                  qPrintable(QString::number(freeAfter)));
-        QCOMPARE(stored(w, "AB-" + call), 0);
     }
 
     // An ODBC statement that ran out is cancelled on the server: the statement, which waits on
@@ -737,9 +876,9 @@ private slots:
         QCOMPARE(quitter.exitCode(), 0);
         if (!watch) {
             qInfo() << "ended" << endedAfter << "ms after quitting";
-            // The end waits for its threads about a second; the ceiling tells a bounded quit
-            // from one that hangs.
-            QVERIFY2(endedAfter >= 0 && endedAfter < TicketSamples::boundedWaitCeilingMs,
+            // The end waits for each of its two links' threads about a second; the ceiling tells
+            // a bounded quit from one that waits on.
+            QVERIFY2(endedAfter >= 0 && endedAfter < TicketSamples::ceilingMs(2 * 1000),
                      qPrintable(QString::number(endedAfter)));
         }
     }

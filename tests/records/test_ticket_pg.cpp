@@ -87,8 +87,8 @@ private slots:
         // The server back first, so that a failure here leaves the later tests a server.
         QVERIFY(pg.resume());
         QVERIFY(!reached);
-        // Its limit is 1.2 s; the ceiling tells a bounded wait from an endless one.
-        QVERIFY2(took < TicketSamples::boundedWaitCeilingMs, qPrintable(QString::number(took)));
+        // Its limit is 1.2 s; the ceiling tells a bounded wait from a longer one.
+        QVERIFY2(took < TicketSamples::ceilingMs(TicketSamples::connectionTestLimitMs), qPrintable(QString::number(took)));
 
         // A server that takes the connection and never answers.
         QTcpServer silent;
@@ -98,7 +98,7 @@ private slots:
         setPort(silent.serverPort());
         timer.restart();
         QVERIFY(!UTicketSql::testConnection());
-        QVERIFY2(timer.elapsed() < TicketSamples::boundedWaitCeilingMs,
+        QVERIFY2(timer.elapsed() < TicketSamples::ceilingMs(TicketSamples::connectionTestLimitMs),
                  qPrintable(QString::number(timer.elapsed())));
         setPort(pg.port());
 
@@ -228,14 +228,28 @@ private slots:
         QVERIFY(pg.resume());
     }
 
-    // A stopped server tests as unreachable although the connection is open; after a restart
-    // the first call works on a link opened again.
+    // A stopped server tests as unreachable although the connection is open, and a call on it
+    // fails with an error line that carries the server's own text of the ended session; after
+    // a restart the first call works on a link opened again.
     void serverRestart()
     {
         bool ok = true;
         QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
         QVERIFY(ok);
         QVERIFY(pg.pause());
+        {
+            VessoraQtTest::LogCapture log;
+            QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QString());
+            QVERIFY(!ok);
+            const QStringList errors = log.containing("QPSQL ERROR: ");
+            QVERIFY(!errors.isEmpty());
+            for (const QString &line : errors)
+                QVERIFY2(!line.mid(line.indexOf("QPSQL ERROR: ") + 13).trimmed().isEmpty(),
+                         qPrintable(errors.join('|')));
+            QVERIFY2(errors.join('\n').contains("terminating connection due to administrator command"),
+                     qPrintable(errors.join('|')));
+        }
+        ok = true;
         QElapsedTimer timer;
         timer.start();
         const bool reached = UTicketSql::testConnection();
@@ -243,8 +257,8 @@ private slots:
         // The server back first, so that a failure here leaves the later tests a server.
         QVERIFY(pg.resume());
         QVERIFY(!reached);
-        // Its limit is 1.2 s; the ceiling tells a bounded wait from an endless one.
-        QVERIFY2(took < TicketSamples::boundedWaitCeilingMs, qPrintable(QString::number(took)));
+        // Its limit is 1.2 s; the ceiling tells a bounded wait from a longer one.
+        QVERIFY2(took < TicketSamples::ceilingMs(TicketSamples::connectionTestLimitMs), qPrintable(QString::number(took)));
         QVERIFY(UTicketSql::testConnection());
         QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
         QVERIFY(ok);

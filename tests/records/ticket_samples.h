@@ -6,9 +6,15 @@
 
 namespace TicketSamples {
 
-// What a bounded wait on an unanswering server may take at most in a test: far beyond any bound a
-// loaded machine stretches, far short of the wait without a bound, which never ends.
-constexpr int boundedWaitCeilingMs = 15000;
+// The limit of the wrappers' connection tests.
+constexpr int connectionTestLimitMs = 1200;
+
+// What a wait bounded by boundMs may take at most in a test: the bound and the 3 s a loaded
+// machine may add. From a bound of 3 s on, a wait of twice the bound passes it.
+constexpr int ceilingMs(int boundMs)
+{
+    return boundMs + 3000;
+}
 
 // The 13 values of addProgRecord for the beacon.
 inline QStringList progRecord(const QString &beaconId)

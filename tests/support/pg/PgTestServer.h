@@ -14,6 +14,7 @@
 //   pg.psql("ticket_machine", "SELECT count(*) FROM halvern_z128 WHERE beaconid IS NULL");
 //   pg.pause(); ... pg.resume();                                   // server stopped meanwhile
 //   pg.crash(); ... pg.resume();                                   // stopped at once, recovered
+//   pg.killBackend();                                              // a backend died, recovered
 //   pg.restart();                                                  // open connections ended
 //   pg.freeze(); ... pg.thaw();                                    // server hung meanwhile
 //   pg.freezeMain(); ... pg.thawMain();                            // no new connections
@@ -146,6 +147,10 @@ public:
     // recovers it.
     bool crash() { return script({QStringLiteral("crash"), m_dir}); }
     bool resume() { return script({QStringLiteral("resume"), m_dir}); }
+    // Kills a backend of its own, as the out-of-memory killer would: the server ends every
+    // session and recovers without a restart (what had not reached its disk is lost); returns
+    // once it serves again.
+    bool killBackend() { return script({QStringLiteral("kill-backend"), m_dir}); }
     // Stops and starts it again: open connections end ("terminating connection due to
     // administrator command") and new ones are served.
     bool restart() { return pause() && resume(); }

@@ -16,6 +16,10 @@
 #                                        would (what had not reached its disk is lost)
 #   pg_test_server.sh resume DIR         start it again on the same port (after a crash it
 #                                        recovers first)
+#   pg_test_server.sh kill-backend DIR   kill a backend of its own (SIGKILL), as the kernel's
+#                                        out-of-memory killer would: the server ends every
+#                                        session and recovers without a restart; waits until
+#                                        it serves again
 #   pg_test_server.sh freeze DIR         suspend the server's processes (SIGSTOP): connections
 #                                        stay open and nothing answers, as with a hung server
 #   pg_test_server.sh thaw DIR           let them run again (SIGCONT)
@@ -40,7 +44,7 @@
 # As root, initdb, pg_ctl and psql run as the postgres user.
 set -euo pipefail
 
-usage() { sed -n '2,38p' "$0" >&2; exit 2; }
+usage() { sed -n '2,42p' "$0" >&2; exit 2; }
 [ $# -ge 2 ] || usage
 cmd=$1
 dir=$2
@@ -212,6 +216,30 @@ crash)
   ;;
 resume)
   start_server
+  ;;
+kill-backend)
+  ready() { grep -c "database system is ready to accept connections" "$dir/server.log" || true; }
+  before=$(ready)
+  admin_psql postgres -At -c "SELECT pg_sleep(120)" >/dev/null 2>&1 &
+  sleeper=$!
+  pid=""
+  for _ in $(seq 1200); do
+    pid=$(admin_psql postgres -At -c "SELECT pid FROM pg_stat_activity WHERE query = 'SELECT pg_sleep(120)'" 2>/dev/null || true)
+    [ -n "$pid" ] && break
+    sleep 0.1
+  done
+  [ -n "$pid" ] || { echo "no backend to kill" >&2; exit 1; }
+  as_owner kill -KILL "$pid"
+  wait "$sleeper" || true
+  # Served again once the recovery has ended.
+  for _ in $(seq 1200); do
+    if [ "$(ready)" -gt "$before" ] && admin_psql postgres -At -c "SELECT 1" >/dev/null 2>&1; then
+      exit 0
+    fi
+    sleep 0.1
+  done
+  echo "the server did not serve again after the backend was killed" >&2
+  exit 1
   ;;
 freeze | thaw)
   # The postmaster (first line of postmaster.pid) and its children, by process id.

@@ -12,6 +12,8 @@ the control port (from any thread of a test), each answered with a line on the s
                  server's side left open, so its session stays in its transaction ("armed";
                  "ate" when it happens)
     links        "links K", the links open now
+    refuse       new links are closed as soon as they come ("refusing")
+    accept       new links are served again ("accepting")
 Ends when its input closes.
 """
 import selectors
@@ -37,6 +39,7 @@ selector.register(sys.stdin, selectors.EVENT_READ, ("stdin", None))
 links = []  # [client, server] pairs
 kept = []  # servers' sides of the links whose COMMIT was eaten
 eat_commit = False
+refusing = False
 
 
 def say(text):
@@ -47,7 +50,7 @@ def say(text):
 
 
 def run_command(command, conn):
-    global eat_commit
+    global eat_commit, refusing
     if command == "cut":
         count = len(links)
         for pair in list(links):
@@ -56,6 +59,12 @@ def run_command(command, conn):
     elif command == "eat-commit":
         eat_commit = True
         conn.sendall(b"armed\n")
+    elif command == "refuse":
+        refusing = True
+        conn.sendall(b"refusing\n")
+    elif command == "accept":
+        refusing = False
+        conn.sendall(b"accepting\n")
     elif command == "links":
         conn.sendall(b"links %d\n" % len(links))
     else:
@@ -97,6 +106,9 @@ while True:
         kind, link = key.data
         if kind == "accept":
             client, _ = listener.accept()
+            if refusing:
+                client.close()
+                continue
             server = socket.create_connection(("127.0.0.1", target_port))
             pair = [client, server]
             links.append(pair)
