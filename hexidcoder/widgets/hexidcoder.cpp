@@ -33,6 +33,9 @@ hexidcoder::hexidcoder(QWidget *parent, void *data, HexIdChangedCallback *callba
     userData = data;
     callback = callbackRef ? *callbackRef : nullptr;
 
+    // Nothing of an earlier coder's product carries over to this one.
+    resetFgbProductInfo();
+
     hide();
     stdPage = new WdgStdMsg(this);
     stdPage->show();

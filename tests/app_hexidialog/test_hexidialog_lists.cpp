@@ -126,7 +126,8 @@ private slots:
         QCOMPARE(dialog.hexIdList().value(0), productId);
     }
 
-    // Runs after productListsPresetAndLock, in the same process.
+    // Runs after productListsPresetAndLock, in the same process: the allowed protocols stay in
+    // force, the product values do not.
     void listsStayInForceForLaterDialogs()
     {
         HexIDialog later(nullptr, nullptr, nullptr);
@@ -151,14 +152,14 @@ private slots:
         QVERIFY(checked(test, "radioButtonTestSTD"));
         QVERIFY(!enabled(test, "radioButtonTestBeacon"));
 
-        // Product values not named by a later list keep the earlier ones.
+        // Product values are not kept: what a later list does not name is free again.
         QStringList infos{"TAC:200"};
         HexIDialog third(nullptr, &infos, nullptr);
         QWidget *std3 = page(&third, "WdgStdMsg");
         QCOMPARE(value(std3, "spinBoxStdTAC"), 200);
-        QCOMPARE(value(std3, "spinBoxStdSN14"), 1234);
-        QVERIFY(!enabled(std3, "spinBoxStdSN14"));
-        QVERIFY(checked(std3, "checkBoxStd1215MHz") && !enabled(std3, "checkBoxStd1215MHz"));
+        QCOMPARE(value(std3, "spinBoxStdSN14"), 0);
+        QVERIFY(enabled(std3, "spinBoxStdSN14"));
+        QVERIFY(!checked(std3, "checkBoxStd1215MHz") && enabled(std3, "checkBoxStd1215MHz"));
     }
 };
 
