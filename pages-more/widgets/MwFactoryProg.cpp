@@ -42,15 +42,15 @@ void closeBox(const QString &text)
 QStringList MwFactoryTab::buildProductInfos(UProdSql *catalogue)
 {
     return coderProductInfos::build(ui->hexIdText->text(), ui->csnSnText->text(),
-                                    catalogueProduct(catalogue, ui->zNbText->text().toInt()));
+                                    namedProduct(catalogue, programmedProduct(catalogue)));
 }
 
 void MwFactoryTab::generateDefaultHexId()
 {
     UProdSql *catalogue = new UProdSql;
-    QStringList *allowed = selectedProtocols(catalogue);
-    const QStringList tacs = allowed ? catalogue->getTacList(ui->versionBox->currentText())
-                                     : QStringList();
+    const QString product = programmedProduct(catalogue);
+    QStringList *allowed = protocolsOf(catalogue, product);
+    const QStringList tacs = allowed ? catalogue->getTacList(product) : QStringList();
     delete catalogue;
     if (!allowed)
         return;
@@ -89,14 +89,16 @@ void MwFactoryTab::generateDefaultHexId()
 void MwFactoryTab::askHexId()
 {
     UProdSql *catalogue = new UProdSql;
-    const std::optional<QStringList> infos = productInfosForCoder(
-        this, catalogue, ui->zNbText->text().toInt(), ui->hexIdText->text(), ui->csnSnText->text());
+    const QString product = programmedProduct(catalogue);
+    const std::optional<QStringList> infos =
+        productInfosForCoder(this, namedProduct(catalogue, product), ui->hexIdText->text(),
+                             ui->csnSnText->text());
     if (!infos) {
         delete catalogue;
         return;
     }
     QStringList *productInfos = new QStringList(*infos);
-    QStringList *allowed = selectedProtocols(catalogue);
+    QStringList *allowed = protocolsOf(catalogue, product);
     delete catalogue;
     HexIDialog *dialog = new HexIDialog(this, productInfos, allowed);
     if (dialog->exec() == QDialog::Accepted) {
@@ -158,7 +160,7 @@ void MwFactoryTab::slotHexIdButton()
 void MwFactoryTab::slotProgBeacon()
 {
     UProdSql *catalogue = new UProdSql;
-    const QString product = ui->versionBox->currentText();
+    const QString product = programmedProduct(catalogue);
     ui->zNbText->setText(QString::number(catalogue->getZNumber(product)));
     const QString zNumber = ui->zNbText->text();
     const QString path = beaconDataFile(zNumber);

@@ -35,12 +35,16 @@ public:
     // "<program folder>/vqx/ZNumber/Z<n>.vqx"
     static QString beaconDataFile(const QString &zNumber);
 
-    // The allowed protocols of the chosen product; null when none is chosen. The caller
+    // The product the page programs: the chosen one; with none chosen, the first of the
+    // board's Z number. Empty when there is neither. The default hex ID, the coder's list and
+    // allowed protocols, Program and its records all take it.
+    QString programmedProduct(UProdSql *catalogue);
+    // The allowed protocols of the programmed product; null when there is none. The caller
     // deletes the list.
     QStringList *selectedProtocols(UProdSql *catalogue);
     void fillModelsByPcb(UProdSql *catalogue, const QString &pcb);
     void fillModelsByZNumber(UProdSql *catalogue, int zNumber);
-    // The productInfos list for the hex-ID dialog.
+    // The productInfos list for the hex-ID dialog, of the programmed product.
     QStringList buildProductInfos(UProdSql *catalogue);
 
     QString liveCodeRecord() const { return beaconLiveCode; }
@@ -82,6 +86,7 @@ private:
     void checkCsn();
     bool takeCsn(const QString &answer, const QString &suffix);
     void setOperationsEnabled(bool enabled);
+    static QStringList *protocolsOf(UProdSql *catalogue, const QString &product);
     void generateDefaultHexId();
     void askHexId();
     // Whether the ticket server may be used now: one the page holds unreachable is tested
