@@ -33,8 +33,9 @@ hexidcoder::hexidcoder(QWidget *parent, void *data, HexIdChangedCallback *callba
     userData = data;
     callback = callbackRef ? *callbackRef : nullptr;
 
-    // Nothing of an earlier coder's product carries over to this one.
+    // Nothing of an earlier coder's product or allowed protocols carries over to this one.
     resetFgbProductInfo();
+    fgbProtocolCatalog().allowAll();
 
     hide();
     stdPage = new WdgStdMsg(this);

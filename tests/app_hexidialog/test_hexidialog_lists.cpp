@@ -126,31 +126,26 @@ private slots:
         QCOMPARE(dialog.hexIdList().value(0), productId);
     }
 
-    // Runs after productListsPresetAndLock, in the same process: the allowed protocols stay in
-    // force, the product values do not.
-    void listsStayInForceForLaterDialogs()
+    // Runs after productListsPresetAndLock, in the same process: neither the allowed protocols
+    // nor the product values of the earlier lists stay in force.
+    void laterDialogsKeepNothingOfEarlierLists()
     {
         HexIDialog later(nullptr, nullptr, nullptr);
         QWidget *coder = child<QWidget>(&later, "hexidcoder");
 
-        // Standard page: the type handlers consult the allowed protocols of the earlier list.
+        // Standard page: every type is offered again.
         QWidget *std = page(&later, "WdgStdMsg");
         child<QAbstractButton>(std, "radioButtonStdPLB")->setChecked(true);
         for (const char *name : {"radioButtonSN", "radioButtonRLS", "radioButtonRlsMMSI"})
-            QVERIFY2(!enabled(std, name), name);
-        child<QAbstractButton>(std, "radioButtonStdEPIRB")->setChecked(true);
-        QVERIFY(enabled(std, "radioButtonSN") && enabled(std, "radioButtonMMSI"));
-        QVERIFY(!enabled(std, "radioButtonRLS"));
+            QVERIFY2(enabled(std, name), name);
 
-        // User and test pages consult them at every change of size.
+        // User and test pages, after a change of size.
         child<QAbstractButton>(coder, "radioButtonSHORT")->setChecked(true);
         child<QAbstractButton>(coder, "radioButtonLONG")->setChecked(true);
         QWidget *user = page(&later, "WdgUserMsg");
-        QVERIFY(!enabled(user, "radioButtonUserELT"));
-        QVERIFY(checked(user, "radioButtonUserEPIRB"));
+        QVERIFY(enabled(user, "radioButtonUserELT"));
         QWidget *test = page(&later, "wdgtestmsg");
-        QVERIFY(checked(test, "radioButtonTestSTD"));
-        QVERIFY(!enabled(test, "radioButtonTestBeacon"));
+        QVERIFY(enabled(test, "radioButtonTestBeacon"));
 
         // Product values are not kept: what a later list does not name is free again.
         QStringList infos{"TAC:200"};
