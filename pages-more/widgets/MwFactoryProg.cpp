@@ -3,6 +3,7 @@
 #include "MwFactoryTab.h"
 #include "PrintChoiceDialog.h"
 #include "ULogSql.h"
+#include "UTicketRecordBox.h"
 #include "UPrefSql.h"
 #include "UProdSql.h"
 #include "UPrompt.h"
@@ -241,7 +242,8 @@ void MwFactoryTab::slotProgBeacon()
 
     const QStringList logRecord{csn, product, brand, hexId, zNumber, pcb, aisText, gnssText};
     ULogSql *log = new ULogSql;
-    if (!log->addProgramming(logRecord))
+    const bool logged = log->addProgramming(logRecord);
+    if (!logged)
         logPrompts::reportRecordNotStored(logRecord, log->lastError());
     delete log;
 
@@ -251,7 +253,9 @@ void MwFactoryTab::slotProgBeacon()
     recordOnServer({zNumber + QLatin1Char('-') + csn, hexId, brand + QLatin1Char(' ') + product,
                     unprogrammed ? QStringLiteral("Unprog") : QStringLiteral("Prog"), QString(),
                     pcb, batch, QString(), partNumber, bodyMark, QString(), QString(),
-                    QStringLiteral("VSR ") + programVersion});
+                    QStringLiteral("VSR ") + programVersion},
+                   QStringLiteral("Program"),
+                   logged ? records::RecordKept::LocalLog : records::RecordKept::Nowhere);
 }
 
 void MwFactoryTab::slotPrintLabels()
@@ -297,5 +301,6 @@ void MwFactoryTab::slotPrintLabels()
                     ui->brandBox->currentText() + QLatin1Char(' ') + ui->versionBox->currentText(),
                     QStringLiteral("Print"), batteryExpiry(), ui->pcbSnText->text(),
                     ui->batchEdit->text(), QString(), ui->partNbText->text(), bodyMark, QString(),
-                    QString(), QStringLiteral("VSR ") + programVersion});
+                    QString(), QStringLiteral("VSR ") + programVersion},
+                   QStringLiteral("Print"), records::RecordKept::Nowhere);
 }
