@@ -181,7 +181,7 @@ QString UTicketSql::run(const QString &database, const QString &statement,
     bool local = true;
     ok = records::flagOr(ok, &local);
     records::WriteOutcome written;
-    const QString answer = runOnce(database, statement, values, effect, ok, &written);
+    const QString answer = runCall(database, statement, values, effect, ok, &written);
     if (effect == records::StatementEffect::Writes && written.end == records::WriteEnd::NotStored)
         logNotWritten(statement, values, written.reason);
     if (outcome)
@@ -189,7 +189,7 @@ QString UTicketSql::run(const QString &database, const QString &statement,
     return answer;
 }
 
-QString UTicketSql::runOnce(const QString &database, const QString &statement,
+QString UTicketSql::runCall(const QString &database, const QString &statement,
                             const QVariantList &values, records::StatementEffect effect, bool *ok,
                             records::WriteOutcome *outcome)
 {

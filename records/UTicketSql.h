@@ -75,8 +75,8 @@ private:
     QString run(const QString &database, const QString &statement, const QVariantList &values,
                 records::StatementEffect effect, bool *ok,
                 records::WriteOutcome *outcome = nullptr);
-    // run without the log line of a write not stored.
-    QString runOnce(const QString &database, const QString &statement,
+    // run, without the log line of a write not stored.
+    QString runCall(const QString &database, const QString &statement,
                     const QVariantList &values, records::StatementEffect effect, bool *ok,
                     records::WriteOutcome *outcome);
 
