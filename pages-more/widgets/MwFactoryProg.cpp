@@ -6,6 +6,7 @@
 #include "UPrefSql.h"
 #include "UProdSql.h"
 #include "UPrompt.h"
+#include "UTicketRecordBox.h"
 #include "beaconPaths.h"
 #include "coderProduct.h"
 #include "factoryChecks.h"
@@ -243,7 +244,8 @@ void MwFactoryTab::slotProgBeacon()
 
     const QStringList logRecord{csn, product, brand, hexId, zNumber, pcb, aisText, gnssText};
     ULogSql *log = new ULogSql;
-    if (!log->addProgramming(logRecord))
+    const bool logged = log->addProgramming(logRecord);
+    if (!logged)
         logPrompts::reportRecordNotStored(logRecord, log->lastError());
     delete log;
 
@@ -253,7 +255,9 @@ void MwFactoryTab::slotProgBeacon()
     recordOnServer({zNumber + QLatin1Char('-') + csn, hexId, brand + QLatin1Char(' ') + product,
                     unprogrammed ? QStringLiteral("Unprog") : QStringLiteral("Prog"), QString(),
                     pcb, batch, QString(), partNumber, bodyMark, QString(), QString(),
-                    QStringLiteral("VSR ") + programVersion});
+                    QStringLiteral("VSR ") + programVersion},
+                   QStringLiteral("Program"),
+                   logged ? records::RecordKept::LocalLog : records::RecordKept::Nowhere);
 }
 
 void MwFactoryTab::slotPrintLabels()
@@ -299,5 +303,6 @@ void MwFactoryTab::slotPrintLabels()
                     ui->brandBox->currentText() + QLatin1Char(' ') + ui->versionBox->currentText(),
                     QStringLiteral("Print"), batteryExpiry(), ui->pcbSnText->text(),
                     ui->batchEdit->text(), QString(), ui->partNbText->text(), bodyMark, QString(),
-                    QString(), QStringLiteral("VSR ") + programVersion});
+                    QString(), QStringLiteral("VSR ") + programVersion},
+                   QStringLiteral("Print"), records::RecordKept::Nowhere);
 }

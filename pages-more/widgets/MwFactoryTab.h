@@ -16,6 +16,10 @@
 class QTimer;
 class UProdSql;
 
+namespace records {
+enum class RecordKept;
+}
+
 namespace Ui {
 class MwFactoryTab;
 }
@@ -93,8 +97,10 @@ private:
     // first (which asks the operator once per outage).
     bool serverUsable();
     // A record of the ticket server (ref "Reset", "Prog", "Unprog", "Print") when the server
-    // is usable; tests the server again when it is lost during the record.
-    void recordOnServer(const QStringList &values);
+    // is usable. One it does not take tests the server again; when the server answers, one
+    // box names the record by its operation, tells the reason and where else it is kept.
+    void recordOnServer(const QStringList &values, const QString &operation,
+                        records::RecordKept kept);
     QString batteryExpiry() const;
 
     Ui::MwFactoryTab *ui;
