@@ -103,9 +103,9 @@ bool UTicketBri::testConnection()
     return opened;
 }
 
-bool UTicketBri::call(Call job, records::LinkReply *reply)
+bool UTicketBri::call(Call job, records::LinkReply *reply, records::CallEnd *end)
 {
-    return records::callBoundedOn(m_link, std::move(job), reply, m_bound.nextLimitMs());
+    return records::callBoundedOn(m_link, std::move(job), reply, m_bound.nextLimitMs(), end);
 }
 
 QString UTicketBri::execQuery(const QString &statement, bool *ok)
@@ -114,12 +114,15 @@ QString UTicketBri::execQuery(const QString &statement, bool *ok)
 }
 
 QString UTicketBri::execQuery(const QString &statement, const QVariantList &values,
-                              records::StatementEffect effect, bool *ok)
+                              records::StatementEffect effect, bool *ok,
+                              records::WriteOutcome *outcome)
 {
     bool local = true;
     ok = records::flagOr(ok, &local);
     QString answer;
     records::LinkReply reply;
+    records::CallEnd end = records::CallEnd::Answered;
+    records::WriteOutcome written;
     const bool answered = call(
         [statement, values, effect](records::LinkSession &session, records::LinkReply &r) {
             if (!session.db().isOpen()) {
@@ -128,19 +131,43 @@ QString UTicketBri::execQuery(const QString &statement, const QVariantList &valu
             }
             r.answer = session.statement(statement, values, records::RowText::AllColumns, effect);
         },
-        &reply);
+        &reply, &end);
     if (!answered) {
         *ok = false;
+        written = {end == records::CallEnd::NotConfirmed ? records::WriteEnd::NotConfirmed
+                                                         : records::WriteEnd::NotStored,
+                   records::callEndText(end, records::statementLimitMs())};
     } else if (reply.closed) {
         *ok = false;
+        written = {records::WriteEnd::NotStored,
+                   QStringLiteral("the connection to the database is closed")};
         qDebug().noquote() << "QODBC3: Error database close" << reply.database;
     } else if (reply.answer.ok) {
+        if (outcome)
+            *outcome = written;
         if (reply.answer.rows.isEmpty())
             return QString();
         answer = reply.answer.rows.join(QLatin1Char('\n'));
     } else {
         *ok = false;
+        written = {reply.answer.unconfirmed ? records::WriteEnd::NotConfirmed
+                                            : records::WriteEnd::NotStored,
+                   reply.answer.error};
         qWarning().noquote() << kErrorPrefix + reply.answer.error;
+    }
+    // A write known not stored names its values, the password masked (one not confirmed is
+    // named by the line of its outcome).
+    if (effect == records::StatementEffect::Writes && written.end == records::WriteEnd::NotStored)
+        qWarning().noquote() << records::withoutSecret(
+            QStringLiteral("QODBC3: statement not written: ")
+                + records::statementForDisplay(statement, values) + QStringLiteral(" (")
+                + written.reason + QLatin1Char(')'),
+            USiteSettings::odbcPassword());
+    if (outcome) {
+        // The caller tells a failure itself.
+        *outcome = written;
+        if (!written.stored())
+            return answer;
     }
     records::showQueryBox(QStringLiteral("Warning"), statement, values, answer);
     return answer;
@@ -190,18 +217,21 @@ QStringList UTicketBri::ticketsBySerialTac(const QString &prefix, const QString 
                    ok);
 }
 
-void UTicketBri::insertTicket(const QStringList &values, const QString &prefix, bool *ok)
+records::WriteOutcome UTicketBri::insertTicket(const QStringList &values, const QString &prefix,
+                                               bool *ok)
 {
     bool local = true;
     ok = records::flagOr(ok, &local);
     if (!*ok)
-        return;
+        return {records::WriteEnd::NotStored,
+                QStringLiteral("not sent: an earlier ticket-database call failed")};
     const QString table = records::ticketTable(prefix);
     if (table.isEmpty()) {
         *ok = false;
         qWarning().noquote() << kErrorPrefix + QStringLiteral("no ticket table for prefix")
                              << prefix;
-        return;
+        return {records::WriteEnd::NotStored,
+                QStringLiteral("no ticket table for prefix \"%1\"").arg(prefix)};
     }
     QVariantList v;
     for (int i = 0; i < 5; ++i)
@@ -212,7 +242,9 @@ void UTicketBri::insertTicket(const QStringList &values, const QString &prefix, 
     const QStringList columns = {"serial", "partNumber", "tac", "software", "hardware",
                                  "changed_by", "dateProg", "HexID", "bType", "battSize",
                                  "squelch", "csFreq", "homFreq"};
+    records::WriteOutcome outcome;
     execQuery(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                   .arg(table, columns.join(QStringLiteral(", "))),
-              v, records::StatementEffect::Writes, ok);
+              v, records::StatementEffect::Writes, ok, &outcome);
+    return outcome;
 }

@@ -4,8 +4,11 @@
 //
 // Every operation but the test takes the caller's ok flag: a failed statement or a closed
 // connection clears it, and while it is false the ticket queries and insertTicket send
-// nothing and answer empty. execQuery shows a "Warning" box (UPrompt) when a statement finds
-// rows, fails or finds the connection closed. As on the PostgreSQL ticket server the
+// nothing and answer empty. execQuery and the ticket queries show a "Warning" box (UPrompt)
+// when a statement finds rows, fails or finds the connection closed; insertTicket answers how
+// its write ended instead, for its caller to tell. A write known not stored logs "QODBC3:
+// statement not written: " with the statement, its values in place, and the reason, the
+// password masked. As on the PostgreSQL ticket server the
 // connection lives on a thread of its own and every call, opening included, is bounded;
 // a statement that ran out before its commit was confirmed logs "QODBC3 ERROR: not
 // confirmed", and later whether it was written or rolled back; so does one whose commit's
@@ -17,6 +20,7 @@
 
 #include "UBoundedStatement.h"
 #include "USqlRun.h"
+#include "UWriteOutcome.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
@@ -29,6 +33,7 @@ namespace records {
 class LinkSession;
 class TicketLink;
 struct LinkReply;
+enum class CallEnd;
 enum class StatementEffect;
 }
 
@@ -49,8 +54,10 @@ public:
     QString execQuery(const QString &statement, bool *ok);
 
     // values: serial, partNumber, tac, software, hardware, dateProg, HexID, bType, battSize,
-    // squelch, csFreq, homFreq. changed_by is this host; dateAdded the server's default.
-    void insertTicket(const QStringList &values, const QString &prefix, bool *ok);
+    // squelch, csFreq, homFreq. changed_by is this host; dateAdded the server's default. How
+    // the write ended, with the server's or the link's reason when it was not stored; no box.
+    records::WriteOutcome insertTicket(const QStringList &values, const QString &prefix,
+                                       bool *ok);
 
     // Tickets oldest first, each its 14 columns joined by ';'. No row or a failure gives one
     // empty element; a cleared flag gives an empty list.
@@ -63,9 +70,11 @@ private:
     using Call = std::function<void(records::LinkSession &, records::LinkReply &)>;
     // Runs the call on the connection's thread within the bound (the first one shares it with
     // the opening); false when it ran out or found the connection busy (logged).
-    bool call(Call job, records::LinkReply *reply);
+    bool call(Call job, records::LinkReply *reply, records::CallEnd *end = nullptr);
+    // A caller that takes the outcome tells a failure itself: no box then.
     QString execQuery(const QString &statement, const QVariantList &values,
-                      records::StatementEffect effect, bool *ok);
+                      records::StatementEffect effect, bool *ok,
+                      records::WriteOutcome *outcome = nullptr);
     QStringList tickets(const QString &prefix, const QString &where, const QVariantList &values,
                         bool *ok);
 

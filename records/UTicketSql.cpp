@@ -74,6 +74,16 @@ bool switchOver(records::LinkSession &session)
     return session.open();
 }
 
+// A write known not stored names its values in the log, the password masked (one not
+// confirmed is named by the line of its outcome).
+void logNotWritten(const QString &statement, const QVariantList &values, const QString &reason)
+{
+    const QString line = QStringLiteral("QPSQL: statement not written: ")
+        + records::statementForDisplay(statement, values) + QStringLiteral(" (") + reason
+        + QLatin1Char(')');
+    qWarning().noquote() << records::withoutSecret(line, USiteSettings::pgPassword());
+}
+
 void showTestFailure(const QString &text)
 {
     UPromptRequest box;
@@ -141,9 +151,9 @@ bool UTicketSql::testConnection()
     return opened;
 }
 
-bool UTicketSql::call(Call job, records::LinkReply *reply)
+bool UTicketSql::call(Call job, records::LinkReply *reply, records::CallEnd *end)
 {
-    return records::callBoundedOn(m_link, std::move(job), reply, m_bound.nextLimitMs());
+    return records::callBoundedOn(m_link, std::move(job), reply, m_bound.nextLimitMs(), end);
 }
 
 bool UTicketSql::switchDatabase(bool *ok)
@@ -165,11 +175,26 @@ QString UTicketSql::execQuery(const QString &statement, bool *ok)
 }
 
 QString UTicketSql::run(const QString &database, const QString &statement,
-                        const QVariantList &values, records::StatementEffect effect, bool *ok)
+                        const QVariantList &values, records::StatementEffect effect, bool *ok,
+                        records::WriteOutcome *outcome)
 {
     bool local = true;
     ok = records::flagOr(ok, &local);
+    records::WriteOutcome written;
+    const QString answer = runCall(database, statement, values, effect, ok, &written);
+    if (effect == records::StatementEffect::Writes && written.end == records::WriteEnd::NotStored)
+        logNotWritten(statement, values, written.reason);
+    if (outcome)
+        *outcome = written;
+    return answer;
+}
+
+QString UTicketSql::runCall(const QString &database, const QString &statement,
+                            const QVariantList &values, records::StatementEffect effect, bool *ok,
+                            records::WriteOutcome *outcome)
+{
     records::LinkReply reply;
+    records::CallEnd end = records::CallEnd::Answered;
     const bool answered = call(
         [database, statement, values, effect](records::LinkSession &session,
                                               records::LinkReply &r) {
@@ -177,6 +202,8 @@ QString UTicketSql::run(const QString &database, const QString &statement,
             if (!database.isEmpty() && session.db().databaseName() != database
                 && !switchOver(session)) {
                 r.ok = false;
+                r.answer.error = records::errorForLog(session.db().lastError().text(),
+                                                      session.db().password());
                 return;
             }
             if (!session.db().isOpen()) {
@@ -186,19 +213,27 @@ QString UTicketSql::run(const QString &database, const QString &statement,
             r.answer =
                 session.statement(statement, values, records::RowText::FirstColumn, effect);
         },
-        &reply);
+        &reply, &end);
     if (!answered) {
         *ok = false;
+        *outcome = {end == records::CallEnd::NotConfirmed ? records::WriteEnd::NotConfirmed
+                                                          : records::WriteEnd::NotStored,
+                    records::callEndText(end, records::statementLimitMs())};
         qDebug().noquote() << m_link->state().database << statement;
         return QString();
     }
     if (reply.closed) {
         *ok = false;
+        *outcome = {records::WriteEnd::NotStored,
+                    QStringLiteral("the connection to the server is closed")};
         qDebug().noquote() << "QPSQL: Error database close" << reply.database;
         return QString();
     }
     if (!reply.ok) {
         *ok = false;
+        *outcome = {records::WriteEnd::NotStored,
+                    QStringLiteral("the connection could not move to database %1: %2")
+                        .arg(database, reply.answer.error)};
         return QString();
     }
     const records::SqlAnswer &result = reply.answer;
@@ -211,6 +246,9 @@ QString UTicketSql::run(const QString &database, const QString &statement,
         answer = result.joined();
     } else {
         *ok = false;
+        *outcome = {result.unconfirmed ? records::WriteEnd::NotConfirmed
+                                       : records::WriteEnd::NotStored,
+                    result.error};
         qWarning().noquote() << kErrorPrefix + result.error;
     }
     qDebug().noquote() << reply.database << result.executed;
@@ -250,12 +288,13 @@ QString UTicketSql::allocateCsn(const QString &beaconId, int zNumber, bool *ok)
                taker, records::StatementEffect::Writes, ok);
 }
 
-void UTicketSql::addProgRecord(const QStringList &values, bool *ok)
+records::WriteOutcome UTicketSql::addProgRecord(const QStringList &values, bool *ok)
 {
     bool local = true;
     ok = records::flagOr(ok, &local);
     if (!*ok)
-        return;
+        return {records::WriteEnd::NotStored,
+                QStringLiteral("not sent: an earlier ticket-server call of this operation failed")};
     QVariantList v;
     for (int i = 0; i < 3; ++i)
         v << values.value(i);
@@ -266,8 +305,10 @@ void UTicketSql::addProgRecord(const QStringList &values, bool *ok)
                                  "battery_exp", "csn", "batchnumber", "nb_year", "part_number",
                                  "nb_mark", "coded_protocol", "mid", "prog_version"};
     const QString table = QStringLiteral("public.prog_records_new");
+    records::WriteOutcome outcome;
     run(kBeacons,
         QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
             .arg(table, columns.join(QStringLiteral(", "))),
-        v, records::StatementEffect::Writes, ok);
+        v, records::StatementEffect::Writes, ok, &outcome);
+    return outcome;
 }

@@ -12,12 +12,14 @@
 // first call share one bound. A call that ran out
 // before its commit was confirmed logs "QPSQL ERROR: not confirmed"; whether it was written
 // or rolled back is logged when it is known. Everything else that ran out leaves nothing
-// written.
+// written. A write known not stored logs "QPSQL: statement not written: " with the statement,
+// its values in place, and the reason, the password masked.
 #ifndef VESSORA_UTICKETSQL_H
 #define VESSORA_UTICKETSQL_H
 
 #include "UBoundedStatement.h"
 #include "USqlRun.h"
+#include "UWriteOutcome.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
@@ -30,6 +32,7 @@ namespace records {
 class LinkSession;
 class TicketLink;
 struct LinkReply;
+enum class CallEnd;
 enum class StatementEffect;
 }
 
@@ -58,17 +61,24 @@ public:
     // empty (nothing changes then).
     QString allocateCsn(const QString &beaconId, int zNumber, bool *ok);
     // values: beaconid, hexid, beacon_type, ref, battery_exp, csn, batchnumber, nb_year,
-    // part_number, nb_mark, coded_protocol, mid, prog_version.
-    void addProgRecord(const QStringList &values, bool *ok);
+    // part_number, nb_mark, coded_protocol, mid, prog_version. How the write ended, with the
+    // server's or the link's reason when it was not stored.
+    records::WriteOutcome addProgRecord(const QStringList &values, bool *ok);
 
 private:
     using Call = std::function<void(records::LinkSession &, records::LinkReply &)>;
     // Runs the call on the connection's thread within the bound (the first one shares it with
     // the opening); false when it ran out or found the connection busy (logged).
-    bool call(Call job, records::LinkReply *reply);
-    // Runs a statement, on the named database first when one is named.
+    bool call(Call job, records::LinkReply *reply, records::CallEnd *end = nullptr);
+    // Runs a statement, on the named database first when one is named; a write known not
+    // stored is logged with its values. *outcome (when given) tells how a write ended.
     QString run(const QString &database, const QString &statement, const QVariantList &values,
-                records::StatementEffect effect, bool *ok);
+                records::StatementEffect effect, bool *ok,
+                records::WriteOutcome *outcome = nullptr);
+    // run, without the log line of a write not stored.
+    QString runCall(const QString &database, const QString &statement,
+                    const QVariantList &values, records::StatementEffect effect, bool *ok,
+                    records::WriteOutcome *outcome);
 
     records::TicketLink *m_link = nullptr; // null without the driver
     records::ActionBound m_bound;

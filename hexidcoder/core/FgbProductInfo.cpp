@@ -79,6 +79,11 @@ FgbProductInfo &fgbProductInfo()
     return info;
 }
 
+void resetFgbProductInfo()
+{
+    fgbProductInfo() = FgbProductInfo();
+}
+
 namespace {
 // Set the defaults when the library is loaded rather than at first use.
 const bool kProductInfoSetAtLoad = (fgbProductInfo(), true);

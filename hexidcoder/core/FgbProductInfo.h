@@ -5,7 +5,8 @@
 
 #include <optional>
 
-// What the host said about the product; the library keeps one for the whole process.
+// What the host said about the product; the library keeps one, set back to its defaults at
+// each opening of the coder.
 struct FgbProductInfo
 {
     quint32 tac = 0;          // type approval number, always 0-3999
@@ -31,6 +32,10 @@ struct FgbProductInfo
 
 // The library's one product record, set to its defaults when the library is loaded.
 FgbProductInfo &fgbProductInfo();
+
+// Sets the product record back to its defaults, so that a coder shows only what its own host
+// says.
+void resetFgbProductInfo();
 
 // Applies one "key:value" item of the host's product list to the record. Returns the MID
 // for a "HexID:" item whose value is a hex ID or message; nothing for other items.

@@ -123,6 +123,11 @@ void FgbProtocolCatalog::clearAllowed()
     allowedIds.clear();
 }
 
+void FgbProtocolCatalog::allowAll()
+{
+    allowedIds = allIds;
+}
+
 void FgbProtocolCatalog::allowName(const QString &name)
 {
     int index = shortNames.indexOf(name);

@@ -80,6 +80,8 @@ public:
     QString nameOf(FgbProtocolId id, bool shortName) const;
 
     void clearAllowed();
+    // Allows every protocol again, as at construction.
+    void allowAll();
     // Allows the protocol named by an exact short name, else an exact long name;
     // unknown names are ignored.
     void allowName(const QString &name);

@@ -33,6 +33,10 @@ hexidcoder::hexidcoder(QWidget *parent, void *data, HexIdChangedCallback *callba
     userData = data;
     callback = callbackRef ? *callbackRef : nullptr;
 
+    // Nothing of an earlier coder's product or allowed protocols carries over to this one.
+    resetFgbProductInfo();
+    fgbProtocolCatalog().allowAll();
+
     hide();
     stdPage = new WdgStdMsg(this);
     stdPage->show();

@@ -6,6 +6,7 @@
 #include "UPrefSql.h"
 #include "UProdSql.h"
 #include "UPrompt.h"
+#include "UTicketRecordBox.h"
 #include "beaconPaths.h"
 #include "coderProduct.h"
 #include "factoryChecks.h"
@@ -42,15 +43,15 @@ void closeBox(const QString &text)
 QStringList MwFactoryTab::buildProductInfos(UProdSql *catalogue)
 {
     return coderProductInfos::build(ui->hexIdText->text(), ui->csnSnText->text(),
-                                    catalogueProduct(catalogue, ui->zNbText->text().toInt()));
+                                    namedProduct(catalogue, programmedProduct(catalogue)));
 }
 
 void MwFactoryTab::generateDefaultHexId()
 {
     UProdSql *catalogue = new UProdSql;
-    QStringList *allowed = selectedProtocols(catalogue);
-    const QStringList tacs = allowed ? catalogue->getTacList(ui->versionBox->currentText())
-                                     : QStringList();
+    const QString product = programmedProduct(catalogue);
+    QStringList *allowed = protocolsOf(catalogue, product);
+    const QStringList tacs = allowed ? catalogue->getTacList(product) : QStringList();
     delete catalogue;
     if (!allowed)
         return;
@@ -89,14 +90,16 @@ void MwFactoryTab::generateDefaultHexId()
 void MwFactoryTab::askHexId()
 {
     UProdSql *catalogue = new UProdSql;
-    const std::optional<QStringList> infos = productInfosForCoder(
-        this, catalogue, ui->zNbText->text().toInt(), ui->hexIdText->text(), ui->csnSnText->text());
+    const QString product = programmedProduct(catalogue);
+    const std::optional<QStringList> infos =
+        productInfosForCoder(this, namedProduct(catalogue, product), ui->hexIdText->text(),
+                             ui->csnSnText->text());
     if (!infos) {
         delete catalogue;
         return;
     }
     QStringList *productInfos = new QStringList(*infos);
-    QStringList *allowed = selectedProtocols(catalogue);
+    QStringList *allowed = protocolsOf(catalogue, product);
     delete catalogue;
     HexIDialog *dialog = new HexIDialog(this, productInfos, allowed);
     if (dialog->exec() == QDialog::Accepted) {
@@ -158,7 +161,7 @@ void MwFactoryTab::slotHexIdButton()
 void MwFactoryTab::slotProgBeacon()
 {
     UProdSql *catalogue = new UProdSql;
-    const QString product = ui->versionBox->currentText();
+    const QString product = programmedProduct(catalogue);
     ui->zNbText->setText(QString::number(catalogue->getZNumber(product)));
     const QString zNumber = ui->zNbText->text();
     const QString path = beaconDataFile(zNumber);
@@ -241,7 +244,8 @@ void MwFactoryTab::slotProgBeacon()
 
     const QStringList logRecord{csn, product, brand, hexId, zNumber, pcb, aisText, gnssText};
     ULogSql *log = new ULogSql;
-    if (!log->addProgramming(logRecord))
+    const bool logged = log->addProgramming(logRecord);
+    if (!logged)
         logPrompts::reportRecordNotStored(logRecord, log->lastError());
     delete log;
 
@@ -251,7 +255,9 @@ void MwFactoryTab::slotProgBeacon()
     recordOnServer({zNumber + QLatin1Char('-') + csn, hexId, brand + QLatin1Char(' ') + product,
                     unprogrammed ? QStringLiteral("Unprog") : QStringLiteral("Prog"), QString(),
                     pcb, batch, QString(), partNumber, bodyMark, QString(), QString(),
-                    QStringLiteral("VSR ") + programVersion});
+                    QStringLiteral("VSR ") + programVersion},
+                   QStringLiteral("Program"),
+                   logged ? records::RecordKept::LocalLog : records::RecordKept::Nowhere);
 }
 
 void MwFactoryTab::slotPrintLabels()
@@ -297,5 +303,6 @@ void MwFactoryTab::slotPrintLabels()
                     ui->brandBox->currentText() + QLatin1Char(' ') + ui->versionBox->currentText(),
                     QStringLiteral("Print"), batteryExpiry(), ui->pcbSnText->text(),
                     ui->batchEdit->text(), QString(), ui->partNbText->text(), bodyMark, QString(),
-                    QString(), QStringLiteral("VSR ") + programVersion});
+                    QString(), QStringLiteral("VSR ") + programVersion},
+                   QStringLiteral("Print"), records::RecordKept::Nowhere);
 }

@@ -179,12 +179,24 @@ void MwFactoryTab::slotPrinterSettings()
     delete dialog;
 }
 
-QStringList *MwFactoryTab::selectedProtocols(UProdSql *catalogue)
+QString MwFactoryTab::programmedProduct(UProdSql *catalogue)
 {
-    const QString product = ui->versionBox->currentText();
+    const QString chosen = ui->versionBox->currentText();
+    if (!chosen.isEmpty())
+        return chosen;
+    return catalogue->productsByZNumber(beaconZNumber.toInt()).value(0);
+}
+
+QStringList *MwFactoryTab::protocolsOf(UProdSql *catalogue, const QString &product)
+{
     if (product.isEmpty())
         return nullptr;
     return new QStringList(catalogue->getProtocols(product));
+}
+
+QStringList *MwFactoryTab::selectedProtocols(UProdSql *catalogue)
+{
+    return protocolsOf(catalogue, programmedProduct(catalogue));
 }
 
 void MwFactoryTab::showProductChoice(UProdSql *catalogue, const QString &product)

@@ -16,6 +16,10 @@
 class QTimer;
 class UProdSql;
 
+namespace records {
+enum class RecordKept;
+}
+
 namespace Ui {
 class MwFactoryTab;
 }
@@ -35,12 +39,16 @@ public:
     // "<program folder>/vqx/ZNumber/Z<n>.vqx"
     static QString beaconDataFile(const QString &zNumber);
 
-    // The allowed protocols of the chosen product; null when none is chosen. The caller
+    // The product the page programs: the chosen one; with none chosen, the first of the
+    // board's Z number. Empty when there is neither. The default hex ID, the coder's list and
+    // allowed protocols, Program and its records all take it.
+    QString programmedProduct(UProdSql *catalogue);
+    // The allowed protocols of the programmed product; null when there is none. The caller
     // deletes the list.
     QStringList *selectedProtocols(UProdSql *catalogue);
     void fillModelsByPcb(UProdSql *catalogue, const QString &pcb);
     void fillModelsByZNumber(UProdSql *catalogue, int zNumber);
-    // The productInfos list for the hex-ID dialog.
+    // The productInfos list for the hex-ID dialog, of the programmed product.
     QStringList buildProductInfos(UProdSql *catalogue);
 
     QString liveCodeRecord() const { return beaconLiveCode; }
@@ -82,14 +90,17 @@ private:
     void checkCsn();
     bool takeCsn(const QString &answer, const QString &suffix);
     void setOperationsEnabled(bool enabled);
+    static QStringList *protocolsOf(UProdSql *catalogue, const QString &product);
     void generateDefaultHexId();
     void askHexId();
     // Whether the ticket server may be used now: one the page holds unreachable is tested
     // first (which asks the operator once per outage).
     bool serverUsable();
     // A record of the ticket server (ref "Reset", "Prog", "Unprog", "Print") when the server
-    // is usable; tests the server again when it is lost during the record.
-    void recordOnServer(const QStringList &values);
+    // is usable. One it does not take tests the server again; when the server answers, one
+    // box names the record by its operation, tells the reason and where else it is kept.
+    void recordOnServer(const QStringList &values, const QString &operation,
+                        records::RecordKept kept);
     QString batteryExpiry() const;
 
     Ui::MwFactoryTab *ui;

@@ -3,6 +3,7 @@
 #include "MwFactoryTab.h"
 #include "UProdSql.h"
 #include "UPrompt.h"
+#include "UTicketRecordBox.h"
 #include "UTicketSql.h"
 #include "beaconPaths.h"
 #include "beaconStatusLines.h"
@@ -27,6 +28,8 @@ constexpr int firstBatteryYear = 2020;
 constexpr int hruYears = 2;
 constexpr int serverRetryMs = 4000;
 const QString acceptanceSuffix = QStringLiteral("-A");
+// Entries of a ticket-server record (addProgRecord's order).
+enum RecordEntry { recordBeaconId = 0, recordHexId = 1 };
 
 QMessageBox::StandardButton askYesNo(QMessageBox::Icon icon, const QString &text,
                                      const QString &informative,
@@ -295,16 +298,24 @@ bool MwFactoryTab::serverUsable()
     return serverReachable;
 }
 
-void MwFactoryTab::recordOnServer(const QStringList &values)
+void MwFactoryTab::recordOnServer(const QStringList &values, const QString &operation,
+                                  records::RecordKept kept)
 {
     if (!serverUsable())
         return;
     UTicketSql *tickets = new UTicketSql;
-    tickets->addProgRecord(values, &serverReachable);
+    const records::WriteOutcome outcome = tickets->addProgRecord(values, &serverReachable);
     delete tickets;
-    // Lost during the record: tested again.
-    if (!serverReachable)
-        slotTimeOut();
+    if (outcome.stored())
+        return;
+    // Tested again: a server that answers has not taken the record, which the operator is
+    // told; one that does not is an outage, which its question tells.
+    slotTimeOut();
+    if (serverReachable)
+        records::tellRecordNotStored(
+            {operation, QStringLiteral("beacon ") + values.value(recordBeaconId),
+             values.value(recordHexId)},
+            outcome, kept);
 }
 
 void MwFactoryTab::slotResetBatt()
@@ -319,5 +330,6 @@ void MwFactoryTab::slotResetBatt()
                     ui->brandBox->currentText() + QLatin1Char(' ') + ui->versionBox->currentText(),
                     QStringLiteral("Reset"), batteryExpiry(), ui->pcbSnText->text(),
                     ui->batchEdit->text(), QString(), ui->partNbText->text(), QString(), QString(),
-                    QString(), QStringLiteral("VSR ") + programVersion});
+                    QString(), QStringLiteral("VSR ") + programVersion},
+                   QStringLiteral("Reset Factory"), records::RecordKept::Nowhere);
 }

@@ -2,16 +2,20 @@
 #include "UProdSql.h"
 #include "UPrompt.h"
 
-coderProductInfos::Product catalogueProduct(UProdSql *catalogue, int zNumber)
+coderProductInfos::Product namedProduct(UProdSql *catalogue, const QString &productName)
 {
     coderProductInfos::Product product;
-    const QStringList products = catalogue->productsByZNumber(zNumber);
-    if (products.isEmpty())
+    if (productName.isEmpty())
         return product;
     product.known = true;
-    product.options = catalogue->getOptions(products.first());
-    product.tacList = catalogue->getTacList(products.first());
+    product.options = catalogue->getOptions(productName);
+    product.tacList = catalogue->getTacList(productName);
     return product;
+}
+
+coderProductInfos::Product catalogueProduct(UProdSql *catalogue, int zNumber)
+{
+    return namedProduct(catalogue, catalogue->productsByZNumber(zNumber).value(0));
 }
 
 bool refuseSerialBeyondTacs(QWidget *page, const serialTac::SerialTac &tac)
@@ -26,7 +30,13 @@ bool refuseSerialBeyondTacs(QWidget *page, const serialTac::SerialTac &tac)
 std::optional<QStringList> productInfosForCoder(QWidget *page, UProdSql *catalogue, int zNumber,
                                                 const QString &hexId, const QString &serialText)
 {
-    const coderProductInfos::Product product = catalogueProduct(catalogue, zNumber);
+    return productInfosForCoder(page, catalogueProduct(catalogue, zNumber), hexId, serialText);
+}
+
+std::optional<QStringList> productInfosForCoder(QWidget *page,
+                                                const coderProductInfos::Product &product,
+                                                const QString &hexId, const QString &serialText)
+{
     if (refuseSerialBeyondTacs(page, coderProductInfos::productTac(product, serialText)))
         return std::nullopt;
     return coderProductInfos::build(hexId, serialText, product);

@@ -10,6 +10,9 @@
 class QWidget;
 class UProdSql;
 
+// The named product with its options and TAC list; unknown when the name is empty.
+coderProductInfos::Product namedProduct(UProdSql *catalogue, const QString &productName);
+
 // The first product of the Z number, with its options and TAC list.
 coderProductInfos::Product catalogueProduct(UProdSql *catalogue, int zNumber);
 
@@ -20,6 +23,11 @@ bool refuseSerialBeyondTacs(QWidget *page, const serialTac::SerialTac &tac);
 // The productInfos list for the coder of the Z number's product; nothing, after the box, when
 // the product's TACs do not cover the serial number.
 std::optional<QStringList> productInfosForCoder(QWidget *page, UProdSql *catalogue, int zNumber,
+                                                const QString &hexId, const QString &serialText);
+
+// The same for a given product.
+std::optional<QStringList> productInfosForCoder(QWidget *page,
+                                                const coderProductInfos::Product &product,
                                                 const QString &hexId, const QString &serialText);
 
 #endif

@@ -9,6 +9,7 @@
 #include "UProdSql.h"
 #include "UPrompt.h"
 #include "UTicketBri.h"
+#include "UTicketRecordBox.h"
 #include "liveCode.h"
 #include "serialTac.h"
 #include "tarn2Values.h"
@@ -20,6 +21,8 @@ const QString ticketPrefix = QStringLiteral("TARN2");
 // The test ID of the standard location protocol: taken without a ticket look-up.
 const QString testHexId = QStringLiteral("193DF380C6FFBFF");
 constexpr int ticketHardwareColumn = 4;
+// Entries of the ticket that Write records (insertTicket's order).
+enum TicketEntry { ticketSerial = 0, ticketTac = 2, ticketHexId = 6 };
 
 enum HexIdListEntry { hexIdEntry = 0, checksumEntry = 1, messageEntry = 2, hexIdListSize = 3 };
 
@@ -165,9 +168,10 @@ void MwTarn2AsTab::slotWriteConfig()
     if (answer != QDialog::Accepted)
         return;
 
+    records::WriteOutcome ticket;
     {
         UTicketBri tickets;
-        tickets.insertTicket(newRecord, ticketPrefix, &serverOk);
+        ticket = tickets.insertTicket(newRecord, ticketPrefix, &serverOk);
     }
     const QString esn = ui->beaconTacLine->text() + ui->beaconSnLine->text() + QLatin1Char('-')
                         + ui->dateLine->text();
@@ -179,6 +183,14 @@ void MwTarn2AsTab::slotWriteConfig()
                        numberToHex(unsigned(ui->squelchLoBox->value())));
     emit sigWriteParam(QStringLiteral("param/liveMode/live_usage_fail_limite_mn"),
                        numberToHex(liveUsageLimit(k7m, large)));
+    // The beacon is written whatever the ticket's end; a ticket not taken is told after.
+    if (!ticket.stored())
+        records::tellRecordNotStored(
+            {QStringLiteral("Write"),
+             QStringLiteral("beacon with serial number %1 and TAC %2")
+                 .arg(newRecord.at(ticketSerial), newRecord.at(ticketTac)),
+             newRecord.at(ticketHexId)},
+            ticket, records::RecordKept::Nowhere);
 }
 
 void MwTarn2AsTab::slotPrintLabels()

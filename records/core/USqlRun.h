@@ -21,6 +21,8 @@ struct SqlAnswer
     QStringList rows;
     QString error;
     QString executed; // the statement as run (placeholders kept)
+    // A write whose commit's answer was lost: whether it was stored is logged once known.
+    bool unconfirmed = false;
 
     QString joined() const { return rows.join(QLatin1Char(';')); }
 };

@@ -211,10 +211,12 @@ void TicketLink::cancelStatementOf(const std::shared_ptr<Call> &call)
 }
 
 bool TicketLink::callBounded(LinkCall job, LinkReply *reply, BusyLog busyLog, int limitMs,
-                             int boundMs)
+                             int boundMs, CallEnd *ended)
 {
     const int limit = limitMs < 0 ? statementLimitMs() : limitMs;
     const CallEnd end = call(std::move(job), limit, reply);
+    if (ended)
+        *ended = end;
     if (end == CallEnd::Answered)
         return true;
     if (end != CallEnd::Busy || busyLog == BusyLog::Written)
@@ -223,15 +225,17 @@ bool TicketLink::callBounded(LinkCall job, LinkReply *reply, BusyLog busyLog, in
     return false;
 }
 
-bool callBoundedOn(TicketLink *link, LinkCall job, LinkReply *reply, int limitMs)
+bool callBoundedOn(TicketLink *link, LinkCall job, LinkReply *reply, int limitMs, CallEnd *end)
 {
     if (!link) {
         reply->closed = true;
         reply->ok = false;
+        if (end)
+            *end = CallEnd::Answered;
         return true;
     }
     return link->callBounded(std::move(job), reply, TicketLink::BusyLog::Written, limitMs,
-                             statementLimitMs());
+                             statementLimitMs(), end);
 }
 
 bool TicketLink::answersWithin(int limitMs)
@@ -681,6 +685,7 @@ SqlAnswer LinkSession::statement(const QString &text, const QVariantList &values
             break;
         case Commit::Unknown: {
             answer.ok = false;
+            answer.unconfirmed = true;
             answer.rows.clear();
             answer.error = callEndText(CallEnd::NotConfirmed, 0);
             std::lock_guard<std::mutex> lock(m_link.m_mutex);

@@ -141,9 +141,9 @@ public:
     // Runs the call within limitMs (by default the bound of ticket-server calls,
     // statementLimitMs()); a call that ran out, or found the link busy, is logged with the
     // error prefix, naming boundMs (by default the limit) as what its caller waited for.
-    // Whether it answered.
+    // Whether it answered; *end (when given) tells how the call ended.
     bool callBounded(LinkCall job, LinkReply *reply, BusyLog busyLog = BusyLog::Written,
-                     int limitMs = -1, int boundMs = -1);
+                     int limitMs = -1, int boundMs = -1, CallEnd *end = nullptr);
     // Whether the server answers on the connection within limitMs (see checkAlive); a test
     // that ran out is logged.
     bool answersWithin(int limitMs);
@@ -203,8 +203,9 @@ private:
 // Runs the call on the link within limitMs (by default the bound), as callBounded does, a
 // call that ran out being logged with the bound of ticket-server calls; without a link (no
 // driver) it answers at once with a closed connection. False when it ran out or the link was
-// busy.
-bool callBoundedOn(TicketLink *link, LinkCall job, LinkReply *reply, int limitMs = -1);
+// busy; *end (when given) tells which.
+bool callBoundedOn(TicketLink *link, LinkCall job, LinkReply *reply, int limitMs = -1,
+                   CallEnd *end = nullptr);
 
 // For tests: called on a link's thread right before each commit of a write (null: none).
 void setBeforeCommitForTests(std::function<void()> hook);

@@ -126,39 +126,35 @@ private slots:
         QCOMPARE(dialog.hexIdList().value(0), productId);
     }
 
-    // Runs after productListsPresetAndLock, in the same process.
-    void listsStayInForceForLaterDialogs()
+    // Runs after productListsPresetAndLock, in the same process: neither the allowed protocols
+    // nor the product values of the earlier lists stay in force.
+    void laterDialogsKeepNothingOfEarlierLists()
     {
         HexIDialog later(nullptr, nullptr, nullptr);
         QWidget *coder = child<QWidget>(&later, "hexidcoder");
 
-        // Standard page: the type handlers consult the allowed protocols of the earlier list.
+        // Standard page: every type is offered again.
         QWidget *std = page(&later, "WdgStdMsg");
         child<QAbstractButton>(std, "radioButtonStdPLB")->setChecked(true);
         for (const char *name : {"radioButtonSN", "radioButtonRLS", "radioButtonRlsMMSI"})
-            QVERIFY2(!enabled(std, name), name);
-        child<QAbstractButton>(std, "radioButtonStdEPIRB")->setChecked(true);
-        QVERIFY(enabled(std, "radioButtonSN") && enabled(std, "radioButtonMMSI"));
-        QVERIFY(!enabled(std, "radioButtonRLS"));
+            QVERIFY2(enabled(std, name), name);
 
-        // User and test pages consult them at every change of size.
+        // User and test pages, after a change of size.
         child<QAbstractButton>(coder, "radioButtonSHORT")->setChecked(true);
         child<QAbstractButton>(coder, "radioButtonLONG")->setChecked(true);
         QWidget *user = page(&later, "WdgUserMsg");
-        QVERIFY(!enabled(user, "radioButtonUserELT"));
-        QVERIFY(checked(user, "radioButtonUserEPIRB"));
+        QVERIFY(enabled(user, "radioButtonUserELT"));
         QWidget *test = page(&later, "wdgtestmsg");
-        QVERIFY(checked(test, "radioButtonTestSTD"));
-        QVERIFY(!enabled(test, "radioButtonTestBeacon"));
+        QVERIFY(enabled(test, "radioButtonTestBeacon"));
 
-        // Product values not named by a later list keep the earlier ones.
+        // Product values are not kept: what a later list does not name is free again.
         QStringList infos{"TAC:200"};
         HexIDialog third(nullptr, &infos, nullptr);
         QWidget *std3 = page(&third, "WdgStdMsg");
         QCOMPARE(value(std3, "spinBoxStdTAC"), 200);
-        QCOMPARE(value(std3, "spinBoxStdSN14"), 1234);
-        QVERIFY(!enabled(std3, "spinBoxStdSN14"));
-        QVERIFY(checked(std3, "checkBoxStd1215MHz") && !enabled(std3, "checkBoxStd1215MHz"));
+        QCOMPARE(value(std3, "spinBoxStdSN14"), 0);
+        QVERIFY(enabled(std3, "spinBoxStdSN14"));
+        QVERIFY(!checked(std3, "checkBoxStd1215MHz") && enabled(std3, "checkBoxStd1215MHz"));
     }
 };
 

@@ -571,7 +571,7 @@ private slots:
         QCOMPARE(h.ids(), expected("100110" + bits(0, 24) + defPos1, "00111101" + defOff1, 0));
     }
 
-    // The product record is process-wide: these run last, in this order.
+    // Each coder starts from the product record's defaults: only its own list applies.
     void productInfoSerialAndTac()
     {
         Host h(lib);
@@ -611,7 +611,7 @@ private slots:
         {
             Host h(lib);
             QStringList allowed{"Std Loc ELT SN", "Std Loc RLS EPIRB", "Std Loc PLB SN"};
-            QStringList infos{"TAC:1500"};
+            QStringList infos{"TAC:1500", "SerialNb:600"};
             h.build(&infos, &allowed);
             QVERIFY(h.child<QRadioButton>("radioButtonStdEPIRB")->isChecked());
             QVERIFY(!h.child<QRadioButton>("radioButtonStdELT")->isEnabled());

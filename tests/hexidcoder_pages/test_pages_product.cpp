@@ -1,5 +1,5 @@
 // Product information applied to the national, user and test pages. The product record
-// is process-wide, so these cases run in a process of their own.
+// is the library's, so these cases run in a process of their own.
 #include "pages_host.h"
 
 #include <QCheckBox>
@@ -86,8 +86,58 @@ private slots:
         QCOMPARE(h.msg(107, 107), QString("0"));
     }
 
-    // A later list changes only what it names: the SART device, in a short EPIRB message
-    // with manual activation (from the earlier list).
+    // A coder shows only what its own host says: after a coder given a product's TAC, serial,
+    // 121.5 MHz device, internal position source, RLM and automatic activation, one given none
+    // of them leaves every one of them to the operator.
+    void laterCoderKeepsNothingOfTheEarlierProduct()
+    {
+        {
+            QStringList infos{"TAC:289", "SerialNb:600", "Aux:121.5", "PosDataSrc:internal",
+                              "Rlm1:true", "AutoAct:true"};
+            PageHost h(lib);
+            h.open("radioButtonSTD", "WdgStdMsg", &infos);
+            QVERIFY(!h.in<QSpinBox>("spinBoxStdTAC")->isEnabled());
+            QVERIFY(h.in<QCheckBox>("checkBoxStd1215MHz")->isChecked());
+            QCOMPARE(h.msg(41, 64), bits(289, 10) + bits(600, 14));
+            QCOMPARE(h.msg(112, 112), QString("1"));
+        }
+        QStringList infos{"Rlm2:false"};
+        PageHost h(lib);
+        h.open("radioButtonSTD", "WdgStdMsg", &infos);
+        for (const char *name : {"spinBoxStdTAC", "spinBoxStdSN14", "spinBoxRlsTAC", "spinBoxRlsSN14"})
+            QVERIFY2(h.in<QSpinBox>(name)->isEnabled(), name);
+        QCOMPARE(h.in<QSpinBox>("spinBoxStdTAC")->value(), 0);
+        QCOMPARE(h.in<QSpinBox>("spinBoxStdSN14")->value(), 0);
+        QCOMPARE(h.msg(41, 64), zeros(24));
+        QCOMPARE(h.msg(112, 112), QString("0")); // no 121.5 MHz device
+
+        // Per page: the 121.5 MHz box unchecked and free, the position source free.
+        const struct {
+            const char *page, *aux, *source;
+        } free[] = {{"WdgStdMsg", "checkBoxStd1215MHz", "groupBoxStdPosSource"},
+                    {"WdgStdMsg", "checkBoxRLS1215MHz", "groupBoxRLSPosSource"},
+                    {"wdgnatmsg", "checkBoxNat1215MHz", "groupBoxNatPosSource"}};
+        for (const auto &c : free) {
+            h.page = h.child<QWidget>(c.page);
+            QVERIFY2(!h.in<QCheckBox>(c.aux)->isChecked(), c.aux);
+            QVERIFY2(h.in<QCheckBox>(c.aux)->isEnabled(), c.aux);
+            QVERIFY2(h.in<QGroupBox>(c.source)->isEnabled(), c.source);
+        }
+        h.page = h.child<QWidget>("WdgStdMsg");
+        QVERIFY(!h.in<QCheckBox>("checkBoxRLMFb1")->isChecked());
+
+        h.page = h.child<QWidget>("WdgUserMsg");
+        QVERIFY(h.in<QSpinBox>("spinBoxCSCertiNb")->isEnabled());
+        QVERIFY(h.in<QSpinBox>("spinBoxELTSerialNb")->isEnabled());
+        QVERIFY(h.in<QGroupBox>("groupBoxUserAuxRadDev")->isEnabled());
+        QVERIFY(h.in<QGroupBox>("groupBoxUserEncoPosDataSource")->isEnabled());
+        QVERIFY(h.in<QRadioButton>("radioButtonUserManualAct")->isChecked());
+
+        h.page = h.child<QWidget>("wdgtestmsg");
+        QVERIFY(h.in<QGroupBox>("groupBoxUserTestBeaEncoPosDataSource")->isEnabled());
+    }
+
+    // The SART device, in a short EPIRB message with manual activation (the default).
     void sartDevice()
     {
         QStringList infos{"Aux:SART"};

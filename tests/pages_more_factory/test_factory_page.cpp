@@ -536,6 +536,24 @@ private slots:
         QCOMPARE(page->liveCodeRecord(), sampleLiveCode);
         QCOMPARE(text("hexIdText"), sampleId);
 
+        // The chosen product's TACs decide, not those of the first product of the Z number:
+        // serial 20000 on a Z 128 board lies beyond "Corda AIS Manual" (one TAC), within
+        // "Corda AIS Auto" (two).
+        Beacon second;
+        second.esn = QStringLiteral("020000-A");
+        connectBeacon(second);
+        combo("versionBox")->setCurrentText("Corda AIS Manual");
+        QCOMPARE(combo("versionBox")->currentText(), QString("Corda AIS Manual"));
+        prompts->clear();
+        ids.clear();
+        {
+            VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialog(&ids));
+            button("hexIdButton")->click();
+        }
+        QVERIFY(ids.isEmpty());
+        QCOMPARE(prompts->texts(), QStringList("TAC limit reached"));
+        QCOMPARE(page->liveCodeRecord(), sampleLiveCode);
+
         // Without the coder library the dialog's list is empty: as cancelled.
         connectBeacon();
         const QString library = HexIDialog::libraryPath();

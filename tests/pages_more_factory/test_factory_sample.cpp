@@ -3,7 +3,9 @@
 // and the simulator's sample beacon without ESN, printing to the private CUPS server. Connect
 // takes the first number of the family's pool, Generate with Default builds an ID carrying the
 // product's TAC for that number, Program writes it, and the printed labels carry the TAC: the
-// box label of a Corda board, the rear and service labels of a Lumo board.
+// box label of a Corda board, the rear and service labels of a Lumo board. The coder of a
+// board whose chosen product is not the first of its Z number takes the chosen product's TAC.
+#include "HexIDialog.h"
 #include "MainWindow.h"
 #include "PageHost.h"
 #include "PgTestServer.h"
@@ -23,6 +25,7 @@
 #include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 
 using namespace PagesMoreFixture;
 using namespace SessionTest;
@@ -120,6 +123,61 @@ private slots:
         const QString text = pdfText(jobs.at(0));
         QVERIFY2(text.contains(hexId), qPrintable(text));
         QCOMPARE(text.count(QStringLiteral("TAC: %1 S/N: 32768-129001").arg(tac)), 3);
+    }
+
+    // A Z 129 board with the page's preselection "Corda AIS Auto" (Z 32768), still in its
+    // acceptance form: the coder locks the chosen product's TAC of the serial, not that of
+    // the first product of Z 129, and Program writes a message carrying it.
+    void coderTakesTheChosenProduct()
+    {
+        auto sim = FactorySite::startBoard(env, {0x81, 0x00}); // model 129
+        QVERIFY(sim);
+        PromptRecorder prompts;
+        PageHost host(QStringLiteral("factory"));
+        MwFactoryTab *page = FactorySite::connectedPage(host);
+        QVERIFY(page);
+        QCOMPARE(lineText(page, "csnSnText"), QString("129001"));
+        const QString product = page->findChild<QComboBox *>("versionBox")->currentText();
+        QCOMPARE(product, QString("Corda AIS Auto"));
+        QVERIFY(page->findChild<QCheckBox *>("atpBox")->isChecked());
+        int tac = 0;
+        int firstOfZTac = 0;
+        {
+            UProdSql catalogue;
+            tac = factoryMessage::tacOfSerial(catalogue.getTacList(product), 129001);
+            firstOfZTac = factoryMessage::tacOfSerial(
+                catalogue.getTacList(catalogue.productsByZNumber(129).value(0)), 129001);
+        }
+        QVERIFY2(tac > 0 && tac != firstOfZTac, qPrintable(QString("%1 %2").arg(tac).arg(firstOfZTac)));
+
+        HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
+        page->findChild<QCheckBox *>("defaultHexIdBox")->setChecked(false);
+        int offered = -1;
+        bool locked = false;
+        QStringList ids;
+        {
+            VessoraQtTest::ModalAnswerer answerer([&](QWidget *w) {
+                auto *dialog = qobject_cast<HexIDialog *>(w);
+                if (!dialog)
+                    return false;
+                auto *tacBox = dialog->findChild<QSpinBox *>(QStringLiteral("spinBoxStdTAC"));
+                offered = tacBox ? tacBox->value() : -1;
+                locked = tacBox && !tacBox->isEnabled();
+                ids = dialog->hexIdList();
+                dialog->accept();
+                return true;
+            });
+            page->findChild<QPushButton *>("hexIdButton")->click();
+        }
+        QCOMPARE(offered, tac);
+        QVERIFY(locked);
+        QCOMPARE(ids.size(), 3);
+        QCOMPARE(lineText(page, "hexIdText"), ids.at(0));
+        QCOMPARE(idField(ids.at(0), 41, 10), tac); // standard location EPIRB with serial number
+
+        QVERIFY(program(page, host.mainWindow(), *sim));
+        const QString written = QString::fromLatin1(hex(sim->committedValue("perm/LiveCode/code")));
+        QCOMPARE(idField(factoryMessage::hexIdFromMessage(written), 41, 10), tac);
     }
 
     // A Lumo board (model 160): the first number of the LUM-1 family's pool lies in the tenth
