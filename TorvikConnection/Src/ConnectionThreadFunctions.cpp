@@ -66,8 +66,9 @@ int CConnectionThread::ThreadDisconnectBeacon(void *context, tProgressCallback c
         ConnCallback(eBCN_NO_PORT);
         return 0;
     }
+    // What was received is emptied by the worker as the disconnect starts: a line still
+    // arriving is taken whole there.
     SetTerminator('>');
-    DeleteReceivedText();
     static const char shutdown[] = "shutdown\r";
     std::memcpy(m_Command, shutdown, sizeof shutdown);
     m_CommandLen = static_cast<int>(sizeof shutdown - 1);
