@@ -55,6 +55,9 @@ int CConnectionThread::ThreadCheckProgrammingPen(void *context, tProgressCallbac
 
 int CConnectionThread::ThreadDisconnectBeacon(void *context, tProgressCallback callback)
 {
+    // The running request is over first (a final report under way ends before): none of its
+    // statuses reaches the disconnect's callback.
+    AbandonRequest();
     SetCallback(context, callback);
     Debug("ThreadDisconnectBeacon(): Disconnecting\n");
     if (Settings().ConnType != eFT_TORVIK) {
