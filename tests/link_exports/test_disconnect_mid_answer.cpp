@@ -2,7 +2,8 @@
 // several points of the answer: the answer and its prompt are taken whole, and the disconnect
 // is reported only once the beacon has answered "shutdown": against the simulator (by its record
 // of what it sent), and against a peer that answers the shutdown late (by its record of when it
-// answered). Through the exported functions at the line's rate (LINE_BAUD, one program a rate).
+// answered), also when a frame answer comes only after the shutdown was written. Through the
+// exported functions at the line's rate (LINE_BAUD, one program a rate).
 #include "exports_fixture.h"
 #include "../link_engine/pty_peer.h"
 #include "test_time.h"
@@ -276,5 +277,49 @@ TEST(DisconnectMidAnswerSlowShutdown, DisconnectedOnlyAfterTheShutdownIsAnswered
         for (eBCN_Status s : read.statuses())
             EXPECT_NE(eBCN_TIMEOUT, s);
     }
+    DestroyConnectionFunction(h);
+}
+
+// The answer to an aborted read comes only after the shutdown was written (later than the
+// link waits for answers to earlier frames), and the shutdown's answer a while after it: the
+// frame answer and its prompt do not end the disconnect.
+TEST(DisconnectMidAnswerSlowShutdown, FrameAnswerAfterTheShutdownDoesNotEndIt)
+{
+    const int kPort = 25;
+    const int kShutdownAnswerMs = 150;
+    PtyPeer peer;
+    ASSERT_TRUE(peer.ok());
+    setenv(("VESSORA_COM" + std::to_string(kPort)).c_str(), peer.slavePath().c_str(), 1);
+    char *h = ConstructConnectionFunction();
+    TBeaconConnectionSettings st = TestSettings(kPort, LINE_BAUD, eProgrammer_Hardwired);
+    ASSERT_EQ(0, ReopenPort(h, st));
+    TimedStatuses read;
+    std::vector<BYTE> buf(4, 0xEE);
+    int len = 4;
+    ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &read, &TimedStatuses::Callback, kOffset, buf.data(), &len));
+    // The whole frame has reached the peer, which does not answer it yet.
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::string received = peer.received();
+        const size_t at = received.find("$1,Q,0040,04,");
+        return at != std::string::npos && received.find('\r', at) != std::string::npos;
+    }, 5000));
+    TimedStatuses aborted;
+    ASSERT_EQ(1, AbortBeacon(h, &aborted, &TimedStatuses::Callback));
+    TimedStatuses disconnect;
+    ASSERT_EQ(1, DisconnectBeacon(h, &disconnect, &TimedStatuses::Callback));
+    ASSERT_TRUE(WaitUntil([&] { return peer.received().find("shutdown\r") != std::string::npos; }, 10 * 1000))
+        << "no shutdown";
+    ASSERT_TRUE(peer.write(beaconsim::makeReply("R,0040,11,22,33,44,") + "\r\n>"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kShutdownAnswerMs));
+    const Clock::time_point answeredAt = Clock::now();
+    // Fails when the link has closed the port already.
+    peer.write("\r\n>");
+    ASSERT_TRUE(disconnect.waitFinal(10 * 1000)) << "no final status";
+    EXPECT_EQ(std::vector<eBCN_Status>{eBCN_DISCONNECTED}, disconnect.statuses());
+    EXPECT_GE(disconnect.firstTime(), answeredAt)
+        << "reported "
+        << std::chrono::duration_cast<std::chrono::microseconds>(answeredAt - disconnect.firstTime()).count()
+        << " us before the peer answered the shutdown";
+    EXPECT_EQ((std::vector<BYTE>{0xEE, 0xEE, 0xEE, 0xEE}), buf);
     DestroyConnectionFunction(h);
 }
