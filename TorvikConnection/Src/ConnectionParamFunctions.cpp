@@ -247,6 +247,10 @@ bool CConnectionThread::DropsFrameAnswers() const
     case COMMAND_IDLE:
     case COMMAND_GO_IDLE:
     case COMMAND_READ:
+    // No frame answer (nor its prompt, on the same line) answers the shutdown.
+    case COMMAND_DISCONNECT:
+    case COMMAND_DISCONNECTING:
+    case COMMAND_DISCONNECTING_WAIT:
         return true;
     case COMMAND_WRITINGDOLLAR:
         // Before a request's first frame and while it is written (before its line end nothing

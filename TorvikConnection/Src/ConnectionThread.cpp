@@ -831,14 +831,15 @@ void CConnectionThread::Thread()
                 prev = m_Task;
                 next = m_TaskNewVal;
                 m_Task = next;
-                // A console command's start: what was received is emptied before it is written.
-                m_Draining = next == COMMAND_READ;
+                // A console command's or a disconnect's start: what was received is emptied
+                // before the command is written.
+                m_Draining = next == COMMAND_READ || next == COMMAND_DISCONNECT;
                 m_flagTaskNewVal = 0;
             }
             Debug("External Change task from %s to %s at %ld tick\n", stateName(prev),
                   stateName(next), static_cast<long>(TickMs()));
             m_LateLine = false;
-            if (next == COMMAND_READ)
+            if (m_Draining)
                 BeginTakingIn(TickMs());
         }
         LogTaskChange();
@@ -988,6 +989,7 @@ int CConnectionThread::PassWaitMs(const TBeaconConnectionSettings &st) const
         due(m_CmdTime, st.CommandWaitMax);
         break;
     case COMMAND_WRITINGDOLLAR:
+    case COMMAND_DISCONNECT:
         // Writes at once unless it takes in earlier answers first.
         if (!m_Draining)
             return 0;
@@ -1096,13 +1098,19 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
             StepConnectWait(now, st);
             return;
         case COMMAND_DISCONNECT:
+            // What was received goes first, without cutting a line: an answer to an earlier
+            // frame still arriving (or still due) is taken in and counted, never taken for the
+            // answer to the shutdown.
+            if (m_Draining && !LateAnswersTaken(now, st))
+                return;
             m_Retries = 1;
             m_Status &= static_cast<uint8_t>(~(STATUS_COMMAND_TIMEOUT | STATUS_COMMAND_COMPLETE));
-            DeleteReceivedText();
             m_Task = COMMAND_DISCONNECTING;
             continue;
         case COMMAND_DISCONNECTING:
-            WriteCommand();
+            // Only what comes after the shutdown's line end answers it (the prompt of an answer
+            // that ended while it was written does not).
+            WriteCommand(true);
             m_Task = COMMAND_DISCONNECTING_WAIT;
             continue;
         case COMMAND_DISCONNECTING_WAIT:
@@ -1156,11 +1164,11 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
 
 // Writes the running command; its reply timer starts when the paced write has ended, so the
 // writing time of a long frame does not count against the beacon.
-bool CConnectionThread::WriteCommand(bool firstFrame)
+bool CConnectionThread::WriteCommand(bool dropEarlier)
 {
     const int length = m_CommandLen;
     const bool whole =
-        PacedWrite(reinterpret_cast<const BYTE *>(m_Command), length, true, firstFrame) == length;
+        PacedWrite(reinterpret_cast<const BYTE *>(m_Command), length, true, dropEarlier) == length;
     m_CmdTime = TickMs();
     return whole;
 }

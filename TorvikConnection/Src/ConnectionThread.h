@@ -178,9 +178,10 @@ private:
     int TakeLine(char *out, int max, BYTE *lastByte = nullptr);
     void LogTaskChange();
     void RunStep(uint32_t now, const TBeaconConnectionSettings &st);
-    // True when every byte went out. For a request's first frame, what arrives before its line
-    // end is read first: it answers an earlier request's frame, not this one.
-    bool WriteCommand(bool firstFrame = false);
+    // True when every byte went out. With dropEarlier (a request's first frame, the shutdown),
+    // what arrives before the line end is read and dropped first: it answers something earlier,
+    // not this command.
+    bool WriteCommand(bool dropEarlier = false);
     // Writes one byte every 10 ms; a cancellable write stops when a new task is handed over
     // (before its last byte) and then ends the line it cut short.
     // With readBeforeLast the port is read right before the last byte.
@@ -224,8 +225,9 @@ private:
     void StepDollarWait(uint32_t now, const TBeaconConnectionSettings &st);
     // The running '$' attempt has had its time, whatever the line sends.
     bool AttemptOver(uint32_t now, const TBeaconConnectionSettings &st);
-    // A console command or a request's first frame is about to be written: what was received
-    // is emptied first (m_Draining until then), the answers to earlier frames taken in.
+    // A console command, a request's first frame or the shutdown is about to be written: what
+    // was received is emptied first (m_Draining until then), the answers to earlier frames
+    // taken in.
     void BeginTakingIn(uint32_t now);
     // Answers to earlier frames may still come: true once each has come (counted as lines
     // arrive) or kLateAnswerMs have passed since the last of them, and what was received has
@@ -247,7 +249,7 @@ private:
     // A received line that holds a '$' frame answer ("$1," ... '*' and four hex digits).
     static bool IsFrameAnswer(const BYTE *line, int length);
     // Whether lines holding frame answers are counted and dropped as they are cut: while no
-    // request runs, in a console exchange, and before a request's first frame.
+    // request runs, in a console exchange, in a disconnect, and before a request's first frame.
     bool DropsFrameAnswers() const;
     // Drops the whole lines received (worker); frame answers among them are counted.
     void DropQueuedLines();

@@ -55,6 +55,9 @@ int CConnectionThread::ThreadCheckProgrammingPen(void *context, tProgressCallbac
 
 int CConnectionThread::ThreadDisconnectBeacon(void *context, tProgressCallback callback)
 {
+    // The running request is over first (a final report under way ends before): none of its
+    // statuses reaches the disconnect's callback.
+    AbandonRequest();
     SetCallback(context, callback);
     Debug("ThreadDisconnectBeacon(): Disconnecting\n");
     if (Settings().ConnType != eFT_TORVIK) {
@@ -66,8 +69,9 @@ int CConnectionThread::ThreadDisconnectBeacon(void *context, tProgressCallback c
         ConnCallback(eBCN_NO_PORT);
         return 0;
     }
+    // What was received is emptied by the worker as the disconnect starts: a line still
+    // arriving is taken whole there.
     SetTerminator('>');
-    DeleteReceivedText();
     static const char shutdown[] = "shutdown\r";
     std::memcpy(m_Command, shutdown, sizeof shutdown);
     m_CommandLen = static_cast<int>(sizeof shutdown - 1);

@@ -2,8 +2,10 @@
 // the start of a reply over and over, every 150 ms (less than the data wait). A read still ends
 // in a time-out: a line of prompts, line ends or '$' costs what a silent line does (within 1.3
 // times the same read on a silent line), the start of a reply at most 3 times, measured side by
-// side (both at once, so that a loaded machine slows both). Through the exported functions, at
-// the line's rate (LINE_BAUD, one program a rate).
+// side (both at once, so that a loaded machine slows both). Lines that come back to back without
+// end, each read ending one line and beginning the next: a console command and a request still
+// go out once the lines have arrived for as long as the longest line takes. Through the exported
+// functions, at the line's rate (LINE_BAUD, one program a rate).
 #include "ConnectionFunctions.h"
 #include "../link_engine/link_test_util.h"
 #include "beaconsim.h"
@@ -13,6 +15,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -172,4 +175,61 @@ TEST(EndlessLine, ReadEndsWithinItsBoundBesideASilentRead)
         std::printf("[   time   ] %d baud, %s, %d bytes: %d ms, silent %d ms\n", LINE_BAUD, c.what,
                     c.length, noisyMs, silentMs);
     }
+}
+
+// Every read brings the end of one line and the beginning of the next, so a line is always
+// arriving: what was received is emptied all the same once lines have kept coming for as long as
+// the longest line takes (with the data wait), and the console command, then the request's first
+// frame, go out.
+TEST(EndlessLine, CommandAndRequestGoOutOnLinesBackToBack)
+{
+    const int com = kFirstCom + 20;
+    beaconsim::Options options;
+    options.faults.silentPen = true;
+    // Unpaced: each text arrives in one read.
+    options.faults.junkEveryMs = 5;
+    options.faults.junkText = "\r\nline";
+    beaconsim::Simulator sim(options);
+    ASSERT_TRUE(sim.start()) << sim.lastError();
+    ASSERT_TRUE(sim.exportCom(com));
+    char *h = ConstructConnectionFunction();
+    TBeaconConnectionSettings st = TestSettings(com, LINE_BAUD, eProgrammer_Hardwired);
+    st.CommandWaitMax = kWaitMs;
+    st.DataWaitMax = kWaitMs;
+    ASSERT_EQ(0, ReopenPort(h, st));
+    ASSERT_TRUE(sim.waitFor([&] { return sim.lineBaud() == LINE_BAUD && sim.counters().junkBytes > 0; },
+                            5000 * kLoadRoom));
+    // The longest line (1000 bytes) at the line's rate and the data wait, then the command's or
+    // the frame's writing (10 ms a byte), with room for a loaded machine; past it nothing goes
+    // out without a cap.
+    const int capMs = kWaitMs + 1000 * 10 * 1000 / LINE_BAUD;
+    const int boundMs = (capMs + 500) * kLoadRoom;
+
+    uint32_t start = TickMs();
+    std::future<int> sent = std::async(std::launch::async, [&] { return SendCommandString(h, "ver\r"); });
+    const bool commandOut = sim.waitFor(
+        [&] { return sim.received().find("ver\r") != std::string::npos; }, boundMs);
+    const int commandMs = static_cast<int>(TickMs() - start);
+    StatusLog abortLog;
+    if (!commandOut)
+        AbortBeacon(h, &abortLog, &StatusLog::Callback); // releases the held command
+    EXPECT_TRUE(commandOut) << "the console command did not go out within " << boundMs << " ms";
+    const int sentResult = sent.get();
+    if (commandOut)
+        EXPECT_EQ(1, sentResult);
+
+    StatusLog read;
+    std::vector<BYTE> buf(16, 0xEE);
+    int len = 16;
+    start = TickMs();
+    ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &read, &StatusLog::Callback, kOffset, buf.data(), &len));
+    const bool frameOut = sim.waitFor(
+        [&] { return sim.received().find("$1,Q,0010,10,") != std::string::npos; }, boundMs);
+    const int frameMs = static_cast<int>(TickMs() - start);
+    EXPECT_TRUE(frameOut) << "the request's frame did not go out within " << boundMs << " ms";
+    ASSERT_EQ(1, AbortBeacon(h, &abortLog, &StatusLog::Callback));
+    std::printf("[   time   ] %d baud, lines back to back: command out in %d ms, frame in %d ms "
+                "(cap %d ms)\n", LINE_BAUD, commandMs, frameMs, capMs);
+    DestroyConnectionFunction(h);
+    sim.stop();
 }

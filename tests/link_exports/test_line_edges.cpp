@@ -255,13 +255,14 @@ std::string readAfter(const std::string &log, size_t from)
 TEST(AbortMidAnswer, AnswerCutByAnAbortIsCounted)
 {
     const int kPort = 21;
-    PtyPeer peer;
-    ASSERT_TRUE(peer.ok());
-    setenv(("VESSORA_COM" + std::to_string(kPort)).c_str(), peer.slavePath().c_str(), 1);
     const std::string aborted = beaconsim::makeReply("R,0040,11,22,33,44,") + "\r\n>";
     const std::string head = aborted.substr(0, aborted.size() / 2);
     const std::string tail = aborted.substr(head.size());
     const std::string next = beaconsim::makeReply("R,0050,AA,BB,CC,DD,") + "\r\n>";
+    // Declared after what its handler uses: its thread has ended before those go.
+    PtyPeer peer;
+    ASSERT_TRUE(peer.ok());
+    setenv(("VESSORA_COM" + std::to_string(kPort)).c_str(), peer.slavePath().c_str(), 1);
     peer.setHandler([&](const std::string &line) {
         if (line.find("$1,Q,0040,04,") != std::string::npos)
             return head;
