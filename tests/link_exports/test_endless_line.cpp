@@ -215,8 +215,9 @@ TEST(EndlessLine, CommandAndRequestGoOutOnLinesBackToBack)
         AbortBeacon(h, &abortLog, &StatusLog::Callback); // releases the held command
     EXPECT_TRUE(commandOut) << "the console command did not go out within " << boundMs << " ms";
     const int sentResult = sent.get();
-    if (commandOut)
+    if (commandOut) {
         EXPECT_EQ(1, sentResult);
+    }
 
     StatusLog read;
     std::vector<BYTE> buf(16, 0xEE);
