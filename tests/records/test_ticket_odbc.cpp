@@ -106,12 +106,12 @@ private slots:
             UTicketBri bri;
             QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(connection), 30000);
+        VESSORA_AWAIT(!records::connectionBusy(connection), 30000);
         QVERIFY(!linkOpen());
         // The abandoned opening has ended although the server keeps its connection: every
         // connection the silent server took was closed by the client.
         QTRY_VERIFY(kept.size() >= 2);
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(kept.begin(), kept.end(),
+        VESSORA_AWAIT(std::all_of(kept.begin(), kept.end(),
                                              [](QTcpSocket *s) {
                                                  return s->state()
                                                      == QAbstractSocket::UnconnectedState;
