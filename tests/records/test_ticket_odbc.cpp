@@ -135,7 +135,8 @@ private slots:
         }
         QVERIFY(ok);
         QCOMPARE(answerer.count(), 0); // a successful insert shows no box
-        QCOMPARE(rows("changed_by = '" + QHostInfo::localHostName() + "' AND dateadded IS NOT NULL"),
+        QCOMPARE(rows("hardware IN ('HW-1', 'HW-2') AND changed_by = '"
+                      + QHostInfo::localHostName() + "' AND dateadded IS NOT NULL"),
                  3);
         QVERIFY(UTicketBri::testConnection()); // the open connection only
 
@@ -173,7 +174,7 @@ private slots:
         const QStringList mine = bri.ticketsByHardware("TARN2", tricky, &ok);
         QCOMPARE(mine.size(), 1);
         QCOMPARE(mine.first().split(';')[4], tricky);
-        QCOMPARE(rows("true"), 4);
+        QCOMPARE(rows("serial BETWEEN 42 AND 45"), 4);
     }
 
     // A failed statement clears the flag; afterwards nothing reaches the server.

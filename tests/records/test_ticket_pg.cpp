@@ -160,7 +160,7 @@ private slots:
                  QStringList(progRecord("PCB-A").mid(0, 3) + QStringList{QHostInfo::localHostName()}
                              + progRecord("PCB-A").mid(3) + QStringList{"t"})
                      .join('|'));
-        QCOMPARE(sql.findCsn("PCB-A", 7, &ok), QStringLiteral("2"));
+        QCOMPARE(sql.findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
         QCOMPARE(currentDatabase(), QStringLiteral("ticket_machine"));
         QVERIFY(sql.switchDatabase(&ok));
         QCOMPARE(currentDatabase(), QStringLiteral("beacons"));

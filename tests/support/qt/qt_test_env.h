@@ -73,7 +73,7 @@ public:
             return false;
         m_root.setAutoRemove(qEnvironmentVariableIsEmpty("VESSORA_KEEP_TEST_DIR"));
         const QString root = m_root.path();
-        if (m_root.autoRemove() && m_guard < 0 && !guard(root))
+        if (m_root.autoRemove() && m_guard.fd < 0 && !guard(root))
             return false;
         for (const char *sub : {"home/.config", "etc-xdg", "tmp", "work"}) {
             if (!QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub)))
@@ -95,15 +95,6 @@ public:
     // The program's per-user and machine-wide folders (not created here).
     QString userDir() const { return xdgConfigHome() + QStringLiteral("/Vessora"); }
     QString machineDir() const { return xdgConfigDirs() + QStringLiteral("/Vessora"); }
-
-    TempEnv() = default;
-    TempEnv(const TempEnv &) = delete;
-    TempEnv &operator=(const TempEnv &) = delete;
-    ~TempEnv()
-    {
-        if (m_guard >= 0)
-            ::close(m_guard);
-    }
 
 private:
     // Starts a process of its own session that removes the root once the read end of a pipe
@@ -137,12 +128,22 @@ private:
             ::close(fds[1]);
             return false;
         }
-        m_guard = fds[1];
+        m_guard.fd = fds[1];
         return true;
     }
 
+    // The write end of the guard's pipe, closed after the root has gone (members go in the
+    // reverse order), so that the guard does not remove it under QTemporaryDir.
+    struct GuardPipe
+    {
+        int fd = -1;
+        ~GuardPipe()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } m_guard;
     QTemporaryDir m_root;
-    int m_guard = -1; // the write end of the guard's pipe
 };
 
 // While it lives, looks every few milliseconds at QApplication::activeModalWidget().
