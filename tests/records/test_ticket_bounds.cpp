@@ -393,7 +393,7 @@ private slots:
 
         // Once the server answers, what ran out has ended without writing anything, and the
         // connection serves again.
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(c.connection), 60000);
+        VESSORA_AWAIT(!records::connectionBusy(c.connection), 60000);
         if (!c.writtenQuery.isEmpty())
             QCOMPARE(pg.psql(c.database, c.writtenQuery), written);
         // A call that heard "not confirmed" is told in the log how it ended, and only such a
@@ -432,7 +432,7 @@ private slots:
         QVERIFY(!ok);
         QCOMPARE(linkState(pgConnection).database, QStringLiteral("ticket_machine"));
         QVERIFY(pg.thaw());
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(pgConnection), 60000);
+        VESSORA_AWAIT(!records::connectionBusy(pgConnection), 60000);
         QVERIFY(serverAnswers(pgConnection));
         ok = true;
         QCOMPARE(sql.findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
@@ -473,14 +473,14 @@ private slots:
         QCOMPARE(c.run(&ok), QString());
         QVERIFY(!ok);
         QVERIFY(log->lines().mid(logged).contains(errorPrefix + "not confirmed"));
-        QTRY_VERIFY_WITH_TIMEOUT(
+        VESSORA_AWAIT(
             !log->lines().mid(logged).filter("not confirmed statement written: ").isEmpty(), 30000);
         QVERIFY(log->lines().mid(logged).filter("not confirmed statement rolled back").isEmpty());
         QCOMPARE(pg.psql(c.database, c.writtenQuery).toInt(), before + 1);
 
         pg.psql(c.database, QStringLiteral("DROP TRIGGER hold_commit ON %1").arg(c.table), &done);
         QVERIFY(done);
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(c.connection), 60000);
+        VESSORA_AWAIT(!records::connectionBusy(c.connection), 60000);
         ok = true;
         c.run(&ok);
         QVERIFY(ok);

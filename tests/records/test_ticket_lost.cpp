@@ -7,7 +7,11 @@
 // asking the server for a lost commit's outcome is answered within its own bound. A backend
 // that dies while a commit's answer is lost (the server recovers, and gives out again the ids
 // whose records were lost) never makes a commit that did not reach the server "written", nor
-// one stored before "rolled back".
+// one stored before "rolled back"; an id not given out again is settled "rolled back" at the
+// link's first opening on the recovered server, before its next call takes that id; an id that
+// another transaction holds is asked again until that transaction ends. A run of the server
+// changed by a reset of its statistics by hand leaves a transaction that its own session still
+// holds to the same-run answer.
 #include "PgSessions.h"
 #include "PgTestServer.h"
 #include "TcpCutter.h"
@@ -39,6 +43,21 @@ const QString odbcConnection = QStringLiteral("Ticket_Brisko");
 
 using TicketSamples::progRecord;
 using TicketSamples::ticket;
+
+// What takes a lost commit's id on the recovered server before the link is back.
+enum class IdAfterRecovery
+{
+    Committed,          // transactions took ids up to it, each committed
+    NotGivenOut,        // nothing took it
+    HeldThenRolledBack, // another transaction holds it open, then rolls back
+    HeldThenCommitted,  // another transaction holds it open, then commits
+};
+
+// The tables the tests write to, on their databases.
+const QList<QPair<QString, QString>> writtenTables = {
+    {"ticket_machine", "public.halvern_z7"},
+    {"beacons", "public.prog_records_new"},
+    {"vsr", "dbo.tarn2_ticket_machine"}};
 
 // A write of a wrapper, tagged so that its row can be counted.
 struct Write
@@ -95,6 +114,7 @@ class TestTicketLost : public QObject
     VessoraPg::TestServer pg;
     VessoraPg::TcpCutter cutter;
     std::unique_ptr<VessoraQtTest::LogCapture> log; // the whole run
+    bool m_statsReset = false; // the server's statistics were reset by hand in the test
 
     int stored(const Write &w, const QString &tag)
     {
@@ -218,8 +238,40 @@ private slots:
 
     void init()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(pgConnection), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(odbcConnection), 60000);
+        VESSORA_AWAIT(!records::connectionBusy(pgConnection), 60000);
+        VESSORA_AWAIT(!records::connectionBusy(odbcConnection), 60000);
+    }
+
+    // A test that failed leaves nothing that holds the next: the proxy lets links through and
+    // passes COMMITs, commits are not held, the tables are logged, and no session of the
+    // wrappers' account is in a statement or a transaction (a commit's trigger, a transaction
+    // a link asking for it would wait for).
+    void cleanup()
+    {
+        records::setStatementLimitMs(statementLimitMs);
+        records::setBriefOpenLimitMs(0);
+        records::setAfterServerStepForTests(nullptr);
+        VessoraPg::endSession(QStringLiteral("vessora_holder"));
+        VessoraPg::endSession(QStringLiteral("vessora_victim"));
+        if (m_statsReset) {
+            // Every link opens again, on the statistics as they are now.
+            m_statsReset = false;
+            admin("postgres", "SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                              "WHERE usename = '" + pg.user() + "'");
+        }
+        if (!QTest::currentTestFailed())
+            return;
+        cutter.command("accept");
+        cutter.command("pass-commit");
+        admin("postgres", "ALTER SYSTEM RESET synchronous_standby_names");
+        admin("postgres", "ALTER SYSTEM RESET synchronous_commit");
+        admin("postgres", "SELECT pg_reload_conf()");
+        VessoraPg::awaitCommitsHeld(pg, false);
+        admin("postgres", "SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE "
+                          "usename = '" + pg.user() + "' AND state <> 'idle'");
+        for (const auto &table : writtenTables)
+            admin(table.first,
+                  "SET lock_timeout = '10s'; ALTER TABLE " + table.second + " SET LOGGED");
     }
 
     // The link cut while the server still commits: the caller hears "not confirmed"; the
@@ -260,13 +312,13 @@ private slots:
         QVERIFY(cut);
         QVERIFY(!ok);
         const QString written = w.logPrefix + "not confirmed statement written: ";
-        QTRY_VERIFY_WITH_TIMEOUT(!log->lines().mid(logged).filter(written).isEmpty(), 60000);
+        VESSORA_AWAIT(!log->lines().mid(logged).filter(written).isEmpty(), 60000);
         const QStringList since = log->lines().mid(logged);
         QVERIFY2(since.contains(w.errorPrefix + "not confirmed"), qPrintable(since.join('\n')));
         QVERIFY2(since.filter("rolled back").isEmpty(), qPrintable(since.join('\n')));
         QVERIFY2(since.filter("outcome unknown").isEmpty(), qPrintable(since.join('\n')));
         QCOMPARE(stored(w, tag), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
+        VESSORA_AWAIT(!records::connectionBusy(w.connection), 60000);
         QVERIFY(w.run("AFTER-" + tag));
     }
 
@@ -275,32 +327,47 @@ private slots:
     // session and recovers without a restart, and gives out again the ids whose records were
     // lost (for certain here: a write whose COMMIT is held goes to its table made unlogged,
     // which leaves no record on the server's disk). The link is kept from the server (the proxy
-    // refuses it) until other transactions have taken the lost commit's id and committed, so
-    // that it asks after the reuse. A COMMIT that never reached the server is never "written";
-    // a commit stored before the kill is "written" or "outcome unknown", never "rolled back".
+    // refuses it) until what the row names has become of the lost commit's id:
+    // - other transactions took ids up to it and committed: a COMMIT that never reached the
+    //   server is never "written"; a commit stored before the kill is "written" or "outcome
+    //   unknown", never "rolled back";
+    // - nothing took it: the link's first opening settles it "rolled back" (the id is not given
+    //   out), before the first call's own transaction takes that id;
+    // - another transaction holds it: it is asked again, nothing settled, until that transaction
+    //   ends; then "rolled back" when it rolled back, "outcome unknown" when it committed.
     void backendKilledWhileLinkAway_data()
     {
         QTest::addColumn<QString>("call");
         QTest::addColumn<bool>("storedBefore");
+        QTest::addColumn<int>("idAfter");
         for (const char *name : {"addProgRecord", "insertTicket"}) {
-            QTest::newRow(qPrintable(QString(name) + ", COMMIT held")) << name << false;
-            QTest::newRow(qPrintable(QString(name) + ", commit stored")) << name << true;
+            QTest::newRow(qPrintable(QString(name) + ", COMMIT held"))
+                << name << false << int(IdAfterRecovery::Committed);
+            QTest::newRow(qPrintable(QString(name) + ", commit stored"))
+                << name << true << int(IdAfterRecovery::Committed);
+            QTest::newRow(qPrintable(QString(name) + ", COMMIT held, id not given out"))
+                << name << false << int(IdAfterRecovery::NotGivenOut);
         }
+        QTest::newRow("addProgRecord, COMMIT held, id held by another, rolled back")
+            << "addProgRecord" << false << int(IdAfterRecovery::HeldThenRolledBack);
+        QTest::newRow("insertTicket, COMMIT held, id held by another, committed")
+            << "insertTicket" << false << int(IdAfterRecovery::HeldThenCommitted);
     }
     void backendKilledWhileLinkAway()
     {
         QFETCH(QString, call);
         QFETCH(bool, storedBefore);
+        QFETCH(int, idAfter);
+        const IdAfterRecovery after = IdAfterRecovery(idAfter);
+        const bool held = after == IdAfterRecovery::HeldThenRolledBack
+            || after == IdAfterRecovery::HeldThenCommitted;
         const Write w = writes().value(call);
         VessoraQtTest::ModalAnswerer answerer;
         serverAnswers(w);
         QVERIFY(w.run("WARM-BK-" + call));
-        const QString tag = (storedBefore ? "BKS-" : "BKH-") + call;
-        std::atomic<bool> cut{false};
-        std::thread cutter;
+        const QString tag = (storedBefore ? "BKS-" : "BKH-") + call + "-" + QString::number(idAfter);
         if (storedBefore) {
             setCommitsHeld(true);
-            cutter = cutWhenWaiting("SyncRep", &cut);
         } else {
             QVERIFY(admin(w.database, "ALTER TABLE " + w.table + " SET UNLOGGED"));
             QCOMPARE(this->cutter.command("eat-commit"), QStringLiteral("armed"));
@@ -315,6 +382,10 @@ private slots:
             QVERIFY(victim.open() && q.exec("SELECT pg_backend_pid()") && q.next());
             victimPid = q.value(0).toInt();
         }
+        std::atomic<bool> cut{false};
+        std::thread cutter;
+        if (storedBefore)
+            cutter = cutWhenWaiting("SyncRep", &cut);
         const int logged = log->lines().size();
         records::setStatementLimitMs(30000);
         const bool ok = w.run(tag);
@@ -335,31 +406,99 @@ private slots:
         QVERIFY(!xid.isEmpty());
         if (storedBefore) {
             setCommitsHeld(false);
-            QTRY_COMPARE_WITH_TIMEOUT(stored(w, tag), 1, 30000);
+            VESSORA_AWAIT(stored(w, tag) == 1, 30000);
         }
         const QString ready = QStringLiteral("database system is ready to accept connections");
         const int readyBefore = pg.log().count(ready);
         QCOMPARE(::kill(victimPid, SIGKILL), 0);
         VessoraPg::endSession(victimName);
-        QTRY_VERIFY_WITH_TIMEOUT(pg.log().count(ready) > readyBefore, 120000);
-        // Other transactions take ids up to the lost one, each committed: the lost one's id is
-        // then told committed when it was given out again.
-        QVERIFY(admin(w.database, "DO $$ DECLARE x xid8; BEGIN LOOP x := pg_current_xact_id(); "
-                                  "COMMIT; EXIT WHEN x >= '" + xid + "'::xid8; END LOOP; END $$"));
+        VESSORA_AWAIT(pg.log().count(ready) > readyBefore, 120000);
+        // The next id the server gives out (reading it takes none).
+        auto nextId = [this, &w] {
+            return VessoraPg::adminSql(pg, w.database,
+                                       "SELECT pg_snapshot_xmax(pg_current_snapshot())")
+                .toULongLong();
+        };
+        const QString holderName = QStringLiteral("vessora_holder");
+        if (after == IdAfterRecovery::Committed) {
+            // Other transactions take ids up to the lost one, each committed: the lost one's id
+            // is then told committed when it was given out again.
+            QVERIFY(admin(w.database,
+                          "DO $$ DECLARE x xid8; BEGIN LOOP x := pg_current_xact_id(); COMMIT; "
+                          "EXIT WHEN x >= '" + xid + "'::xid8; END LOOP; END $$"));
+        } else if (held) {
+            // Another session takes ids, committing those before the lost one, and holds that one.
+            QSqlDatabase holder = VessoraPg::accountConnection(pg, holderName, w.database);
+            QVERIFY(holder.open());
+            QSqlQuery q(holder);
+            for (;;) {
+                QVERIFY(holder.transaction());
+                QVERIFY(q.exec("SELECT pg_current_xact_id()::text") && q.next());
+                const QString taken = q.value(0).toString();
+                QVERIFY2(taken.toULongLong() <= xid.toULongLong(), qPrintable(taken));
+                if (taken == xid)
+                    break;
+                QVERIFY(holder.commit());
+            }
+        }
         const QString status =
             VessoraPg::adminSql(pg, w.database, "SELECT pg_xact_status('" + xid + "'::xid8)");
-        const bool reused = !storedBefore && status == QLatin1String("committed");
-        qInfo() << tag << "transaction" << xid << status;
+        qInfo() << tag << "transaction" << xid << status << "next id" << nextId();
         if (!storedBefore) {
-            QVERIFY(reused);
-            QVERIFY(admin(w.database, "ALTER TABLE " + w.table + " SET LOGGED"));
+            if (after == IdAfterRecovery::Committed)
+                QCOMPARE(status, QStringLiteral("committed"));
+            else if (held)
+                QCOMPARE(status, QStringLiteral("in progress"));
+            else
+                QVERIFY(nextId() <= xid.toULongLong());
         }
+        // The asks of the outcome once the link is back.
+        auto asks = std::make_shared<std::atomic<int>>(0);
+        records::setAfterServerStepForTests([asks](records::ServerStep step) {
+            if (step == records::ServerStep::Ask)
+                ++*asks;
+        });
         QCOMPARE(this->cutter.command("accept"), QStringLiteral("accepting"));
-        // The first call on the recovered server runs.
-        QVERIFY(w.run(tag + "-after"));
+        // The first call on the recovered server opens the link and at once runs a write, whose
+        // transaction takes the next id.
+        records::TicketLink *link = records::TicketLink::existing(w.connection);
+        QVERIFY(link);
+        records::LinkReply reply;
+        QCOMPARE(int(link->call(
+                     [](records::LinkSession &session, records::LinkReply &r) {
+                         r.ok = (session.db().isOpen() || session.open())
+                             && session.statement("SELECT 1", {}, records::RowText::FirstColumn,
+                                                  records::StatementEffect::Writes)
+                                    .ok;
+                     },
+                     60000, &reply)),
+                 int(records::CallEnd::Answered));
+        QVERIFY(reply.ok);
         const QString settledHow = "asked again once the link was back";
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !log->lines().mid(logged).filter(tag + "'").filter(settledHow).isEmpty(), 60000);
+        auto settledLines = [this, logged, &tag, &settledHow] {
+            return log->lines().mid(logged).filter(tag + "'").filter(settledHow);
+        };
+        if (after == IdAfterRecovery::NotGivenOut) {
+            // Settled by the opening of that call, before its own transaction took the id.
+            QVERIFY2(!settledLines().isEmpty(),
+                     qPrintable(log->lines().mid(logged).join('\n')));
+        }
+        QVERIFY(w.run(tag + "-after"));
+        if (held) {
+            // Asked at the opening and again after the call, and not settled while it is held.
+            QVERIFY(*asks >= 1);
+            VESSORA_AWAIT(*asks >= 2 || !settledLines().isEmpty(), 60000);
+            QVERIFY2(settledLines().isEmpty(), qPrintable(settledLines().join('\n')));
+            if (after == IdAfterRecovery::HeldThenRolledBack)
+                QVERIFY(QSqlDatabase::database(holderName, false).rollback());
+            else
+                QVERIFY(QSqlDatabase::database(holderName, false).commit());
+            VessoraPg::endSession(holderName);
+            // A call reaching the server has the outcome asked for again at once.
+            QVERIFY(w.run(tag + "-ended"));
+        }
+        VESSORA_AWAIT(!settledLines().isEmpty(), 60000);
+        records::setAfterServerStepForTests(nullptr);
         const QStringList settled = log->lines().mid(logged).filter(tag + "'");
         const int rows = stored(w, tag);
         qInfo() << settled.filter(settledHow).first();
@@ -371,7 +510,30 @@ private slots:
             QCOMPARE(rows, 0);
             QVERIFY2(settled.filter("statement written").isEmpty(), qPrintable(settled.join('\n')));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
+        const QString line = settled.filter(settledHow).first();
+        const QString rolledBack = w.logPrefix + "not confirmed statement rolled back: ";
+        const QString unknown = w.logPrefix + "not confirmed statement outcome unknown: ";
+        switch (after) {
+        case IdAfterRecovery::Committed:
+            break;
+        case IdAfterRecovery::NotGivenOut:
+            QVERIFY2(line.startsWith(rolledBack) && line.contains("has recovered from a crash")
+                         && line.contains("has not given out its transaction id again yet"),
+                     qPrintable(line));
+            break;
+        case IdAfterRecovery::HeldThenRolledBack:
+            QVERIFY2(line.startsWith(rolledBack) && line.contains("transaction id aborted"),
+                     qPrintable(line));
+            break;
+        case IdAfterRecovery::HeldThenCommitted:
+            QVERIFY2(line.startsWith(unknown) && line.contains("may have been given out again"),
+                     qPrintable(line));
+            break;
+        }
+        // Not before: the change takes an id.
+        if (!storedBefore)
+            QVERIFY(admin(w.database, "ALTER TABLE " + w.table + " SET LOGGED"));
+        VESSORA_AWAIT(!records::connectionBusy(w.connection), 60000);
         QVERIFY(w.run(tag + "-after2"));
     }
 
@@ -399,14 +561,14 @@ private slots:
         static constexpr int boundMs = 16000;
         static constexpr int freedAfterMs = 12000;
         records::setStatementLimitMs(statementLimitMs);
+        // The link's own call (a wrapper's first call, its opening's, would take the wait).
+        records::TicketLink *link = records::TicketLink::existing(w.connection);
+        QVERIFY(link);
         const VessoraPg::TestServer *server = &pg;
         std::thread releaser([server] {
             std::this_thread::sleep_for(std::chrono::milliseconds(freedAfterMs));
             VessoraPg::adminSql(*server, "beacons", "INSERT INTO public.released VALUES ('HOLD-lost')");
         });
-        // The link's own call (a wrapper's first call, its opening's, would take the wait).
-        records::TicketLink *link = records::TicketLink::existing(w.connection);
-        QVERIFY(link);
         QElapsedTimer timer;
         timer.start();
         const records::CallEnd end = link->call(
@@ -424,42 +586,58 @@ private slots:
         // second whole bound from the link's freeing would end it about freedAfterMs later.
         QCOMPARE(int(end), int(records::CallEnd::NotConfirmed));
         QVERIFY2(took < boundMs + (freedAfterMs / 2), qPrintable(QString::number(took)));
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
-        QTRY_COMPARE_WITH_TIMEOUT(stored(w, "HOLD-next"), 1, 30000);
+        VESSORA_AWAIT(!records::connectionBusy(w.connection), 60000);
+        VESSORA_AWAIT(stored(w, "HOLD-next") == 1, 30000);
         QCOMPARE(stored(w, "HOLD-lost"), 1);
     }
 
     // A retry of a stored write whose COMMIT never reaches the server: the server holds its
     // transaction open; asked, it tells it in progress in a session that waits for its
     // COMMIT, which is ended, and the log says "rolled back". The equal row stored before is
-    // the only one.
+    // the only one. So too when the server's statistics were reset by hand since the link
+    // opened (the run of the server looks recovered): the session still holding the
+    // transaction tells that it is the same one.
     void commitNeverArrives_data()
     {
         QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("statsReset");
         for (const char *name : {"addProgRecord", "pg execQuery", "insertTicket"})
-            QTest::newRow(name) << QString(name);
+            QTest::newRow(name) << QString(name) << false;
+        for (const char *name : {"addProgRecord", "insertTicket"})
+            QTest::newRow(qPrintable(QString(name) + ", statistics reset by hand"))
+                << QString(name) << true;
     }
     void commitNeverArrives()
     {
         QFETCH(QString, call);
+        QFETCH(bool, statsReset);
         const Write w = writes().value(call);
         VessoraQtTest::ModalAnswerer answerer;
         serverAnswers(w);
-        const QString tag = QStringLiteral("RETRY-") + QString(call).replace(' ', '-');
+        const QString tag = QStringLiteral("RETRY-") + QString(call).replace(' ', '-')
+            + (statsReset ? "-reset" : "");
         if (call == QLatin1String("pg execQuery"))
             QVERIFY(writes().value("addProgRecord").run("EQ-on-beacons"));
         QVERIFY(w.run(tag));
         QCOMPARE(stored(w, tag), 1);
+        if (statsReset) {
+            m_statsReset = true;
+            QVERIFY(admin("postgres", "SELECT pg_stat_reset_shared('bgwriter')"));
+        }
         QCOMPARE(cutter.command("eat-commit"), QStringLiteral("armed"));
         const int logged = log->lines().size();
         QVERIFY(!w.run(tag));
         const QString rolledBack = w.logPrefix + "not confirmed statement rolled back: ";
-        QTRY_VERIFY_WITH_TIMEOUT(!log->lines().mid(logged).filter(rolledBack).isEmpty(), 60000);
+        VESSORA_AWAIT(!log->lines().mid(logged).filter(rolledBack).isEmpty(), 60000);
         const QStringList since = log->lines().mid(logged);
         QVERIFY2(since.contains(w.errorPrefix + "not confirmed"), qPrintable(since.join('\n')));
         QVERIFY2(since.filter("statement written").isEmpty(), qPrintable(since.join('\n')));
+        // Its session ended by the ask, the server tells the transaction aborted.
+        QVERIFY2(since.filter(rolledBack).first().contains(
+                     statsReset ? "tells its transaction id aborted" : "whose session was ended"),
+                 qPrintable(since.join('\n')));
         QCOMPARE(stored(w, tag), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
+        VESSORA_AWAIT(!records::connectionBusy(w.connection), 60000);
         QVERIFY(w.run(tag + "-after"));
     }
 };

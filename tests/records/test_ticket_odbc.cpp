@@ -106,12 +106,12 @@ private slots:
             UTicketBri bri;
             QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(connection), 30000);
+        VESSORA_AWAIT(!records::connectionBusy(connection), 30000);
         QVERIFY(!linkOpen());
         // The abandoned opening has ended although the server keeps its connection: every
         // connection the silent server took was closed by the client.
         QTRY_VERIFY(kept.size() >= 2);
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(kept.begin(), kept.end(),
+        VESSORA_AWAIT(std::all_of(kept.begin(), kept.end(),
                                              [](QTcpSocket *s) {
                                                  return s->state()
                                                      == QAbstractSocket::UnconnectedState;
@@ -135,7 +135,8 @@ private slots:
         }
         QVERIFY(ok);
         QCOMPARE(answerer.count(), 0); // a successful insert shows no box
-        QCOMPARE(rows("changed_by = '" + QHostInfo::localHostName() + "' AND dateadded IS NOT NULL"),
+        QCOMPARE(rows("hardware IN ('HW-1', 'HW-2') AND changed_by = '"
+                      + QHostInfo::localHostName() + "' AND dateadded IS NOT NULL"),
                  3);
         QVERIFY(UTicketBri::testConnection()); // the open connection only
 
@@ -173,7 +174,7 @@ private slots:
         const QStringList mine = bri.ticketsByHardware("TARN2", tricky, &ok);
         QCOMPARE(mine.size(), 1);
         QCOMPARE(mine.first().split(';')[4], tricky);
-        QCOMPARE(rows("true"), 4);
+        QCOMPARE(rows("serial BETWEEN 42 AND 45"), 4);
     }
 
     // A failed statement clears the flag; afterwards nothing reaches the server.

@@ -201,8 +201,40 @@ private slots:
     void init()
     {
         // Every test starts on an answering server with free connections.
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(pgConnection), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(odbcConnection), 60000);
+        VESSORA_AWAIT(!records::connectionBusy(pgConnection), 60000);
+        VESSORA_AWAIT(!records::connectionBusy(odbcConnection), 60000);
+    }
+
+    // A test that failed leaves nothing that holds the next: no hook of its own on the links,
+    // the server running and taking connections, commits not held, the tables logged and
+    // unlocked, and no session of the wrappers' account in a statement or a transaction (a
+    // trigger's wait, a transaction a link asking for it would wait for).
+    void cleanup()
+    {
+        records::setBeforeCommitForTests(nullptr);
+        records::setAfterServerStepForTests(nullptr);
+        records::setStatementLimitMs(statementLimitMs);
+        records::setBriefOpenLimitMs(0);
+        unlock();
+        if (!QTest::currentTestFailed())
+            return;
+        pg.thaw();
+        pg.thawMain();
+        bool running = false;
+        VessoraPg::adminSql(pg, "postgres", "SELECT 1", &running);
+        if (!running)
+            pg.resume();
+        auto admin = [this](const QString &database, const QString &sql) {
+            VessoraPg::adminSql(pg, database, sql);
+        };
+        admin("postgres", "ALTER SYSTEM RESET synchronous_standby_names");
+        admin("postgres", "ALTER SYSTEM RESET synchronous_commit");
+        admin("postgres", "SELECT pg_reload_conf()");
+        VessoraPg::awaitCommitsHeld(pg, false);
+        admin("postgres", "SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE "
+                          "usename = '" + pg.user() + "' AND state <> 'idle'");
+        for (const Write &w : writes())
+            admin(w.database, "SET lock_timeout = '10s'; ALTER TABLE " + w.table + " SET LOGGED");
     }
 
     void writes_data()
@@ -240,7 +272,7 @@ private slots:
             QCOMPARE(stored(w, tag), 0);
         }
         records::setBeforeCommitForTests(nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
+        VESSORA_AWAIT(!records::connectionBusy(w.connection), 60000);
         const QStringList since = log->lines().mid(logged);
         QCOMPARE(since.filter(w.errorPrefix + "not confirmed").size(), calls);
         QCOMPARE(since.filter(w.logPrefix + "not confirmed statement rolled back: ").size(), calls);
@@ -288,7 +320,7 @@ private slots:
         killer.join();
         qInfo() << call << "answered ok" << answeredOk << "of 40";
         QVERIFY2(okNotStored.isEmpty(), qPrintable(okNotStored.join(' ')));
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
+        VESSORA_AWAIT(!records::connectionBusy(w.connection), 60000);
     }
 
     // A commit held on the server (a synchronous standby that never comes), then its backend
@@ -357,12 +389,12 @@ private slots:
         QVERIFY2(told.contains(w.errorPrefix + "not confirmed"), qPrintable(told.join('\n')));
         const QString written = w.logPrefix + "not confirmed statement written: ";
         if (stopServer) {
-            QTRY_VERIFY_WITH_TIMEOUT(
+            VESSORA_AWAIT(
                 !log->lines().mid(logged).filter(w.logPrefix + "not confirmed statement outcome "
                                                                "unknown: ").isEmpty(),
                 30000);
             QVERIFY(log->lines().mid(logged).filter(written).isEmpty());
-            QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
+            VESSORA_AWAIT(!records::connectionBusy(w.connection), 60000);
             QVERIFY(pg.resume());
         }
         setCommitsHeld(false);
@@ -376,7 +408,7 @@ private slots:
                                            : written;
         const QString settledHow =
             stopServer ? "asked again once the link was back" : "committed";
-        QTRY_VERIFY_WITH_TIMEOUT(
+        VESSORA_AWAIT(
             !log->lines().mid(logged).filter(settled).filter(settledHow).isEmpty(), 60000);
         const QStringList since = log->lines().mid(logged);
         QVERIFY2(since.filter("rolled back").isEmpty(), qPrintable(since.join('\n')));
@@ -389,7 +421,7 @@ private slots:
         }
         QCOMPARE(stored(w, tag), 1);
         // The connection serves again (a new wrapper opens it when the resolution left it closed).
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(w.connection), 60000);
+        VESSORA_AWAIT(!records::connectionBusy(w.connection), 60000);
         QVERIFY(w.run(tag + "-after2"));
     }
 
@@ -536,7 +568,7 @@ private slots:
         QVERIFY(w.run(tag + "-after"));
         QCOMPARE(stored(w, tag + "-after"), 1);
         const QString rolledBack = w.logPrefix + "not confirmed statement rolled back: ";
-        QTRY_VERIFY_WITH_TIMEOUT(!log->lines().mid(logged).filter(rolledBack).isEmpty(), 60000);
+        VESSORA_AWAIT(!log->lines().mid(logged).filter(rolledBack).isEmpty(), 60000);
         const QStringList since = log->lines().mid(logged);
         QVERIFY2(since.filter("statement written").isEmpty(), qPrintable(since.join('\n')));
         QCOMPARE(since.filter(rolledBack).size(), 1);
@@ -698,7 +730,7 @@ private slots:
             QTest::qWaitFor([] { return !records::connectionBusy(odbcConnection); }, 45000);
         const qint64 busyFor = timer.elapsed();
         VessoraPg::adminSql(pg, w.database, "INSERT INTO public.released VALUES ('UC-cancelled')");
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(odbcConnection), 60000);
+        VESSORA_AWAIT(!records::connectionBusy(odbcConnection), 60000);
         qInfo() << "busy" << busyFor << "ms after the call ran out";
         QVERIFY2(freed, "the statement was not cancelled");
         QVERIFY2(pg.log().mid(logged).contains("canceling statement due to user request"),
@@ -733,6 +765,18 @@ private slots:
             gate->wake.notify_all();
             gate->wake.wait(lock, [gate] { return gate->open; });
         });
+        // A test that fails lets the cancel through.
+        struct OpenAtEnd
+        {
+            std::shared_ptr<Gate> gate;
+            ~OpenAtEnd()
+            {
+                records::setCancelStepForTests(nullptr);
+                std::lock_guard<std::mutex> lock(gate->mutex);
+                gate->open = true;
+                gate->wake.notify_all();
+            }
+        } openAtEnd{gate};
         // The first statement runs out in the server (its caller hears "not confirmed"), which
         // starts its cancel; the cancel waits at the gate. The statement then ends on its own.
         const int logged = log->lines().size();
@@ -741,10 +785,10 @@ private slots:
         QVERIFY2(told.contains(w.errorPrefix + "not confirmed"), qPrintable(told.join('\n')));
         {
             std::unique_lock<std::mutex> lock(gate->mutex);
-            QVERIFY(gate->wake.wait_for(lock, std::chrono::seconds(300), [gate] { return gate->arrived; }));
+            QVERIFY(gate->wake.wait_for(lock, std::chrono::seconds(60), [gate] { return gate->arrived; }));
         }
         VessoraPg::adminSql(pg, w.database, "INSERT INTO public.released VALUES ('UC-first')");
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(odbcConnection), 60000);
+        VESSORA_AWAIT(!records::connectionBusy(odbcConnection), 60000);
 
         // The next statement waits in the server; the late cancel goes through the gate then,
         // and once it is done the statement is let go.

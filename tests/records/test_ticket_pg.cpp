@@ -107,7 +107,7 @@ private slots:
             QVERIFY2(text.startsWith("QPSQL ERROR: "), qPrintable(text));
         QVERIFY(!answerer.texts().join(' ').contains(pg.password()));
         // The abandoned test connection goes once the driver gives up.
-        QTRY_VERIFY_WITH_TIMEOUT(QSqlDatabase::connectionNames().isEmpty(), 30000);
+        VESSORA_AWAIT(QSqlDatabase::connectionNames().isEmpty(), 30000);
     }
 
     void pool()
@@ -160,7 +160,7 @@ private slots:
                  QStringList(progRecord("PCB-A").mid(0, 3) + QStringList{QHostInfo::localHostName()}
                              + progRecord("PCB-A").mid(3) + QStringList{"t"})
                      .join('|'));
-        QCOMPARE(sql.findCsn("PCB-A", 7, &ok), QStringLiteral("2"));
+        QCOMPARE(sql.findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
         QCOMPARE(currentDatabase(), QStringLiteral("ticket_machine"));
         QVERIFY(sql.switchDatabase(&ok));
         QCOMPARE(currentDatabase(), QStringLiteral("beacons"));
@@ -202,14 +202,14 @@ private slots:
             QVERIFY(!ok);
             QVERIFY2(timer.elapsed() < limitMs + 1000, qPrintable(QString::number(timer.elapsed())));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(connection), 30000);
+        VESSORA_AWAIT(!records::connectionBusy(connection), 30000);
         QVERIFY(!link().open);
         timer.restart();
         {
             UTicketSql sql;
             QVERIFY2(timer.elapsed() < limitMs + 1000, qPrintable(QString::number(timer.elapsed())));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!records::connectionBusy(connection), 30000);
+        VESSORA_AWAIT(!records::connectionBusy(connection), 30000);
         QVERIFY(!link().open);
         setPort(pg.port());
         records::setStatementLimitMs(0);

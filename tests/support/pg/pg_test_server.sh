@@ -111,7 +111,9 @@ unix_socket_directories = '$dir'
 log_statement = 'all'
 log_line_prefix = '%m [%p] %d '
 fsync = off
-synchronous_commit = off
+# A commit is written out before it is answered: a crash or a killed backend loses no commit
+# (fsync being off, nothing waits for the disk).
+synchronous_commit = on
 full_page_writes = off
 max_connections = 40
 CONF
@@ -210,8 +212,8 @@ pause)
   as_owner "$pg_bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null
   ;;
 crash)
-  # Server processes stopped without a checkpoint; with synchronous_commit off, even a commit
-  # not yet written out is lost.
+  # Server processes stopped without a checkpoint: what no commit wrote out is lost (a
+  # transaction still open, an id it took that nothing wrote).
   as_owner "$pg_bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null
   ;;
 resume)

@@ -11,6 +11,7 @@ the control port (from any thread of a test), each answered with a line on the s
     eat-commit   the next COMMIT a client sends is dropped and that client's side closed, the
                  server's side left open, so its session stays in its transaction ("armed";
                  "ate" when it happens)
+    pass-commit  an eat-commit not done yet is dropped ("passing")
     links        "links K", the links open now
     refuse       new links are closed as soon as they come ("refusing")
     accept       new links are served again ("accepting")
@@ -59,6 +60,9 @@ def run_command(command, conn):
     elif command == "eat-commit":
         eat_commit = True
         conn.sendall(b"armed\n")
+    elif command == "pass-commit":
+        eat_commit = False
+        conn.sendall(b"passing\n")
     elif command == "refuse":
         refusing = True
         conn.sendall(b"refusing\n")

@@ -7,6 +7,7 @@
 //                            no test waits for a person.
 //   VessoraQtTest::LogCapture
 //                            collects the messages of the Qt log (qDebug, qWarning, ...).
+//   VESSORA_AWAIT(expr, ms)  waits until expr holds, at most ms, else fails the test.
 //
 // Typical use:
 //
@@ -39,9 +40,23 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+// Waits until expr holds, at most timeoutMs of real time (QTRY_VERIFY_WITH_TIMEOUT counts
+// its steps rather than the time, and waits twice as long again before it fails), and fails
+// the test (returns) when it does not. Needs QtTest.
+#define VESSORA_AWAIT(expr, timeoutMs)                                                          \
+    QVERIFY2(QTest::qWaitFor([&]() { return bool(expr); }, timeoutMs), "waited in vain: " #expr)
+
 namespace VessoraQtTest {
 
-// Layout under one temporary root (removed when the object goes, unless the environment
+// Layout under one temporary root (removed when the object goes, and by a guard process when
+// the program ends without that, aborted by a time-out or a signal; kept when the environment
 // variable VESSORA_KEEP_TEST_DIR is set):
 //   home/            HOME
 //   home/.config/    XDG_CONFIG_HOME (the per-user folder is home/.config/Vessora)
@@ -58,6 +73,8 @@ public:
             return false;
         m_root.setAutoRemove(qEnvironmentVariableIsEmpty("VESSORA_KEEP_TEST_DIR"));
         const QString root = m_root.path();
+        if (m_root.autoRemove() && m_guard.fd < 0 && !guard(root))
+            return false;
         for (const char *sub : {"home/.config", "etc-xdg", "tmp", "work"}) {
             if (!QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub)))
                 return false;
@@ -80,6 +97,52 @@ public:
     QString machineDir() const { return xdgConfigDirs() + QStringLiteral("/Vessora"); }
 
 private:
+    // Starts a process of its own session that removes the root once the read end of a pipe
+    // sees its end: only this process holds the write end (not inherited by the programs it
+    // starts), which closes when the process ends, however it ends.
+    bool guard(const QString &root)
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        const QByteArray path = QFile::encodeName(root);
+        char setsid[] = "setsid";
+        char fork[] = "-f";
+        char sh[] = "sh";
+        char c[] = "-c";
+        char script[] = "cat >/dev/null; rm -rf -- \"$0\"";
+        char *argv[] = {setsid, fork, sh, c, script, const_cast<char *>(path.constData()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const int spawned = posix_spawnp(&pid, "setsid", &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[0]);
+        int status = 0;
+        // setsid -f forks the guard and ends.
+        if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)
+            || WEXITSTATUS(status) != 0) {
+            ::close(fds[1]);
+            return false;
+        }
+        m_guard.fd = fds[1];
+        return true;
+    }
+
+    // The write end of the guard's pipe, closed after the root has gone (members go in the
+    // reverse order), so that the guard does not remove it under QTemporaryDir.
+    struct GuardPipe
+    {
+        int fd = -1;
+        ~GuardPipe()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } m_guard;
     QTemporaryDir m_root;
 };
 
