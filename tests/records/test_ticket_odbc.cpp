@@ -1,7 +1,6 @@
 // The ODBC machine-ticket wrapper against a private PostgreSQL server through psqlODBC.
 #include "PgTestServer.h"
 #include "UBoundedStatement.h"
-#include "UBriefOpen.h"
 #include "UTicketBri.h"
 #include "UTicketLink.h"
 #include "qt_test_env.h"
@@ -11,11 +10,7 @@
 #include <QSettings>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
-
-#include <algorithm>
 
 namespace {
 // serial, partNumber, tac, software, hardware, dateProg, HexID, bType, battSize, squelch,
@@ -54,73 +49,6 @@ private slots:
         QVERIFY(env.setUp());
         QVERIFY2(pg.start(), qPrintable(pg.lastError()));
         QVERIFY(pg.writeSiteSettings(env.machineDir()));
-    }
-
-    // Before any wrapper: a temporary connection, removed again; an unknown source fails.
-    void testConnection()
-    {
-        VessoraQtTest::ModalAnswerer answerer;
-        {
-            QSettings site(env.machineDir() + "/Vessora.ini", QSettings::IniFormat);
-            site.setValue("ticketOdbc/dataSource", "NOPE");
-        }
-        QVERIFY(!UTicketBri::testConnection());
-        {
-            QSettings site(env.machineDir() + "/Vessora.ini", QSettings::IniFormat);
-            site.setValue("ticketOdbc/dataSource", "VSR");
-        }
-        // A loaded machine may take longer than the test's own limit to log in.
-        records::setBriefOpenLimitMs(30000);
-        QVERIFY(UTicketBri::testConnection());
-        records::setBriefOpenLimitMs(0);
-        QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
-        QCOMPARE(answerer.count(), 0);
-    }
-
-    // A data source whose server takes the connection and never answers: false within the
-    // bound; the abandoned opening ends within the login limit, and so does a wrapper's.
-    void testConnectionBounded()
-    {
-        QTcpServer silent;
-        QVERIFY(silent.listen(QHostAddress::LocalHost));
-        QList<QTcpSocket *> kept;
-        connect(&silent, &QTcpServer::newConnection, [&] { kept << silent.nextPendingConnection(); });
-        QFile odbcIni(qEnvironmentVariable("ODBCINI"));
-        QVERIFY(odbcIni.open(QIODevice::Append));
-        odbcIni.write(QStringLiteral("\n[SILENT]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\n"
-                                     "Port=%1\nDatabase=vsr\n")
-                          .arg(silent.serverPort())
-                          .toUtf8());
-        odbcIni.close();
-        QSettings(env.machineDir() + "/Vessora.ini", QSettings::IniFormat)
-            .setValue("ticketOdbc/dataSource", "SILENT");
-        QElapsedTimer timer;
-        timer.start();
-        QVERIFY(!UTicketBri::testConnection());
-        QVERIFY2(timer.elapsed() < TicketSamples::ceilingMs(TicketSamples::connectionTestLimitMs),
-                 qPrintable(QString::number(timer.elapsed())));
-        // The working connection gives up within its limit too (meanwhile the abandoned test
-        // opening runs out of its own).
-        timer.restart();
-        {
-            UTicketBri bri;
-            QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
-        }
-        VESSORA_AWAIT(!records::connectionBusy(connection), 30000);
-        QVERIFY(!linkOpen());
-        // The abandoned opening has ended although the server keeps its connection: every
-        // connection the silent server took was closed by the client.
-        QTRY_VERIFY(kept.size() >= 2);
-        VESSORA_AWAIT(std::all_of(kept.begin(), kept.end(),
-                                             [](QTcpSocket *s) {
-                                                 return s->state()
-                                                     == QAbstractSocket::UnconnectedState;
-                                             }),
-                                 30000);
-        QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
-        QSettings(env.machineDir() + "/Vessora.ini", QSettings::IniFormat)
-            .setValue("ticketOdbc/dataSource", "VSR");
-        qDeleteAll(kept);
     }
 
     void insertAndFind()

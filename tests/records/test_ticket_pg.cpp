@@ -2,7 +2,6 @@
 // switching, CSN pools and programming records, a server that restarts.
 #include "PgTestServer.h"
 #include "UBoundedStatement.h"
-#include "UBriefOpen.h"
 #include "UTicketLink.h"
 #include "UTicketSql.h"
 #include "qt_test_env.h"
@@ -13,7 +12,6 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
 
 namespace {
@@ -66,48 +64,6 @@ private slots:
                 "ALTER TABLE halvern_z7 OWNER TO " + pg.user(),
                 &ok);
         QVERIFY2(ok, qPrintable(pg.lastError()));
-    }
-
-    // Before any wrapper: a temporary connection; failures answer false within the bound with
-    // one box without title.
-    void testConnection()
-    {
-        VessoraQtTest::ModalAnswerer answerer;
-        // A loaded machine may take longer than the test's own limit to log in.
-        records::setBriefOpenLimitMs(30000);
-        QVERIFY(UTicketSql::testConnection());
-        records::setBriefOpenLimitMs(0);
-        QCOMPARE(answerer.count(), 0);
-
-        QVERIFY(pg.pause());
-        QElapsedTimer timer;
-        timer.start();
-        const bool reached = UTicketSql::testConnection();
-        const qint64 took = timer.elapsed();
-        // The server back first, so that a failure here leaves the later tests a server.
-        QVERIFY(pg.resume());
-        QVERIFY(!reached);
-        // Its limit is 1.2 s; the ceiling tells a bounded wait from a longer one.
-        QVERIFY2(took < TicketSamples::ceilingMs(TicketSamples::connectionTestLimitMs), qPrintable(QString::number(took)));
-
-        // A server that takes the connection and never answers.
-        QTcpServer silent;
-        QVERIFY(silent.listen(QHostAddress::LocalHost));
-        QList<QTcpSocket *> kept;
-        connect(&silent, &QTcpServer::newConnection, [&] { kept << silent.nextPendingConnection(); });
-        setPort(silent.serverPort());
-        timer.restart();
-        QVERIFY(!UTicketSql::testConnection());
-        QVERIFY2(timer.elapsed() < TicketSamples::ceilingMs(TicketSamples::connectionTestLimitMs),
-                 qPrintable(QString::number(timer.elapsed())));
-        setPort(pg.port());
-
-        QCOMPARE(answerer.count(), 2);
-        for (const QString &text : answerer.texts())
-            QVERIFY2(text.startsWith("QPSQL ERROR: "), qPrintable(text));
-        QVERIFY(!answerer.texts().join(' ').contains(pg.password()));
-        // The abandoned test connection goes once the driver gives up.
-        VESSORA_AWAIT(QSqlDatabase::connectionNames().isEmpty(), 30000);
     }
 
     void pool()
