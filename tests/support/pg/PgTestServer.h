@@ -38,12 +38,9 @@
 
 #include <cstdlib>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "../guard_pipe.h"
 
-extern char **environ;
+#include <unistd.h>
 
 namespace VessoraPg {
 
@@ -204,33 +201,15 @@ private:
     // process holds (not inherited by the programs it starts).
     bool guard()
     {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return false;
         const QByteArray scriptPath = QByteArrayLiteral(VESSORA_PG_TEST_SERVER_SCRIPT);
         const QByteArray dir = m_dir.toLocal8Bit();
         char bash[] = "bash";
         char command[] = "guard";
+        // The first bash only detaches the guard and ends.
         char *argv[] = {bash, const_cast<char *>(scriptPath.constData()), command,
                         const_cast<char *>(dir.constData()), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int spawned = posix_spawnp(&pid, "bash", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[0]);
-        int status = 0;
-        // The first bash only detaches the guard and ends.
-        if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)
-            || WEXITSTATUS(status) != 0) {
-            ::close(fds[1]);
-            return false;
-        }
-        m_guard = fds[1];
-        return true;
+        m_guard = VessoraGuard::startGuard(argv);
+        return m_guard >= 0;
     }
 
     bool script(const QStringList &args)

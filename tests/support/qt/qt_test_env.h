@@ -40,12 +40,9 @@
 
 #include <functional>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "../guard_pipe.h"
 
-extern char **environ;
+#include <unistd.h>
 
 // Waits until expr holds, at most timeoutMs of real time (QTRY_VERIFY_WITH_TIMEOUT counts
 // its steps rather than the time, and waits twice as long again before it fails), and fails
@@ -102,9 +99,6 @@ private:
     // starts), which closes when the process ends, however it ends.
     bool guard(const QString &root)
     {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return false;
         const QByteArray path = QFile::encodeName(root);
         char setsid[] = "setsid";
         char fork[] = "-f";
@@ -112,24 +106,8 @@ private:
         char c[] = "-c";
         char script[] = "cat >/dev/null; rm -rf -- \"$0\"";
         char *argv[] = {setsid, fork, sh, c, script, const_cast<char *>(path.constData()), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int spawned = posix_spawnp(&pid, "setsid", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[0]);
-        int status = 0;
-        // setsid -f forks the guard and ends.
-        if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)
-            || WEXITSTATUS(status) != 0) {
-            ::close(fds[1]);
-            return false;
-        }
-        m_guard.fd = fds[1];
-        return true;
+        m_guard.fd = VessoraGuard::startGuard(argv);
+        return m_guard.fd >= 0;
     }
 
     // The write end of the guard's pipe, closed after the root has gone (members go in the
