@@ -66,6 +66,18 @@ private:
     std::vector<Clock::time_point> m_times;
 };
 
+// The disconnect ends with DISCONNECTED alone, reported no earlier than the peer's answer to
+// the shutdown.
+void ExpectDisconnectedOnlyAfter(TimedStatuses &disconnect, Clock::time_point answeredAt)
+{
+    ASSERT_TRUE(disconnect.waitFinal(10 * 1000)) << "no final status";
+    EXPECT_EQ(std::vector<eBCN_Status>{eBCN_DISCONNECTED}, disconnect.statuses());
+    EXPECT_GE(disconnect.firstTime(), answeredAt)
+        << "reported "
+        << std::chrono::duration_cast<std::chrono::microseconds>(answeredAt - disconnect.firstTime()).count()
+        << " us before the peer answered the shutdown";
+}
+
 // The simulator's answer to the first "shutdown" it received from log entry `from` on: the first
 // record it sent with a prompt after the shutdown's line end came. Null when there is none.
 const beaconsim::LogEntry *shutdownAnswer(const std::vector<beaconsim::LogEntry> &log, size_t from)
@@ -266,12 +278,7 @@ TEST(DisconnectMidAnswerSlowShutdown, DisconnectedOnlyAfterTheShutdownIsAnswered
         const Clock::time_point answeredAt = Clock::now();
         // Fails when the link has closed the port already.
         peer.write("\r\n>");
-        ASSERT_TRUE(disconnect.waitFinal(10 * 1000)) << "no final status";
-        EXPECT_EQ(std::vector<eBCN_Status>{eBCN_DISCONNECTED}, disconnect.statuses());
-        EXPECT_GE(disconnect.firstTime(), answeredAt)
-            << "reported "
-            << std::chrono::duration_cast<std::chrono::microseconds>(answeredAt - disconnect.firstTime()).count()
-            << " us before the peer answered the shutdown";
+        ExpectDisconnectedOnlyAfter(disconnect, answeredAt);
         const std::string received = peer.received();
         EXPECT_EQ(received.find("shutdown\r"), received.rfind("shutdown\r")) << "written twice";
         for (eBCN_Status s : read.statuses())
@@ -314,12 +321,7 @@ TEST(DisconnectMidAnswerSlowShutdown, FrameAnswerAfterTheShutdownDoesNotEndIt)
     const Clock::time_point answeredAt = Clock::now();
     // Fails when the link has closed the port already.
     peer.write("\r\n>");
-    ASSERT_TRUE(disconnect.waitFinal(10 * 1000)) << "no final status";
-    EXPECT_EQ(std::vector<eBCN_Status>{eBCN_DISCONNECTED}, disconnect.statuses());
-    EXPECT_GE(disconnect.firstTime(), answeredAt)
-        << "reported "
-        << std::chrono::duration_cast<std::chrono::microseconds>(answeredAt - disconnect.firstTime()).count()
-        << " us before the peer answered the shutdown";
+    ExpectDisconnectedOnlyAfter(disconnect, answeredAt);
     EXPECT_EQ((std::vector<BYTE>{0xEE, 0xEE, 0xEE, 0xEE}), buf);
     DestroyConnectionFunction(h);
 }
