@@ -155,14 +155,11 @@ QString UTicketBri::execQuery(const QString &statement, const QVariantList &valu
                    reply.answer.error};
         qWarning().noquote() << kErrorPrefix + reply.answer.error;
     }
-    // A write known not stored names its values, the password masked (one not confirmed is
-    // named by the line of its outcome).
+    // A write known not stored names its values (one not confirmed is named by the line of
+    // its outcome).
     if (effect == records::StatementEffect::Writes && written.end == records::WriteEnd::NotStored)
-        qWarning().noquote() << records::withoutSecret(
-            QStringLiteral("QODBC3: statement not written: ")
-                + records::statementForDisplay(statement, values) + QStringLiteral(" (")
-                + written.reason + QLatin1Char(')'),
-            USiteSettings::odbcPassword());
+        records::logNotWritten(QStringLiteral("QODBC3"), statement, values, written.reason,
+                               USiteSettings::odbcPassword());
     if (outcome) {
         // The caller tells a failure itself.
         *outcome = written;

@@ -74,16 +74,6 @@ bool switchOver(records::LinkSession &session)
     return session.open();
 }
 
-// A write known not stored names its values in the log, the password masked (one not
-// confirmed is named by the line of its outcome).
-void logNotWritten(const QString &statement, const QVariantList &values, const QString &reason)
-{
-    const QString line = QStringLiteral("QPSQL: statement not written: ")
-        + records::statementForDisplay(statement, values) + QStringLiteral(" (") + reason
-        + QLatin1Char(')');
-    qWarning().noquote() << records::withoutSecret(line, USiteSettings::pgPassword());
-}
-
 void showTestFailure(const QString &text)
 {
     UPromptRequest box;
@@ -182,8 +172,11 @@ QString UTicketSql::run(const QString &database, const QString &statement,
     ok = records::flagOr(ok, &local);
     records::WriteOutcome written;
     const QString answer = runCall(database, statement, values, effect, ok, &written);
+    // A write known not stored names its values (one not confirmed is named by the line of
+    // its outcome).
     if (effect == records::StatementEffect::Writes && written.end == records::WriteEnd::NotStored)
-        logNotWritten(statement, values, written.reason);
+        records::logNotWritten(QStringLiteral("QPSQL"), statement, values, written.reason,
+                               USiteSettings::pgPassword());
     if (outcome)
         *outcome = written;
     return answer;

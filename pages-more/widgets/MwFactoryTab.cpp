@@ -194,11 +194,6 @@ QStringList *MwFactoryTab::protocolsOf(UProdSql *catalogue, const QString &produ
     return new QStringList(catalogue->getProtocols(product));
 }
 
-QStringList *MwFactoryTab::selectedProtocols(UProdSql *catalogue)
-{
-    return protocolsOf(catalogue, programmedProduct(catalogue));
-}
-
 void MwFactoryTab::showProductChoice(UProdSql *catalogue, const QString &product)
 {
     ui->autoBox->setChecked(catalogue->getOptions(product).contains(autoRelease));

@@ -43,9 +43,6 @@ public:
     // board's Z number. Empty when there is neither. The default hex ID, the coder's list and
     // allowed protocols, Program and its records all take it.
     QString programmedProduct(UProdSql *catalogue);
-    // The allowed protocols of the programmed product; null when there is none. The caller
-    // deletes the list.
-    QStringList *selectedProtocols(UProdSql *catalogue);
     void fillModelsByPcb(UProdSql *catalogue, const QString &pcb);
     void fillModelsByZNumber(UProdSql *catalogue, int zNumber);
     // The productInfos list for the hex-ID dialog, of the programmed product.
@@ -90,6 +87,8 @@ private:
     void checkCsn();
     bool takeCsn(const QString &answer, const QString &suffix);
     void setOperationsEnabled(bool enabled);
+    // The allowed protocols of a product; null when no product is named. The caller deletes
+    // the list.
     static QStringList *protocolsOf(UProdSql *catalogue, const QString &product);
     void generateDefaultHexId();
     void askHexId();

@@ -185,4 +185,12 @@ QString statementForDisplay(const QString &statement, const QVariantList &values
     return out;
 }
 
+void logNotWritten(const QString &driver, const QString &statement, const QVariantList &values,
+                   const QString &reason, const QString &password)
+{
+    const QString line = driver + QStringLiteral(": statement not written: ")
+        + statementForDisplay(statement, values) + QStringLiteral(" (") + reason + QLatin1Char(')');
+    qWarning().noquote() << withoutSecret(line, password);
+}
+
 }

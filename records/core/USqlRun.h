@@ -98,6 +98,11 @@ QString errorForLog(const QString &text, const QString &password);
 // or logging only (never run).
 QString statementForDisplay(const QString &statement, const QVariantList &values);
 
+// Logs a write known not stored with its values and the reason, the password masked, after
+// the driver's name ("QPSQL", "QODBC3").
+void logNotWritten(const QString &driver, const QString &statement, const QVariantList &values,
+                   const QString &reason, const QString &password);
+
 }
 
 #endif
