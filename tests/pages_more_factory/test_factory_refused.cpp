@@ -10,7 +10,6 @@
 #include "PageHost.h"
 #include "PgSessions.h"
 #include "PgTestServer.h"
-#include "PrintChoiceDialog.h"
 #include "TcpCutter.h"
 #include "UBoundedStatement.h"
 #include "factory_fixture.h"
@@ -90,21 +89,6 @@ class TestFactoryRefused : public QObject
         emit host.mainWindow()->sigSetInfos(fields(b));
         emit host.mainWindow()->sigSetEnable(true);
         return page->isServerReachable() ? page : nullptr;
-    }
-
-    // Print with the first document chosen; how many choosers were shown.
-    static int print(MwFactoryTab *page)
-    {
-        VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
-            auto *dialog = qobject_cast<PrintChoiceDialog *>(w);
-            if (!dialog)
-                return false;
-            dialog->findChildren<QCheckBox *>().first()->setChecked(true);
-            dialog->accept();
-            return true;
-        });
-        child<QPushButton>(page, "printButton")->click();
-        return answerer.count();
     }
 
 private slots:
@@ -205,7 +189,7 @@ private slots:
 
         VessoraQtTest::LogCapture log;
         if (operation == QLatin1String("Print")) {
-            QCOMPARE(print(page), 1);
+            QCOMPARE(printFirstDocument(page), 1);
         } else {
             child<QPushButton>(page, operation == QLatin1String("Program") ? "progButton"
                                                                            : "resetButton")
@@ -287,7 +271,7 @@ private slots:
 
         QVERIFY(pg.pause());
         child<QPushButton>(page, "progButton")->click();
-        QCOMPARE(print(page), 1);
+        QCOMPARE(printFirstDocument(page), 1);
         child<QPushButton>(page, "resetButton")->click();
         QVERIFY(pg.resume());
 
@@ -347,7 +331,7 @@ private slots:
         } else {
             records::setStatementLimitMs(4000);
         }
-        QCOMPARE(print(page), 1);
+        QCOMPARE(printFirstDocument(page), 1);
         if (cutting.joinable())
             cutting.join();
         QVERIFY(how != int(Unconfirmed::LinkCut) || cut);
