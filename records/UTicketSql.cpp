@@ -138,7 +138,7 @@ bool UTicketSql::testConnection()
     const bool opened = records::openBriefly(settings, kTestLimitMs, &error);
     if (!opened) {
         qWarning().noquote() << kErrorPrefix + error;
-        // The box belongs to the test without a connection; a busy one answers quietly.
+        // The box belongs to the test without a connection; one past a busy link is quiet.
         if (!link)
             showTestFailure(kErrorPrefix + error);
     }

@@ -9,13 +9,13 @@
 // A call that runs out keeps the thread until it ends: the connection counts as busy meanwhile
 // and later calls fail at once, except while the link settles an earlier write (a write its
 // caller heard "not confirmed" still runs, or the server is asked for a lost commit's
-// outcome): that is waited for until the later call's own deadline, not beyond. Once a call's caller has
-// stopped waiting, the call sends nothing new, and a statement still running is cancelled
-// where the driver can. A write that ran out before its statement was sent, or after it was
-// known to be rolled back, wrote nothing; one that ran out in between is "not confirmed", and
-// the log tells when the statement ends whether it was written (its commit was under way) or
-// rolled back (a statement still running is rolled back once it ends). A read that runs out
-// has nothing to confirm.
+// outcome): that is waited for until the later call's own deadline, not beyond. Once a
+// call's caller has stopped waiting, the call sends nothing new, and a statement still
+// running is cancelled where the driver can. A write that ran out before its statement was
+// sent, or after it was known to be rolled back, wrote nothing; one that ran out in between
+// is "not confirmed", and the log tells when the statement ends whether it was written (its
+// commit was under way) or rolled back (a statement still running is rolled back once it
+// ends). A read that runs out has nothing to confirm.
 //
 // A write answers ok only when its commit is known to be stored. A write takes the server's
 // id of its transaction inside it, and the connection knows its backend's pid and which run
