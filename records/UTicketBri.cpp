@@ -84,10 +84,12 @@ bool UTicketBri::testConnection()
         qWarning().noquote() << kErrorPrefix + QStringLiteral("Driver not Available");
         return false;
     }
-    // The connection tells on its own thread; one still serving a call that ran out has no
-    // answer from the server.
-    if (records::TicketLink *link = records::TicketLink::existing(kConnection))
-        return link->answersWithin(records::connectionTestLimitMs(kTestLimitMs));
+    // The connection tells on its own thread. One still busy with an earlier call (a write it
+    // settles) tells nothing of the server: a connection of its own asks it then.
+    records::TicketLink *link = records::TicketLink::existing(kConnection);
+    bool answers = false;
+    if (records::testedOnLink(link, records::connectionTestLimitMs(kTestLimitMs), &answers))
+        return answers;
     const SourceSettings source = SourceSettings::read();
     records::ConnectionSettings settings;
     settings.driver = kDriver;

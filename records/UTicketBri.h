@@ -45,9 +45,9 @@ public:
     explicit UTicketBri(QWidget *parent = nullptr);
     ~UTicketBri() override;
 
-    // Whether the database can be reached, within about 1.2 s: when "Ticket_Brisko" exists,
-    // whether it answers a statement (a link found dead is reopened once); else whether a
-    // temporary connection opens. No box.
+    // Whether the database can be reached, within about 1.2 s: when "Ticket_Brisko" exists and
+    // is free, whether it answers a statement (a link found dead is reopened once); else (also
+    // while it settles an earlier write) whether a temporary connection opens. No box.
     static bool testConnection();
 
     // Runs a complete statement. Rows: their columns joined by ';', rows joined by '\n'.

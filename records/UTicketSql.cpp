@@ -118,10 +118,12 @@ bool UTicketSql::testConnection()
         showTestFailure(text);
         return false;
     }
-    // The connection tells on its own thread; one still serving a call that ran out has no
-    // answer from the server.
-    if (records::TicketLink *link = records::TicketLink::existing(kConnection))
-        return link->answersWithin(records::connectionTestLimitMs(kTestLimitMs));
+    // The connection tells on its own thread. One still busy with an earlier call (a write it
+    // settles) tells nothing of the server: a connection of its own asks it then.
+    records::TicketLink *link = records::TicketLink::existing(kConnection);
+    bool answers = false;
+    if (records::testedOnLink(link, records::connectionTestLimitMs(kTestLimitMs), &answers))
+        return answers;
 
     const ServerSettings server = ServerSettings::read();
     records::ConnectionSettings settings;
@@ -136,7 +138,9 @@ bool UTicketSql::testConnection()
     const bool opened = records::openBriefly(settings, kTestLimitMs, &error);
     if (!opened) {
         qWarning().noquote() << kErrorPrefix + error;
-        showTestFailure(kErrorPrefix + error);
+        // The box belongs to the test without a connection; one past a busy link is quiet.
+        if (!link)
+            showTestFailure(kErrorPrefix + error);
     }
     return opened;
 }

@@ -8,7 +8,8 @@
 // addProgRecord send nothing and answer empty. The connection lives on a thread of its own
 // (UTicketLink) and every call, opening and switching included, is bounded
 // (UBoundedStatement): one the server does not answer in time fails and keeps the connection
-// busy until it ends, and a busy connection fails every call at once. The opening and the
+// busy until it ends, and a busy connection fails every call at once, except one that settles
+// an earlier write, which a call waits for within its own bound. The opening and the
 // first call share one bound. A call that ran out
 // before its commit was confirmed logs "QPSQL ERROR: not confirmed"; whether it was written
 // or rolled back is logged when it is known. Everything else that ran out leaves nothing
@@ -44,9 +45,10 @@ public:
     explicit UTicketSql(QWidget *parent = nullptr);
     ~UTicketSql() override;
 
-    // Whether the server answers, within about 1.2 s: when "Ticket_Connection" exists,
-    // whether it answers a statement (a link found dead is reopened once); else whether a
-    // temporary connection opens, a failure then showing a box without title with the error.
+    // Whether the server answers, within about 1.2 s: when "Ticket_Connection" exists and is
+    // free, whether it answers a statement (a link found dead is reopened once); else whether
+    // a temporary connection opens, a failure then showing a box without title with the error
+    // when there is no connection (one busy settling an earlier write is no outage).
     static bool testConnection();
 
     // Moves the connection between "ticket_machine" and "beacons"; whether it reopened.

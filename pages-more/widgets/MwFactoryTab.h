@@ -96,8 +96,9 @@ private:
     // first (which asks the operator once per outage).
     bool serverUsable();
     // A record of the ticket server (ref "Reset", "Prog", "Unprog", "Print") when the server
-    // is usable. One it does not take tests the server again; when the server answers, one
-    // box names the record by its operation, tells the reason and where else it is kept.
+    // is usable. One it does not take tests the server again. One box names a record not
+    // stored by its operation, tells the reason and where else it is kept; in an outage (the
+    // server does not answer) only a record the local log keeps goes without it.
     void recordOnServer(const QStringList &values, const QString &operation,
                         records::RecordKept kept);
     QString batteryExpiry() const;

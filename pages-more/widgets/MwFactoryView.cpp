@@ -301,17 +301,21 @@ bool MwFactoryTab::serverUsable()
 void MwFactoryTab::recordOnServer(const QStringList &values, const QString &operation,
                                   records::RecordKept kept)
 {
-    if (!serverUsable())
-        return;
-    UTicketSql *tickets = new UTicketSql;
-    const records::WriteOutcome outcome = tickets->addProgRecord(values, &serverReachable);
-    delete tickets;
-    if (outcome.stored())
-        return;
-    // Tested again: a server that answers has not taken the record, which the operator is
-    // told; one that does not is an outage, which its question tells.
-    slotTimeOut();
-    if (serverReachable)
+    records::WriteOutcome outcome{records::WriteEnd::NotStored,
+                                  QStringLiteral("the ticket server does not answer")};
+    if (serverUsable()) {
+        UTicketSql *tickets = new UTicketSql;
+        outcome = tickets->addProgRecord(values, &serverReachable);
+        delete tickets;
+        if (outcome.stored())
+            return;
+        // Tested again: a server that answers has not taken the record; one that does not is
+        // an outage, which its question tells.
+        slotTimeOut();
+    }
+    // Nothing is dropped untold: in an outage too, only a record the local log keeps needs
+    // no box of its own.
+    if (serverReachable || kept != records::RecordKept::LocalLog)
         records::tellRecordNotStored(
             {operation, QStringLiteral("beacon ") + values.value(recordBeaconId),
              values.value(recordHexId)},

@@ -67,6 +67,11 @@ private:
     void stopCheck();
     bool checkAgainstServer(QString *serial, const QString &tac);
     bool takeHexIdList(const QStringList &ids);
+    // Whether the ticket database may be used: a flag a failed call cleared is set again when
+    // the database answers a test, so that only a database that does not answer keeps the
+    // page offline (a refused ticket or query does not), and the next scan, Generate or
+    // Write tests it again.
+    bool serverUsable();
     QString ticketDate() const;
 
     Ui::MwTarn2AsTab *ui;

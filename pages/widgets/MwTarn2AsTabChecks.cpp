@@ -53,6 +53,13 @@ void MwTarn2AsTab::slotTimeOut()
         serverTimer->start(serverRetryDelayMs);
 }
 
+bool MwTarn2AsTab::serverUsable()
+{
+    if (!serverOk)
+        serverOk = UTicketBri::testConnection();
+    return serverOk;
+}
+
 // A check that stops leaves nothing to write or print.
 void MwTarn2AsTab::stopCheck()
 {
@@ -100,7 +107,7 @@ void MwTarn2AsTab::slotDataEdited()
                              .arg(limit - serial.toInt()));
     }
 
-    if (serverOk && !checkAgainstServer(&serial, tac.tac))
+    if (serverUsable() && !checkAgainstServer(&serial, tac.tac))
         return;
 
     ui->dateLine->clear();

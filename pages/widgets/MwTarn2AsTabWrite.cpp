@@ -94,7 +94,7 @@ bool MwTarn2AsTab::takeHexIdList(const QStringList &ids)
         return false;
     const QString &id = ids.at(hexIdEntry);
 
-    if (id != testHexId) {
+    if (id != testHexId && serverUsable()) {
         QStringList rows;
         {
             UTicketBri tickets;
@@ -160,7 +160,7 @@ void MwTarn2AsTab::slotWriteConfig()
     TableDialog table(nullptr, {names, beacon, database},
                       {{QStringLiteral("Large"), QStringLiteral("Big")}});
     const int answer = table.exec();
-    if (!serverOk) {
+    if (!serverUsable()) {
         UPrompt::warning(nullptr, QStringLiteral("Warning"),
                          QStringLiteral("Database not connected\r\nWrite parameters unavailable"));
         return;
@@ -183,14 +183,17 @@ void MwTarn2AsTab::slotWriteConfig()
                        numberToHex(unsigned(ui->squelchLoBox->value())));
     emit sigWriteParam(QStringLiteral("param/liveMode/live_usage_fail_limite_mn"),
                        numberToHex(liveUsageLimit(k7m, large)));
-    // The beacon is written whatever the ticket's end; a ticket not taken is told after.
-    if (!ticket.stored())
+    // The beacon is written whatever the ticket's end; a ticket not taken is told after. A
+    // database that answers has refused it and stays usable.
+    if (!ticket.stored()) {
+        serverUsable();
         records::tellRecordNotStored(
             {QStringLiteral("Write"),
              QStringLiteral("beacon with serial number %1 and TAC %2")
                  .arg(newRecord.at(ticketSerial), newRecord.at(ticketTac)),
              newRecord.at(ticketHexId)},
             ticket, records::RecordKept::Nowhere);
+    }
 }
 
 void MwTarn2AsTab::slotPrintLabels()

@@ -162,11 +162,13 @@ CallEnd TicketLink::call(LinkCall job, int limitMs, LinkReply *reply)
     call->job = std::move(job);
     call->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     std::unique_lock<std::mutex> lock(m_mutex);
-    // A link that asks the server for a lost commit's outcome, its caller answered, is waited
-    // for until the call's deadline, which also ends the wait for the call itself; a call that
-    // ran out still holds it.
+    // A link that settles an earlier write (one its caller heard "not confirmed" still runs,
+    // or the server is asked for a lost commit's outcome) is waited for until the call's
+    // deadline, which also ends the wait for the call itself; any other call that ran out
+    // still holds it.
     m_finished.wait_until(lock, call->deadline, [this] {
-        return m_stopping || !m_call || !m_call->done;
+        return m_stopping || !m_call
+            || (!m_call->done && m_call->told != CallEnd::NotConfirmed);
     });
     if (m_call || m_stopping)
         return CallEnd::Busy;
@@ -238,16 +240,27 @@ bool callBoundedOn(TicketLink *link, LinkCall job, LinkReply *reply, int limitMs
                              statementLimitMs(), end);
 }
 
-bool TicketLink::answersWithin(int limitMs)
+bool TicketLink::answersWithin(int limitMs, CallEnd *ended)
 {
     LinkReply reply;
     const CallEnd end = call(
         [](LinkSession &session, LinkReply &r) { r.ok = session.checkAlive(); }, limitMs, &reply);
+    if (ended)
+        *ended = end;
     if (end == CallEnd::Answered)
         return reply.ok;
     if (end != CallEnd::Busy)
         qWarning().noquote() << m_names.errorPrefix + callEndText(end, limitMs);
     return false;
+}
+
+bool testedOnLink(TicketLink *link, int limitMs, bool *answers)
+{
+    if (!link || link->busy())
+        return false;
+    CallEnd end = CallEnd::Answered;
+    *answers = link->answersWithin(limitMs, &end);
+    return end != CallEnd::Busy;
 }
 
 bool TicketLink::busy()

@@ -7,14 +7,15 @@
 //
 // A caller hands its call over and waits for it at most a limit, counted from the hand-over.
 // A call that runs out keeps the thread until it ends: the connection counts as busy meanwhile
-// and later calls fail at once (a link that asks the server for a lost commit's outcome is
-// waited for until the later call's own deadline, not beyond). Once a call's caller has
-// stopped waiting, the call sends nothing new, and a statement still running is cancelled
-// where the driver can. A write that ran out before its statement was sent, or after it was
-// known to be rolled back, wrote nothing; one that ran out in between is "not confirmed", and
-// the log tells when the statement ends whether it was written (its commit was under way) or
-// rolled back (a statement still running is rolled back once it ends). A read that runs out
-// has nothing to confirm.
+// and later calls fail at once, except while the link settles an earlier write (a write its
+// caller heard "not confirmed" still runs, or the server is asked for a lost commit's
+// outcome): that is waited for until the later call's own deadline, not beyond. Once a
+// call's caller has stopped waiting, the call sends nothing new, and a statement still
+// running is cancelled where the driver can. A write that ran out before its statement was
+// sent, or after it was known to be rolled back, wrote nothing; one that ran out in between
+// is "not confirmed", and the log tells when the statement ends whether it was written (its
+// commit was under way) or rolled back (a statement still running is rolled back once it
+// ends). A read that runs out has nothing to confirm.
 //
 // A write answers ok only when its commit is known to be stored. A write takes the server's
 // id of its transaction inside it, and the connection knows its backend's pid and which run
@@ -145,8 +146,9 @@ public:
     bool callBounded(LinkCall job, LinkReply *reply, BusyLog busyLog = BusyLog::Written,
                      int limitMs = -1, int boundMs = -1, CallEnd *end = nullptr);
     // Whether the server answers on the connection within limitMs (see checkAlive); a test
-    // that ran out is logged.
-    bool answersWithin(int limitMs);
+    // that ran out is logged. *end (when given) tells how the test's call ended: Busy when
+    // the link still serves an earlier call, which tells nothing of the server.
+    bool answersWithin(int limitMs, CallEnd *end = nullptr);
 
     // Whether a call that ran out still holds the connection.
     bool busy();
@@ -206,6 +208,12 @@ private:
 // busy; *end (when given) tells which.
 bool callBoundedOn(TicketLink *link, LinkCall job, LinkReply *reply, int limitMs = -1,
                    CallEnd *end = nullptr);
+
+// A server test on the link: whether the link could tell (*answers then says whether the
+// server answered within limitMs). A link that is missing, or still busy with an earlier call
+// (a write it settles, a call that ran out), tells nothing of the server: the caller asks the
+// server on a connection of its own.
+bool testedOnLink(TicketLink *link, int limitMs, bool *answers);
 
 // For tests: called on a link's thread right before each commit of a write (null: none).
 void setBeforeCommitForTests(std::function<void()> hook);

@@ -5,14 +5,17 @@
 #define VESSORA_FACTORY_FIXTURE_H
 
 #include "MwFactoryTab.h"
+#include "PrintChoiceDialog.h"
 #include "esnText.h"
 #include "pages_more_fixture.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 namespace FactoryFixture {
@@ -93,6 +96,21 @@ inline bool showsPicture(QLabel *label, const QString &file)
 inline QTimer *serverTimer(QWidget *page)
 {
     return page->findChild<QTimer *>(QStringLiteral("serverTimer"));
+}
+
+// Print with the chooser's first document; the number of choosers answered.
+inline int printFirstDocument(MwFactoryTab *page)
+{
+    VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
+        auto *dialog = qobject_cast<PrintChoiceDialog *>(w);
+        if (!dialog)
+            return false;
+        dialog->findChildren<QCheckBox *>().first()->setChecked(true);
+        dialog->accept();
+        return true;
+    });
+    PagesMoreFixture::child<QPushButton>(page, "printButton")->click();
+    return answerer.count();
 }
 
 // The page's requests to the main window, in order: "import <file name>", "<path>=<value>",

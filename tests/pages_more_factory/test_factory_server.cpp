@@ -75,21 +75,6 @@ class TestFactoryServer : public QObject
         return false;
     }
 
-    // Print with the chooser's first document; the number of choosers answered.
-    int printFirstDocument()
-    {
-        VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
-            auto *dialog = qobject_cast<PrintChoiceDialog *>(w);
-            if (!dialog)
-                return false;
-            dialog->findChildren<QCheckBox *>().first()->setChecked(true);
-            dialog->accept();
-            return true;
-        });
-        button("printButton")->click();
-        return answerer.count();
-    }
-
     QString sql(const QString &database, const QString &statement)
     {
         bool ok = false;
@@ -293,8 +278,9 @@ private slots:
     }
 
     // A pool number whose commit outlasts the wait: the page hears "not confirmed", takes
-    // nothing and tests the server again; once the log tells that the number was written,
-    // the next check finds it held by the board and takes no second one.
+    // nothing and tests the server again, which answers while the link still settles the
+    // write (no outage); once the log tells that the number was written, the next check finds
+    // it held by the board and takes no second one.
     void csnNotConfirmed()
     {
         const int limitMs = 1500;
@@ -317,7 +303,8 @@ private slots:
         prompts->setYesNo(QMessageBox::No);
         connectBeacon("0012360", "");
         QVERIFY(log.lines().contains("QPSQL ERROR: not confirmed"));
-        QVERIFY(!page->isServerReachable());
+        QVERIFY(page->isServerReachable());
+        QCOMPARE(countWithText("Server not reachable."), 0);
         QCOMPARE(text("csnSnText"), QString());
         QVERIFY(operationsDisabled());
         QTRY_VERIFY_WITH_TIMEOUT(!log.containing("not confirmed statement written: ").isEmpty(),
@@ -378,7 +365,7 @@ private slots:
         PrintLog log(env.tmp() + QStringLiteral("/print.log"));
         child<QSpinBox>(page, "battMonthSpin")->setValue(6);
         child<QSpinBox>(page, "battYearSpin")->setValue(2029);
-        QCOMPARE(printFirstDocument(), 1);
+        QCOMPARE(printFirstDocument(page), 1);
         QCOMPARE(log.calls().size(), 1);
         QCOMPARE(records("Print"),
                  QStringList({"128-000359", "1D0C9082CEFFBFF", "Halvern Corda AIS Auto", "06/2029",
@@ -434,7 +421,7 @@ private slots:
         } else if (ref == QLatin1String("Reset")) {
             button("resetButton")->click();
         } else {
-            QCOMPARE(printFirstDocument(), 1);
+            QCOMPARE(printFirstDocument(page), 1);
         }
         QCOMPARE(sql("beacons", rows), QString("1"));
         QVERIFY(page->isServerReachable());

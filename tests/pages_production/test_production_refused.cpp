@@ -1,7 +1,8 @@
 // The production page's Write when the ODBC ticket database answers but does not take the
 // ticket (a trigger that raises, a lock held past the server's statement time-out): the beacon
 // is written all the same, one box names the ticket with the server's reason, no row is
-// stored, and the log line of the failed insert names its values, the password masked.
+// stored, and the log line of the failed insert names its values, the password masked. The
+// database stays usable: the next scan checks against it and the next Write stores.
 #include "production_fixture.h"
 
 #include "PgSessions.h"
@@ -45,6 +46,38 @@ class TestProductionRefused : public QObject
         return out.trimmed();
     }
 
+    QString ticketsOf(const QString &board)
+    {
+        return sql("SELECT count(*) FROM dbo.tarn2_ticket_machine WHERE hardware = '" + board
+                   + "'");
+    }
+
+    // A page showing the board, enabled, after a successful server test, the label scanned.
+    static void readyPage(MwTarn2AsTab &page, Host &host, const QString &board,
+                          const QString &label)
+    {
+        page.slotTimeOut();
+        host.answers << "RX";
+        page.slotSetInformations(beaconFields("8002", "10500000-000000", board));
+        page.slotSetEnable(true);
+        child<QCheckBox>(&page, "dftHexIdBox")->click();
+        type(&page, "partNbLine", label);
+    }
+
+    // Write, its table accepted; how many tables were shown.
+    static int write(MwTarn2AsTab &page)
+    {
+        VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
+            auto *dialog = qobject_cast<TableDialog *>(w);
+            if (!dialog)
+                return false;
+            dialog->accept();
+            return true;
+        });
+        child<QPushButton>(&page, "writeButton")->click();
+        return answerer.count();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -74,12 +107,7 @@ private slots:
         PromptScript prompts;
         MwTarn2AsTab page;
         Host host(&page);
-        page.slotTimeOut();
-        host.answers << "RX";
-        page.slotSetInformations(beaconFields("8002", "10500000-000000", hardware));
-        page.slotSetEnable(true);
-        child<QCheckBox>(&page, "dftHexIdBox")->click();
-        type(&page, "partNbLine", labelText("AB1234501234", "1030-80012A1"));
+        readyPage(page, host, hardware, labelText("AB1234501234", "1030-80012A1"));
         QVERIFY(child<QPushButton>(&page, "writeButton")->isEnabled());
         // The password among the ticket's values: the log masks it.
         child<QLineEdit>(&page, "csFreqEdit")->setText(pg.password());
@@ -99,15 +127,7 @@ private slots:
         QStringList logged;
         {
             VessoraQtTest::LogCapture log;
-            VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
-                auto *dialog = qobject_cast<TableDialog *>(w);
-                if (!dialog)
-                    return false;
-                dialog->accept();
-                return true;
-            });
-            child<QPushButton>(&page, "writeButton")->click();
-            QCOMPARE(answerer.count(), 1);
+            QCOMPARE(write(page), 1);
             logged = log.lines();
         }
         if (refusal == int(Refusal::Trigger))
@@ -115,9 +135,7 @@ private slots:
         else
             VessoraPg::endSession(lockSession);
         records::setStatementLimitMs(0);
-        QCOMPARE(sql("SELECT count(*) FROM dbo.tarn2_ticket_machine WHERE hardware = '" + hardware
-                     + "'"),
-                 QString("0"));
+        QCOMPARE(ticketsOf(hardware), QString("0"));
 
         // The beacon is written whatever the ticket's end.
         QCOMPARE(host.writes.size(), 5);
@@ -138,6 +156,48 @@ private slots:
         QVERIFY2(lines.first().contains("'" + hardware + "'") && lines.first().contains("'*****'")
                      && !lines.first().contains(pg.password()),
                  qPrintable(lines.first()));
+    }
+
+    // After a refused ticket the page is not offline: the next scan asks the database (a
+    // serial another board's ticket holds is questioned), and the next Write stores the ticket
+    // without "Database not connected".
+    void refusedThenStored()
+    {
+        const QString board = QStringLiteral("70002");
+        const QString label = labelText("AB1234501235", "1030-80012A1");
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        readyPage(page, host, board, label);
+        QVERIFY(child<QPushButton>(&page, "writeButton")->isEnabled());
+        const QString serial = text(&page, "beaconSnLine");
+        const QString tac = text(&page, "beaconTacLine");
+
+        sql("CREATE TRIGGER refuse_ticket BEFORE INSERT ON dbo.tarn2_ticket_machine FOR EACH "
+            "ROW EXECUTE FUNCTION dbo.refuse_ticket()");
+        prompts.clear();
+        QCOMPARE(write(page), 1);
+        sql("DROP TRIGGER refuse_ticket ON dbo.tarn2_ticket_machine");
+        QCOMPARE(ticketsOf(board), QString("0"));
+        QCOMPARE(prompts.texts().size(), 1);
+        QVERIFY2(prompts.texts().first().startsWith("The ticket server did not store the Write"),
+                 qPrintable(prompts.texts().join(" | ")));
+
+        sql("INSERT INTO dbo.tarn2_ticket_machine (serial, partNumber, tac, hardware) VALUES ("
+            + serial + ", '1030-8001', " + tac + ", 'OTHER-BOARD')");
+        const QString used = QStringLiteral("The serial number is already used.");
+        prompts.clear();
+        prompts.answer(used, QMessageBox::Yes);
+        type(&page, "partNbLine", label);
+        QVERIFY2(prompts.texts().contains(used), qPrintable(prompts.texts().join(" | ")));
+        QVERIFY(child<QPushButton>(&page, "writeButton")->isEnabled());
+
+        prompts.clear();
+        host.writes.clear();
+        QCOMPARE(write(page), 1);
+        QVERIFY2(prompts.texts().isEmpty(), qPrintable(prompts.texts().join(" | ")));
+        QCOMPARE(ticketsOf(board), QString("1"));
+        QCOMPARE(host.writes.size(), 5);
     }
 };
 

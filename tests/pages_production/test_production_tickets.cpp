@@ -100,21 +100,21 @@ private slots:
         QTRY_VERIFY(!page.findChild<QTimer *>()->isActive());
         QCOMPARE(prompts.texts(), QStringList());
 
-        // Down: offline, no ticket query; up again: the next test sets the page online.
+        // Down: offline, and a scan, which tests the server again without a question, sends
+        // no ticket query; up again: the next scan finds it and asks it.
         QVERIFY(pg.pause());
         prompts.answer(serverQuestion, QMessageBox::No);
         page.slotTimeOut();
         QCOMPARE(prompts.texts(), QStringList{serverQuestion});
-        QVERIFY(pg.resume());
         Host host(&page);
         host.answers << "RX";
         page.slotSetInformations(beaconFields("8002", "10500000-000000"));
         const int before = ticketStatements("hardware");
         type(&page, "partNbLine", labelText("AB1234500077"));
         QCOMPARE(ticketStatements("hardware"), before);
-        page.slotTimeOut();
-        QCOMPARE(prompts.texts().size(), 1);
+        QVERIFY(pg.resume());
         type(&page, "partNbLine", labelText("AB1234500078"));
+        QCOMPARE(prompts.texts().count(serverQuestion), 1);
         QVERIFY(ticketStatements("hardware") > before);
     }
 

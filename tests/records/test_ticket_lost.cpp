@@ -136,22 +136,9 @@ class TestTicketLost : public QObject
     std::thread cutWhenWaiting(const QString &event, std::atomic<bool> *cut)
     {
         const VessoraPg::TestServer *server = &pg;
-        const VessoraPg::TcpCutter *proxy = &cutter;
         const QString user = pg.user();
-        return std::thread([server, proxy, user, event, cut] {
-            QElapsedTimer waited;
-            waited.start();
-            while (waited.elapsed() < 60000) {
-                if (!VessoraPg::adminSql(*server, "postgres",
-                                         "SELECT 1 FROM pg_stat_activity WHERE usename = '" + user
-                                             + "' AND wait_event = '" + event + "'")
-                         .isEmpty()) {
-                    *cut = proxy->command("cut").startsWith("cut ");
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
+        return cutter.cutWhen(
+            [server, user, event] { return VessoraPg::sessionWaits(*server, user, event); }, cut);
     }
 
     // Holds synchronous commits for a standby that never comes, or lets them go.

@@ -83,6 +83,16 @@ inline QString adminSql(const TestServer &pg, const QString &database, const QSt
     return rows.join(QLatin1Char('\n'));
 }
 
+// Whether a session of the user waits on the event now (such as "PgSleep").
+inline bool sessionWaits(const TestServer &pg, const QString &user, const QString &event)
+{
+    return !adminSql(pg, QStringLiteral("postgres"),
+                     QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE usename = '%1' AND "
+                                    "wait_event = '%2'")
+                         .arg(user, event))
+                .isEmpty();
+}
+
 // Whether the server holds commits for a synchronous standby now: a probe commit of the
 // administrator that writes a row either ends (false) or is seen waiting for the standby and is
 // ended (true; not a temporary table, whose removal at the session's end would wait again). A

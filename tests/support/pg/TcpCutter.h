@@ -5,6 +5,7 @@
 //   VessoraPg::TcpCutter cutter;
 //   QVERIFY(cutter.start(pg.port()));      // clients connect to cutter.port()
 //   cutter.command("cut");                 // from any thread; its answer line
+//   std::thread t = cutter.cutWhen(ready, &cut); // cuts once ready() holds (at most 60 s)
 #ifndef VESSORA_TCP_CUTTER_H
 #define VESSORA_TCP_CUTTER_H
 
@@ -14,6 +15,11 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QTcpSocket>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace VessoraPg {
 
@@ -82,6 +88,23 @@ public:
             if (!socket.waitForReadyRead(30000))
                 return QString();
         return QString::fromUtf8(socket.readLine().trimmed());
+    }
+
+    // On a thread of its own: waits until ready() holds (at most a minute), then cuts every
+    // link; *cut tells whether it did. The cutter outlives the thread.
+    std::thread cutWhen(std::function<bool()> ready, std::atomic<bool> *cut) const
+    {
+        return std::thread([this, ready, cut] {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 60000) {
+                if (ready()) {
+                    *cut = command(QStringLiteral("cut")).startsWith(QLatin1String("cut "));
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
     }
 
 private:

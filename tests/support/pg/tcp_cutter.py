@@ -15,7 +15,7 @@ the control port (from any thread of a test), each answered with a line on the s
     links        "links K", the links open now
     refuse       new links are closed as soon as they come ("refusing")
     accept       new links are served again ("accepting")
-Ends when its input closes.
+A link that comes while the server is down is closed at once. Ends when its input closes.
 """
 import selectors
 import socket
@@ -113,7 +113,12 @@ while True:
             if refusing:
                 client.close()
                 continue
-            server = socket.create_connection(("127.0.0.1", target_port))
+            try:
+                server = socket.create_connection(("127.0.0.1", target_port))
+            except OSError:
+                # A server that is down: its client sees the link closed.
+                client.close()
+                continue
             pair = [client, server]
             links.append(pair)
             selector.register(client, selectors.EVENT_READ, ("client", pair))
