@@ -5,8 +5,8 @@
 
 #include <optional>
 
-// What the host said about the product; the library keeps one, set back to its defaults at
-// each opening of the coder.
+// What the host said about the product; the library keeps one, which each coder sets from the
+// defaults and its host's list when it is made, and makes its own again whenever it is shown.
 struct FgbProductInfo
 {
     quint32 tac = 0;          // type approval number, always 0-3999

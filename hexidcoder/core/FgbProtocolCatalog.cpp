@@ -128,6 +128,11 @@ void FgbProtocolCatalog::allowAll()
     allowedIds = allIds;
 }
 
+void FgbProtocolCatalog::setAllowedIds(const QList<FgbProtocolId> &ids)
+{
+    allowedIds = ids;
+}
+
 void FgbProtocolCatalog::allowName(const QString &name)
 {
     int index = shortNames.indexOf(name);

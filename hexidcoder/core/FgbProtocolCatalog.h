@@ -82,6 +82,8 @@ public:
     void clearAllowed();
     // Allows every protocol again, as at construction.
     void allowAll();
+    // Allows exactly the protocols given, as a coder's own list held them.
+    void setAllowedIds(const QList<FgbProtocolId> &ids);
     // Allows the protocol named by an exact short name, else an exact long name;
     // unknown names are ignored.
     void allowName(const QString &name);

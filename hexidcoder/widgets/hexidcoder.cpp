@@ -36,6 +36,7 @@ hexidcoder::hexidcoder(QWidget *parent, void *data, HexIdChangedCallback *callba
     // Nothing of an earlier coder's product or allowed protocols carries over to this one.
     resetFgbProductInfo();
     fgbProtocolCatalog().allowAll();
+    keepOwnLists();
 
     hide();
     stdPage = new WdgStdMsg(this);
@@ -78,6 +79,19 @@ void hexidcoder::notifyHost()
 {
     if (callback)
         callback(userData);
+}
+
+void hexidcoder::keepOwnLists()
+{
+    ownProductInfo = fgbProductInfo();
+    ownAllowedIds = fgbProtocolCatalog().allowedIdList();
+}
+
+void hexidcoder::showEvent(QShowEvent *event)
+{
+    fgbProductInfo() = ownProductInfo;
+    fgbProtocolCatalog().setAllowedIds(ownAllowedIds);
+    QWidget::showEvent(event);
 }
 
 void hexidcoder::slotUpdateHexId()
@@ -230,6 +244,7 @@ void hexidcoder::applyAllowedProtocols(const QStringList &names)
     natPage->applyAllowedProtocols();
     userPage->applyAllowedProtocols(longMessage);
     testPage->applyAllowedProtocols(longMessage);
+    keepOwnLists();
 }
 
 void hexidcoder::applyProductInfos(const QStringList &items)
@@ -244,6 +259,7 @@ void hexidcoder::applyProductInfos(const QStringList &items)
     natPage->applyProductInfo();
     userPage->applyProductInfo();
     testPage->applyProductInfo();
+    keepOwnLists();
 }
 
 QStringList hexidcoder::buildHexIdList()

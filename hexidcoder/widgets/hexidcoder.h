@@ -2,6 +2,8 @@
 // chosen type, and the assembly of the complete message.
 #pragma once
 
+#include "FgbProductInfo.h"
+#include "FgbProtocolCatalog.h"
 #include "HexIdCoderInterface.h"
 
 #include <QString>
@@ -33,6 +35,11 @@ public:
 public slots:
     void slotUpdateHexId();
 
+protected:
+    // The library's product record and allowed protocols become this coder's own again, so
+    // that a coder shown anew reads nothing another coder set meanwhile.
+    void showEvent(QShowEvent *event) override;
+
 private slots:
     void slotLongButton(bool);
     void slotStdButton();
@@ -49,6 +56,8 @@ private:
     void showPage(PageType type);
     QWidget *page(PageType type) const;
     void notifyHost();
+    // Keeps what the library's record and catalogue now hold as this coder's own.
+    void keepOwnLists();
 
     Ui::hexidcoder *ui;
     // Protocol pages.
@@ -68,4 +77,7 @@ private:
     QString checksum;
     QString messageHex;
     QString hexId15;
+    // This coder's product record and allowed protocols: the defaults and its host's lists.
+    FgbProductInfo ownProductInfo;
+    QList<FgbProtocolId> ownAllowedIds;
 };

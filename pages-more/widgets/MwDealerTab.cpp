@@ -81,6 +81,8 @@ MwDealerTab::~MwDealerTab()
 void MwDealerTab::slotClear()
 {
     liveCode.clear();
+    readLiveCode.clear();
+    liveCodeMadeFor.reset();
     ui->aisText->clear();
     ui->gnssText->clear();
     ui->brandBox->clear();
@@ -142,6 +144,7 @@ void MwDealerTab::slotUpdateBrand(QString brand)
     enableHruByAutoBox();
     connect(ui->versionBox, SIGNAL(currentIndexChanged(QString)), this,
             SLOT(slotUpdateVersion(QString)));
+    dropIdentityOfOtherProduct();
 }
 
 void MwDealerTab::slotUpdateVersion(QString product)
@@ -152,6 +155,7 @@ void MwDealerTab::slotUpdateVersion(QString product)
     ui->modelText->setText(QString::number(catalogue->getZNumber(product)));
     delete catalogue;
     enableHruByAutoBox();
+    dropIdentityOfOtherProduct();
 }
 
 void MwDealerTab::fillModelsByZNumber(UProdSql *catalogue, int zNumber)
@@ -175,6 +179,9 @@ void MwDealerTab::fillModelsByZNumber(UProdSql *catalogue, int zNumber)
 
 void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
 {
+    // What the beacon holds is shown: no generated identity outlives a read.
+    if (liveCodeMadeFor)
+        showBeaconIdentity();
     UProdSql *catalogue = new UProdSql;
     beaconStatusLines status({ui->aisText, ui->gnssText, ui->gnssTestText, ui->selfTestText,
                               ui->prodActiveText, ui->batteryText, ui->modelText});
@@ -205,6 +212,7 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
             status.setGnssFitted(value.isEmpty() ? gnssFittedNotMet : hexNumber(value));
         } else if (path == QLatin1String(beaconPath::liveCode)) {
             liveCode = value;
+            readLiveCode = value;
             ui->hexIdText->setText(liveCodeHexId(value));
         } else {
             status.take(path, value);
@@ -218,23 +226,52 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
     delete catalogue;
 }
 
+QString MwDealerTab::programmedProduct(UProdSql *catalogue)
+{
+    return programmedProductName(catalogue, ui->versionBox->currentText(),
+                                 ui->modelText->text().toInt());
+}
+
+QString MwDealerTab::programmedProduct()
+{
+    UProdSql *catalogue = new UProdSql;
+    const QString product = programmedProduct(catalogue);
+    delete catalogue;
+    return product;
+}
+
 QStringList MwDealerTab::buildProductInfos(UProdSql *catalogue)
 {
     return coderProductInfos::build(ui->hexIdText->text(), ui->csnSnText->text(),
-                                    catalogueProduct(catalogue, ui->modelText->text().toInt()));
+                                    namedProduct(catalogue, programmedProduct(catalogue)));
+}
+
+void MwDealerTab::showBeaconIdentity()
+{
+    liveCode = readLiveCode;
+    liveCodeMadeFor.reset();
+    ui->hexIdText->setText(liveCodeHexId(readLiveCode));
+}
+
+void MwDealerTab::dropIdentityOfOtherProduct()
+{
+    if (liveCodeMadeFor && *liveCodeMadeFor != programmedProduct())
+        showBeaconIdentity();
 }
 
 void MwDealerTab::slotHexIdButton()
 {
     UProdSql *catalogue = new UProdSql;
-    const std::optional<QStringList> infos = productInfosForCoder(
-        this, catalogue, ui->modelText->text().toInt(), ui->hexIdText->text(), ui->csnSnText->text());
+    const QString product = programmedProduct(catalogue);
+    const std::optional<QStringList> infos =
+        productInfosForCoder(this, namedProduct(catalogue, product), ui->hexIdText->text(),
+                             ui->csnSnText->text());
     if (!infos) {
         delete catalogue;
         return;
     }
     QStringList *productInfos = new QStringList(*infos);
-    QStringList *allowed = new QStringList(catalogue->getProtocols(ui->versionBox->currentText()));
+    QStringList *allowed = allowedProtocolsOf(catalogue, product);
     delete catalogue;
 
     HexIDialog *dialog = new HexIDialog(this, productInfos, allowed);
@@ -248,6 +285,7 @@ void MwDealerTab::slotHexIdButton()
             ui->textBrowser->clear();
             ui->textBrowser->setText(lines.join(QStringLiteral("\r\n")));
             liveCode = newLiveCode(ids.at(2), ui->pcbSnText->text());
+            liveCodeMadeFor = product;
             ui->hexIdText->setText(ids.at(0));
         }
     }
@@ -268,6 +306,9 @@ void MwDealerTab::slotProgBeacon()
     // The ID looked up and recorded is the one written, carried by the LiveCode: the hex-ID
     // line is editable and may hold anything.
     const QString hexId = liveCodeHexId(liveCode);
+    const QString product = programmedProduct();
+    if (refuseIdentityOfOtherProduct(liveCodeMadeFor, product))
+        return;
     ULogSql *log = new ULogSql;
     const QStringList pcbSerials = log->pcbSerialsByHexId(hexId);
     const QString readFailure = log->lastError();
@@ -285,7 +326,7 @@ void MwDealerTab::slotProgBeacon()
                    == QMessageBox::No)
             return;
     }
-    const QStringList record{ui->csnSnText->text(), ui->versionBox->currentText(),
+    const QStringList record{ui->csnSnText->text(), product,
                              ui->brandBox->currentText(), hexId,
                              ui->modelText->text(), ui->pcbSnText->text(), ui->aisText->text(),
                              ui->gnssText->text()};

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 class PluginLoader;
 class UProdSql;
 
@@ -26,7 +28,14 @@ public:
     explicit MwDealerTab(QWidget *parent);
     ~MwDealerTab() override;
 
-    // The productInfos list for the hex-ID dialog (serial number, TAC, position source, ...).
+    // The product the page programs: the chosen one; with none chosen, the first of the
+    // model's Z number. Empty when there is neither. The coder's list and allowed protocols,
+    // Program and its record all take it.
+    QString programmedProduct(UProdSql *catalogue);
+    // The same, with a catalogue reader of its own.
+    QString programmedProduct();
+    // The productInfos list for the hex-ID dialog (serial number, TAC, position source, ...),
+    // of the programmed product.
     QStringList buildProductInfos(UProdSql *catalogue);
 
     // The LiveCode that Program writes.
@@ -55,10 +64,18 @@ private:
     void fillModelsByZNumber(UProdSql *catalogue, int zNumber);
     void enableAutoBoxByName();
     void enableHruByAutoBox();
+    // The beacon's own LiveCode and hex ID again, in place of a generated one.
+    void showBeaconIdentity();
+    // A generated identity made for another product than the programmed one is dropped.
+    void dropIdentityOfOtherProduct();
 
     Ui::MwDealerTab *ui;
     PluginLoader *coderLibrary;
     QString liveCode;
+    // The beacon's LiveCode as last read.
+    QString readLiveCode;
+    // The product a generated liveCode was made for; none while it is the beacon's own.
+    std::optional<QString> liveCodeMadeFor;
     QList<bool> printChoices;
 };
 

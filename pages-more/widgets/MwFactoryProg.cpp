@@ -50,7 +50,7 @@ void MwFactoryTab::generateDefaultHexId()
 {
     UProdSql *catalogue = new UProdSql;
     const QString product = programmedProduct(catalogue);
-    QStringList *allowed = protocolsOf(catalogue, product);
+    QStringList *allowed = allowedProtocolsOf(catalogue, product);
     const QStringList tacs = allowed ? catalogue->getTacList(product) : QStringList();
     delete catalogue;
     if (!allowed)
@@ -85,6 +85,7 @@ void MwFactoryTab::generateDefaultHexId()
     }
     ui->hexIdText->setText(hexIdFromMessage(message));
     beaconLiveCode = newLiveCode(message, ui->pcbSnText->text());
+    liveCodeMadeFor = product;
 }
 
 void MwFactoryTab::askHexId()
@@ -99,7 +100,7 @@ void MwFactoryTab::askHexId()
         return;
     }
     QStringList *productInfos = new QStringList(*infos);
-    QStringList *allowed = protocolsOf(catalogue, product);
+    QStringList *allowed = allowedProtocolsOf(catalogue, product);
     delete catalogue;
     HexIDialog *dialog = new HexIDialog(this, productInfos, allowed);
     if (dialog->exec() == QDialog::Accepted) {
@@ -108,6 +109,7 @@ void MwFactoryTab::askHexId()
         if (ids.size() >= hexIdListSize) {
             if (isRlsAllowed(dialog->decodedLines(), programFolder())) {
                 beaconLiveCode = newLiveCode(ids.at(2), ui->pcbSnText->text());
+                liveCodeMadeFor = product;
                 ui->hexIdText->setText(ids.at(0));
             } else {
                 UPrompt::warning(this, tr("RLS not Allowed"),
@@ -126,6 +128,7 @@ void MwFactoryTab::askHexId()
 void MwFactoryTab::slotHexIdButton()
 {
     const QString before = beaconLiveCode;
+    const std::optional<QString> madeForBefore = liveCodeMadeFor;
     if (ui->defaultHexIdBox->isChecked())
         generateDefaultHexId();
     else
@@ -152,16 +155,38 @@ void MwFactoryTab::slotHexIdButton()
             == QMessageBox::Yes;
     if (!keep) {
         beaconLiveCode = before;
+        liveCodeMadeFor = madeForBefore;
         ui->hexIdText->setText(hexIdFromMessage(before));
     }
     if (beaconLiveCode != before)
         ui->hexIdText->setStyleSheet(redMark);
 }
 
+void MwFactoryTab::showBeaconIdentity()
+{
+    beaconLiveCode = readLiveCode;
+    liveCodeMadeFor.reset();
+    ui->hexIdText->setText(liveCodeHexId(readLiveCode));
+    ui->hexIdText->setStyleSheet(QString());
+}
+
+void MwFactoryTab::dropIdentityOfOtherProduct()
+{
+    if (!liveCodeMadeFor || *liveCodeMadeFor == programmedProduct())
+        return;
+    showBeaconIdentity();
+    if (ui->defaultHexIdBox->isChecked())
+        slotHexIdButton();
+}
+
 void MwFactoryTab::slotProgBeacon()
 {
     UProdSql *catalogue = new UProdSql;
     const QString product = programmedProduct(catalogue);
+    if (refuseIdentityOfOtherProduct(liveCodeMadeFor, product)) {
+        delete catalogue;
+        return;
+    }
     ui->zNbText->setText(QString::number(catalogue->getZNumber(product)));
     const QString zNumber = ui->zNbText->text();
     const QString path = beaconDataFile(zNumber);
@@ -269,8 +294,9 @@ void MwFactoryTab::slotPrintLabels()
                != QMessageBox::Yes)
         return;
     UProdSql *catalogue = new UProdSql;
-    const QString beaconType = catalogue->beaconTypeByZNumber(ui->zNbText->text().toInt());
-    const QString bodyMark = catalogue->getBodyMark(ui->versionBox->currentText());
+    const QString product = programmedProduct(catalogue);
+    const QString beaconType = catalogue->getBeaconType(product);
+    const QString bodyMark = catalogue->getBodyMark(product);
     delete catalogue;
 
     QList<bool> enabled{true, beaconType == QLatin1String("PLB"), true, true, true,
@@ -283,7 +309,7 @@ void MwFactoryTab::slotPrintLabels()
     record.unprogrammed = ui->atpBox->isChecked();
     record.beaconType = beaconType;
     record.brand = ui->brandBox->currentText();
-    record.productName = ui->versionBox->currentText();
+    record.productName = product;
     record.serialNumber = ui->csnSnText->text();
     record.zNumber = ui->zNbText->text();
     record.hexId = ui->hexIdText->text();
@@ -300,7 +326,7 @@ void MwFactoryTab::slotPrintLabels()
 
     recordOnServer({ui->zNbText->text() + QLatin1Char('-') + ui->csnSnText->text(),
                     ui->hexIdText->text(),
-                    ui->brandBox->currentText() + QLatin1Char(' ') + ui->versionBox->currentText(),
+                    ui->brandBox->currentText() + QLatin1Char(' ') + product,
                     QStringLiteral("Print"), batteryExpiry(), ui->pcbSnText->text(),
                     ui->batchEdit->text(), QString(), ui->partNbText->text(), bodyMark, QString(),
                     QString(), QStringLiteral("VSR ") + programVersion},

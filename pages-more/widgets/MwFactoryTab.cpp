@@ -3,6 +3,7 @@
 #include "UPrefSql.h"
 #include "UProdSql.h"
 #include "cleanVersionText.h"
+#include "coderProduct.h"
 #include "widgetGroups.h"
 #include "ui_MwFactoryTab.h"
 
@@ -139,6 +140,8 @@ void MwFactoryTab::slotClear()
     csnCheckEsn.clear();
     esnBeforeCsnCheck.clear();
     beaconLiveCode.clear();
+    readLiveCode.clear();
+    liveCodeMadeFor.reset();
     pcbIdentFix.clear();
     for (QLineEdit *edit : {ui->zNbText, ui->aisText, ui->gnssText, ui->hexIdText, ui->csnSnText,
                             ui->pcbSnText, ui->batteryText, ui->selfTestText, ui->gnssTestText,
@@ -181,17 +184,15 @@ void MwFactoryTab::slotPrinterSettings()
 
 QString MwFactoryTab::programmedProduct(UProdSql *catalogue)
 {
-    const QString chosen = ui->versionBox->currentText();
-    if (!chosen.isEmpty())
-        return chosen;
-    return catalogue->productsByZNumber(beaconZNumber.toInt()).value(0);
+    return programmedProductName(catalogue, ui->versionBox->currentText(), beaconZNumber.toInt());
 }
 
-QStringList *MwFactoryTab::protocolsOf(UProdSql *catalogue, const QString &product)
+QString MwFactoryTab::programmedProduct()
 {
-    if (product.isEmpty())
-        return nullptr;
-    return new QStringList(catalogue->getProtocols(product));
+    UProdSql *catalogue = new UProdSql;
+    const QString product = programmedProduct(catalogue);
+    delete catalogue;
+    return product;
 }
 
 void MwFactoryTab::showProductChoice(UProdSql *catalogue, const QString &product)
@@ -218,6 +219,7 @@ void MwFactoryTab::slotUpdateBrand(QString brandName)
     delete catalogue;
     connect(ui->versionBox, SIGNAL(currentIndexChanged(QString)), this,
             SLOT(slotUpdateVersion(QString)));
+    dropIdentityOfOtherProduct();
 }
 
 void MwFactoryTab::slotUpdateVersion(QString versionName)
@@ -230,6 +232,7 @@ void MwFactoryTab::slotUpdateVersion(QString versionName)
     enableHruByAutoBox();
     if (ui->atpBox->isChecked())
         ui->zNbText->setText(beaconZNumber);
+    dropIdentityOfOtherProduct();
 }
 
 void MwFactoryTab::slotUpdateAuto(bool checked)
@@ -292,4 +295,5 @@ void MwFactoryTab::fillModels(UProdSql *catalogue, ModelFill member, const QStri
     connect(ui->versionBox, SIGNAL(currentIndexChanged(QString)), this,
             SLOT(slotUpdateVersion(QString)));
     connect(ui->brandBox, SIGNAL(currentIndexChanged(QString)), this, SLOT(slotUpdateBrand(QString)));
+    dropIdentityOfOtherProduct();
 }

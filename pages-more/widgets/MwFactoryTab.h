@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 class QTimer;
 class UProdSql;
 
@@ -43,6 +45,8 @@ public:
     // board's Z number. Empty when there is neither. The default hex ID, the coder's list and
     // allowed protocols, Program and its records all take it.
     QString programmedProduct(UProdSql *catalogue);
+    // The same, with a catalogue reader of its own.
+    QString programmedProduct();
     void fillModelsByPcb(UProdSql *catalogue, const QString &pcb);
     void fillModelsByZNumber(UProdSql *catalogue, int zNumber);
     // The productInfos list for the hex-ID dialog, of the programmed product.
@@ -87,9 +91,11 @@ private:
     void checkCsn();
     bool takeCsn(const QString &answer, const QString &suffix);
     void setOperationsEnabled(bool enabled);
-    // The allowed protocols of a product; null when no product is named. The caller deletes
-    // the list.
-    static QStringList *protocolsOf(UProdSql *catalogue, const QString &product);
+    // The beacon's own LiveCode and hex ID again, in place of a generated one.
+    void showBeaconIdentity();
+    // A generated identity made for another product than the programmed one is dropped: the
+    // default for the new product is made when Default is ticked, else the beacon's own shows.
+    void dropIdentityOfOtherProduct();
     void generateDefaultHexId();
     void askHexId();
     // Whether the ticket server may be used now: one the page holds unreachable is tested
@@ -110,6 +116,10 @@ private:
     bool serverReachable;
     QString beaconEsn;
     QString beaconLiveCode;
+    // The beacon's LiveCode as last read.
+    QString readLiveCode;
+    // The product a generated beaconLiveCode was made for; none while it is the beacon's own.
+    std::optional<QString> liveCodeMadeFor;
     QString pcbIdentFix;
     QString beaconZNumber;
     QList<bool> printChoices;

@@ -83,6 +83,9 @@ QString allocatePoolCsn(UTicketSql *tickets, const QString &pcb, int poolZ, bool
 void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
 {
     const QString previousEsn = beaconEsn;
+    // What the beacon holds is shown: no generated identity outlives a read.
+    if (liveCodeMadeFor)
+        showBeaconIdentity();
     UProdSql *catalogue = new UProdSql;
     beaconStatusLines status({ui->aisText, ui->gnssText, ui->gnssTestText, ui->selfTestText,
                               ui->prodActiveText, ui->batteryText, ui->zNbText});
@@ -124,6 +127,7 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
             status.setGnssFitted(hexNumber(value));
         } else if (path == QLatin1String(beaconPath::liveCode)) {
             beaconLiveCode = value;
+            readLiveCode = value;
             ui->hexIdText->setText(liveCodeHexId(value));
         } else {
             status.take(path, value);
@@ -329,9 +333,10 @@ void MwFactoryTab::slotResetBatt()
         != QMessageBox::Yes)
         return;
     emit sigResetFactory();
+    const QString product = programmedProduct();
     recordOnServer({ui->zNbText->text() + QLatin1Char('-') + ui->csnSnText->text(),
                     ui->hexIdText->text(),
-                    ui->brandBox->currentText() + QLatin1Char(' ') + ui->versionBox->currentText(),
+                    ui->brandBox->currentText() + QLatin1Char(' ') + product,
                     QStringLiteral("Reset"), batteryExpiry(), ui->pcbSnText->text(),
                     ui->batchEdit->text(), QString(), ui->partNbText->text(), QString(), QString(),
                     QString(), QStringLiteral("VSR ") + programVersion},

@@ -13,9 +13,33 @@ coderProductInfos::Product namedProduct(UProdSql *catalogue, const QString &prod
     return product;
 }
 
-coderProductInfos::Product catalogueProduct(UProdSql *catalogue, int zNumber)
+QString programmedProductName(UProdSql *catalogue, const QString &chosen, int zNumber)
 {
-    return namedProduct(catalogue, catalogue->productsByZNumber(zNumber).value(0));
+    if (!chosen.isEmpty())
+        return chosen;
+    return catalogue->productsByZNumber(zNumber).value(0);
+}
+
+QStringList *allowedProtocolsOf(UProdSql *catalogue, const QString &product)
+{
+    if (product.isEmpty())
+        return nullptr;
+    return new QStringList(catalogue->getProtocols(product));
+}
+
+bool refuseIdentityOfOtherProduct(const std::optional<QString> &madeFor, const QString &programmed)
+{
+    if (!madeFor || *madeFor == programmed)
+        return false;
+    const auto named = [](const QString &product) {
+        return product.isEmpty() ? QStringLiteral("no product") : QStringLiteral("\"%1\"").arg(product);
+    };
+    UPrompt::warning(nullptr, QString(),
+                     QStringLiteral("The Hex ID was generated for %1, not for %2, the product to "
+                                    "program.\nNothing was written: generate the Hex ID again.")
+                         .arg(named(*madeFor), named(programmed)),
+                     QMessageBox::Close);
+    return true;
 }
 
 bool refuseSerialBeyondTacs(QWidget *page, const serialTac::SerialTac &tac)
@@ -25,12 +49,6 @@ bool refuseSerialBeyondTacs(QWidget *page, const serialTac::SerialTac &tac)
     UPrompt::information(page, QStringLiteral("Vessora"), QStringLiteral("TAC limit reached"),
                          QMessageBox::Close);
     return true;
-}
-
-std::optional<QStringList> productInfosForCoder(QWidget *page, UProdSql *catalogue, int zNumber,
-                                                const QString &hexId, const QString &serialText)
-{
-    return productInfosForCoder(page, catalogueProduct(catalogue, zNumber), hexId, serialText);
 }
 
 std::optional<QStringList> productInfosForCoder(QWidget *page,

@@ -13,19 +13,25 @@ class UProdSql;
 // The named product with its options and TAC list; unknown when the name is empty.
 coderProductInfos::Product namedProduct(UProdSql *catalogue, const QString &productName);
 
-// The first product of the Z number, with its options and TAC list.
-coderProductInfos::Product catalogueProduct(UProdSql *catalogue, int zNumber);
+// The product a page programs: the chosen one; with none chosen, the first of the Z number;
+// empty when there is neither.
+QString programmedProductName(UProdSql *catalogue, const QString &chosen, int zNumber);
+
+// The allowed protocols of a product for the coder; null (every protocol) when no product is
+// named. The caller deletes the list.
+QStringList *allowedProtocolsOf(UProdSql *catalogue, const QString &product);
+
+// Program's check of a generated hex ID and LiveCode: when they were made for another product
+// than the one programmed, one box names both and true comes back, so that nothing is written.
+// madeFor is empty while the page holds the beacon's own LiveCode.
+bool refuseIdentityOfOtherProduct(const std::optional<QString> &madeFor, const QString &programmed);
 
 // When a TAC list does not cover the serial number: the information box "TAC limit reached"
 // and true, so that no identity is built from that serial.
 bool refuseSerialBeyondTacs(QWidget *page, const serialTac::SerialTac &tac);
 
-// The productInfos list for the coder of the Z number's product; nothing, after the box, when
-// the product's TACs do not cover the serial number.
-std::optional<QStringList> productInfosForCoder(QWidget *page, UProdSql *catalogue, int zNumber,
-                                                const QString &hexId, const QString &serialText);
-
-// The same for a given product.
+// The productInfos list for the coder of a product; nothing, after the box, when the product's
+// TACs do not cover the serial number.
 std::optional<QStringList> productInfosForCoder(QWidget *page,
                                                 const coderProductInfos::Product &product,
                                                 const QString &hexId, const QString &serialText);

@@ -126,10 +126,15 @@ private slots:
         QCOMPARE(dialog.hexIdList().value(0), productId);
     }
 
-    // Runs after productListsPresetAndLock, in the same process: neither the allowed protocols
+    // A dialog built after one with lists, in the same process: neither the allowed protocols
     // nor the product values of the earlier lists stay in force.
     void laterDialogsKeepNothingOfEarlierLists()
     {
+        QStringList earlierInfos = productInfos();
+        QStringList earlierAllowed = allowedProtocols();
+        HexIDialog earlier(nullptr, &earlierInfos, &earlierAllowed);
+        QVERIFY(!enabled(page(&earlier, "WdgStdMsg"), "radioButtonRLS"));
+
         HexIDialog later(nullptr, nullptr, nullptr);
         QWidget *coder = child<QWidget>(&later, "hexidcoder");
 

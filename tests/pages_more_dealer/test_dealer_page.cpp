@@ -90,6 +90,17 @@ class TestDealerPage : public QObject
         return list;
     }
 
+    // Shows a board of Z 589 (two products of different TAC lists) with serial number 500, the
+    // main window idle; the page's product box.
+    QComboBox *showTwoProductBoard(Beacon &b)
+    {
+        b.model = QStringLiteral("024D");
+        b.esn = QStringLiteral("000500-");
+        show(fields(b));
+        emit host->mainWindow()->sigSetEnable(true);
+        return child<QComboBox>(page, "versionBox");
+    }
+
     // Runs Generate with the real coder library; the dialog's list as it was accepted.
     QStringList generate()
     {
@@ -122,7 +133,12 @@ private slots:
                                   "Standard Location PLB"},
                                  {"Lumo PLB RLS", 587, "Umbrane", "PLB", "RLS", "301", 7, ""},
                                  {"Tarn Buoy", 588, "Kestrel", "EPIRB", "", "", 10,
-                                  "Standard Location EPIRB"}},
+                                  "Standard Location EPIRB"},
+                                 // One Z number, two products of different TAC lists.
+                                 {"Tarn2 K7M ELT", 589, "Selka", "ELT", "GNSS", "103;104", 7,
+                                  "Standard Location ELT SN"},
+                                 {"Tarn2 K7M PLB", 589, "Selka", "PLB", "GNSS", "106", 7,
+                                  "Standard Location PLB SN"}},
                                 &error),
                  qPrintable(error));
         QSettings site(env.machineDir() + QStringLiteral("/Vessora.ini"), QSettings::IniFormat);
@@ -482,6 +498,119 @@ private slots:
         QVERIFY(ids.isEmpty());
         QCOMPARE(dealer()->liveCodeRecord(), beaconLiveCode);
         QCOMPARE(lineText(page, "hexIdText"), QString("1D0C9082CEFFBFF"));
+    }
+
+    // A Z number of two products with different TAC lists, the second chosen: the coder gets
+    // its TAC and protocols, and a serial beyond its TACs gets "TAC limit reached" where the
+    // first product's would still cover it. A model that no product has opens the coder with
+    // every protocol.
+    void coderTakesTheChosenProduct()
+    {
+        PromptRecorder prompts;
+        Beacon b;
+        QComboBox *products = showTwoProductBoard(b);
+        QCOMPARE(products->currentText(), QString("Tarn2 K7M ELT"));
+        products->setCurrentText("Tarn2 K7M PLB");
+        QCOMPARE(products->currentText(), QString("Tarn2 K7M PLB"));
+        {
+            UProdSql catalogue;
+            QCOMPARE(dealer()->programmedProduct(&catalogue), QString("Tarn2 K7M PLB"));
+            QCOMPARE(dealer()->buildProductInfos(&catalogue),
+                     QStringList({"HexID:1D0C9082CEFFBFF", "SerialNb:000500", "AutoAct:true",
+                                  "PosDataSrc:internal", "TAC:106"}));
+        }
+
+        // What the coder offers when it opens.
+        struct Opening {
+            QStringList decoded;
+            QMap<QString, bool> enabled;
+        };
+        QList<Opening> openings;
+        auto open = [&] {
+            VessoraQtTest::ModalAnswerer answerer([&](QWidget *w) {
+                auto *dialog = qobject_cast<HexIDialog *>(w);
+                if (!dialog)
+                    return false;
+                Opening o;
+                o.decoded = dialog->decodedLines();
+                for (const char *name : {"radioButtonNAT", "radioButtonUSER", "radioButtonTEST",
+                                         "radioButtonStdELT", "radioButtonStdEPIRB",
+                                         "radioButtonStdPLB"})
+                    o.enabled[name] = child<QWidget>(dialog, name)->isEnabled();
+                openings << o;
+                dialog->reject();
+                return true;
+            });
+            child<QPushButton>(page, "hexIdButton")->click();
+        };
+        open();
+        QCOMPARE(openings.size(), 1);
+        QVERIFY2(openings[0].decoded.contains("C/S TAC: 0106"), qPrintable(openings[0].decoded.join('|')));
+        QVERIFY(openings[0].enabled["radioButtonStdPLB"]);
+        QVERIFY(!openings[0].enabled["radioButtonStdELT"] && !openings[0].enabled["radioButtonUSER"]);
+        QCOMPARE(prompts.texts(), QStringList());
+
+        // Serial 20000: within the ELT's second TAC, beyond the PLB's only one.
+        b.esn = QStringLiteral("020000-");
+        show(fields(b));
+        QCOMPARE(products->currentText(), QString("Tarn2 K7M PLB"));
+        open();
+        QCOMPARE(openings.size(), 1);
+        QCOMPARE(prompts.texts(), QStringList("TAC limit reached"));
+
+        // No product for the model: no allowed list, every protocol offered.
+        prompts.clear();
+        b.model = QStringLiteral("0001");
+        b.esn = QStringLiteral("000500-");
+        show(fields(b));
+        QCOMPARE(products->currentText(), QString());
+        open();
+        QCOMPARE(openings.size(), 2);
+        for (auto it = openings[1].enabled.cbegin(); it != openings[1].enabled.cend(); ++it)
+            QVERIFY2(it.value(), qPrintable(it.key()));
+        QCOMPARE(prompts.texts(), QStringList());
+    }
+
+    // An ID generated for one product is never programmed for another: choosing another product
+    // shows the beacon's own ID again, which Program writes; a product change the page did not
+    // hear makes Program refuse with a box naming both products.
+    void generatedIdBelongsToItsProduct()
+    {
+        PromptRecorder prompts;
+        Beacon b;
+        QComboBox *products = showTwoProductBoard(b);
+        QCOMPARE(products->currentText(), QString("Tarn2 K7M ELT"));
+        const QStringList elt = generate();
+        QCOMPARE(elt.size(), 3);
+        QCOMPARE(lineText(page, "hexIdText"), elt.at(0));
+        QVERIFY(child<QTextBrowser>(page, "textBrowser")->toPlainText().contains("C/S TAC: 0103"));
+
+        products->setCurrentText("Tarn2 K7M PLB");
+        QCOMPARE(dealer()->liveCodeRecord(), beaconLiveCode);
+        QCOMPARE(lineText(page, "hexIdText"), QString("1D0C9082CEFFBFF"));
+        QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
+        child<QPushButton>(page, "progButton")->click();
+        QCOMPARE(writes(spy), QList<QStringList>({{"perm/LiveCode/code", beaconLiveCode}}));
+        QCOMPARE(ULogSql().execQuery("SELECT Model || '|' || HexID FROM Programming"),
+                 QString("Tarn2 K7M PLB|1D0C9082CEFFBFF"));
+
+        // Generated for the ELT, the box turned to the PLB without the page hearing it.
+        products->setCurrentText("Tarn2 K7M ELT");
+        const QStringList again = generate();
+        QCOMPARE(again.size(), 3);
+        {
+            const QSignalBlocker unheard(products);
+            products->setCurrentText("Tarn2 K7M PLB");
+        }
+        spy.clear();
+        prompts.clear();
+        child<QPushButton>(page, "progButton")->click();
+        QCOMPARE(prompts.texts(),
+                 QStringList("The Hex ID was generated for \"Tarn2 K7M ELT\", not for \"Tarn2 K7M "
+                             "PLB\", the product to program.\nNothing was written: generate the Hex "
+                             "ID again."));
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(ULogSql().execQuery("SELECT count(*) FROM Programming"), QString("1"));
     }
 
     void resetBattery()

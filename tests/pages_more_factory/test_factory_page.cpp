@@ -103,7 +103,12 @@ private slots:
               "2511-0129-M"},
              {"Brisko Lumo", 160, "Brisko", "PLB", "GNSS;RLM", "301", 7, "", "LUM-1", "3011-0160"},
              {"Lumo PLB", 160, "Umbrane", "PLB", "GNSS;RLM", "301", 7, "Standard Location PLB SN",
-              "LUM-1", "3010-0160"}},
+              "LUM-1", "3010-0160"},
+             // One Z number, two products of different TAC lists.
+             {"Kestrel Duo A", 132, "Kestrel", "EPIRB", "GNSS", "301", 10,
+              "Standard Location EPIRB SN", "CRD-4", "2512-0132-A"},
+             {"Kestrel Duo B", 132, "Kestrel", "EPIRB", "GNSS", "305", 10,
+              "Standard Location EPIRB SN", "CRD-4", "2512-0132-B"}},
             &error),
             qPrintable(error));
         QVERIFY(writeWorkingFiles(countryLines));
@@ -553,6 +558,14 @@ private slots:
         QVERIFY(ids.isEmpty());
         QCOMPARE(prompts->texts(), QStringList("TAC limit reached"));
         QCOMPARE(page->liveCodeRecord(), sampleLiveCode);
+        // The coder's list is the chosen product's too: no TAC, the serial left to the operator.
+        QCOMPARE(page->buildProductInfos(&catalogue),
+                 QStringList({"HexID:" + sampleId, "SerialNb:0", "AutoAct:true",
+                              "PosDataSrc:internal", "Aux:121.5"}));
+        combo("versionBox")->setCurrentText("Corda AIS Auto");
+        QCOMPARE(page->buildProductInfos(&catalogue),
+                 QStringList({"HexID:" + sampleId, "SerialNb:020000", "AutoAct:true",
+                              "PosDataSrc:internal", "TAC:290", "Aux:121.5"}));
 
         // Without the coder library the dialog's list is empty: as cancelled.
         connectBeacon();
@@ -565,6 +578,92 @@ private slots:
         HexIDialog::setLibraryPath(library);
         QCOMPARE(page->liveCodeRecord(), sampleLiveCode);
         QCOMPARE(text("hexIdText"), sampleId);
+    }
+
+    // An identity generated for one product never reaches the beacon or a record for another:
+    // with Default ticked, choosing another product makes its default; without, the beacon's
+    // own ID shows again and Program writes that; a change of product the page did not hear
+    // makes Program refuse with a box naming both products.
+    void generatedIdBelongsToItsProduct()
+    {
+        QVERIFY(writeVqx("132", "1,product/nvram_layout_version,0x38\r\n"));
+        setLiveCodeDate(QDate(2026, 12, 14));
+        Requests requests(page);
+        Beacon b;
+        b.model = QStringLiteral("0084"); // 132
+        // Programmed form, USA: the use counts of the home country stay the other tests'.
+        b.esn = QStringLiteral("000359-0031");
+        connectBeacon(b);
+        combo("countryCodeBox")->setCurrentText("338 - USA");
+        QComboBox *versions = combo("versionBox");
+        QCOMPARE(versions->currentText(), QString("Kestrel Duo A"));
+        const QString messageA = factoryMessage::defaultMessage("Standard Location EPIRB SN", 338, 359, {"301"});
+        const QString messageB = factoryMessage::defaultMessage("Standard Location EPIRB SN", 338, 359, {"305"});
+        QVERIFY(!messageA.isEmpty() && !messageB.isEmpty() && messageA != messageB);
+        auto programmedLog = [] {
+            return ULogSql().execQuery("SELECT group_concat(Model || '|' || HexID, ';') FROM Programming");
+        };
+        auto noneCarries = [&requests](const QString &message) {
+            for (const QString &r : requests.list) {
+                if (r.contains(message))
+                    return false;
+            }
+            return true;
+        };
+
+        // Default: A's, then B chosen: B's.
+        button("hexIdButton")->click();
+        QCOMPARE(page->liveCodeRecord().left(36), messageA);
+        versions->setCurrentText("Kestrel Duo B");
+        QCOMPARE(page->liveCodeRecord().left(36), messageB);
+        QCOMPARE(text("hexIdText"), factoryMessage::hexIdFromMessage(messageB));
+        button("progButton")->click();
+        QVERIFY(requests.list.contains("perm/LiveCode/code=" + page->liveCodeRecord()));
+        QVERIFY(noneCarries(messageA));
+        QCOMPARE(programmedLog(), "Kestrel Duo B|" + factoryMessage::hexIdFromMessage(messageB));
+
+        // The coder's ID for A, then B chosen: the beacon's own again.
+        QFile::remove(ULogSql::databasePath());
+        box("defaultHexIdBox")->setChecked(false);
+        connectBeacon(b);
+        versions->setCurrentText("Kestrel Duo A");
+        QStringList ids;
+        {
+            VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialog(&ids));
+            button("hexIdButton")->click();
+        }
+        QCOMPARE(ids.size(), 3);
+        QCOMPARE(text("hexIdText"), ids.at(0));
+        versions->setCurrentText("Kestrel Duo B");
+        QCOMPARE(page->liveCodeRecord(), sampleLiveCode);
+        QCOMPARE(text("hexIdText"), sampleId);
+        QCOMPARE(child<QLineEdit>(page, "hexIdText")->styleSheet(), QString());
+        requests.list.clear();
+        button("progButton")->click();
+        QVERIFY(requests.list.contains("perm/LiveCode/code=" + sampleLiveCode));
+        QVERIFY(noneCarries(ids.at(2)));
+        QCOMPARE(programmedLog(), "Kestrel Duo B|" + sampleId);
+
+        // Generated for A, the box turned to B unheard: refused, nothing written or recorded.
+        versions->setCurrentText("Kestrel Duo A");
+        {
+            VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialog(&ids));
+            button("hexIdButton")->click();
+        }
+        {
+            const QSignalBlocker unheard(versions);
+            versions->setCurrentText("Kestrel Duo B");
+        }
+        requests.list.clear();
+        prompts->clear();
+        button("progButton")->click();
+        QCOMPARE(prompts->texts(),
+                 QStringList("The Hex ID was generated for \"Kestrel Duo A\", not for \"Kestrel Duo "
+                             "B\", the product to program.\nNothing was written: generate the Hex "
+                             "ID again."));
+        QCOMPARE(requests.list, QStringList());
+        QCOMPARE(programmedLog(), "Kestrel Duo B|" + sampleId);
+        setLiveCodeDate(QDate());
     }
 
     void programming()

@@ -4,7 +4,8 @@
 // takes the first number of the family's pool, Generate with Default builds an ID carrying the
 // product's TAC for that number, Program writes it, and the printed labels carry the TAC: the
 // box label of a Corda board, the rear and service labels of a Lumo board. The coder of a
-// board whose chosen product is not the first of its Z number takes the chosen product's TAC.
+// board whose chosen product is not the first of its Z number takes the chosen product's TAC,
+// and an ID generated before another product is chosen reaches neither the beacon nor the server.
 #include "HexIDialog.h"
 #include "MainWindow.h"
 #include "PageHost.h"
@@ -178,6 +179,55 @@ private slots:
         QVERIFY(program(page, host.mainWindow(), *sim));
         const QString written = QString::fromLatin1(hex(sim->committedValue("perm/LiveCode/code")));
         QCOMPARE(idField(factoryMessage::hexIdFromMessage(written), 41, 10), tac);
+    }
+
+    // A Z 129 board: Default for the preselected "Corda AIS Auto" (Z 32768) builds an ID with
+    // its TAC; "Corda Auto" chosen afterwards makes its own default, and Program writes and
+    // records only that: nothing with the first product's TAC reaches the beacon or the server.
+    void identityFollowsTheChosenProduct()
+    {
+        auto sim = FactorySite::startBoard(env, {0x81, 0x00}); // model 129
+        QVERIFY(sim);
+        PromptRecorder prompts;
+        PageHost host(QStringLiteral("factory"));
+        MwFactoryTab *page = FactorySite::connectedPage(host);
+        QVERIFY(page);
+        QCOMPARE(lineText(page, "csnSnText"), QString("129001"));
+        auto *products = page->findChild<QComboBox *>("versionBox");
+        QCOMPARE(products->currentText(), QString("Corda AIS Auto"));
+        QVERIFY(page->findChild<QCheckBox *>("defaultHexIdBox")->isChecked());
+        int firstTac = 0;
+        int chosenTac = 0;
+        {
+            UProdSql catalogue;
+            firstTac = factoryMessage::tacOfSerial(catalogue.getTacList("Corda AIS Auto"), 129001);
+            chosenTac = factoryMessage::tacOfSerial(catalogue.getTacList("Corda Auto"), 129001);
+        }
+        QVERIFY2(firstTac > 0 && chosenTac > 0 && firstTac != chosenTac,
+                 qPrintable(QString("%1 %2").arg(firstTac).arg(chosenTac)));
+
+        page->findChild<QPushButton *>("hexIdButton")->click();
+        const QString firstId = lineText(page, "hexIdText");
+        QCOMPARE(idField(firstId, 41, 10), firstTac);
+        products->setCurrentText(QStringLiteral("Corda Auto"));
+        QCOMPARE(products->currentText(), QString("Corda Auto"));
+        const QString chosenId = lineText(page, "hexIdText");
+        QCOMPARE(idField(chosenId, 41, 10), chosenTac);
+        const QString recordsOfFirstId = QStringLiteral(
+            "SELECT count(*) FROM prog_records_new WHERE hexid = '%1'").arg(firstId);
+        bool ok = false;
+        const QString firstIdRows = pg.psql("beacons", recordsOfFirstId, &ok);
+        QVERIFY2(ok, qPrintable(pg.lastError()));
+
+        QVERIFY(program(page, host.mainWindow(), *sim));
+        const QString written = QString::fromLatin1(hex(sim->committedValue("perm/LiveCode/code")));
+        QCOMPARE(factoryMessage::hexIdFromMessage(written), chosenId);
+        QCOMPARE(pg.psql("beacons", recordsOfFirstId, &ok), firstIdRows);
+        QCOMPARE(pg.psql("beacons",
+                         QStringLiteral("SELECT beacon_type FROM prog_records_new WHERE hexid = '%1' "
+                                        "AND ref = 'Unprog'").arg(chosenId),
+                         &ok),
+                 QString("Halvern Corda Auto"));
     }
 
     // A Lumo board (model 160): the first number of the LUM-1 family's pool lies in the tenth
