@@ -270,6 +270,25 @@ std::mutex FinalReportHold::m;
 std::condition_variable FinalReportHold::cv;
 bool FinalReportHold::held = false;
 bool FinalReportHold::released = false;
+
+// A read of 4 bytes at 0 into `buf`, which the peer answers (11 22 33 44, as it answers the
+// shutdown, each with its prompt) and whose final report the worker then holds.
+void StartHeldRead(PtyPeer &peer, CConnectionThread &engine, FinalReportHold &hold, StatusLog &read,
+                   BYTE *buf, int &len)
+{
+    const std::string body = "R,0000,11,22,33,44,";
+    char crc[8];
+    std::snprintf(crc, sizeof crc, "%04X",
+                  calc_crc(body.data(), static_cast<uint16_t>(body.size()), CRC_INITIAL));
+    const std::string answer = "$1," + body + "*" + crc + "\r\n>";
+    peer.setHandler([answer](const std::string &line) {
+        if (line.find("$1,Q,0000,04,") != std::string::npos)
+            return answer;
+        return line == "shutdown\r" ? std::string("\r\n>") : std::string();
+    });
+    ASSERT_EQ(0, engine.ThreadGetRawParameter(&read, &StatusLog::Callback, 0, buf, &len));
+    ASSERT_TRUE(hold.waitHeld());
+}
 }
 
 // A read whose reply the worker holds when an abort comes, and which the worker does not leave in
@@ -278,20 +297,11 @@ bool FinalReportHold::released = false;
 TEST_F(EngineLimits, AbortedReadReportsNothingOnceTheAbortHasReturned)
 {
     ASSERT_EQ(0, engine->OpenPort(settings));
-    const std::string body = "R,0000,11,22,33,44,";
-    char crc[8];
-    std::snprintf(crc, sizeof crc, "%04X",
-                  calc_crc(body.data(), static_cast<uint16_t>(body.size()), CRC_INITIAL));
-    const std::string answer = "$1," + body + "*" + crc + "\r\n>";
-    peer.setHandler([answer](const std::string &line) {
-        return line.find("$1,Q,0000,04,") != std::string::npos ? answer : std::string();
-    });
     FinalReportHold hold;
     StatusLog read;
     BYTE buf[4] = {0xEE, 0xEE, 0xEE, 0xEE};
     int len = 4;
-    ASSERT_EQ(0, engine->ThreadGetRawParameter(&read, &StatusLog::Callback, 0, buf, &len));
-    ASSERT_TRUE(hold.waitHeld());
+    ASSERT_NO_FATAL_FAILURE(StartHeldRead(peer, *engine, hold, read, buf, len));
     StatusLog abortLog;
     EXPECT_EQ(1, engine->ThreadAbortBeacon(&abortLog, &StatusLog::Callback));
     EXPECT_NE(std::string::npos,
@@ -312,22 +322,11 @@ TEST_F(EngineLimits, AbortedReadReportsNothingOnceTheAbortHasReturned)
 TEST_F(EngineLimits, DisconnectDuringAReadsFinalReportGetsOnlyDisconnected)
 {
     ASSERT_EQ(0, engine->OpenPort(settings));
-    const std::string body = "R,0000,11,22,33,44,";
-    char crc[8];
-    std::snprintf(crc, sizeof crc, "%04X",
-                  calc_crc(body.data(), static_cast<uint16_t>(body.size()), CRC_INITIAL));
-    const std::string answer = "$1," + body + "*" + crc + "\r\n>";
-    peer.setHandler([answer](const std::string &line) {
-        if (line.find("$1,Q,0000,04,") != std::string::npos)
-            return answer;
-        return line == "shutdown\r" ? std::string("\r\n>") : std::string();
-    });
     FinalReportHold hold(&CConnectionThread::DuringFinalReportForTests);
     StatusLog read;
     BYTE buf[4] = {0xEE, 0xEE, 0xEE, 0xEE};
     int len = 4;
-    ASSERT_EQ(0, engine->ThreadGetRawParameter(&read, &StatusLog::Callback, 0, buf, &len));
-    ASSERT_TRUE(hold.waitHeld());
+    ASSERT_NO_FATAL_FAILURE(StartHeldRead(peer, *engine, hold, read, buf, len));
     StatusLog disconnect;
     int started = -1;
     std::thread caller([&] { started = engine->ThreadDisconnectBeacon(&disconnect, &StatusLog::Callback); });
