@@ -261,8 +261,9 @@ private:
     // frame answers among them count against the frames still waiting for theirs. True once
     // emptied; false while that line is awaited (called again in a later pass).
     bool ReceivedEmptied(uint32_t now, const TBeaconConnectionSettings &st);
-    // Bytes of a line other than line ends and prompts are arriving (within the data wait);
-    // `line` tells that line from a later one.
+    // A line has begun with bytes other than line ends and prompts, and the line has not been
+    // quiet for the data wait since the last byte of any kind was read; `line` tells that line
+    // from a later one.
     bool LineArriving(uint32_t now, const TBeaconConnectionSettings &st, uint32_t &line) const;
     // How long a line still arriving may take to end from when it is awaited: the allowance of
     // a reply already arriving, one silence allowance and the longest answer of the last frames
