@@ -526,7 +526,8 @@ TEST(DisconnectAfterAConsoleLine, DisconnectedOnlyAfterTheShutdownIsAnswered)
         TimedStatuses disconnect;
         ASSERT_EQ(1, DisconnectBeacon(h, &disconnect, &TimedStatuses::Callback));
         if (row.lineDuringShutdown) {
-            ASSERT_TRUE(WaitUntil([&] { return console.peer.received().find("shut") != std::string::npos; }, 5000));
+            // Begun as the shutdown's first byte comes, well before its line end (80 ms later).
+            ASSERT_TRUE(WaitUntil([&] { return console.peer.received().find('s') != std::string::npos; }, 5000));
             console.send("battery low");
             ASSERT_TRUE(WaitUntil([&] { return console.peer.received().find(kShutdown) != std::string::npos; }, 5000));
             console.send("\r\n>");
