@@ -186,10 +186,12 @@ struct Simulator::Impl {
                 size_t due = ct.count() > 0 ? static_cast<size_t>((now - nextByte) / ct) + 1 : want;
                 want = std::min(want, due);
             }
+            // Stamped before the write: a thread descheduled after writing cannot stamp a byte
+            // later than the far end may have read it.
+            const Clock::time_point t = Clock::now();
             ssize_t n = ::write(master, c.bytes.data() + c.done, want);
             if (n <= 0)
                 return;
-            Clock::time_point t = Clock::now();
             if (c.logIndex < 0) {
                 LogEntry e;
                 e.time = t;

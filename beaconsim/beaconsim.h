@@ -51,7 +51,8 @@ struct Faults {
 enum class Dir { Rx, Tx, Event };
 
 // One log record: bytes read from the line (Rx), bytes written to it (Tx, one record per
-// answer; with pacing `time` is its first byte and `end` its last), or a note (Event).
+// answer; `time` is when the writing of its first byte began and `end` when that of its last
+// byte began, both stamped before the write), or a note (Event).
 struct LogEntry {
     Clock::time_point time;
     Clock::time_point end;

@@ -142,14 +142,18 @@ void CConnectionThread::BeginTakingIn(uint32_t now)
     m_Draining = true;
     m_LateLine = false;
     m_DrainStart = now;
-    m_DrainLogged = m_Unanswered > 0;
-    if (m_DrainLogged)
+    m_DrainLogged = m_Unanswered > 0 || AwaitsPrompts();
+    if (m_Unanswered > 0)
         Debug("Taking in the answers to %d earlier frames", m_Unanswered);
+    if (AwaitsPrompts())
+        Debug("Taking in the prompts owed to %d console lines", m_PromptsOwed);
 }
 
 bool CConnectionThread::LateAnswersTaken(uint32_t now, const TBeaconConnectionSettings &st)
 {
-    if (m_Unanswered > 0 && !Exceeded(now, m_LastFrameTime, kLateAnswerMs)) {
+    const bool awaitsPrompts = AwaitsPrompts();
+    if ((m_Unanswered > 0 && !Exceeded(now, m_LastFrameTime, kLateAnswerMs))
+        || (awaitsPrompts && !Exceeded(now, m_LastPromptDue, kLateAnswerMs))) {
         // Whole lines are dropped as they come (answers among them counted as they were cut);
         // a line still arriving is kept, so that an answer split across reads is counted whole.
         DropQueuedLines();
@@ -160,11 +164,46 @@ bool CConnectionThread::LateAnswersTaken(uint32_t now, const TBeaconConnectionSe
     if (m_DrainLogged) {
         if (m_Unanswered > 0)
             Debug("No answer to %d earlier frames", m_Unanswered);
+        if (awaitsPrompts)
+            Debug("No prompt for %d console lines", m_PromptsOwed);
         Debug("Took in the answers to earlier frames, %d ms", static_cast<int>(Since(now, m_DrainStart)));
     }
     m_Unanswered = 0;
+    if (awaitsPrompts)
+        m_PromptsOwed = 0;
     m_Draining = false;
     return true;
+}
+
+void CConnectionThread::OwePrompts(int count, uint32_t now)
+{
+    if (count <= 0)
+        return;
+    if (m_PromptsOpening != m_PortOpenings) {
+        m_PromptsOpening = m_PortOpenings;
+        m_PromptsOwed = 0;
+    }
+    m_PromptsOwed += count;
+    m_LastPromptDue = now;
+}
+
+void CConnectionThread::TakePrompts(const BYTE *data, int length)
+{
+    for (int i = 0; i < length && m_PromptsOwed > 0; ++i)
+        if (data[i] == '>')
+            --m_PromptsOwed;
+}
+
+void CConnectionThread::DropLineInProgress(const BYTE *command, int length)
+{
+    std::lock_guard<std::mutex> lock(m_RxCS);
+    int at = 0;
+    while (at < ReadBytes && (m_LineBuffer[at] == '\r' || m_LineBuffer[at] == '\n' || m_LineBuffer[at] == '>'))
+        ++at;
+    const int rest = ReadBytes - at;
+    // The console's echo of the command, as far as it has come, begins its answer.
+    const bool echo = rest <= length && std::memcmp(m_LineBuffer + at, command, static_cast<size_t>(rest)) == 0;
+    m_DropLineInProgress = rest > 0 && !echo;
 }
 
 bool CConnectionThread::ReceivedEmptied(uint32_t now, const TBeaconConnectionSettings &st)
@@ -204,7 +243,7 @@ uint32_t CConnectionThread::LateLineAllowanceMs(const TBeaconConnectionSettings 
 bool CConnectionThread::LineArriving(uint32_t now, const TBeaconConnectionSettings &st,
                                      uint32_t &line) const
 {
-    if (Exceeded(now, m_DataTime, st.DataWaitMax))
+    if (Exceeded(now, m_RxTime, st.DataWaitMax))
         return false;
     std::lock_guard<std::mutex> lock(m_RxCS);
     line = m_LineNumber;

@@ -227,6 +227,7 @@ void CConnectionThread::ConnCallback(eBCN_Status status)
 }
 
 void (*CConnectionThread::BeforeFinalReportForTests)() = nullptr;
+void (*CConnectionThread::DuringFinalReportForTests)() = nullptr;
 
 bool CConnectionThread::FinalStatus(eBCN_Status status, bool readAnswered, const char *readLine,
                                     const DollarReply *readReply)
@@ -259,6 +260,8 @@ bool CConnectionThread::FinalStatus(eBCN_Status status, bool readAnswered, const
         Debug("Response complete %d bytes", count);
         Debug("HandleDollar(): ConnCallback(eBCN_COMPLETE)\r");
     }
+    if (DuringFinalReportForTests && std::this_thread::get_id() == m_Thread.get_id())
+        DuringFinalReportForTests();
     ConnCallback(status);
     return true;
 }
@@ -445,6 +448,9 @@ int CConnectionThread::PacedWrite(const BYTE *buffer, int length, bool cancellab
                 break;
             }
             DropQueuedLines();
+            // The shutdown is answered only after its line end.
+            if (m_Task == COMMAND_DISCONNECTING)
+                DropLineInProgress(buffer, length - 1);
         }
         int r;
         {
@@ -613,6 +619,7 @@ void CConnectionThread::DeleteReceivedText()
     m_QueuedBytes = 0;
     ReadBytes = 0;
     ++m_LineNumber;
+    m_DropLineInProgress = false;
 }
 
 void CConnectionThread::TrimLines()
@@ -699,11 +706,15 @@ void CConnectionThread::CutLines()
     for (int i = 0; i < ReadBytes; ++i) {
         if (m_LineBuffer[i] == term) {
             const int length = i + 1 - begin;
+            const bool begunBefore = m_DropLineInProgress;
+            m_DropLineInProgress = false;
             // An answer to an earlier frame: counted, never a console line.
             if (dropAnswers && IsFrameAnswer(m_LineBuffer + begin, length)) {
                 if (m_Unanswered > 0)
                     --m_Unanswered;
                 ++m_AnswersDropped;
+            } else if (begunBefore) {
+                ++m_LinesDropped;
             } else {
                 m_Lines.push_back(sStrings{std::vector<BYTE>(m_LineBuffer + begin, m_LineBuffer + i + 1)});
                 m_QueuedBytes += static_cast<size_t>(length);
@@ -720,6 +731,7 @@ void CConnectionThread::CutLines()
     if (ReadBytes >= LineSize) {
         ReadBytes = 0;  // a full buffer without a terminator is dropped
         ++m_LineNumber;
+        m_DropLineInProgress = false;
     }
 }
 
@@ -752,6 +764,8 @@ bool CConnectionThread::ReadPort(uint32_t now)
     if (n == 0)
         return true;
     ConnLog('R', tmp, n);
+    m_RxTime = now;
+    TakePrompts(tmp, n);
     // A '$' attempt counts only the bytes of an answer: prompts and line ends alone (or a bare
     // '$') do not keep it waiting.
     const bool answering = m_Task == COMMAND_DOLLAR_WAIT || m_Task == COMMAND_DOLLAR_WAIT_INIT;
@@ -761,17 +775,22 @@ bool CConnectionThread::ReadPort(uint32_t now)
     }
     Debug("Read %d at %ld\n", n, static_cast<long>(now));
     int dropped;
+    int linesDropped;
     {
         std::lock_guard<std::mutex> lock(m_RxCS);
         n = std::min(n, LineSize - ReadBytes);
         std::memcpy(m_LineBuffer + ReadBytes, tmp, static_cast<size_t>(n));
         ReadBytes += n;
         m_AnswersDropped = 0;
+        m_LinesDropped = 0;
         CutLines();
         dropped = m_AnswersDropped;
+        linesDropped = m_LinesDropped;
     }
     if (dropped)
         Debug("Dropped %d answers to earlier frames, %d unanswered", dropped, m_Unanswered);
+    if (linesDropped)
+        Debug("Dropped a line begun before the shutdown's line end");
     return true;
 }
 
@@ -854,6 +873,7 @@ void CConnectionThread::Thread()
             if (m_Task == COMMAND_GO_IDLE)
                 m_Task = COMMAND_IDLE;
             m_Unanswered = 0;
+            m_PromptsOwed = 0;
             m_Draining = false;
             m_LateLine = false;
             WaitForWork(false, kIdleWaitMs);
@@ -904,6 +924,9 @@ void CConnectionThread::Thread()
             if (isCommand) {
                 m_CmdTime = TickMs();
                 m_CommandInFlight = false;
+                // The console answers each of its lines through a prompt.
+                OwePrompts(static_cast<int>(std::count(data.begin(), data.begin() + written, '\r')),
+                           m_CmdTime);
             }
             std::lock_guard<std::mutex> lock(m_RawLock);
             m_RawDoneSeq = seq;
@@ -969,8 +992,10 @@ int CConnectionThread::PassWaitMs(const TBeaconConnectionSettings &st) const
         due(m_SendTime, KeepaliveMs);
     if (m_Draining && m_Unanswered > 0)
         due(m_LastFrameTime, kLateAnswerMs);
+    if (m_Draining && AwaitsPrompts())
+        due(m_LastPromptDue, kLateAnswerMs);
     if (m_LateLine) {
-        due(m_DataTime, st.DataWaitMax);
+        due(m_RxTime, st.DataWaitMax);
         due(m_LateLineFrom, LateLineAllowanceMs(st));
         due(m_LateLinesFrom, AnswerLimitMs(st, 0, 0));
     }
@@ -1072,6 +1097,7 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
             m_Command[1] = 0;
             m_CommandLen = 1;
             m_ConnectionCount = 4;
+            m_WakeUpsUnanswered = 0;
             m_Task = COMMAND_CONNECT;
             return;
         case COMMAND_CONNECT: {
@@ -1081,6 +1107,8 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
                   static_cast<int>(st.ConnectWaitMax), m_Retries,
                   static_cast<int>(st.CommandWaitMax));
             DeleteReceivedText();
+            // Wake-ups written before (at another rate) are answered no more.
+            m_WakeUpsUnanswered = 0;
             m_Task = COMMAND_CONNECTING;
             continue;
         }
@@ -1091,7 +1119,10 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
                 m_Task = COMMAND_IDLE;
                 return;
             }
-            WriteCommand();
+            if (WriteCommand()) {
+                ++m_WakeUpsUnanswered;
+                OwePrompts(1, m_CmdTime);
+            }
             m_Task = COMMAND_CONNECTING_WAIT;
             continue;
         case COMMAND_CONNECTING_WAIT:

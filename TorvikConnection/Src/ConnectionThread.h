@@ -126,6 +126,9 @@ public:
     // Tests only: called on the worker right before it reports the final status of a request
     // (and writes a read's bytes), so that a test can hold it there.
     static void (*BeforeFinalReportForTests)();
+    // Tests only: called on the worker with a final report under way (its request still
+    // pending), right before the callback is called.
+    static void (*DuringFinalReportForTests)();
 
     void ConnCallback(eBCN_Status status);
     void Debug(const char *format, ...) __attribute__((format(printf, 2, 3)));
@@ -231,16 +234,36 @@ private:
     void BeginTakingIn(uint32_t now);
     // Answers to earlier frames may still come: true once each has come (counted as lines
     // arrive) or kLateAnswerMs have passed since the last of them, and what was received has
-    // then been emptied (ReceivedEmptied). Until then every whole line that arrives is dropped.
+    // then been emptied (ReceivedEmptied). A console command and the shutdown also take in the
+    // prompts owed to the console lines written before them, within kLateAnswerMs of the last.
+    // Until then every whole line that arrives is dropped.
     bool LateAnswersTaken(uint32_t now, const TBeaconConnectionSettings &st);
+    // A carriage return for the console (a wake-up, a console command's line) was written: the
+    // console owes a prompt for each.
+    void OwePrompts(int count, uint32_t now);
+    // Takes one owed prompt for each '>' among bytes read.
+    void TakePrompts(const BYTE *data, int length);
+    // Prompts are owed on the port as it is open now.
+    bool PromptsOwed() const { return m_PromptsOwed > 0 && m_PromptsOpening == m_PortOpenings; }
+    // The running task waits for the owed prompts before it writes (a console command, the
+    // shutdown).
+    bool AwaitsPrompts() const
+    {
+        return (m_Task == COMMAND_READ || m_Task == COMMAND_DISCONNECT) && PromptsOwed();
+    }
+    // The shutdown's line end is about to go out: a line in progress (other than the echo of
+    // `command`, its `length` bytes before the line end) began before and answers something
+    // else; it is dropped as it ends.
+    void DropLineInProgress(const BYTE *command, int length);
     // Empties what was received without cutting a line: whole lines are dropped at once, a line
     // still arriving is first taken whole (up to its line end, within LateLineAllowanceMs; lines
     // one right behind the other within the longest line's AnswerLimitMs) and dropped then;
     // frame answers among them count against the frames still waiting for theirs. True once
     // emptied; false while that line is awaited (called again in a later pass).
     bool ReceivedEmptied(uint32_t now, const TBeaconConnectionSettings &st);
-    // Bytes of a line other than line ends and prompts are arriving (within the data wait);
-    // `line` tells that line from a later one.
+    // A line has begun with bytes other than line ends and prompts, and the line has not been
+    // quiet for the data wait since the last byte of any kind was read; `line` tells that line
+    // from a later one.
     bool LineArriving(uint32_t now, const TBeaconConnectionSettings &st, uint32_t &line) const;
     // How long a line still arriving may take to end from when it is awaited: the allowance of
     // a reply already arriving, one silence allowance and the longest answer of the last frames
@@ -281,6 +304,10 @@ private:
     int ReadBytes = 0;
     // Counts the lines the assembly buffer has begun: each line end cut and each emptying.
     uint32_t m_LineNumber = 0;
+    // The line in progress is dropped as it ends (DropLineInProgress); lines so dropped by the
+    // last cut.
+    bool m_DropLineInProgress = false;
+    int m_LinesDropped = 0;
     mutable std::mutex m_RxCS;
 
     // The port and the settings it was opened with; one lock for open, close and I/O.
@@ -328,6 +355,9 @@ private:
     std::atomic<int> m_CommandLen{0};
     std::atomic<uint32_t> m_CmdTime{0};
     uint32_t m_DataTime = 0;
+    // Time the last byte of any kind was read (worker): a line begun with a lone '$' is still
+    // arriving within the data wait of it.
+    uint32_t m_RxTime = 0;
     uint32_t m_BreakTime = 0;
     bool m_DataSeen = false;
     std::atomic<uint32_t> m_SendTime{0};
@@ -387,6 +417,15 @@ private:
     std::atomic<int> m_NVProductAreaSize{0};
     std::atomic<int> m_CRCSeed{0};
     int m_ConnectionCount = 0;
+    // Wake-ups of the running connect whose prompt it has not counted: a prompt counts only as
+    // the answer to one of them.
+    int m_WakeUpsUnanswered = 0;
+    // Prompts the console owes for the carriage returns written to it (wake-ups, the pen's
+    // carriage return of a connect, console commands), the opening they were written on and
+    // when the last of them was written (worker).
+    int m_PromptsOwed = 0;
+    uint32_t m_PromptsOpening = 0;
+    uint32_t m_LastPromptDue = 0;
     bool m_bConnectAfterBreak = true;
     std::atomic<uint32_t> AltBaudRate{0};
 

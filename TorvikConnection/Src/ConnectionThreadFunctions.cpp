@@ -184,8 +184,12 @@ uint8_t CConnectionThread::HandleBreak(const TBeaconConnectionSettings &st)
         // Written at the end of this pass, like any raw write.
         static const BYTE cr = '\r';
         std::lock_guard<std::mutex> lock(m_RawLock);
-        if (m_userCommandLen == 0)
+        if (m_userCommandLen == 0) {
             FillRawSlot(&cr, 1, false);
+            // It reaches the console too, which answers it with a prompt.
+            if (m_bConnectAfterBreak)
+                OwePrompts(1, TickMs());
+        }
     }
     SleepMs(10);
     m_bBreakEna = 0;
@@ -240,6 +244,8 @@ void CConnectionThread::StepConnectWait(uint32_t now, const TBeaconConnectionSet
     if (static_cast<uint32_t>(st.BaudRate) == AltBaudRate) {
         m_Status |= STATUS_COMMAND_TIMEOUT;
         m_CommandLen = 0;
+        // The console did not answer its wake-ups: none of their prompts is waited for.
+        m_PromptsOwed = 0;
         FinalStatus(eBCN_TIMEOUT);
         m_Task = COMMAND_READ;
         Debug("Timeout : Connection fail, ticks=%d, m_CmdTime=%d, diff=%d, "
@@ -272,6 +278,12 @@ void CConnectionThread::HandleConnect()
     while (TakeLine(line, 199, &last) >= 0) {
         if (last != '>')
             continue;
+        // Only the answer to one of this connect's wake-ups counts.
+        if (m_WakeUpsUnanswered <= 0) {
+            Debug("Prompt without a wake-up ignored");
+            continue;
+        }
+        --m_WakeUpsUnanswered;
         if (m_ConnectionCount > 0) {
             --m_ConnectionCount;
             Debug("Remain %d prompt '>' before validated connection\n", m_ConnectionCount);

@@ -231,16 +231,18 @@ TEST_F(EngineLimits, AbortReturnsWhenTheRunningRequestIsOver)
 }
 
 namespace {
-// Holds the worker right before its final report, until released.
+// Holds the worker at one point of its final report, until released: by default right before
+// it, or with DuringFinalReportForTests with the report under way, right before its callback.
 struct FinalReportHold {
     static std::mutex m;
     static std::condition_variable cv;
     static bool held;
     static bool released;
-    FinalReportHold()
+    void (**hook)();
+    explicit FinalReportHold(void (**at)() = &CConnectionThread::BeforeFinalReportForTests) : hook(at)
     {
         held = released = false;
-        CConnectionThread::BeforeFinalReportForTests = [] {
+        *hook = [] {
             std::unique_lock<std::mutex> lock(m);
             held = true;
             cv.notify_all();
@@ -250,7 +252,7 @@ struct FinalReportHold {
     ~FinalReportHold()
     {
         release();
-        CConnectionThread::BeforeFinalReportForTests = nullptr;
+        *hook = nullptr;
     }
     bool waitHeld()
     {
@@ -268,6 +270,25 @@ std::mutex FinalReportHold::m;
 std::condition_variable FinalReportHold::cv;
 bool FinalReportHold::held = false;
 bool FinalReportHold::released = false;
+
+// A read of 4 bytes at 0 into `buf`, which the peer answers (11 22 33 44, as it answers the
+// shutdown, each with its prompt) and whose final report the worker then holds.
+void StartHeldRead(PtyPeer &peer, CConnectionThread &engine, FinalReportHold &hold, StatusLog &read,
+                   BYTE *buf, int &len)
+{
+    const std::string body = "R,0000,11,22,33,44,";
+    char crc[8];
+    std::snprintf(crc, sizeof crc, "%04X",
+                  calc_crc(body.data(), static_cast<uint16_t>(body.size()), CRC_INITIAL));
+    const std::string answer = "$1," + body + "*" + crc + "\r\n>";
+    peer.setHandler([answer](const std::string &line) {
+        if (line.find("$1,Q,0000,04,") != std::string::npos)
+            return answer;
+        return line == "shutdown\r" ? std::string("\r\n>") : std::string();
+    });
+    ASSERT_EQ(0, engine.ThreadGetRawParameter(&read, &StatusLog::Callback, 0, buf, &len));
+    ASSERT_TRUE(hold.waitHeld());
+}
 }
 
 // A read whose reply the worker holds when an abort comes, and which the worker does not leave in
@@ -276,20 +297,11 @@ bool FinalReportHold::released = false;
 TEST_F(EngineLimits, AbortedReadReportsNothingOnceTheAbortHasReturned)
 {
     ASSERT_EQ(0, engine->OpenPort(settings));
-    const std::string body = "R,0000,11,22,33,44,";
-    char crc[8];
-    std::snprintf(crc, sizeof crc, "%04X",
-                  calc_crc(body.data(), static_cast<uint16_t>(body.size()), CRC_INITIAL));
-    const std::string answer = "$1," + body + "*" + crc + "\r\n>";
-    peer.setHandler([answer](const std::string &line) {
-        return line.find("$1,Q,0000,04,") != std::string::npos ? answer : std::string();
-    });
     FinalReportHold hold;
     StatusLog read;
     BYTE buf[4] = {0xEE, 0xEE, 0xEE, 0xEE};
     int len = 4;
-    ASSERT_EQ(0, engine->ThreadGetRawParameter(&read, &StatusLog::Callback, 0, buf, &len));
-    ASSERT_TRUE(hold.waitHeld());
+    ASSERT_NO_FATAL_FAILURE(StartHeldRead(peer, *engine, hold, read, buf, len));
     StatusLog abortLog;
     EXPECT_EQ(1, engine->ThreadAbortBeacon(&abortLog, &StatusLog::Callback));
     EXPECT_NE(std::string::npos,
@@ -302,4 +314,29 @@ TEST_F(EngineLimits, AbortedReadReportsNothingOnceTheAbortHasReturned)
     EXPECT_EQ(4, len);
     for (BYTE b : buf)
         EXPECT_EQ(0xEE, b);
+}
+
+// A disconnect that comes while a read's final report is under way (held right before the read's
+// callback): the report still goes to the read, and the disconnect's callback gets only its own
+// DISCONNECTED.
+TEST_F(EngineLimits, DisconnectDuringAReadsFinalReportGetsOnlyDisconnected)
+{
+    ASSERT_EQ(0, engine->OpenPort(settings));
+    FinalReportHold hold(&CConnectionThread::DuringFinalReportForTests);
+    StatusLog read;
+    BYTE buf[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    int len = 4;
+    ASSERT_NO_FATAL_FAILURE(StartHeldRead(peer, *engine, hold, read, buf, len));
+    StatusLog disconnect;
+    int started = -1;
+    std::thread caller([&] { started = engine->ThreadDisconnectBeacon(&disconnect, &StatusLog::Callback); });
+    // Long enough for the disconnect to have set its callback had it not waited for the report.
+    SleepMs(100);
+    hold.release();
+    caller.join();
+    EXPECT_EQ(1, started);
+    ASSERT_TRUE(disconnect.waitFinal(3000));
+    EXPECT_EQ(std::vector<eBCN_Status>{eBCN_DISCONNECTED}, disconnect.statuses());
+    EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, eBCN_COMPLETE}), read.statuses());
+    EXPECT_EQ((std::vector<BYTE>{0x11, 0x22, 0x33, 0x44}), std::vector<BYTE>(buf, buf + 4));
 }

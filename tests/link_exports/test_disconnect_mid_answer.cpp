@@ -1,22 +1,28 @@
 // A disconnect while a read's answer is still arriving, with and without an abort first, at
 // several points of the answer: the answer and its prompt are taken whole, and the disconnect
 // is reported only once the beacon has answered "shutdown": against the simulator (by its record
-// of what it sent), and against a peer that answers the shutdown late (by its record of when it
-// answered), also when a frame answer comes only after the shutdown was written. Through the
-// exported functions at the line's rate (LINE_BAUD, one program a rate).
+// of when it began writing the answer's last byte), and against a peer that answers the
+// shutdown late (by its record of when it answered), also when a frame answer comes only after
+// the shutdown was written. A disconnect right after a console command or wake-ups answered late,
+// or while the beacon begins a line of its own, ends on the shutdown's answer too; the late
+// prompts of wake-ups reach no console command, and the connection counts one prompt a wake-up.
+// Through the exported functions at the line's rate (LINE_BAUD, one program a rate).
 #include "exports_fixture.h"
 #include "../link_engine/pty_peer.h"
 #include "test_time.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <map>
 #include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -323,5 +329,252 @@ TEST(DisconnectMidAnswerSlowShutdown, FrameAnswerAfterTheShutdownDoesNotEndIt)
     peer.write("\r\n>");
     ExpectDisconnectedOnlyAfter(disconnect, answeredAt);
     EXPECT_EQ((std::vector<BYTE>{0xEE, 0xEE, 0xEE, 0xEE}), buf);
+    DestroyConnectionFunction(h);
+}
+
+namespace {
+// A console on a pseudo-terminal that answers its lines late: each answer goes out a set time
+// after the line came (in the order of those times, never before the answer before it has
+// gone), a byte every character time of the line. It keeps when the writing of each named answer's last byte began.
+class SlowConsole {
+public:
+    explicit SlowConsole(int com)
+    {
+        setenv(("VESSORA_COM" + std::to_string(com)).c_str(), peer.slavePath().c_str(), 1);
+        peer.setHandler([this](const std::string &line) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const auto rule = m_rules.find(line);
+            if (rule != m_rules.end()) {
+                for (int i = 0; i < rule->second.copies; ++i)
+                    queue({Clock::now() + std::chrono::milliseconds(rule->second.delayMs),
+                           rule->second.text, rule->second.name});
+            }
+            return std::string();
+        });
+        m_thread = std::thread([this] { run(); });
+    }
+    ~SlowConsole()
+    {
+        peer.setHandler(nullptr);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_cv.notify_all();
+        m_thread.join();
+    }
+    // Each line `line` (with its carriage return) is answered `delayMs` later with `text`,
+    // `copies` times, under `name`.
+    void answer(const std::string &line, int delayMs, const std::string &text,
+                const std::string &name = std::string(), int copies = 1)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_rules[line] = Rule{delayMs, text, name, copies};
+    }
+    // Writes `text` now at the line's pace (after what is queued).
+    void send(const std::string &text)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        queue({Clock::now(), text, std::string()});
+    }
+    // When the writing of the last byte of the first answer named `name` began; false when it
+    // has not been written within the time.
+    bool lastByteAt(const std::string &name, Clock::time_point &at, int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs * kLoadRoom),
+                           [&] { return m_done.count(name) != 0; }))
+            return false;
+        at = m_done[name];
+        return true;
+    }
+    // Forgets the rules, what is queued and what was answered.
+    void reset()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_rules.clear();
+        m_queue.clear();
+        m_done.clear();
+        peer.clearReceived();
+    }
+
+    PtyPeer peer;
+
+private:
+    struct Rule {
+        int delayMs;
+        std::string text;
+        std::string name;
+        int copies;
+    };
+    struct Answer {
+        Clock::time_point due;
+        std::string text;
+        std::string name;
+    };
+    // Caller holds m_mutex. In the order of their times.
+    void queue(const Answer &a)
+    {
+        auto at = std::find_if(m_queue.begin(), m_queue.end(), [&](const Answer &q) { return q.due > a.due; });
+        m_queue.insert(at, a);
+        m_cv.notify_all();
+    }
+    void run()
+    {
+        const auto charTime = std::chrono::microseconds(10 * 1000 * 1000 / LINE_BAUD);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stop) {
+            if (m_queue.empty()) {
+                m_cv.wait(lock);
+                continue;
+            }
+            const Clock::time_point due = m_queue.front().due;
+            if (Clock::now() < due) {
+                m_cv.wait_until(lock, due);
+                continue;
+            }
+            const Answer a = m_queue.front();
+            m_queue.pop_front();
+            lock.unlock();
+            Clock::time_point next = Clock::now();
+            Clock::time_point last = next;
+            for (size_t i = 0; i < a.text.size(); ++i) {
+                std::this_thread::sleep_until(next);
+                last = Clock::now();
+                peer.write(a.text.substr(i, 1));
+                next += charTime;
+            }
+            lock.lock();
+            if (!a.name.empty())
+                m_done.emplace(a.name, last);
+            m_cv.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::map<std::string, Rule> m_rules;
+    std::deque<Answer> m_queue;
+    std::map<std::string, Clock::time_point> m_done;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+// Wakes the console as the main program does (hardwired, a wake-up every 30 ms); true on
+// CONNECTED.
+bool Connect(char *h, const TBeaconConnectionSettings &st)
+{
+    TimedStatuses connect;
+    if (ConnectBeacon(h, st, &connect, &TimedStatuses::Callback) != 1 || !connect.waitFinal(20 * 1000))
+        return false;
+    return connect.statuses() == std::vector<eBCN_Status>{eBCN_CONNECTED};
+}
+
+const char kVer[] = "ver\r";
+const char kVerAnswer[] = "firmware 2.05, build 1234, console ready\r\n>";
+const char kShutdown[] = "shutdown\r";
+const int kShutdownAnswerMs = 150;
+
+TBeaconConnectionSettings SlowConsoleSettings(int com)
+{
+    TBeaconConnectionSettings st = TestSettings(com, LINE_BAUD, eProgrammer_Hardwired);
+    st.ConnectWaitMax = 20;
+    st.CommandWaitMax = 1000;
+    st.DataWaitMax = 200;
+    return st;
+}
+
+struct LineBefore {
+    const char *what;
+    // The console answers its wake-ups (connected first) or a console command ("ver") this late.
+    int wakeUpAnswerMs;
+    int commandAnswerMs;
+    // The beacon begins a line of its own while the shutdown is written, ending it after.
+    bool lineDuringShutdown;
+};
+} // namespace
+
+// A disconnect right after the console was given something to answer, answered late: the
+// disconnect ends only on the beacon's answer to its shutdown, which is written once.
+TEST(DisconnectAfterAConsoleLine, DisconnectedOnlyAfterTheShutdownIsAnswered)
+{
+    const int kPort = 26;
+    SlowConsole console(kPort);
+    ASSERT_TRUE(console.peer.ok());
+    char *h = ConstructConnectionFunction();
+    const TBeaconConnectionSettings st = SlowConsoleSettings(kPort);
+    const std::vector<LineBefore> rows = {
+        {"a console command answered as the shutdown is written", 0, 60, false},
+        {"a console command answered after the shutdown was written", 0, 150, false},
+        {"wake-ups answered late", 150, 0, false},
+        {"a line begun while the shutdown is written", 0, 0, true},
+    };
+    for (const LineBefore &row : rows) {
+        SCOPED_TRACE(row.what);
+        console.reset();
+        console.answer("\r", row.wakeUpAnswerMs, "\r\n>");
+        console.answer(kVer, row.commandAnswerMs, kVerAnswer);
+        console.answer(kShutdown, kShutdownAnswerMs, "\r\n>", "shutdown");
+        if (row.wakeUpAnswerMs > 0) {
+            ASSERT_TRUE(Connect(h, st)) << "no connection";
+        } else {
+            ASSERT_EQ(0, ReopenPort(h, st));
+        }
+        if (row.commandAnswerMs > 0) {
+            ASSERT_EQ(1, SendCommandString(h, const_cast<char *>(kVer)));
+        }
+        TimedStatuses disconnect;
+        ASSERT_EQ(1, DisconnectBeacon(h, &disconnect, &TimedStatuses::Callback));
+        if (row.lineDuringShutdown) {
+            // Begun as the shutdown's first byte comes, well before its line end (80 ms later).
+            ASSERT_TRUE(WaitUntil([&] { return console.peer.received().find('s') != std::string::npos; }, 5000));
+            console.send("battery low");
+            ASSERT_TRUE(WaitUntil([&] { return console.peer.received().find(kShutdown) != std::string::npos; }, 5000));
+            console.send("\r\n>");
+        }
+        Clock::time_point answeredAt;
+        ASSERT_TRUE(console.lastByteAt("shutdown", answeredAt, 5000)) << "the shutdown was never answered";
+        ExpectDisconnectedOnlyAfter(disconnect, answeredAt);
+        const std::string received = console.peer.received();
+        EXPECT_EQ(received.find(kShutdown), received.rfind(kShutdown)) << "written twice";
+    }
+    DestroyConnectionFunction(h);
+}
+
+// Wake-ups answered late: the prompts still owed when the connection counts are no line of the
+// first console command's answer.
+TEST(DisconnectAfterAConsoleLine, LateWakeUpPromptsAreNoConsoleLine)
+{
+    const int kPort = 27;
+    SlowConsole console(kPort);
+    ASSERT_TRUE(console.peer.ok());
+    console.answer("\r", 150, "\r\n>");
+    console.answer(kVer, 0, kVerAnswer);
+    char *h = ConstructConnectionFunction();
+    ASSERT_TRUE(Connect(h, SlowConsoleSettings(kPort))) << "no connection";
+    ASSERT_EQ(1, SendCommandString(h, const_cast<char *>(kVer)));
+    char line[200];
+    int r = 0;
+    const uint32_t deadline = TickMs() + 10 * 1000 * kLoadRoom;
+    while ((r = GetResponse(h, reinterpret_cast<BYTE *>(line), sizeof line)) == 0
+           && static_cast<int32_t>(TickMs() - deadline) < 0)
+        SleepMs(2);
+    ASSERT_GT(r, 0) << "no answer";
+    EXPECT_EQ(std::string(kVerAnswer), line);
+    DestroyConnectionFunction(h);
+}
+
+// A console that answers each wake-up twice: the connection counts one prompt a wake-up, at the
+// fifth wake-up's.
+TEST(DisconnectAfterAConsoleLine, ConnectCountsOnePromptAWakeUp)
+{
+    const int kPort = 28;
+    SlowConsole console(kPort);
+    ASSERT_TRUE(console.peer.ok());
+    console.answer("\r", 0, "\r\n>", std::string(), 2);
+    char *h = ConstructConnectionFunction();
+    ASSERT_TRUE(Connect(h, SlowConsoleSettings(kPort))) << "no connection";
+    const std::string received = console.peer.received();
+    EXPECT_GE(std::count(received.begin(), received.end(), '\r'), 5);
     DestroyConnectionFunction(h);
 }

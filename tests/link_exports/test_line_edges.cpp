@@ -2,7 +2,7 @@
 // simulator: a pen that greets as soon as the port opens, a console command right after a frame
 // cut short by an abort, an answer to an aborted frame still arriving when the wait for it ends,
 // a console command right after a read whose answer a pen repeats, and an abort in the middle of
-// an answer.
+// an answer (right after its first byte too).
 #include "exports_fixture.h"
 #include "../link_engine/pty_peer.h"
 #include "test_time.h"
@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -250,20 +251,29 @@ std::string readAfter(const std::string &log, size_t from)
 }
 } // namespace
 
-// An abort while a read's answer is arriving: the link takes the answer whole as it ends and
-// counts it, so the next request has no earlier answer to wait for (3 s when one is missing).
+// An abort while a read's answer is arriving, at two points of the answer (its first byte, a
+// lone '$', and half of it), the rest coming 30 ms after the abort: the link takes the answer
+// whole as it ends and counts it, so the next request has no earlier answer to wait for (3 s
+// when one is missing).
 TEST(AbortMidAnswer, AnswerCutByAnAbortIsCounted)
 {
     const int kPort = 21;
     const std::string aborted = beaconsim::makeReply("R,0040,11,22,33,44,") + "\r\n>";
-    const std::string head = aborted.substr(0, aborted.size() / 2);
-    const std::string tail = aborted.substr(head.size());
     const std::string next = beaconsim::makeReply("R,0050,AA,BB,CC,DD,") + "\r\n>";
+    struct Cut {
+        const char *point;
+        size_t headBytes;
+    };
+    const std::vector<Cut> cuts = {{"its first byte", 1}, {"half of it", aborted.size() / 2}};
+    // What the peer answers the aborted read with, set before each round.
+    std::mutex m;
+    std::string head;
     // Declared after what its handler uses: its thread has ended before those go.
     PtyPeer peer;
     ASSERT_TRUE(peer.ok());
     setenv(("VESSORA_COM" + std::to_string(kPort)).c_str(), peer.slavePath().c_str(), 1);
     peer.setHandler([&](const std::string &line) {
+        std::lock_guard<std::mutex> lock(m);
         if (line.find("$1,Q,0040,04,") != std::string::npos)
             return head;
         return line.find("$1,Q,0050,04,") != std::string::npos ? next : std::string();
@@ -276,32 +286,44 @@ TEST(AbortMidAnswer, AnswerCutByAnAbortIsCounted)
     st.DataWaitMax = 5000;
     ASSERT_EQ(0, ReopenPort(h, st));
 
-    StatusLog first;
-    BYTE buf[4] = {0xEE, 0xEE, 0xEE, 0xEE};
-    int len = 4;
-    ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &first, &StatusLog::Callback, 0x40, buf, &len));
-    // The link has read the head of the answer.
-    ASSERT_TRUE(WaitUntil([&] { return readAfter(ReadLinkLog(), 0).find(head) != std::string::npos; }, 5000));
-    StatusLog abortLog;
-    ASSERT_EQ(1, AbortBeacon(h, &abortLog, &StatusLog::Callback));
-    const size_t abortAt = ReadLinkLog().size();
-    ASSERT_TRUE(peer.write(tail));
-    // ...and then its end (as the log writes it: CR LF in brackets).
-    const std::string tailLogged = tail.substr(0, tail.size() - 3) + "[0D][0A]>";
-    ASSERT_TRUE(WaitUntil([&] { return readAfter(ReadLinkLog(), abortAt).find(tailLogged) != std::string::npos; },
-                          5000));
+    for (const Cut &cut : cuts) {
+        SCOPED_TRACE(cut.point);
+        const std::string sentHead = aborted.substr(0, cut.headBytes);
+        const std::string tail = aborted.substr(sentHead.size());
+        {
+            std::lock_guard<std::mutex> lock(m);
+            head = sentHead;
+        }
+        const size_t readFrom = ReadLinkLog().size();
+        StatusLog first;
+        BYTE buf[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+        int len = 4;
+        ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &first, &StatusLog::Callback, 0x40, buf, &len));
+        // The link has read the head of the answer.
+        ASSERT_TRUE(WaitUntil([&] { return readAfter(ReadLinkLog(), readFrom).find(sentHead) != std::string::npos; },
+                              5000));
+        StatusLog abortLog;
+        ASSERT_EQ(1, AbortBeacon(h, &abortLog, &StatusLog::Callback));
+        const size_t abortAt = ReadLinkLog().size();
+        SleepMs(30);
+        ASSERT_TRUE(peer.write(tail));
+        // ...and then its end (as the log writes it: CR LF in brackets).
+        const std::string tailLogged = tail.substr(0, tail.size() - 3) + "[0D][0A]>";
+        ASSERT_TRUE(WaitUntil([&] { return readAfter(ReadLinkLog(), abortAt).find(tailLogged) != std::string::npos; },
+                              5000));
 
-    StatusLog second;
-    BYTE own[4] = {0xEE, 0xEE, 0xEE, 0xEE};
-    len = 4;
-    ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &second, &StatusLog::Callback, 0x50, own, &len));
-    ASSERT_TRUE(second.waitFinal(30 * 1000)) << "no final status";
-    EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, eBCN_COMPLETE}), second.statuses());
-    EXPECT_EQ((std::vector<BYTE>{0xAA, 0xBB, 0xCC, 0xDD}), std::vector<BYTE>(own, own + 4));
-    EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY}), first.statuses());
-    EXPECT_EQ((std::vector<BYTE>{0xEE, 0xEE, 0xEE, 0xEE}), std::vector<BYTE>(buf, buf + 4));
-    // The link's record: no wait for an answer to the aborted read.
-    const std::string log = ReadLinkLog().substr(abortAt);
-    EXPECT_EQ(std::string::npos, log.find("Taking in the answers to")) << log;
+        StatusLog second;
+        BYTE own[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+        len = 4;
+        ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &second, &StatusLog::Callback, 0x50, own, &len));
+        ASSERT_TRUE(second.waitFinal(30 * 1000)) << "no final status";
+        EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, eBCN_COMPLETE}), second.statuses());
+        EXPECT_EQ((std::vector<BYTE>{0xAA, 0xBB, 0xCC, 0xDD}), std::vector<BYTE>(own, own + 4));
+        EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY}), first.statuses());
+        EXPECT_EQ((std::vector<BYTE>{0xEE, 0xEE, 0xEE, 0xEE}), std::vector<BYTE>(buf, buf + 4));
+        // The link's record: no wait for an answer to the aborted read.
+        const std::string log = ReadLinkLog().substr(abortAt);
+        EXPECT_EQ(std::string::npos, log.find("Taking in the answers to")) << log;
+    }
     DestroyConnectionFunction(h);
 }
