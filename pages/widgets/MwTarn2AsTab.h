@@ -6,6 +6,7 @@
 #define VESSORA_MWTARN2ASTAB_H
 
 #include "UNvField.h"
+#include "tarn2TicketChecks.h"
 
 #include <QDialog>
 #include <QList>
@@ -65,8 +66,21 @@ private:
     QStringList buildProductInfos(UProdSql *catalogue);
     void fetchTicketRecord(QString serial, QString tac);
     void stopCheck();
-    bool checkAgainstServer(QString *serial, const QString &tac);
+    // The serial against the tickets of other hardware and this board's record, with their
+    // questions; each query is sent whatever the other's end.
+    TicketCheck checkAgainstServer(QString *serial, const QString &tac);
     bool takeHexIdList(const QStringList &ids);
+    // A generated ID against the tickets of other boards, with its question.
+    TicketCheck checkHexId(const QString &id);
+    // Write's checks before its table: those of the serial, TAC and generated ID shown that
+    // were not made are made now. False when Write stops: the operator refused, or a check
+    // could not be made ("Database not connected" told).
+    bool checkedForWrite();
+    TicketCheck makeSerialChecks();
+    TicketCheck makeHexIdCheck();
+    void tellDatabaseNotConnected();
+    // The references and model boxes of partNumber.
+    void showPartReferences();
     // Whether the ticket database may be used: a flag a failed call cleared is set again when
     // the database answers a test, so that only a database that does not answer keeps the
     // page offline (a refused ticket or query does not), and the next scan, Generate or
@@ -86,6 +100,8 @@ private:
     QStringList newRecord;
     QPointer<QDialog> labelDialog;
     QStringList serverRecord;
+    SerialChecks serialChecks;
+    UncheckedHexId uncheckedHexId;
     QStringList partNumbers;
     QStringList references;
 };

@@ -107,7 +107,10 @@ void MwTarn2AsTab::slotDataEdited()
                              .arg(limit - serial.toInt()));
     }
 
-    if (serverUsable() && !checkAgainstServer(&serial, tac.tac))
+    // Checks not made here are made by Write.
+    const TicketCheck check =
+        serverUsable() ? checkAgainstServer(&serial, tac.tac) : TicketCheck::NotMade;
+    if (check == TicketCheck::Refused)
         return;
 
     ui->dateLine->clear();
@@ -117,7 +120,19 @@ void MwTarn2AsTab::slotDataEdited()
     ui->beaconTacLine->setText(tac.tac);
     ui->dateLine->setText(label.date);
     ui->beaconSnLine->setText(serial);
+    serialChecks.remember(serial, tac.tac, ui->txIdLine->text(), check == TicketCheck::Made);
 
+    showPartReferences();
+
+    ui->partNbLine->selectAll();
+    canWrite = ui->importButton->isEnabled();
+    ui->writeButton->setEnabled(canWrite);
+    ui->printButton->setEnabled(canWrite);
+}
+
+void MwTarn2AsTab::showPartReferences()
+{
+    ui->refBeaconList->clear();
     ui->refBeaconList->addItems(
         references.filter(QRegularExpression(QRegularExpression::escape(partNumber))));
     const int known = partNumbers.indexOf(partNumber);
@@ -128,28 +143,29 @@ void MwTarn2AsTab::slotDataEdited()
         if (reference.contains(QLatin1String("K7M")))
             ui->k7mBox->setChecked(true);
     }
-
-    ui->partNbLine->selectAll();
-    canWrite = ui->importButton->isEnabled();
-    ui->writeButton->setEnabled(canWrite);
-    ui->printButton->setEnabled(canWrite);
 }
 
-// The scanned serial against the machine tickets of this hardware and of the serial. False
-// when the operator refuses a serial already used by other hardware.
-bool MwTarn2AsTab::checkAgainstServer(QString *serial, const QString &tac)
+// Made when both queries were answered; Refused when the operator refuses a serial already
+// used by other hardware. The questions of what came back are asked either way.
+TicketCheck MwTarn2AsTab::checkAgainstServer(QString *serial, const QString &tac)
 {
+    bool boardAnswered = true;
+    bool serialAnswered = true;
     QStringList serialRows;
     {
         UTicketBri tickets;
         const QStringList hardwareRows =
-            tickets.ticketsByHardware(ticketPrefix, ui->txIdLine->text(), &serverOk);
-        serialRows = tickets.ticketsBySerialTac(ticketPrefix, *serial, tac, &serverOk);
+            tickets.ticketsByHardware(ticketPrefix, ui->txIdLine->text(), &boardAnswered);
+        serialRows = tickets.ticketsBySerialTac(ticketPrefix, *serial, tac, &serialAnswered);
         serverRecord = hardwareRows.isEmpty() ? QStringList()
                                               : hardwareRows.last().split(QLatin1Char(';'));
     }
+    if (!boardAnswered || !serialAnswered)
+        serverOk = false;
+    const TicketCheck made =
+        boardAnswered && serialAnswered ? TicketCheck::Made : TicketCheck::NotMade;
 
-    if (serverOk && !serialRows.isEmpty() && !serialRows.first().isEmpty()) {
+    if (serialAnswered && !serialRows.isEmpty() && !serialRows.first().isEmpty()) {
         const QStringList used = serialRows.last().split(QLatin1Char(';'));
         if (isCompleteTicketRecord(used) && used.at(ticketHardware) != ui->txIdLine->text()
             && !keep(QStringLiteral("The serial number is already used."),
@@ -159,12 +175,12 @@ bool MwTarn2AsTab::checkAgainstServer(QString *serial, const QString &tac)
             ui->beaconTacLine->clear();
             ui->partNbLine->clear();
             stopCheck();
-            return false;
+            return TicketCheck::Refused;
         }
     }
 
     if (!isCompleteTicketRecord(serverRecord))
-        return true;
+        return made;
 
     const QString &serverSerial = serverRecord.at(ticketSerial);
     if (serial->toInt() != serverSerial.toInt()
@@ -199,7 +215,89 @@ bool MwTarn2AsTab::checkAgainstServer(QString *serial, const QString &tac)
             ui->squelchUpBox->setValue(upper);
         }
     }
-    return true;
+    return made;
+}
+
+// Made when the query was answered and no row of other hardware is refused.
+TicketCheck MwTarn2AsTab::checkHexId(const QString &id)
+{
+    bool answered = true;
+    QStringList rows;
+    {
+        UTicketBri tickets;
+        rows = tickets.ticketsByHexId(ticketPrefix, id, &answered);
+    }
+    if (!answered) {
+        serverOk = false;
+        return TicketCheck::NotMade;
+    }
+    if (rows.isEmpty() || rows.first().isEmpty())
+        return TicketCheck::Made;
+    for (const QString &row : rows) {
+        if (row.split(QLatin1Char(';')).value(ticketHardware) == ui->txIdLine->text())
+            continue;
+        return keep(QStringLiteral("Hex ID already use on another part number."),
+                    QStringLiteral("Keep generated Hex ID?"))
+                   ? TicketCheck::Made
+                   : TicketCheck::Refused;
+    }
+    return TicketCheck::Made;
+}
+
+bool MwTarn2AsTab::checkedForWrite()
+{
+    TicketCheck check = makeSerialChecks();
+    if (check == TicketCheck::Made)
+        check = makeHexIdCheck();
+    if (check == TicketCheck::NotMade)
+        tellDatabaseNotConnected();
+    return check == TicketCheck::Made;
+}
+
+// The checks of the serial and TAC shown, as the scan makes them, unless made for them.
+TicketCheck MwTarn2AsTab::makeSerialChecks()
+{
+    QString serial = ui->beaconSnLine->text();
+    const QString tac = ui->beaconTacLine->text();
+    const QString hardware = ui->txIdLine->text();
+    if (serialChecks.madeFor(serial, tac, hardware))
+        return TicketCheck::Made;
+    if (!serverUsable())
+        return TicketCheck::NotMade;
+    const QString part = partNumber;
+    const TicketCheck check = checkAgainstServer(&serial, tac);
+    if (check == TicketCheck::Refused)
+        return check;
+    ui->beaconSnLine->setText(serial);
+    if (partNumber != part)
+        showPartReferences();
+    serialChecks.remember(serial, tac, hardware, check == TicketCheck::Made);
+    return check;
+}
+
+// The check of a generated ID shown that was taken without it; a refused ID gives way to the
+// one it replaced.
+TicketCheck MwTarn2AsTab::makeHexIdCheck()
+{
+    if (!uncheckedHexId.isShown(ui->hexIdLine->text(), liveCode))
+        return TicketCheck::Made;
+    if (!serverUsable())
+        return TicketCheck::NotMade;
+    const TicketCheck check = checkHexId(uncheckedHexId.hexId());
+    if (check == TicketCheck::NotMade)
+        return check;
+    if (check == TicketCheck::Refused) {
+        ui->hexIdLine->setText(uncheckedHexId.previousHexId());
+        liveCode = uncheckedHexId.previousLiveCode();
+    }
+    uncheckedHexId.clear();
+    return check;
+}
+
+void MwTarn2AsTab::tellDatabaseNotConnected()
+{
+    UPrompt::warning(nullptr, QStringLiteral("Warning"),
+                     QStringLiteral("Database not connected\r\nWrite parameters unavailable"));
 }
 
 void MwTarn2AsTab::fetchTicketRecord(QString serial, QString tac)

@@ -20,7 +20,6 @@ namespace {
 const QString ticketPrefix = QStringLiteral("TARN2");
 // The test ID of the standard location protocol: taken without a ticket look-up.
 const QString testHexId = QStringLiteral("193DF380C6FFBFF");
-constexpr int ticketHardwareColumn = 4;
 // Entries of the ticket that Write records (insertTicket's order).
 enum TicketEntry { ticketSerial = 0, ticketTac = 2, ticketHexId = 6 };
 
@@ -85,8 +84,9 @@ void MwTarn2AsTab::slotHexIdButton()
     takeHexIdList(dialog.hexIdList());
 }
 
-// Takes a generated ID unless the operator refuses one recorded for other hardware. A list
-// shorter than expected counts as a cancelled dialog.
+// Takes a generated ID unless the operator refuses one recorded for other hardware; one whose
+// check could not be made is taken, and Write makes the check. A list shorter than expected
+// counts as a cancelled dialog.
 bool MwTarn2AsTab::takeHexIdList(const QStringList &ids)
 {
     if (ids.size() < hexIdListSize || ids.at(hexIdEntry).isEmpty()
@@ -94,27 +94,18 @@ bool MwTarn2AsTab::takeHexIdList(const QStringList &ids)
         return false;
     const QString &id = ids.at(hexIdEntry);
 
-    if (id != testHexId && serverUsable()) {
-        QStringList rows;
-        {
-            UTicketBri tickets;
-            rows = tickets.ticketsByHexId(ticketPrefix, id, &serverOk);
-        }
-        if (!rows.isEmpty() && !rows.first().isEmpty()) {
-            for (const QString &row : rows) {
-                if (row.split(QLatin1Char(';')).value(ticketHardwareColumn) == ui->txIdLine->text())
-                    continue;
-                if (UPrompt::question(nullptr, QString(),
-                                      QStringLiteral("Hex ID already use on another part number."),
-                                      QStringLiteral("Keep generated Hex ID?"))
-                    == QMessageBox::No)
-                    return false;
-                break;
-            }
-        }
-    }
+    TicketCheck check = TicketCheck::Made;
+    if (id != testHexId)
+        check = serverUsable() ? checkHexId(id) : TicketCheck::NotMade;
+    if (check == TicketCheck::Refused)
+        return false;
 
-    liveCode = newLiveCode(ids.at(messageEntry), ui->txIdLine->text());
+    const QString made = newLiveCode(ids.at(messageEntry), ui->txIdLine->text());
+    if (check == TicketCheck::NotMade)
+        uncheckedHexId.take(id, made, ui->hexIdLine->text(), liveCode);
+    else
+        uncheckedHexId.clear();
+    liveCode = made;
     ui->hexIdLine->setText(id);
     return true;
 }
@@ -126,6 +117,9 @@ QString MwTarn2AsTab::ticketDate() const
 
 void MwTarn2AsTab::slotWriteConfig()
 {
+    if (!checkedForWrite())
+        return;
+
     const bool k7m = ui->k7mBox->isChecked();
     const bool large = ui->bigBatBox->isChecked();
     const QString date = ticketDate();
@@ -159,14 +153,12 @@ void MwTarn2AsTab::slotWriteConfig()
     // The page's "Large" is the ticket's "Big".
     TableDialog table(nullptr, {names, beacon, database},
                       {{QStringLiteral("Large"), QStringLiteral("Big")}});
-    const int answer = table.exec();
+    if (table.exec() != QDialog::Accepted)
+        return;
     if (!serverUsable()) {
-        UPrompt::warning(nullptr, QStringLiteral("Warning"),
-                         QStringLiteral("Database not connected\r\nWrite parameters unavailable"));
+        tellDatabaseNotConnected();
         return;
     }
-    if (answer != QDialog::Accepted)
-        return;
 
     records::WriteOutcome ticket;
     {

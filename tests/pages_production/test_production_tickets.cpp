@@ -229,6 +229,42 @@ private slots:
         QVERIFY(ticketStatements("HexID") > before);
     }
 
+    // A typed ID is written with its own LiveCode (no ticket check is made for it); a date of
+    // six zeros is recorded as "2000-01-01".
+    void typedHexIdAndDate()
+    {
+        sql("DELETE FROM dbo.tarn2_ticket_machine WHERE hardware = '70003'");
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        readyPage(page, host, "10500000-000000", "70003");
+        child<QCheckBox>(&page, "dftHexIdBox")->click(); // unlocks the typed ID
+        auto *hex = child<QLineEdit>(&page, "hexIdLine");
+        QVERIFY(hex->isEnabled());
+        child<QLineEdit>(&page, "dateLine")->setText("000000");
+        hex->selectAll();
+        QTest::keyClicks(hex, "1C64000000FFBFF");
+        QList<QStringList> table;
+        VessoraQtTest::ModalAnswerer answerer([&](QWidget *w) {
+            auto *dialog = qobject_cast<TableDialog *>(w);
+            if (!dialog)
+                return false;
+            auto *t = dialog->findChild<QTableWidget *>("tableWidget");
+            table << QStringList{t->item(6, 1)->text()};
+            dialog->accept();
+            return true;
+        });
+        page.slotWriteConfig();
+        QCOMPARE(table, QList<QStringList>{{"2000-01-01"}});
+        QString record = idList.section('|', 2) + "011173131225FFFFFF";
+        record += liveCodeTrailer(record);
+        QCOMPARE(host.writes.value(1), "perm/LiveCode/code=" + record);
+        QCOMPARE(pg.psql("vsr", "SELECT dateProg FROM dbo.tarn2_ticket_machine WHERE hardware "
+                                "= '70003'")
+                     .trimmed(),
+                 QStringLiteral("2000-01-01"));
+    }
+
     // Generate, then Write: the ticket table, the ticket row and the five parameter writes in
     // order.
     void generateAndWrite_data()

@@ -135,44 +135,10 @@ private slots:
             QVERIFY2(!a.text.contains("HexID"), qPrintable(a.text)); // no ticket query
     }
 
-    void typedHexIdAndDate()
-    {
-        PromptScript prompts;
-        MwTarn2AsTab page;
-        Host host(&page);
-        readyPage(page, host, "10500000-000000");
-        child<QCheckBox>(&page, "dftHexIdBox")->click(); // unlocks the typed ID
-        auto *hex = child<QLineEdit>(&page, "hexIdLine");
-        QVERIFY(hex->isEnabled());
-        child<QLineEdit>(&page, "dateLine")->setText("000000");
-        hex->selectAll();
-        QTest::keyClicks(hex, "1C64000000FFBFF");
-        QList<QStringList> table;
-        VessoraQtTest::ModalAnswerer answerer([&](QWidget *w) {
-            auto *dialog = qobject_cast<TableDialog *>(w);
-            if (!dialog)
-                return false;
-            auto *t = dialog->findChild<QTableWidget *>("tableWidget");
-            table << QStringList{t->item(6, 1)->text()};
-            dialog->accept();
-            return true;
-        });
-        page.slotWriteConfig();
-        QCOMPARE(table, QList<QStringList>{{"2000-01-01"}});
-        QString record = message + "011170131225FFFFFF";
-        record += liveCodeTrailer(record);
-        QCOMPARE(host.writes.value(1), "perm/LiveCode/code=" + record);
-    }
-
-    void writeWithoutDatabase_data()
-    {
-        QTest::addColumn<bool>("ok");
-        QTest::newRow("OK") << true;
-        QTest::newRow("Cancel") << false;
-    }
+    // The serial shown was never checked against the ticket database, which does not answer:
+    // one box before any table, nothing written.
     void writeWithoutDatabase()
     {
-        QFETCH(bool, ok);
         PromptScript prompts;
         MwTarn2AsTab page;
         Host host(&page);
@@ -186,11 +152,11 @@ private slots:
             if (!dialog)
                 return false;
             ++tables;
-            ok ? dialog->accept() : dialog->reject();
+            dialog->accept();
             return true;
         });
         page.slotWriteConfig();
-        QCOMPARE(tables, 1);
+        QCOMPARE(tables, 0);
         QCOMPARE(prompts.texts(),
                  QStringList{"Database not connected\r\nWrite parameters unavailable"});
         const Asked &a = prompts.asked().first();

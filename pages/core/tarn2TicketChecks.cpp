@@ -1,0 +1,39 @@
+#include "tarn2TicketChecks.h"
+
+void SerialChecks::remember(const QString &serial, const QString &tac, const QString &hardware,
+                            bool made)
+{
+    m_serial = serial;
+    m_tac = tac;
+    m_hardware = hardware;
+    m_made = made;
+}
+
+bool SerialChecks::madeFor(const QString &serial, const QString &tac,
+                           const QString &hardware) const
+{
+    return m_made && serial == m_serial && tac == m_tac && hardware == m_hardware;
+}
+
+void UncheckedHexId::take(const QString &hexId, const QString &liveCode,
+                          const QString &shownHexId, const QString &shownLiveCode)
+{
+    if (!isShown(shownHexId, shownLiveCode)) {
+        m_previousHexId = shownHexId;
+        m_previousLiveCode = shownLiveCode;
+    }
+    m_hexId = hexId;
+    m_liveCode = liveCode;
+}
+
+void UncheckedHexId::clear()
+{
+    *this = UncheckedHexId();
+}
+
+bool UncheckedHexId::isShown(const QString &hexId, const QString &liveCode) const
+{
+    if (m_hexId.isEmpty())
+        return false;
+    return hexId == m_hexId || liveCode == m_liveCode;
+}

@@ -1,0 +1,54 @@
+// The ticket checks of the Tarn2 production page and what it remembers of them: a check
+// counts as made only when the ticket server answered its queries.
+#ifndef VESSORA_TARN2TICKETCHECKS_H
+#define VESSORA_TARN2TICKETCHECKS_H
+
+#include <QString>
+
+enum class TicketCheck
+{
+    Made,    // the server answered and the operator kept what it asked about
+    NotMade, // a query failed, ran out or found the link busy, or none was sent
+    Refused, // the operator answered No to one of its questions
+};
+
+// The checks of a serial (its use by other hardware, the server's record of the board),
+// remembered for the serial, TAC and board they were made for.
+class SerialChecks
+{
+public:
+    void remember(const QString &serial, const QString &tac, const QString &hardware, bool made);
+    bool madeFor(const QString &serial, const QString &tac, const QString &hardware) const;
+
+private:
+    QString m_serial;
+    QString m_tac;
+    QString m_hardware;
+    bool m_made = false;
+};
+
+// A generated hex ID taken without its check against other boards' tickets, and the ID and
+// LiveCode shown before it.
+class UncheckedHexId
+{
+public:
+    // The generated ID and its LiveCode replace those shown. When the shown pair is itself
+    // unchecked, the pair it replaced stays the one to go back to.
+    void take(const QString &hexId, const QString &liveCode, const QString &shownHexId,
+              const QString &shownLiveCode);
+    void clear();
+    // Whether the hex ID or the LiveCode (the one written) is the unchecked one.
+    bool isShown(const QString &hexId, const QString &liveCode) const;
+
+    QString hexId() const { return m_hexId; }
+    QString previousHexId() const { return m_previousHexId; }
+    QString previousLiveCode() const { return m_previousLiveCode; }
+
+private:
+    QString m_hexId;
+    QString m_liveCode;
+    QString m_previousHexId;
+    QString m_previousLiveCode;
+};
+
+#endif
