@@ -113,7 +113,10 @@ private slots:
              {"Skerry EPIRB", 133, "Kestrel", "EPIRB", "GNSS", "401", 10,
               "Standard Location EPIRB SN", "CRD-5", "2513-0133-E"},
              {"Skerry PLB", 133, "Kestrel", "PLB", "GNSS", "402", 7, "Standard Location PLB SN",
-              "CRD-5", "2513-0133-P"}},
+              "CRD-5", "2513-0133-P"},
+             // Without a PCB: no product to choose for its board.
+             {"Skerry Solo", 134, "Kestrel", "PLB", "GNSS", "403", 7, "Standard Location PLB SN",
+              QString(), "2513-0134"}},
             &error),
             qPrintable(error));
         QVERIFY(writeWorkingFiles(countryLines));
@@ -917,21 +920,24 @@ private slots:
     }
 
     // On a Z number whose products are of two beacon types, Print offers the documents of the
-    // programmed product's type and prints them for that product.
+    // programmed product's type and prints them for that product; with no product to choose,
+    // for the first of the board's Z number.
     void printFollowsTheProgrammedProduct()
     {
         PrintLog log(env.tmp() + QStringLiteral("/print.log"));
         box("warningBox")->setChecked(false);
-        const struct { const char *product; QList<bool> enabled; } cases[] = {
-            {"Skerry PLB", {true, true, true, true, true, false}},
-            {"Skerry EPIRB", {true, false, true, true, true, true}},
+        const struct { const char *model; const char *chosen; const char *product; QList<bool> enabled; } cases[] = {
+            {"0085", "Skerry PLB", "Skerry PLB", {true, true, true, true, true, false}},
+            {"0085", "Skerry EPIRB", "Skerry EPIRB", {true, false, true, true, true, true}},
+            {"0086", "", "Skerry Solo", {true, true, true, true, true, false}},
         };
         for (const auto &c : cases) {
             Beacon b;
-            b.model = QStringLiteral("0085"); // 133
+            b.model = c.model; // 133, 134
             connectBeacon(b);
-            combo("versionBox")->setCurrentText(c.product);
-            QCOMPARE(combo("versionBox")->currentText(), QString(c.product));
+            if (*c.chosen)
+                combo("versionBox")->setCurrentText(c.chosen);
+            QCOMPARE(combo("versionBox")->currentText(), QString(c.chosen));
             log.clear();
             QList<bool> enabledSeen;
             print([&enabledSeen](PrintChoiceDialog *d) {
