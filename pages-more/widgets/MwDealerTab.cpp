@@ -14,6 +14,7 @@
 #include "coderProduct.h"
 #include "gnssText.h"
 #include "hexDecoderUrl.h"
+#include "identityFitBox.h"
 #include "liveCode.h"
 #include "logPrompts.h"
 #include "printClass.h"
@@ -306,8 +307,12 @@ void MwDealerTab::slotProgBeacon()
     // The ID looked up and recorded is the one written, carried by the LiveCode: the hex-ID
     // line is editable and may hold anything.
     const QString hexId = liveCodeHexId(liveCode);
-    const QString product = programmedProduct();
-    if (refuseIdentityOfOtherProduct(liveCodeMadeFor, product))
+    UProdSql *catalogue = new UProdSql;
+    const QString product = programmedProduct(catalogue);
+    const identityFit::Programmed target =
+        programmedIdentity(catalogue, product, ui->csnSnText->text(), std::nullopt);
+    delete catalogue;
+    if (!identityFitsWrite(liveCode, target))
         return;
     ULogSql *log = new ULogSql;
     const QStringList pcbSerials = log->pcbSerialsByHexId(hexId);
@@ -355,7 +360,8 @@ void MwDealerTab::slotResetBatt()
 void MwDealerTab::slotPrintLabels()
 {
     UProdSql *catalogue = new UProdSql;
-    const QString beaconType = catalogue->beaconTypeByZNumber(ui->modelText->text().toInt());
+    const QString product = programmedProduct(catalogue);
+    const QString beaconType = catalogue->getBeaconType(product);
     delete catalogue;
     const bool epirb = beaconType == QLatin1String("EPIRB");
     const bool plb = beaconType == QLatin1String("PLB");
@@ -369,7 +375,7 @@ void MwDealerTab::slotPrintLabels()
     record.unprogrammed = false;
     record.beaconType = beaconType;
     record.brand = ui->brandBox->currentText();
-    record.productName = ui->versionBox->currentText();
+    record.productName = product;
     record.serialNumber = ui->csnSnText->text();
     record.zNumber = ui->modelText->text();
     record.hexId = ui->hexIdText->text();

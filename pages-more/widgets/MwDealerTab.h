@@ -30,7 +30,7 @@ public:
 
     // The product the page programs: the chosen one; with none chosen, the first of the
     // model's Z number. Empty when there is neither. The coder's list and allowed protocols,
-    // Program and its record all take it.
+    // Program's check and record, and Print all take it.
     QString programmedProduct(UProdSql *catalogue);
     // The same, with a catalogue reader of its own.
     QString programmedProduct();

@@ -11,6 +11,7 @@
 #include "coderProduct.h"
 #include "factoryChecks.h"
 #include "factoryMessage.h"
+#include "identityFitBox.h"
 #include "esnText.h"
 #include "liveCode.h"
 #include "logPrompts.h"
@@ -170,23 +171,32 @@ void MwFactoryTab::showBeaconIdentity()
     ui->hexIdText->setStyleSheet(QString());
 }
 
-void MwFactoryTab::dropIdentityOfOtherProduct()
+void MwFactoryTab::settleIdentity()
 {
-    if (!liveCodeMadeFor || *liveCodeMadeFor == programmedProduct())
+    if (identityChangesHeld)
         return;
-    showBeaconIdentity();
-    if (ui->defaultHexIdBox->isChecked())
+    const QString product = programmedProduct();
+    const QString country = ui->countryCodeBox->currentText();
+    if (product == settledProduct && country == settledCountry)
+        return;
+    settledProduct = product;
+    settledCountry = country;
+    if (liveCodeMadeFor)
+        showBeaconIdentity();
+    if (ui->defaultHexIdBox->isChecked() && ui->hexIdButton->isEnabled())
         slotHexIdButton();
+}
+
+void MwFactoryTab::settleIdentityOfRead()
+{
+    settledProduct = programmedProduct();
+    settledCountry = ui->countryCodeBox->currentText();
 }
 
 void MwFactoryTab::slotProgBeacon()
 {
     UProdSql *catalogue = new UProdSql;
     const QString product = programmedProduct(catalogue);
-    if (refuseIdentityOfOtherProduct(liveCodeMadeFor, product)) {
-        delete catalogue;
-        return;
-    }
     ui->zNbText->setText(QString::number(catalogue->getZNumber(product)));
     const QString zNumber = ui->zNbText->text();
     const QString path = beaconDataFile(zNumber);
@@ -236,6 +246,7 @@ void MwFactoryTab::slotProgBeacon()
     const QString liveCode = beaconLiveCode;
     const QString hexId = ui->hexIdText->text();
     const bool unprogrammed = ui->atpBox->isChecked();
+    const QString countryLine = ui->countryCodeBox->currentText();
     const QString brand = ui->brandBox->currentText();
     const QString pcb = ui->pcbSnText->text();
     const QString aisText = ui->aisText->text();
@@ -244,8 +255,17 @@ void MwFactoryTab::slotProgBeacon()
     const QString partNumber = ui->partNbText->text();
     const QString identFix = pcbIdentFix;
 
+    // The acceptance-test form keeps the home country without the operator choosing it.
+    catalogue = new UProdSql;
+    const identityFit::Programmed target = programmedIdentity(
+        catalogue, product, csn,
+        unprogrammed ? std::nullopt : identityFit::countryOfLine(countryLine));
+    delete catalogue;
+    if (!identityFitsWrite(liveCode, target))
+        return;
+
     UPrefSql *preferences = new UPrefSql;
-    preferences->incMidUse(ui->countryCodeBox->currentText());
+    preferences->incMidUse(countryLine);
     delete preferences;
 
     const QString esn = factoryChecks::esnForProgramming(beaconEsn, unprogrammed, corda);

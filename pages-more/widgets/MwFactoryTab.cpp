@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QFile>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace {
@@ -102,6 +103,8 @@ MwFactoryTab::MwFactoryTab(QWidget *parent)
     connect(ui->versionBox, SIGNAL(currentIndexChanged(QString)), this,
             SLOT(slotUpdateVersion(QString)));
     connect(serverTimer, SIGNAL(timeout()), this, SLOT(slotTimeOut()));
+    connect(ui->countryCodeBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this] { settleIdentity(); });
 
     serverTimer->stop();
     serverTimer->start(firstServerTestMs);
@@ -142,6 +145,8 @@ void MwFactoryTab::slotClear()
     beaconLiveCode.clear();
     readLiveCode.clear();
     liveCodeMadeFor.reset();
+    settledProduct.clear();
+    settledCountry.clear();
     pcbIdentFix.clear();
     for (QLineEdit *edit : {ui->zNbText, ui->aisText, ui->gnssText, ui->hexIdText, ui->csnSnText,
                             ui->pcbSnText, ui->batteryText, ui->selfTestText, ui->gnssTestText,
@@ -219,7 +224,7 @@ void MwFactoryTab::slotUpdateBrand(QString brandName)
     delete catalogue;
     connect(ui->versionBox, SIGNAL(currentIndexChanged(QString)), this,
             SLOT(slotUpdateVersion(QString)));
-    dropIdentityOfOtherProduct();
+    settleIdentity();
 }
 
 void MwFactoryTab::slotUpdateVersion(QString versionName)
@@ -232,7 +237,7 @@ void MwFactoryTab::slotUpdateVersion(QString versionName)
     enableHruByAutoBox();
     if (ui->atpBox->isChecked())
         ui->zNbText->setText(beaconZNumber);
-    dropIdentityOfOtherProduct();
+    settleIdentity();
 }
 
 void MwFactoryTab::slotUpdateAuto(bool checked)
@@ -247,14 +252,18 @@ void MwFactoryTab::slotUpdateAuto(bool checked)
 
 void MwFactoryTab::slotUpdateAtp(bool checked)
 {
-    ui->countryCodeBox->setEnabled(!checked);
-    UProdSql *catalogue = new UProdSql;
-    fillModelsByPcb(catalogue, catalogue->pcbByZNumber(beaconZNumber.toInt()));
-    delete catalogue;
-    if (checked) {
-        ui->countryCodeBox->setCurrentText(homeCountry);
-        ui->zNbText->setText(beaconZNumber);
+    {
+        const QScopedValueRollback<bool> held(identityChangesHeld, true);
+        ui->countryCodeBox->setEnabled(!checked);
+        UProdSql *catalogue = new UProdSql;
+        fillModelsByPcb(catalogue, catalogue->pcbByZNumber(beaconZNumber.toInt()));
+        delete catalogue;
+        if (checked) {
+            ui->countryCodeBox->setCurrentText(homeCountry);
+            ui->zNbText->setText(beaconZNumber);
+        }
     }
+    settleIdentity();
 }
 
 void MwFactoryTab::fillModelsByPcb(UProdSql *catalogue, const QString &pcb)
@@ -295,5 +304,5 @@ void MwFactoryTab::fillModels(UProdSql *catalogue, ModelFill member, const QStri
     connect(ui->versionBox, SIGNAL(currentIndexChanged(QString)), this,
             SLOT(slotUpdateVersion(QString)));
     connect(ui->brandBox, SIGNAL(currentIndexChanged(QString)), this, SLOT(slotUpdateBrand(QString)));
-    dropIdentityOfOtherProduct();
+    settleIdentity();
 }

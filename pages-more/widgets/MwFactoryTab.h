@@ -93,9 +93,13 @@ private:
     void setOperationsEnabled(bool enabled);
     // The beacon's own LiveCode and hex ID again, in place of a generated one.
     void showBeaconIdentity();
-    // A generated identity made for another product than the programmed one is dropped: the
-    // default for the new product is made when Default is ticked, else the beacon's own shows.
-    void dropIdentityOfOtherProduct();
+    // After a change of the programmed product or the chosen country: a generated identity is
+    // dropped (the beacon's own shows again), and with Default ticked the default of what the
+    // page now programs is made while Generate may be pressed. Nothing while
+    // identityChangesHeld.
+    void settleIdentity();
+    // A read shows the beacon's own identity, for what the page programs after it.
+    void settleIdentityOfRead();
     void generateDefaultHexId();
     void askHexId();
     // Whether the ticket server may be used now: one the page holds unreachable is tested
@@ -120,6 +124,11 @@ private:
     QString readLiveCode;
     // The product a generated beaconLiveCode was made for; none while it is the beacon's own.
     std::optional<QString> liveCodeMadeFor;
+    // The programmed product and the country line the shown identity was last settled for.
+    QString settledProduct;
+    QString settledCountry;
+    // Set while a read or a form change is under way: the identity is settled once at its end.
+    bool identityChangesHeld = false;
     QString pcbIdentFix;
     QString beaconZNumber;
     QList<bool> printChoices;

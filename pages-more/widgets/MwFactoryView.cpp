@@ -86,6 +86,8 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
     // What the beacon holds is shown: no generated identity outlives a read.
     if (liveCodeMadeFor)
         showBeaconIdentity();
+    const bool wasHeld = identityChangesHeld;
+    identityChangesHeld = true;
     UProdSql *catalogue = new UProdSql;
     beaconStatusLines status({ui->aisText, ui->gnssText, ui->gnssTestText, ui->selfTestText,
                               ui->prodActiveText, ui->batteryText, ui->zNbText});
@@ -134,6 +136,8 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
         }
     }
     status.finish();
+    identityChangesHeld = wasHeld;
+    settleIdentityOfRead();
     if (!ui->infoBox->isEnabled()) {
         ui->infoBox->setEnabled(true);
         ui->resetButton->setEnabled(true);

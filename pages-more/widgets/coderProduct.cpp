@@ -27,19 +27,17 @@ QStringList *allowedProtocolsOf(UProdSql *catalogue, const QString &product)
     return new QStringList(catalogue->getProtocols(product));
 }
 
-bool refuseIdentityOfOtherProduct(const std::optional<QString> &madeFor, const QString &programmed)
+identityFit::Programmed programmedIdentity(UProdSql *catalogue, const QString &product,
+                                           const QString &serialText, std::optional<int> country)
 {
-    if (!madeFor || *madeFor == programmed)
-        return false;
-    const auto named = [](const QString &product) {
-        return product.isEmpty() ? QStringLiteral("no product") : QStringLiteral("\"%1\"").arg(product);
-    };
-    UPrompt::warning(nullptr, QString(),
-                     QStringLiteral("The Hex ID was generated for %1, not for %2, the product to "
-                                    "program.\nNothing was written: generate the Hex ID again.")
-                         .arg(named(*madeFor), named(programmed)),
-                     QMessageBox::Close);
-    return true;
+    identityFit::Programmed programmed;
+    programmed.name = product.isEmpty() ? QStringLiteral("no product")
+                                        : QStringLiteral("\"%1\"").arg(product);
+    if (!product.isEmpty())
+        programmed.tacs = catalogue->getTacList(product);
+    programmed.serial = identityFit::serialOfText(serialText);
+    programmed.country = country;
+    return programmed;
 }
 
 bool refuseSerialBeyondTacs(QWidget *page, const serialTac::SerialTac &tac)

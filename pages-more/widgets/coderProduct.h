@@ -4,6 +4,7 @@
 #define VESSORA_CODERPRODUCT_H
 
 #include "coderProductInfos.h"
+#include "identityFit.h"
 
 #include <optional>
 
@@ -21,10 +22,10 @@ QString programmedProductName(UProdSql *catalogue, const QString &chosen, int zN
 // named. The caller deletes the list.
 QStringList *allowedProtocolsOf(UProdSql *catalogue, const QString &product);
 
-// Program's check of a generated hex ID and LiveCode: when they were made for another product
-// than the one programmed, one box names both and true comes back, so that nothing is written.
-// madeFor is empty while the page holds the beacon's own LiveCode.
-bool refuseIdentityOfOtherProduct(const std::optional<QString> &madeFor, const QString &programmed);
+// What a page programs, for the check of the ID it writes: the product's TACs, the serial
+// number of the text, and the country when one is chosen.
+identityFit::Programmed programmedIdentity(UProdSql *catalogue, const QString &product,
+                                           const QString &serialText, std::optional<int> country);
 
 // When a TAC list does not cover the serial number: the information box "TAC limit reached"
 // and true, so that no identity is built from that serial.

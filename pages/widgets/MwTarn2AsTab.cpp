@@ -86,6 +86,7 @@ void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
                 fetchTicketRecord(ui->beaconSnLine->text(), ui->beaconTacLine->text());
         } else if (name == QLatin1String("perm/LiveCode/code")) {
             liveCode = value;
+            keepReadLiveCode(value);
             ui->hexIdLine->setText(liveCodeHexId(value));
         } else if (name == QLatin1String("perm/leoChan")) {
             ui->csFreqEdit->setText(csFrequencyText(value.toUInt(nullptr, 16)));

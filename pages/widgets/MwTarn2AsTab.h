@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class MwTarn2AsTab;
@@ -87,6 +88,14 @@ private:
     // Write tests it again.
     bool serverUsable();
     QString ticketDate() const;
+    // Whether the ID the LiveCode carries fits the scanned TAC and serial number; when not, a
+    // box says so and nothing may be written.
+    bool writtenIdFits();
+    // A generated ID is kept with the part number and serial number it was made for; a scan of
+    // another one shows the beacon's own ID and LiveCode again.
+    void keepGeneratedFor();
+    void keepReadLiveCode(const QString &value);
+    void dropIdOfOtherScan();
 
     Ui::MwTarn2AsTab *ui;
     std::unique_ptr<PluginLoader> printLibrary;
@@ -95,6 +104,15 @@ private:
     bool serverOk = true;
     QTimer *serverTimer = nullptr;
     QString liveCode;
+    // The beacon's LiveCode as last read.
+    QString readLiveCode;
+    struct GeneratedFor
+    {
+        QString partNumber;
+        QString serial;
+    };
+    // What a generated liveCode was made for; none while it is the beacon's own or typed.
+    std::optional<GeneratedFor> generatedFor;
     QString importPath;
     QString partNumber;
     QStringList newRecord;

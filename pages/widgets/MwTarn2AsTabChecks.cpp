@@ -128,6 +128,7 @@ void MwTarn2AsTab::slotDataEdited()
     canWrite = ui->importButton->isEnabled();
     ui->writeButton->setEnabled(canWrite);
     ui->printButton->setEnabled(canWrite);
+    dropIdOfOtherScan();
 }
 
 void MwTarn2AsTab::showPartReferences()

@@ -81,7 +81,8 @@ void MwTarn2AsTab::slotHexIdButton()
     HexIDialog dialog(this, &productInfos, allowedProtocols.isEmpty() ? nullptr : &allowedProtocols);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    takeHexIdList(dialog.hexIdList());
+    if (takeHexIdList(dialog.hexIdList()))
+        keepGeneratedFor();
 }
 
 // Takes a generated ID unless the operator refuses one recorded for other hardware; one whose
@@ -159,6 +160,8 @@ void MwTarn2AsTab::slotWriteConfig()
         tellDatabaseNotConnected();
         return;
     }
+    if (!writtenIdFits())
+        return;
 
     records::WriteOutcome ticket;
     {

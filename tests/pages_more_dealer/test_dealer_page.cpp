@@ -39,8 +39,18 @@ using namespace PagesMoreFixture;
 
 namespace {
 
-const QString message = QStringLiteral("FFFE2F8E864841677FDFFBC7483783E0F66C");
+// The beacon's own ID fits the first product of its Z number: EPIRB with serial number,
+// country 232, TAC 251, serial number 123.
+const QString message = QStringLiteral("FFFE2F8E863EC07B7FDFFC01FB3783E0F66C");
 const QString beaconLiveCode = message + QStringLiteral("00007B141226FFFFFF1234AA");
+// The same for a PLB of TAC 301.
+const QString plbLiveCode =
+    QStringLiteral("FFFE2F8E874B407B7FDFFBDB3FB783E0F66C00007B141226FFFFFF1234AA");
+// PLBs with serial number of TAC 106: serial numbers 500 (ID 1D0E3503E8FFBFF) and 501.
+const QString plb106Serial500 =
+    QStringLiteral("FFFE2F8E871A81F47FDFFAC952B783E0F66C00007B141226FFFFFF1234AA");
+const QString plb106Serial501 =
+    QStringLiteral("FFFE2F8E871A81F57FDFF8EF1AB783E0F66C00007B141226FFFFFF1234AA");
 
 // Hex of the characters of a text, as the beacon holds a character array.
 QString chars(const QString &text)
@@ -198,7 +208,7 @@ private slots:
         QCOMPARE(lineText(page, "modelText"), QString("583"));
         QCOMPARE(lineText(page, "pcbSnText"), QString("123"));
         QCOMPARE(lineText(page, "csnSnText"), QString("123"));
-        QCOMPARE(lineText(page, "hexIdText"), QString("1D0C9082CEFFBFF"));
+        QCOMPARE(lineText(page, "hexIdText"), QString("1D0C7D80F6FFBFF"));
         QVERIFY(child<QTextBrowser>(page, "textBrowser")->toPlainText().contains("Standard Location"));
         QCOMPARE(lineText(page, "aisText"), QString("227008680")); // the MMSI in decimal
         QCOMPARE(lineText(page, "gnssText"), QString("Enable"));
@@ -303,7 +313,7 @@ private slots:
             show(fields(b));
             UProdSql catalogue;
             QCOMPARE(dealer()->buildProductInfos(&catalogue),
-                     QStringList("HexID:1D0C9082CEFFBFF") + c.infos);
+                     QStringList("HexID:1D0C7D80F6FFBFF") + c.infos);
         }
     }
 
@@ -357,10 +367,11 @@ private slots:
         QCOMPARE(ULogSql().pcbSerialsByHexId(ids.at(0)), QStringList({"123", "456"}));
 
         // Model 586 writes GNSS_Fitted 0; another model only the LiveCode.
-        for (const auto &m : {std::make_pair("024A", QList<QStringList>{{"perm/LiveCode/code", beaconLiveCode}, {"product/GNSS_Fitted", "0"}}),
-                              std::make_pair("024B", QList<QStringList>{{"perm/LiveCode/code", beaconLiveCode}})}) {
+        for (const auto &m : {std::make_pair("024A", QList<QStringList>{{"perm/LiveCode/code", plbLiveCode}, {"product/GNSS_Fitted", "0"}}),
+                              std::make_pair("024B", QList<QStringList>{{"perm/LiveCode/code", plbLiveCode}})}) {
             Beacon other;
             other.model = m.first;
+            other.liveCode = plbLiveCode;
             show(fields(other));
             emit host->mainWindow()->sigSetEnable(true);
             spy.clear();
@@ -387,7 +398,7 @@ private slots:
         QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
         child<QPushButton>(page, "progButton")->click();
         const QString check = QStringLiteral("The local log could not be read to check whether Hex ID "
-                                             "1D0C9082CEFFBFF was written on another PCB.");
+                                             "1D0C7D80F6FFBFF was written on another PCB.");
         QCOMPARE(prompts.texts(), QStringList(check));
         QVERIFY2(prompts.requests().at(0).informativeText.startsWith("Reason: " + path + ": "),
                  qPrintable(prompts.requests().at(0).informativeText));
@@ -400,7 +411,7 @@ private slots:
         QCOMPARE(prompts.texts(),
                  QStringList({check, "The programming record was not stored in the local log."}));
         const QString told = prompts.requests().at(1).informativeText;
-        QVERIFY2(told.startsWith("Record: serial number 123, Hex ID 1D0C9082CEFFBFF, PCB 123, Halvern "
+        QVERIFY2(told.startsWith("Record: serial number 123, Hex ID 1D0C7D80F6FFBFF, PCB 123, Halvern "
                                  "Corda AIS Auto (Z583)")
                      && told.contains("\nReason: " + path + ": "),
                  qPrintable(told));
@@ -435,7 +446,8 @@ private slots:
     void programShortMessageRecord()
     {
         PromptRecorder prompts;
-        const QString shortMessage = QStringLiteral("FFFE2F4007200000000008000010");
+        // The serial user protocol: country 232, TAC 251, serial number 123.
+        const QString shortMessage = QStringLiteral("FFFE2F4E872000F6001F6EC54290");
         QString record = shortMessage + liveCodeStamp("123");
         record += liveCodeTrailer(record);
         QCOMPARE(record.size(), 52);
@@ -461,7 +473,7 @@ private slots:
         QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
         child<QPushButton>(page, "progButton")->click();
         QCOMPARE(writes(spy).value(0), QStringList({"perm/LiveCode/code", beaconLiveCode}));
-        QCOMPARE(ULogSql().execQuery("SELECT HexID FROM Programming"), QString("1D0C9082CEFFBFF"));
+        QCOMPARE(ULogSql().execQuery("SELECT HexID FROM Programming"), QString("1D0C7D80F6FFBFF"));
     }
 
     // A serial beyond the product's TACs (two TACs: serials below 32768): "TAC limit reached"
@@ -478,7 +490,7 @@ private slots:
         QCOMPARE(prompts.requests().at(0).title, QString("Vessora"));
         QCOMPARE(prompts.requests().at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Close));
         QCOMPARE(dealer()->liveCodeRecord(), beaconLiveCode);
-        QCOMPARE(lineText(page, "hexIdText"), QString("1D0C9082CEFFBFF"));
+        QCOMPARE(lineText(page, "hexIdText"), QString("1D0C7D80F6FFBFF"));
 
         prompts.clear();
         b.esn = QStringLiteral("32767-010");
@@ -497,7 +509,7 @@ private slots:
         HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
         QVERIFY(ids.isEmpty());
         QCOMPARE(dealer()->liveCodeRecord(), beaconLiveCode);
-        QCOMPARE(lineText(page, "hexIdText"), QString("1D0C9082CEFFBFF"));
+        QCOMPARE(lineText(page, "hexIdText"), QString("1D0C7D80F6FFBFF"));
     }
 
     // A Z number of two products with different TAC lists, the second chosen: the coder gets
@@ -516,7 +528,7 @@ private slots:
             UProdSql catalogue;
             QCOMPARE(dealer()->programmedProduct(&catalogue), QString("Tarn2 K7M PLB"));
             QCOMPARE(dealer()->buildProductInfos(&catalogue),
-                     QStringList({"HexID:1D0C9082CEFFBFF", "SerialNb:000500", "AutoAct:true",
+                     QStringList({"HexID:1D0C7D80F6FFBFF", "SerialNb:000500", "AutoAct:true",
                                   "PosDataSrc:internal", "TAC:106"}));
         }
 
@@ -571,13 +583,13 @@ private slots:
         QCOMPARE(prompts.texts(), QStringList());
     }
 
-    // An ID generated for one product is never programmed for another: choosing another product
-    // shows the beacon's own ID again, which Program writes; a product change the page did not
-    // hear makes Program refuse with a box naming both products.
-    void generatedIdBelongsToItsProduct()
+    // An ID generated for one product is dropped when another is chosen: the beacon's own ID
+    // shows again, and switching back does not bring the generated one back.
+    void generatedIdDroppedWithItsProduct()
     {
         PromptRecorder prompts;
         Beacon b;
+        b.liveCode = plb106Serial500;
         QComboBox *products = showTwoProductBoard(b);
         QCOMPARE(products->currentText(), QString("Tarn2 K7M ELT"));
         const QStringList elt = generate();
@@ -586,31 +598,73 @@ private slots:
         QVERIFY(child<QTextBrowser>(page, "textBrowser")->toPlainText().contains("C/S TAC: 0103"));
 
         products->setCurrentText("Tarn2 K7M PLB");
-        QCOMPARE(dealer()->liveCodeRecord(), beaconLiveCode);
-        QCOMPARE(lineText(page, "hexIdText"), QString("1D0C9082CEFFBFF"));
-        QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
-        child<QPushButton>(page, "progButton")->click();
-        QCOMPARE(writes(spy), QList<QStringList>({{"perm/LiveCode/code", beaconLiveCode}}));
-        QCOMPARE(ULogSql().execQuery("SELECT Model || '|' || HexID FROM Programming"),
-                 QString("Tarn2 K7M PLB|1D0C9082CEFFBFF"));
-
-        // Generated for the ELT, the box turned to the PLB without the page hearing it.
+        QCOMPARE(dealer()->liveCodeRecord(), plb106Serial500);
+        QCOMPARE(lineText(page, "hexIdText"), QString("1D0E3503E8FFBFF"));
         products->setCurrentText("Tarn2 K7M ELT");
-        const QStringList again = generate();
-        QCOMPARE(again.size(), 3);
-        {
-            const QSignalBlocker unheard(products);
-            products->setCurrentText("Tarn2 K7M PLB");
+        QCOMPARE(dealer()->liveCodeRecord(), plb106Serial500);
+        QCOMPARE(prompts.texts(), QStringList());
+    }
+
+    // Program writes and records only an ID whose TAC is one of the programmed product's and
+    // whose serial number is the page's, be it the beacon's own or a generated one; otherwise
+    // one box names what the ID carries, and nothing is written or recorded.
+    void programWritesOnlyAFittingId()
+    {
+        enum class Id { BeaconOwn, GeneratedForElt };
+        const struct {
+            const char *name;
+            QString liveCode;     // the beacon's own
+            Id programmed;
+            const char *product;  // chosen before Program (heard by the page for a beacon's own)
+            QStringList misfits;  // the box's lines; none: written
+        } cases[] = {
+            {"own PLB ID, ELT left chosen", plb106Serial500, Id::BeaconOwn, "Tarn2 K7M ELT",
+             {"The Hex ID carries TAC 106; \"Tarn2 K7M ELT\" has TAC 103 or 104."}},
+            {"own PLB ID, PLB chosen", plb106Serial500, Id::BeaconOwn, "Tarn2 K7M PLB", {}},
+            {"own ID of another serial", plb106Serial501, Id::BeaconOwn, "Tarn2 K7M PLB",
+             {"The Hex ID carries serial number 501; the page programs serial number 500."}},
+            {"own ID of another product and serial", beaconLiveCode, Id::BeaconOwn, "Tarn2 K7M PLB",
+             {"The Hex ID carries TAC 251; \"Tarn2 K7M PLB\" has TAC 106.",
+              "The Hex ID carries serial number 123; the page programs serial number 500."}},
+            {"generated for the ELT, PLB unheard", plb106Serial500, Id::GeneratedForElt,
+             "Tarn2 K7M PLB", {"The Hex ID carries TAC 103; \"Tarn2 K7M PLB\" has TAC 106."}},
+            {"generated for the ELT", plb106Serial500, Id::GeneratedForElt, "Tarn2 K7M ELT", {}},
+        };
+        for (const auto &c : cases) {
+            QFile::remove(ULogSql::databasePath());
+            PromptRecorder prompts;
+            Beacon b;
+            b.liveCode = c.liveCode;
+            QComboBox *products = showTwoProductBoard(b);
+            QString written = c.liveCode;
+            if (c.programmed == Id::GeneratedForElt) {
+                products->setCurrentText("Tarn2 K7M ELT");
+                QCOMPARE(generate().size(), 3);
+                written = dealer()->liveCodeRecord();
+                const QSignalBlocker unheard(products);
+                products->setCurrentText(c.product);
+            } else {
+                products->setCurrentText(c.product);
+            }
+            const QString id = liveCodeHexId(written);
+            QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
+            child<QPushButton>(page, "progButton")->click();
+            if (c.misfits.isEmpty()) {
+                QVERIFY2(prompts.texts().isEmpty(), c.name);
+                QVERIFY2(writes(spy) == QList<QStringList>({{"perm/LiveCode/code", written}}), c.name);
+                QCOMPARE(ULogSql().execQuery("SELECT Model || '|' || HexID FROM Programming"),
+                         QString(c.product) + '|' + id);
+                continue;
+            }
+            QVERIFY2(prompts.texts()
+                         == QStringList("Hex ID " + id + " does not fit the beacon to program."),
+                     c.name);
+            QCOMPARE(prompts.requests().at(0).informativeText,
+                     c.misfits.join('\n') + "\nNothing was written: choose the product that "
+                                             "fits, or generate the Hex ID again.");
+            QVERIFY2(spy.isEmpty(), c.name);
+            QCOMPARE(ULogSql().execQuery("SELECT count(*) FROM Programming"), QString("0"));
         }
-        spy.clear();
-        prompts.clear();
-        child<QPushButton>(page, "progButton")->click();
-        QCOMPARE(prompts.texts(),
-                 QStringList("The Hex ID was generated for \"Tarn2 K7M ELT\", not for \"Tarn2 K7M "
-                             "PLB\", the product to program.\nNothing was written: generate the Hex "
-                             "ID again."));
-        QCOMPARE(spy.count(), 0);
-        QCOMPARE(ULogSql().execQuery("SELECT count(*) FROM Programming"), QString("1"));
     }
 
     void resetBattery()
@@ -649,7 +703,7 @@ private slots:
                                                PrintProgCertificate, PrintShoreMaintenance}));
         const PrintCall warranty = log.calls().at(1);
         QCOMPARE(warranty.data.mid(0, 7),
-                 QStringList({"Corda AIS Auto", "1D0C9082CEFFBFF", "123", "Halvern",
+                 QStringList({"Corda AIS Auto", "1D0C7D80F6FFBFF", "123", "Halvern",
                               "Corda AIS Auto", "03", "2034"}));
         QCOMPARE(log.calls().at(0).data.at(1), message);
 
@@ -680,6 +734,35 @@ private slots:
         });
         QCOMPARE(checkedSeen, QList<bool>({true, true, true, true, true, true}));
         QCOMPARE(log.kinds().size(), 4);
+    }
+
+    // On a Z number whose products are of two beacon types, Print offers the documents of the
+    // chosen product's type and names that product.
+    void printFollowsTheChosenProduct()
+    {
+        PromptRecorder prompts;
+        PrintLog log(env.tmp() + QStringLiteral("/print.log"));
+        const struct { const char *product; QList<bool> enabled; } cases[] = {
+            {"Tarn2 K7M PLB", {false, true, true, true, false, false}},
+            {"Tarn2 K7M ELT", {false, false, true, true, false, false}},
+        };
+        for (const auto &c : cases) {
+            Beacon b;
+            QComboBox *products = showTwoProductBoard(b);
+            products->setCurrentText(c.product);
+            log.clear();
+            QList<bool> enabledSeen;
+            print([&enabledSeen](PrintChoiceDialog *d) {
+                enabledSeen = enabledChoices(d);
+                const QList<QCheckBox *> boxes = d->findChildren<QCheckBox *>();
+                for (int i = 0; i < boxes.size(); ++i)
+                    boxes.at(i)->setChecked(i == 2);
+                d->accept();
+            });
+            QVERIFY2(enabledSeen == c.enabled, c.product);
+            QCOMPARE(log.kinds(), QList<unsigned>({PrintWarrantyForm}));
+            QCOMPARE(log.calls().at(0).data.at(4), QString(c.product));
+        }
     }
 
     // The rear label carries the AIS identity only when the AIS line holds an MMSI: with AIS off
@@ -728,7 +811,7 @@ private slots:
 
         browser.urls.clear();
         child<QPushButton>(page, "decodeButton")->click();
-        QCOMPARE(browser.texts(), QStringList("https://decoder.example/dec/decoded/1D0C9082CEFFBFF"));
+        QCOMPARE(browser.texts(), QStringList("https://decoder.example/dec/decoded/1D0C7D80F6FFBFF"));
         // Only hex IDs of a decodable length reach the address.
         for (const char *bad : {"1D0C9082CEFFBF", "1D0C9082CEFFBFG", "1D0C/../x?a=1#b", ""}) {
             child<QLineEdit>(page, "hexIdText")->setText(bad);
@@ -745,7 +828,7 @@ private slots:
     void decode()
     {
         QTextBrowser *box = child<QTextBrowser>(page, "textBrowser");
-        child<QLineEdit>(page, "hexIdText")->setText("1D0C9082CEFFBFF");
+        child<QLineEdit>(page, "hexIdText")->setText("1D0C7D80F6FFBFF");
         const QStringList lines = box->toPlainText().split('\n');
         QVERIFY2(lines.size() >= 2, qPrintable(box->toPlainText()));
         QVERIFY(lines.at(0).left(3).toInt() > 0);
@@ -756,7 +839,7 @@ private slots:
         page = host->page();
         box = child<QTextBrowser>(page, "textBrowser");
         box->setText("old");
-        child<QLineEdit>(page, "hexIdText")->setText("1D0C9082CEFFBFF");
+        child<QLineEdit>(page, "hexIdText")->setText("1D0C7D80F6FFBFF");
         HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
         QCOMPARE(box->toPlainText(), QString());
     }

@@ -108,7 +108,15 @@ private slots:
              {"Kestrel Duo A", 132, "Kestrel", "EPIRB", "GNSS", "301", 10,
               "Standard Location EPIRB SN", "CRD-4", "2512-0132-A"},
              {"Kestrel Duo B", 132, "Kestrel", "EPIRB", "GNSS", "305", 10,
-              "Standard Location EPIRB SN", "CRD-4", "2512-0132-B"}},
+              "Standard Location EPIRB SN", "CRD-4", "2512-0132-B"},
+             // One Z number, products of two beacon types.
+             {"Skerry EPIRB", 133, "Kestrel", "EPIRB", "GNSS", "401", 10,
+              "Standard Location EPIRB SN", "CRD-5", "2513-0133-E"},
+             {"Skerry PLB", 133, "Kestrel", "PLB", "GNSS", "402", 7, "Standard Location PLB SN",
+              "CRD-5", "2513-0133-P"},
+             // Without a PCB: no product to choose for its board.
+             {"Skerry Solo", 134, "Kestrel", "PLB", "GNSS", "403", 7, "Standard Location PLB SN",
+              QString(), "2513-0134"}},
             &error),
             qPrintable(error));
         QVERIFY(writeWorkingFiles(countryLines));
@@ -582,8 +590,7 @@ private slots:
 
     // An identity generated for one product never reaches the beacon or a record for another:
     // with Default ticked, choosing another product makes its default; without, the beacon's
-    // own ID shows again and Program writes that; a change of product the page did not hear
-    // makes Program refuse with a box naming both products.
+    // own ID shows again.
     void generatedIdBelongsToItsProduct()
     {
         QVERIFY(writeVqx("132", "1,product/nvram_layout_version,0x38\r\n"));
@@ -622,8 +629,7 @@ private slots:
         QVERIFY(noneCarries(messageA));
         QCOMPARE(programmedLog(), "Kestrel Duo B|" + factoryMessage::hexIdFromMessage(messageB));
 
-        // The coder's ID for A, then B chosen: the beacon's own again.
-        QFile::remove(ULogSql::databasePath());
+        // The coder's ID for A, then B chosen: the beacon's own again, also when A comes back.
         box("defaultHexIdBox")->setChecked(false);
         connectBeacon(b);
         versions->setCurrentText("Kestrel Duo A");
@@ -638,31 +644,190 @@ private slots:
         QCOMPARE(page->liveCodeRecord(), sampleLiveCode);
         QCOMPARE(text("hexIdText"), sampleId);
         QCOMPARE(child<QLineEdit>(page, "hexIdText")->styleSheet(), QString());
-        requests.list.clear();
-        button("progButton")->click();
-        QVERIFY(requests.list.contains("perm/LiveCode/code=" + sampleLiveCode));
-        QVERIFY(noneCarries(ids.at(2)));
-        QCOMPARE(programmedLog(), "Kestrel Duo B|" + sampleId);
-
-        // Generated for A, the box turned to B unheard: refused, nothing written or recorded.
         versions->setCurrentText("Kestrel Duo A");
-        {
-            VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialog(&ids));
-            button("hexIdButton")->click();
+        QCOMPARE(page->liveCodeRecord(), sampleLiveCode);
+        setLiveCodeDate(QDate());
+    }
+
+    // Program writes, records and counts only an ID whose TAC is one of the programmed
+    // product's, whose serial number is the page's and whose country is the chosen one (the
+    // unprogrammed form chooses none), whichever way the page came to hold it; otherwise one
+    // box names what the ID carries and nothing is written, recorded or counted.
+    void programWritesOnlyAFittingId()
+    {
+        QVERIFY(writeVqx("132", "1,product/nvram_layout_version,0x38\r\n"));
+        const QString stamp = QStringLiteral("00007B141226FFFFFF1234AA");
+        // The beacon's own IDs: EPIRB with serial number 359, TAC 305 (B's) or 301 (A's).
+        const QString ownB = factoryMessage::defaultMessage("Standard Location EPIRB SN", 338, 359, {"305"}) + stamp;
+        const QString ownA = factoryMessage::defaultMessage("Standard Location EPIRB SN", 338, 359, {"301"}) + stamp;
+        const QString usa = QStringLiteral("338 - USA");
+        const QString albania = QStringLiteral("201 - Albania");
+        const QString nothingWritten =
+            QStringLiteral("\nNothing was written: choose the product that fits, or generate the Hex ID again.");
+        const QString keepIt = QStringLiteral("Hex ID exist on another PCB. Keep it?");
+        auto generate = [this] { button("hexIdButton")->click(); };
+        const struct {
+            const char *name;
+            QString own;
+            const char *esn;
+            QString country;
+            const char *product;
+            std::function<void()> then; // after the product and country were chosen
+            QStringList misfits;        // the box's lines; none: programmed
+        } cases[] = {
+            {"own ID of another product", ownB, "000359-0031", usa, "Kestrel Duo A", nullptr,
+             {"The Hex ID carries TAC 305; \"Kestrel Duo A\" has TAC 301."}},
+            {"own ID of the product", ownB, "000359-0031", usa, "Kestrel Duo B", nullptr, {}},
+            {"own ID of another country", ownB, "000359-0031", albania, "Kestrel Duo B", nullptr,
+             {"The Hex ID carries country 338; the page programs country 201."}},
+            {"own ID of another serial number", ownB, "000358-0031", usa, "Kestrel Duo B", nullptr,
+             {"The Hex ID carries serial number 359; the page programs serial number 358."}},
+            {"unprogrammed form: no country chosen", ownB, "000359-A", usa, "Kestrel Duo B",
+             nullptr, {}},
+            {"generated, then the country changed unheard", ownA, "000359-0031", albania,
+             "Kestrel Duo A",
+             [&] {
+                 generate();
+                 const QSignalBlocker unheard(combo("countryCodeBox"));
+                 combo("countryCodeBox")->setCurrentText(usa);
+             },
+             {"The Hex ID carries country 201; the page programs country 338."}},
+            {"generated for A, then B chosen unheard", ownA, "000359-0031", usa, "Kestrel Duo A",
+             [&] {
+                 generate();
+                 const QSignalBlocker unheard(combo("versionBox"));
+                 combo("versionBox")->setCurrentText("Kestrel Duo B");
+             },
+             {"The Hex ID carries TAC 301; \"Kestrel Duo B\" has TAC 305."}},
+            {"A's default refused as on another PCB: the beacon's own of B stays", ownB,
+             "000359-0031", usa, "Kestrel Duo B",
+             [&] {
+                 {
+                     // The log asks about another board only for a board it knows.
+                     ULogSql log;
+                     log.addProgramming({"359", "Kestrel Duo B", "Kestrel",
+                                         liveCodeHexId(ownB), "132", "12345", "", ""});
+                     log.addProgramming({"359", "Kestrel Duo A", "Kestrel",
+                                         liveCodeHexId(ownA), "132", "777", "", ""});
+                 }
+                 prompts->setAnswer([&keepIt](const UPromptRequest &r) {
+                     if (r.text == keepIt)
+                         return QMessageBox::No;
+                     return r.buttons & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok;
+                 });
+                 box("defaultHexIdBox")->setChecked(true);
+                 combo("versionBox")->setCurrentText("Kestrel Duo A");
+                 QCOMPARE(requestsWithText(keepIt).size(), 1);
+                 QCOMPARE(page->liveCodeRecord(), ownB);
+             },
+             {"The Hex ID carries TAC 305; \"Kestrel Duo A\" has TAC 301."}},
+        };
+        for (const auto &c : cases) {
+            QFile::remove(ULogSql::databasePath());
+            prompts->setAnswer({});
+            box("defaultHexIdBox")->setChecked(false);
+            Beacon b;
+            b.model = QStringLiteral("0084"); // 132
+            b.esn = c.esn;
+            b.liveCode = c.own;
+            connectBeacon(b);
+            if (!box("atpBox")->isChecked())
+                combo("countryCodeBox")->setCurrentText(c.country);
+            combo("versionBox")->setCurrentText(c.product);
+            box("defaultHexIdBox")->setChecked(true);
+            if (c.then)
+                c.then();
+            const QString countryLine = combo("countryCodeBox")->currentText();
+            const QString uses = UPrefSql().execQuery(
+                "SELECT nbUse FROM MID WHERE midVal = '" + countryLine + "'");
+            const QString written = page->liveCodeRecord();
+            const QString product = combo("versionBox")->currentText();
+            const QString logRows = ULogSql().execQuery("SELECT count(*) FROM Programming");
+            Requests requests(page);
+            prompts->clear();
+            button("progButton")->click();
+            const QString usesAfter = UPrefSql().execQuery(
+                "SELECT nbUse FROM MID WHERE midVal = '" + countryLine + "'");
+            if (c.misfits.isEmpty()) {
+                // The unreachable ticket server has its own boxes after the writes.
+                QVERIFY2(prompts->texts().value(0) == QLatin1String("Programmed Information")
+                             && !prompts->texts().join('|').contains("does not fit"),
+                         qPrintable(QString(c.name) + ": " + prompts->texts().join('|')));
+                QVERIFY2(requests.list.contains("perm/LiveCode/code=" + written), c.name);
+                QCOMPARE(ULogSql().execQuery("SELECT Model || '|' || HexID FROM Programming"),
+                         product + '|' + liveCodeHexId(written));
+                QCOMPARE(usesAfter.toInt(), uses.toInt() + 1);
+                continue;
+            }
+            QVERIFY2(prompts->texts()
+                         == QStringList({"Programmed Information",
+                                         "Hex ID " + liveCodeHexId(written)
+                                             + " does not fit the beacon to program."}),
+                     qPrintable(QString(c.name) + ": " + prompts->texts().join('|')));
+            QCOMPARE(prompts->requests().at(1).informativeText, c.misfits.join('\n') + nothingWritten);
+            QVERIFY2(requests.list.isEmpty(), c.name);
+            QCOMPARE(ULogSql().execQuery("SELECT count(*) FROM Programming"), logRows);
+            QCOMPARE(usesAfter, uses);
         }
-        {
-            const QSignalBlocker unheard(versions);
-            versions->setCurrentText("Kestrel Duo B");
-        }
-        requests.list.clear();
-        prompts->clear();
+        prompts->setAnswer({});
+    }
+
+    // With Default ticked the line shows the programmed product's default: a product change
+    // makes it also after Program's read-back, a country change makes it again; unticked, a
+    // country change drops a generated ID; a read always does.
+    void defaultFollowsProductAndCountry()
+    {
+        QVERIFY(writeVqx("132", "1,product/nvram_layout_version,0x38\r\n"));
+        setLiveCodeDate(QDate(2026, 12, 14));
+        Requests requests(page);
+        Beacon b;
+        b.model = QStringLiteral("0084"); // 132
+        b.esn = QStringLiteral("000359-0031");
+        connectBeacon(b);
+        combo("countryCodeBox")->setCurrentText("338 - USA");
+        QVERIFY(box("defaultHexIdBox")->isChecked());
+        auto message = [](int country, const char *tac) {
+            return factoryMessage::defaultMessage("Standard Location EPIRB SN", country, 359, {tac});
+        };
+        button("hexIdButton")->click();
+        QCOMPARE(page->liveCodeRecord().left(36), message(338, "301"));
         button("progButton")->click();
-        QCOMPARE(prompts->texts(),
-                 QStringList("The Hex ID was generated for \"Kestrel Duo A\", not for \"Kestrel Duo "
-                             "B\", the product to program.\nNothing was written: generate the Hex "
-                             "ID again."));
-        QCOMPARE(requests.list, QStringList());
-        QCOMPARE(programmedLog(), "Kestrel Duo B|" + sampleId);
+        const QString writtenA = page->liveCodeRecord();
+        QVERIFY(requests.list.contains("perm/LiveCode/code=" + writtenA));
+
+        // The read-back shows what the beacon now holds; B chosen: B's default, programmed.
+        b.liveCode = writtenA;
+        show(fields(b));
+        QCOMPARE(text("hexIdText"), liveCodeHexId(writtenA));
+        combo("versionBox")->setCurrentText("Kestrel Duo B");
+        QCOMPARE(page->liveCodeRecord().left(36), message(338, "305"));
+        QCOMPARE(text("hexIdText"), factoryMessage::hexIdFromMessage(message(338, "305")));
+        requests.list.clear();
+        button("progButton")->click();
+        QVERIFY(requests.list.contains("perm/LiveCode/code=" + page->liveCodeRecord()));
+        QCOMPARE(ULogSql().execQuery("SELECT group_concat(Model || '|' || HexID, ';') FROM Programming"),
+                 "Kestrel Duo A|" + liveCodeHexId(writtenA) + ";Kestrel Duo B|"
+                     + factoryMessage::hexIdFromMessage(message(338, "305")));
+
+        // Another country: the default again.
+        combo("countryCodeBox")->setCurrentText("201 - Albania");
+        QCOMPARE(page->liveCodeRecord().left(36), message(201, "305"));
+
+        // Unticked: another country drops the generated ID; so does a read.
+        box("defaultHexIdBox")->setChecked(false);
+        combo("countryCodeBox")->setCurrentText("338 - USA");
+        QCOMPARE(page->liveCodeRecord(), writtenA);
+        QCOMPARE(text("hexIdText"), liveCodeHexId(writtenA));
+        // A read, also one without the LiveCode, shows the beacon's own ID, unmarked.
+        box("defaultHexIdBox")->setChecked(true);
+        button("hexIdButton")->click();
+        QCOMPARE(page->liveCodeRecord().left(36), message(338, "305"));
+        QCOMPARE(child<QLineEdit>(page, "hexIdText")->styleSheet(), redMark);
+        box("defaultHexIdBox")->setChecked(false);
+        show({field("param/AIS/ais_enable", "01")});
+        QCOMPARE(page->liveCodeRecord(), writtenA);
+        QCOMPARE(text("hexIdText"), liveCodeHexId(writtenA));
+        QCOMPARE(child<QLineEdit>(page, "hexIdText")->styleSheet(), QString());
         setLiveCodeDate(QDate());
     }
 
@@ -752,6 +917,40 @@ private slots:
         page->slotProgBeacon();
         QCOMPARE(requests.list, QStringList());
         QCOMPARE(requestsWithText(confirm).size(), 0);
+    }
+
+    // On a Z number whose products are of two beacon types, Print offers the documents of the
+    // programmed product's type and prints them for that product; with no product to choose,
+    // for the first of the board's Z number.
+    void printFollowsTheProgrammedProduct()
+    {
+        PrintLog log(env.tmp() + QStringLiteral("/print.log"));
+        box("warningBox")->setChecked(false);
+        const struct { const char *model; const char *chosen; const char *product; QList<bool> enabled; } cases[] = {
+            {"0085", "Skerry PLB", "Skerry PLB", {true, true, true, true, true, false}},
+            {"0085", "Skerry EPIRB", "Skerry EPIRB", {true, false, true, true, true, true}},
+            {"0086", "", "Skerry Solo", {true, true, true, true, true, false}},
+        };
+        for (const auto &c : cases) {
+            Beacon b;
+            b.model = c.model; // 133, 134
+            connectBeacon(b);
+            if (*c.chosen)
+                combo("versionBox")->setCurrentText(c.chosen);
+            QCOMPARE(combo("versionBox")->currentText(), QString(c.chosen));
+            log.clear();
+            QList<bool> enabledSeen;
+            print([&enabledSeen](PrintChoiceDialog *d) {
+                enabledSeen = enabledChoices(d);
+                const QList<QCheckBox *> boxes = d->findChildren<QCheckBox *>();
+                for (int i = 0; i < boxes.size(); ++i)
+                    boxes.at(i)->setChecked(i == 2);
+                d->accept();
+            });
+            QVERIFY2(enabledSeen == c.enabled, c.product);
+            QCOMPARE(log.kinds(), QList<unsigned>({PrintWarrantyForm}));
+            QCOMPARE(log.calls().at(0).data.at(0), QString(c.product));
+        }
     }
 
     void printing()

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 
 using namespace PagesMoreFixture;
@@ -228,6 +229,53 @@ private slots:
                                         "AND ref = 'Unprog'").arg(chosenId),
                          &ok),
                  QString("Halvern Corda Auto"));
+    }
+
+    // A Z 129 board, Default ticked: the default of "Corda AIS Auto" programmed, and read back;
+    // "Corda Auto" chosen then makes its own default, which Program writes and records.
+    void defaultFollowsTheProductAfterReadBack()
+    {
+        auto sim = FactorySite::startBoard(env, {0x81, 0x00}); // model 129
+        QVERIFY(sim);
+        PromptRecorder prompts;
+        PageHost host(QStringLiteral("factory"));
+        MwFactoryTab *page = FactorySite::connectedPage(host);
+        QVERIFY(page);
+        auto *products = page->findChild<QComboBox *>("versionBox");
+        QCOMPARE(products->currentText(), QString("Corda AIS Auto"));
+        QVERIFY(page->findChild<QCheckBox *>("defaultHexIdBox")->isChecked());
+        int firstTac = 0;
+        int chosenTac = 0;
+        {
+            UProdSql catalogue;
+            firstTac = factoryMessage::tacOfSerial(catalogue.getTacList("Corda AIS Auto"), 129001);
+            chosenTac = factoryMessage::tacOfSerial(catalogue.getTacList("Corda Auto"), 129001);
+        }
+        page->findChild<QPushButton *>("hexIdButton")->click();
+        const QString firstId = lineText(page, "hexIdText");
+        QCOMPARE(idField(firstId, 41, 10), firstTac);
+        QSignalSpy views(host.mainWindow(), &MainWindow::sigSetInfos);
+        QVERIFY(program(page, host.mainWindow(), *sim));
+        QTRY_VERIFY_WITH_TIMEOUT(views.count() > 0 && idle(host.mainWindow()), 30000);
+        QCOMPARE(lineText(page, "hexIdText"), firstId);
+
+        products->setCurrentText(QStringLiteral("Corda Auto"));
+        const QString chosenId = lineText(page, "hexIdText");
+        QCOMPARE(idField(chosenId, 41, 10), chosenTac);
+        const auto rowsAsCordaAuto = [this](const QString &hexId) {
+            bool ok = false;
+            return pg.psql("beacons",
+                           QStringLiteral("SELECT count(*) FROM prog_records_new WHERE beacon_type = "
+                                          "'Halvern Corda Auto' AND hexid = '%1'").arg(hexId),
+                           &ok)
+                .toInt();
+        };
+        const int chosenRows = rowsAsCordaAuto(chosenId);
+        QVERIFY(program(page, host.mainWindow(), *sim));
+        const QString written = QString::fromLatin1(hex(sim->committedValue("perm/LiveCode/code")));
+        QCOMPARE(factoryMessage::hexIdFromMessage(written), chosenId);
+        QCOMPARE(rowsAsCordaAuto(chosenId), chosenRows + 1);
+        QCOMPARE(rowsAsCordaAuto(firstId), 0);
     }
 
     // A Lumo board (model 160): the first number of the LUM-1 family's pool lies in the tenth

@@ -6,6 +6,7 @@
 #include "PgTestServer.h"
 #include "PrintChoiceDialog.h"
 #include "UBoundedStatement.h"
+#include "factoryMessage.h"
 #include "factory_fixture.h"
 #include "printClass.h"
 #include "qt_test_env.h"
@@ -34,11 +35,13 @@ class TestFactoryServer : public QObject
     QString text(const char *name) { return lineText(page, name); }
     QLabel *picture() { return child<QLabel>(page, "databaseLabel"); }
 
-    void connectBeacon(const QString &pcb, const QString &esn)
+    void connectBeacon(const QString &pcb, const QString &esn,
+                       const QString &liveCode = sampleLiveCode)
     {
         Beacon b;
         b.pcb = pcb;
         b.esn = esn;
+        b.liveCode = liveCode;
         emit host->mainWindow()->sigClearInfos();
         emit host->mainWindow()->sigSetInfos(fields(b));
         emit host->mainWindow()->sigSetEnable(true);
@@ -405,7 +408,10 @@ private slots:
                              "AND ref = '" + ref + "'";
         page->slotTimeOut();
         QVERIFY(page->isServerReachable());
-        connectBeacon("0012370", "000700-0031");
+        // The beacon's own ID carries its serial number.
+        connectBeacon("0012370", "000700-0031",
+                      factoryMessage::defaultMessage("Standard Location EPIRB SN", 232, 700, {"289"})
+                          + "00007B141226FFFFFF1234AA");
         QVERIFY(operationsEnabled());
 
         prompts->setYesNo(QMessageBox::No);

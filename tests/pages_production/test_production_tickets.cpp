@@ -359,6 +359,106 @@ private slots:
                           .join('|'));
     }
 
+
+    // Write writes and records only an ID whose TAC is the scanned one and whose serial number
+    // is the scanned one, typed or the beacon's own alike; otherwise one box names what the
+    // ID carries, and nothing is written or recorded.
+    void writeOnlyAFittingId_data()
+    {
+        QTest::addColumn<QString>("esn");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("misfits");
+        // PLBs with serial number of country 227: TAC 106, serial numbers 0 and 1.
+        QTest::newRow("fits") << "10600000-251201" << "1C6E350000FFBFF" << QStringList();
+        QTest::newRow("TAC of another part number")
+            << "10300000-251201" << "1C6E350000FFBFF"
+            << QStringList("The Hex ID carries TAC 106; the scanned label has TAC 103.");
+        QTest::newRow("another serial number")
+            << "10600000-251201" << "1C6E350002FFBFF"
+            << QStringList("The Hex ID carries serial number 1; the page programs serial "
+                           "number 0.");
+        QTest::newRow("the beacon's own test ID") << "10300000-251201" << QString() << QStringList();
+    }
+    void writeOnlyAFittingId()
+    {
+        QFETCH(QString, esn);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, misfits);
+        sql("DELETE FROM dbo.tarn2_ticket_machine WHERE hardware = '70004'");
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        readyPage(page, host, esn, "70004");
+        if (!typed.isEmpty()) {
+            child<QCheckBox>(&page, "dftHexIdBox")->click(); // unlocks the typed ID
+            auto *hex = child<QLineEdit>(&page, "hexIdLine");
+            hex->selectAll();
+            QTest::keyClicks(hex, typed);
+        }
+        const QString id = typed.isEmpty() ? QStringLiteral("193DF380C6FFBFF") : typed;
+        int tables = 0;
+        VessoraQtTest::ModalAnswerer answerer([&](QWidget *w) {
+            auto *dialog = qobject_cast<TableDialog *>(w);
+            if (!dialog)
+                return false;
+            ++tables;
+            dialog->accept();
+            return true;
+        });
+        page.slotWriteConfig();
+        QCOMPARE(tables, 1);
+        const QString tickets = "SELECT count(*) FROM dbo.tarn2_ticket_machine WHERE hardware = '70004'";
+        if (misfits.isEmpty()) {
+            QCOMPARE(host.writes.size(), 5);
+            QCOMPARE(liveCodeHexId(host.writes.at(1).section('=', 1)), id);
+            QCOMPARE(prompts.texts(), QStringList());
+            QCOMPARE(pg.psql("vsr", tickets).trimmed(), QStringLiteral("1"));
+            return;
+        }
+        QCOMPARE(prompts.texts(), QStringList("Hex ID " + id + " does not fit the beacon to program."));
+        QCOMPARE(prompts.asked().first().informativeText,
+                 misfits.join('\n') + "\nNothing was written: choose the product that fits, or "
+                                       "generate the Hex ID again.");
+        QCOMPARE(prompts.asked().first().icon, QMessageBox::Warning);
+        QVERIFY(host.writes.isEmpty());
+        QCOMPARE(pg.psql("vsr", tickets).trimmed(), QStringLiteral("0"));
+    }
+
+    // An ID generated for one scan never reaches the beacon or a ticket after a scan of another
+    // part number: the beacon's own ID shows again, and Write writes it with the new scan's TAC.
+    void generatedForAnotherScanNeverWritten()
+    {
+        // An ELT with serial number of TAC 105 (1030-8002), serial number 800.
+        qputenv("FAKE_HEXID_LIST", QByteArray("1C68348640FFBFF|1|FFFE2F8E341A43207FDFFCDBD13783E0F66C"));
+        sql("DELETE FROM dbo.tarn2_ticket_machine WHERE hardware = '70000'");
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        readyPage(page, host, "10500000-000000", "70000");
+        child<QCheckBox>(&page, "dftHexIdBox")->click();
+        type(&page, "partNbLine", labelText("AB1234500800", "1030-8002A1"));
+        int dialogs = 0;
+        {
+            VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialogs(&dialogs));
+            child<QPushButton>(&page, "hexIdButton")->click();
+        }
+        QCOMPARE(child<QLineEdit>(&page, "hexIdLine")->text(), QStringLiteral("1C68348640FFBFF"));
+        type(&page, "partNbLine", labelText("AB1234500800", "1030-8001A1"));
+        QCOMPARE(text(&page, "beaconTacLine"), QStringLiteral("103"));
+        VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
+            auto *dialog = qobject_cast<TableDialog *>(w);
+            if (!dialog)
+                return false;
+            dialog->accept();
+            return true;
+        });
+        child<QPushButton>(&page, "writeButton")->click();
+        QCOMPARE(liveCodeHexId(host.writes.value(1).section('=', 1)), QStringLiteral("193DF380C6FFBFF"));
+        QCOMPARE(pg.psql("vsr", "SELECT tac || '|' || HexID FROM dbo.tarn2_ticket_machine "
+                                "WHERE hardware = '70000'")
+                     .trimmed(),
+                 QStringLiteral("103|193DF380C6FFBFF"));
+    }
 };
 
 QTEST_MAIN(TestProductionTickets)

@@ -135,6 +135,43 @@ private slots:
             QVERIFY2(!a.text.contains("HexID"), qPrintable(a.text)); // no ticket query
     }
 
+    // A scan of another part number or serial number drops an ID generated for the scan before:
+    // the beacon's own ID and LiveCode show again. The same scan again keeps it.
+    void scanDropsIdOfAnotherScan_data()
+    {
+        QTest::addColumn<QString>("rescan");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("same part and serial") << labelText("AB1234500800", "1030-8002A1") << true;
+        QTest::newRow("another part number") << labelText("AB1234500800", "1030-8001A1") << false;
+        QTest::newRow("another serial number") << labelText("AB1234500801", "1030-8002A1") << false;
+    }
+    void scanDropsIdOfAnotherScan()
+    {
+        QFETCH(QString, rescan);
+        QFETCH(bool, kept);
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        readyPage(page, host, "10500000-000000");
+        QCOMPARE(text(&page, "hexIdLine"), QStringLiteral("193DF380C6FFBFF"));
+        child<QCheckBox>(&page, "dftHexIdBox")->click();
+        type(&page, "partNbLine", labelText("AB1234500800", "1030-8002A1"));
+        QCOMPARE(text(&page, "beaconTacLine"), QStringLiteral("105"));
+        // An ELT with serial number of TAC 105, serial number 800.
+        const QString generatedMessage = QStringLiteral("FFFE2F8E341A43207FDFFCDBD13783E0F66C");
+        qputenv("FAKE_HEXID_LIST", ("1C68348640FFBFF|1|" + generatedMessage).toUtf8());
+        int dialogs = 0;
+        {
+            VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialogs(&dialogs));
+            page.slotHexIdButton();
+        }
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(text(&page, "hexIdLine"), QStringLiteral("1C68348640FFBFF"));
+        type(&page, "partNbLine", rescan);
+        QCOMPARE(text(&page, "hexIdLine"),
+                 kept ? QStringLiteral("1C68348640FFBFF") : QStringLiteral("193DF380C6FFBFF"));
+    }
+
     // The serial shown was never checked against the ticket database, which does not answer:
     // one box before any table, nothing written.
     void writeWithoutDatabase()
