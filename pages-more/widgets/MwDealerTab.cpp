@@ -312,7 +312,7 @@ void MwDealerTab::slotProgBeacon()
     const identityFit::Programmed target =
         programmedIdentity(catalogue, product, ui->csnSnText->text(), std::nullopt);
     delete catalogue;
-    if (!identityFitsWrite(liveCode, target))
+    if (!identityFitsWrite(liveCode, hexId, target))
         return;
     ULogSql *log = new ULogSql;
     const QStringList pcbSerials = log->pcbSerialsByHexId(hexId);

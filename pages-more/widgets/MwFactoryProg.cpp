@@ -261,7 +261,7 @@ void MwFactoryTab::slotProgBeacon()
         catalogue, product, csn,
         unprogrammed ? std::nullopt : identityFit::countryOfLine(countryLine));
     delete catalogue;
-    if (!identityFitsWrite(liveCode, target))
+    if (!identityFitsWrite(liveCode, hexId, target))
         return;
 
     UPrefSql *preferences = new UPrefSql;

@@ -212,4 +212,16 @@ QStringList misfits(const QString &hexId, const Programmed &programmed)
     return lines;
 }
 
+QStringList writeMisfits(const QString &writtenHexId, const QString &recordedHexId,
+                         const Programmed &programmed)
+{
+    if (!carriedIdentity(writtenHexId).valid)
+        return QStringList(QStringLiteral("The LiveCode to be written carries no Hex ID."));
+    QStringList lines;
+    if (recordedHexId.compare(writtenHexId, Qt::CaseInsensitive) != 0)
+        lines << QStringLiteral("The Hex ID shown, %1, is not the one the LiveCode carries.")
+                     .arg(recordedHexId.isEmpty() ? QStringLiteral("none") : recordedHexId);
+    return lines + misfits(writtenHexId, programmed);
+}
+
 } // namespace identityFit

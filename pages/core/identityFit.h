@@ -50,6 +50,12 @@ std::optional<int> countryOfLine(const QString &line);
 // that is no 15-hex-digit ID, which carries nothing to compare).
 QStringList misfits(const QString &hexId, const Programmed &programmed);
 
+// What a write would put on the beacon and in a record that does not fit: misfits() of the ID
+// written, and besides one line when that text is no ID (the check cannot run, so it does not
+// pass) and one when the ID recorded beside it is another.
+QStringList writeMisfits(const QString &writtenHexId, const QString &recordedHexId,
+                         const Programmed &programmed);
+
 } // namespace identityFit
 
 #endif

@@ -13,7 +13,7 @@ bool MwTarn2AsTab::writtenIdFits()
     if (!ui->beaconTacLine->text().isEmpty())
         scanned.tacs = QStringList(ui->beaconTacLine->text());
     scanned.serial = identityFit::serialOfText(ui->beaconSnLine->text());
-    return identityFitsWrite(liveCode, scanned);
+    return identityFitsWrite(liveCode, ui->hexIdLine->text(), scanned);
 }
 
 void MwTarn2AsTab::keepGeneratedFor()

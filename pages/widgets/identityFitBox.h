@@ -7,9 +7,10 @@
 
 #include <QString>
 
-// Whether the ID the LiveCode record carries fits; when it does not, one warning box names
-// what the ID carries and what the page programs, and false comes back: nothing may be
-// written or recorded.
-bool identityFitsWrite(const QString &liveCode, const identityFit::Programmed &programmed);
+// Whether the ID the LiveCode record carries fits, and is the ID recorded beside it; when not,
+// one warning box names what the ID carries and what the page programs, and false comes back:
+// nothing may be written or recorded.
+bool identityFitsWrite(const QString &liveCode, const QString &recordedHexId,
+                       const identityFit::Programmed &programmed);
 
 #endif

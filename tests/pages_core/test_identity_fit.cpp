@@ -107,3 +107,33 @@ TEST(IdentityFit, PageTexts)
     EXPECT_EQ(countryOfLine(QStringLiteral("MID - Country")), std::nullopt);
     EXPECT_EQ(countryOfLine(QString()), std::nullopt);
 }
+
+TEST(IdentityFit, WriteMisfits)
+{
+    Programmed corda;
+    corda.name = QStringLiteral("\"Corda AIS Auto\"");
+    corda.tacs = QStringList{QStringLiteral("289")};
+    corda.serial = 359;
+    const QString id = QStringLiteral("1D0C9082CEFFBFF");
+    const QString noId = QStringLiteral("The LiveCode to be written carries no Hex ID.");
+    const struct {
+        const char *what;
+        QString written;
+        QString recorded;
+        QStringList lines;
+    } cases[] = {
+        {"fits, recorded as written", id, id, {}},
+        {"recorded in lower case", id, id.toLower(), {}},
+        {"another ID recorded", id, QStringLiteral("1D0E3503E8FFBFF"),
+         {"The Hex ID shown, 1D0E3503E8FFBFF, is not the one the LiveCode carries."}},
+        {"nothing recorded", id, QString(),
+         {"The Hex ID shown, none, is not the one the LiveCode carries."}},
+        // A check that cannot run does not pass, whatever the page programs.
+        {"no ID written", QString(), QString(), {noId}},
+        {"a short text written", QStringLiteral("1D0C9082CEFFBF"), QStringLiteral("1D0C9082CEFFBF"),
+         {noId}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(writeMisfits(c.written, c.recorded, corda), c.lines) << c.what;
+    EXPECT_EQ(writeMisfits(QString(), QString(), Programmed()), QStringList(noId));
+}

@@ -378,6 +378,11 @@ private slots:
             << QStringList("The Hex ID carries serial number 1; the page programs serial "
                            "number 0.");
         QTest::newRow("the beacon's own test ID") << "10300000-251201" << QString() << QStringList();
+        // A partly typed ID leaves the beacon's LiveCode as it was: the ticket would record
+        // the typed text beside another ID written.
+        QTest::newRow("a partly typed ID")
+            << "10300000-251201" << "1C6E35"
+            << QStringList("The Hex ID shown, 1C6E35, is not the one the LiveCode carries.");
     }
     void writeOnlyAFittingId()
     {
@@ -395,7 +400,8 @@ private slots:
             hex->selectAll();
             QTest::keyClicks(hex, typed);
         }
-        const QString id = typed.isEmpty() ? QStringLiteral("193DF380C6FFBFF") : typed;
+        // The ID the LiveCode carries: a typed ID of 15 digits makes a new LiveCode.
+        const QString id = typed.size() == 15 ? typed : QStringLiteral("193DF380C6FFBFF");
         int tables = 0;
         VessoraQtTest::ModalAnswerer answerer([&](QWidget *w) {
             auto *dialog = qobject_cast<TableDialog *>(w);
