@@ -160,7 +160,7 @@ bool CConnectionThread::HandOver(uint8_t task)
         if (!m_WorkerAlive)
             return false;
         m_TaskNewVal = task;
-        m_TaskNewOpening = m_PortOpenings;
+        m_TaskNewOpening = (m_Status & STATUS_PORT_OPEN) ? m_PortOpenings.load() : 0;
         m_flagTaskNewVal = 1;
     }
     Wake();
@@ -921,10 +921,9 @@ void CConnectionThread::Thread()
             std::lock_guard<std::mutex> lock(m_PortLock);
             open = m_Port.isOpen() && (m_Status & STATUS_PORT_OPEN);
         }
-        // A request runs only on the opening it was handed over on: one handed over while its
-        // port was closed, or left when it closed, ends here; nothing of it goes to a later
-        // opening.
-        if (IsRequestTask(m_Task) && (!open || m_TaskOpening != m_PortOpenings))
+        // A request handed over while its port was closed, or left when it closed, ends here:
+        // nothing of it goes to a later opening.
+        if (IsRequestTask(m_Task) && (!open || m_TaskOpening == 0))
             EndRequestWithoutPort();
         if (!open) {
             // Nothing runs on a closed port; going idle needs no port. Frames sent before it

@@ -176,8 +176,8 @@ private:
     // A status of the running request other than its final one (the worker's BUSY), unless the
     // request was given up.
     void RequestStatus(eBCN_Status status);
-    // The running request's port was closed, or opened anew, since it was handed over: it ends
-    // with eBCN_NO_PORT and nothing of it is written (worker).
+    // The running request was handed over while its port was closed, or its port has closed
+    // since: it ends with eBCN_NO_PORT and nothing of it is written (worker).
     void EndRequestWithoutPort();
     bool WaitIdle();
     // Waits (bounded) until the worker has taken the handed-over task.
@@ -345,7 +345,7 @@ private:
     std::atomic<uint8_t> m_TaskNewVal{COMMAND_IDLE};
     std::atomic<int> m_flagTaskNewVal{0};
     // The port's opening when the new task was handed over (under m_HandOffLock), and when the
-    // running one was (worker): a request runs on that opening only.
+    // running one was (worker); 0 when the port was closed then.
     uint32_t m_TaskNewOpening = 0;
     uint32_t m_TaskOpening = 0;
     // Makes the value and its flag one step: the worker takes both and sets m_Task before the

@@ -276,8 +276,6 @@ void CConnectionThread::StepConnectWait(uint32_t now, const TBeaconConnectionSet
     }
     // The rate really used (after the programmer's limit) is the last one tried.
     AltBaudRate = static_cast<uint32_t>(Settings().BaudRate);
-    // The connect goes on on its own opening.
-    m_TaskOpening = m_PortOpenings;
     m_Task = COMMAND_CONNECT;
     Debug("Timeout : Connection : try at alternate baudrate %d", static_cast<int>(alt.BaudRate));
 }
