@@ -756,7 +756,7 @@ void ExpectOwnStatuses(const std::vector<eBCN_Status> &heard, const std::vector<
 {
     int finals = 0;
     for (eBCN_Status s : heard) {
-        EXPECT_NE(allowed.end(), std::find(allowed.begin(), allowed.end(), s))
+        EXPECT_TRUE(std::find(allowed.begin(), allowed.end(), s) != allowed.end())
             << who << " heard status " << static_cast<int>(s);
         finals += s != eBCN_BUSY ? 1 : 0;
     }
