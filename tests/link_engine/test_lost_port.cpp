@@ -202,7 +202,7 @@ TEST(LostPort, ARequestDoesNotOutliveItsPort)
             ASSERT_TRUE(WaitUntil([&] { return peer.received().find("shutdown\r") != std::string::npos; }, 2000));
             conn.Engine().ActionClosePort();
         }
-        ASSERT_TRUE(log.waitFinal(1000)) << "no final status";
+        EXPECT_TRUE(log.waitFinal(1000)) << "no final status";
         peer.clearReceived();
         ASSERT_EQ(0, conn.ReopenPort(st));
         // Longer than the disconnect waits for the answers to its two shutdowns.
