@@ -14,6 +14,8 @@ ConnectionFunction::~ConnectionFunction() = default;
 int ConnectionFunction::ConnectBeacon(const TBeaconConnectionSettings &settings, void *context,
                                       tProgressCallback callback)
 {
+    // Closing, opening and the connect's hand-over are one step for other callers' requests.
+    std::unique_lock<std::recursive_mutex> requests = m_ConnThread.LockRequests();
     m_Settings = settings;
     if (m_ConnThread.ThreadStatus() & STATUS_PORT_OPEN)
         m_ConnThread.RequestClosePort();
@@ -35,6 +37,7 @@ int ConnectionFunction::ConnectBeacon(const TBeaconConnectionSettings &settings,
 int ConnectionFunction::CheckProgrammingPen(const TBeaconConnectionSettings &settings,
                                             void *context, tProgressCallback callback)
 {
+    std::unique_lock<std::recursive_mutex> requests = m_ConnThread.LockRequests();
     m_Settings = settings;
     if (m_ConnThread.ThreadStatus() & STATUS_PORT_OPEN)
         m_ConnThread.RequestClosePort();
@@ -54,6 +57,7 @@ int ConnectionFunction::CheckProgrammingPen(const TBeaconConnectionSettings &set
 
 int ConnectionFunction::DisconnectBeacon(void *context, tProgressCallback callback)
 {
+    std::unique_lock<std::recursive_mutex> requests = m_ConnThread.LockRequests();
     if (!m_ConnThread.IsPortOpen()) {
         if (callback)
             callback(context, eBCN_NO_PORT);
@@ -64,6 +68,7 @@ int ConnectionFunction::DisconnectBeacon(void *context, tProgressCallback callba
 
 int ConnectionFunction::AbortBeacon(void *context, tProgressCallback callback)
 {
+    std::unique_lock<std::recursive_mutex> requests = m_ConnThread.LockRequests();
     m_ConnThread.Debug("ConnectionFunction::AbortBeacon()\r");
     if (!m_ConnThread.IsPortOpen()) {
         // The port may have been lost while a request ran: that request is given up all the same.
@@ -77,6 +82,7 @@ int ConnectionFunction::AbortBeacon(void *context, tProgressCallback callback)
 
 int ConnectionFunction::ReopenPort(const TBeaconConnectionSettings &settings)
 {
+    std::unique_lock<std::recursive_mutex> requests = m_ConnThread.LockRequests();
     m_ConnThread.Debug("ConnectionFunction::ReopenPort(): OpenPort\r");
     return m_ConnThread.OpenPort(settings);
 }

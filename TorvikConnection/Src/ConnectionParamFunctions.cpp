@@ -57,20 +57,21 @@ int CConnectionThread::StartDollar(void *context, tProgressCallback callback, eF
                                    const char *frame, int length, int offset, BYTE *buffer,
                                    int *pLength)
 {
+    std::unique_lock<std::recursive_mutex> requests = LockRequests();
     if (Settings().ConnType != eFT_TORVIK) {
         SetCallback(context, callback);
-        ConnCallback(eBCN_CONNECTED);
+        Tell(context, callback, eBCN_CONNECTED);
         return 0;
     }
     // Cancel the running request first: from here on the worker no longer touches the buffers
     // or statuses of the old one.
     if (!IsPortOpen() || !WaitIdle()) {
         SetCallback(context, callback);
-        ConnCallback(eBCN_NO_PORT);
+        Tell(context, callback, eBCN_NO_PORT);
         return 0;
     }
     SetCallback(context, callback);
-    ConnCallback(eBCN_BUSY);
+    Tell(context, callback, eBCN_BUSY);
     m_FrameKind = kind;
     m_RequestedOffset = offset;
     {
@@ -83,7 +84,7 @@ int CConnectionThread::StartDollar(void *context, tProgressCallback callback, eF
     std::memcpy(m_Command, frame, static_cast<size_t>(length));
     m_Command[length] = 0;
     m_CommandLen = length;
-    HandOverRequest(COMMAND_DOLLAR);
+    HandOverRequest(COMMAND_DOLLAR, context, callback);
     return 0;
 }
 

@@ -160,15 +160,22 @@ bool CConnectionThread::HandOver(uint8_t task)
         if (!m_WorkerAlive)
             return false;
         m_TaskNewVal = task;
+        m_TaskNewOpening = (m_Status & STATUS_PORT_OPEN) ? m_PortOpenings.load() : 0;
         m_flagTaskNewVal = 1;
     }
     Wake();
     return true;
 }
 
-bool CConnectionThread::HandOverRequest(uint8_t task)
+bool CConnectionThread::HandOverRequest(uint8_t task, void *context, tProgressCallback callback)
 {
-    m_RequestPending = true;
+    {
+        std::lock_guard<std::mutex> lock(m_ReplyLock);
+        m_RequestCallback = callback;
+        m_RequestContext = context;
+        m_RequestTask = task;
+        m_RequestPending = true;
+    }
     if (HandOver(task))
         return true;
     // The worker ended before it could take the request: answered as a closed port, unless the
@@ -204,6 +211,43 @@ bool CConnectionThread::WaitIdle()
     }
     // A port failure leaves the task idle as the worker ends.
     return m_WorkerAlive;
+}
+
+std::unique_lock<std::recursive_mutex> CConnectionThread::LockRequests()
+{
+    if (std::this_thread::get_id() == m_Thread.get_id())
+        return std::unique_lock<std::recursive_mutex>(m_RequestLock, std::defer_lock);
+    return std::unique_lock<std::recursive_mutex>(m_RequestLock);
+}
+
+bool CConnectionThread::RequestUnderWay(uint8_t task)
+{
+    std::lock_guard<std::mutex> lock(m_ReplyLock);
+    return m_RequestPending && m_RequestTask == task;
+}
+
+void CConnectionThread::RequestStatus(eBCN_Status status)
+{
+    // Under the report lock, as a final report: an abort that has returned hears nothing more.
+    std::unique_lock<std::recursive_mutex> report(m_FinalLock);
+    tProgressCallback callback;
+    void *context;
+    {
+        std::lock_guard<std::mutex> lock(m_ReplyLock);
+        if (!m_RequestPending)
+            return;
+        callback = m_RequestCallback;
+        context = m_RequestContext;
+    }
+    Tell(context, callback, status);
+}
+
+void CConnectionThread::EndRequestWithoutPort()
+{
+    Debug("Request without its port ended");
+    m_CommandLen = 0;
+    m_Task = COMMAND_IDLE;
+    FinalStatus(eBCN_NO_PORT);
 }
 
 void CConnectionThread::SetCallback(void *context, tProgressCallback callback)
@@ -242,12 +286,16 @@ bool CConnectionThread::FinalStatus(eBCN_Status status, bool readAnswered, const
         LockFinalReport(report, HandOffWaitMs);
     }
     int count = 0;
+    tProgressCallback callback;
+    void *context;
     {
         std::lock_guard<std::mutex> lock(m_ReplyLock);
         if (!m_RequestPending.exchange(false)) {
             DetachReplyLocked();
             return false;
         }
+        callback = m_RequestCallback;
+        context = m_RequestContext;
         if (readAnswered && m_pResponseLen) {
             // Read data, or a bare success that carries none.
             if (readLine && readReply && m_Response)
@@ -262,7 +310,7 @@ bool CConnectionThread::FinalStatus(eBCN_Status status, bool readAnswered, const
     }
     if (DuringFinalReportForTests && std::this_thread::get_id() == m_Thread.get_id())
         DuringFinalReportForTests();
-    ConnCallback(status);
+    Tell(context, callback, status);
     return true;
 }
 
@@ -400,6 +448,7 @@ void CConnectionThread::ActionClosePort()
 
 void CConnectionThread::RequestClosePort()
 {
+    std::unique_lock<std::recursive_mutex> requests = LockRequests();
     Debug("Request Close Port");
     bool worker = m_WorkerAlive && std::this_thread::get_id() != m_Thread.get_id();
     if (worker) {
@@ -462,7 +511,10 @@ int CConnectionThread::PacedWrite(const BYTE *buffer, int length, bool cancellab
         ++written;
         std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * (i + 1)));
     }
+    // The console answers every line it gets with a prompt.
+    int lines = static_cast<int>(std::count(buffer, buffer + written, '\r'));
     if (cut && written > 0 && EndCutLine()) {
+        ++lines;
         std::vector<BYTE> sent(buffer, buffer + written);
         sent.push_back('\r');
         ConnLog('T', sent.data(), static_cast<int>(sent.size()));
@@ -470,6 +522,7 @@ int CConnectionThread::PacedWrite(const BYTE *buffer, int length, bool cancellab
         ConnLog('T', buffer, written);
     }
     m_SendTime = TickMs();
+    OwePrompts(lines, m_SendTime);
     Debug("ActionSendRaw(): m_SendTime=%d\n", static_cast<int>(m_SendTime.load()));
     return written;
 }
@@ -853,6 +906,7 @@ void CConnectionThread::Thread()
                 // A console command's or a disconnect's start: what was received is emptied
                 // before the command is written.
                 m_Draining = next == COMMAND_READ || next == COMMAND_DISCONNECT;
+                m_TaskOpening = m_TaskNewOpening;
                 m_flagTaskNewVal = 0;
             }
             Debug("External Change task from %s to %s at %ld tick\n", stateName(prev),
@@ -867,6 +921,10 @@ void CConnectionThread::Thread()
             std::lock_guard<std::mutex> lock(m_PortLock);
             open = m_Port.isOpen() && (m_Status & STATUS_PORT_OPEN);
         }
+        // A request handed over while its port was closed, or left when it closed, ends here:
+        // nothing of it goes to a later opening.
+        if (IsRequestTask(m_Task) && (!open || m_TaskOpening == 0))
+            EndRequestWithoutPort();
         if (!open) {
             // Nothing runs on a closed port; going idle needs no port. Frames sent before it
             // closed are not waited for on the next line.
@@ -924,9 +982,6 @@ void CConnectionThread::Thread()
             if (isCommand) {
                 m_CmdTime = TickMs();
                 m_CommandInFlight = false;
-                // The console answers each of its lines through a prompt.
-                OwePrompts(static_cast<int>(std::count(data.begin(), data.begin() + written, '\r')),
-                           m_CmdTime);
             }
             std::lock_guard<std::mutex> lock(m_RawLock);
             m_RawDoneSeq = seq;
@@ -1119,10 +1174,8 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
                 m_Task = COMMAND_IDLE;
                 return;
             }
-            if (WriteCommand()) {
+            if (WriteCommand())
                 ++m_WakeUpsUnanswered;
-                OwePrompts(1, m_CmdTime);
-            }
             m_Task = COMMAND_CONNECTING_WAIT;
             continue;
         case COMMAND_CONNECTING_WAIT:
@@ -1136,12 +1189,15 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
                 return;
             m_Retries = 1;
             m_Status &= static_cast<uint8_t>(~(STATUS_COMMAND_TIMEOUT | STATUS_COMMAND_COMPLETE));
+            m_OwedBeforeShutdown = PromptsOwed() ? m_PromptsOwed : 0;
+            m_ShutdownsWritten = 0;
             m_Task = COMMAND_DISCONNECTING;
             continue;
         case COMMAND_DISCONNECTING:
             // Only what comes after the shutdown's line end answers it (the prompt of an answer
             // that ended while it was written does not).
-            WriteCommand(true);
+            if (WriteCommand(true))
+                ++m_ShutdownsWritten;
             m_Task = COMMAND_DISCONNECTING_WAIT;
             continue;
         case COMMAND_DISCONNECTING_WAIT:
@@ -1157,7 +1213,7 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
             m_ReplyWatch.Expect(m_Command, m_CommandLen,
                                 m_FrameKind == FRAME_READ ? m_RequestedLen : -1);
             m_Task = COMMAND_WRITINGDOLLAR;
-            ConnCallback(eBCN_BUSY);
+            RequestStatus(eBCN_BUSY);
             m_Status &= static_cast<uint8_t>(~(STATUS_COMMAND_TIMEOUT | STATUS_COMMAND_COMPLETE));
             continue;
         case COMMAND_WRITINGDOLLAR:

@@ -131,6 +131,16 @@ public:
     static void (*DuringFinalReportForTests)();
 
     void ConnCallback(eBCN_Status status);
+    // A status told to a caller on its own thread, at the call.
+    static void Tell(void *context, tProgressCallback callback, eBCN_Status status)
+    {
+        if (callback)
+            callback(context, status);
+    }
+    // Requests (and the port operations around them) from callers run one at a time: each
+    // gives up or refuses the running one, prepares the engine and hands over its task before
+    // the next begins. Not taken on the worker (a request made from a report).
+    std::unique_lock<std::recursive_mutex> LockRequests();
     void Debug(const char *format, ...) __attribute__((format(printf, 2, 3)));
 
     // Console session requests (calling thread).
@@ -159,7 +169,16 @@ private:
     // False when the worker has ended (nothing handed over). Any hand-over cancels the running
     // request; HandOverRequest starts a new one that then gets exactly one final status.
     bool HandOver(uint8_t task);
-    bool HandOverRequest(uint8_t task);
+    // The request's statuses from the worker go to its own callback and context only.
+    bool HandOverRequest(uint8_t task, void *context, tProgressCallback callback);
+    // A request handed over with `task` waits for its final status.
+    bool RequestUnderWay(uint8_t task);
+    // A status of the running request other than its final one (the worker's BUSY), unless the
+    // request was given up.
+    void RequestStatus(eBCN_Status status);
+    // The running request was handed over while its port was closed, or its port has closed
+    // since: it ends with eBCN_NO_PORT and nothing of it is written (worker).
+    void EndRequestWithoutPort();
     bool WaitIdle();
     // Waits (bounded) until the worker has taken the handed-over task.
     bool WaitTaken();
@@ -238,8 +257,9 @@ private:
     // prompts owed to the console lines written before them, within kLateAnswerMs of the last.
     // Until then every whole line that arrives is dropped.
     bool LateAnswersTaken(uint32_t now, const TBeaconConnectionSettings &st);
-    // A carriage return for the console (a wake-up, a console command's line) was written: the
-    // console owes a prompt for each.
+    // Carriage returns were written (a frame, the keepalive, a console command, a wake-up, the
+    // pen's carriage return, the shutdown, the end of a line cut short): the console owes a
+    // prompt for each.
     void OwePrompts(int count, uint32_t now);
     // Takes one owed prompt for each '>' among bytes read.
     void TakePrompts(const BYTE *data, int length);
@@ -324,6 +344,10 @@ private:
     int m_LastTaskSeen = -1;
     std::atomic<uint8_t> m_TaskNewVal{COMMAND_IDLE};
     std::atomic<int> m_flagTaskNewVal{0};
+    // The port's opening when the new task was handed over (under m_HandOffLock), and when the
+    // running one was (worker); 0 when the port was closed then.
+    uint32_t m_TaskNewOpening = 0;
+    uint32_t m_TaskOpening = 0;
     // Makes the value and its flag one step: the worker takes both and sets m_Task before the
     // flag reads 0 again.
     std::mutex m_HandOffLock;
@@ -340,9 +364,13 @@ private:
     std::mutex m_CbLock;
     tProgressCallback ConnCallbackPtr = nullptr;
     void *ConnCallbackContext = nullptr;
+    std::recursive_mutex m_RequestLock;
     // A request waits for its final status from the worker; cleared under m_ReplyLock when it
-    // is given up or reported.
+    // is given up or reported. Its callback, context and task, guarded by m_ReplyLock.
     std::atomic<bool> m_RequestPending{false};
+    tProgressCallback m_RequestCallback = nullptr;
+    void *m_RequestContext = nullptr;
+    uint8_t m_RequestTask = COMMAND_IDLE;
     // Held through a final report: an abort waits (bounded) for a report under way, and a
     // report that comes after the abort finds its request given up. Recursive, so that a
     // report may call the library again on the worker.
@@ -420,12 +448,16 @@ private:
     // Wake-ups of the running connect whose prompt it has not counted: a prompt counts only as
     // the answer to one of them.
     int m_WakeUpsUnanswered = 0;
-    // Prompts the console owes for the carriage returns written to it (wake-ups, the pen's
-    // carriage return of a connect, console commands), the opening they were written on and
-    // when the last of them was written (worker).
+    // Prompts the console owes for the lines written to it, one each (frames, the keepalive,
+    // console commands, wake-ups, the pen's carriage return, the shutdown), the opening they
+    // were written on and when the last of them was written (worker). Each '>' read pays one.
     int m_PromptsOwed = 0;
     uint32_t m_PromptsOpening = 0;
     uint32_t m_LastPromptDue = 0;
+    // The disconnect: prompts owed before its first shutdown and shutdowns written since; it
+    // ends only on a prompt that pays for one of them.
+    int m_OwedBeforeShutdown = 0;
+    int m_ShutdownsWritten = 0;
     bool m_bConnectAfterBreak = true;
     std::atomic<uint32_t> AltBaudRate{0};
 

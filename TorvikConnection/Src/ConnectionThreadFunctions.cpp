@@ -9,18 +9,19 @@
 
 int CConnectionThread::ThreadConnectBeacon(void *context, tProgressCallback callback)
 {
+    std::unique_lock<std::recursive_mutex> requests = LockRequests();
     SetCallback(context, callback);
     const TBeaconConnectionSettings st = Settings();
     Debug("ThreadConnectBeacon connType = %d", static_cast<int>(st.ConnType));
     if (st.ConnType != eFT_TORVIK) {
         SetConnected(true);
-        ConnCallback(eBCN_CONNECTED);
+        Tell(context, callback, eBCN_CONNECTED);
         return 1;
     }
     m_CommandLen = 0;
     Debug("Command Idle\n");
     if (!WaitIdle()) {
-        ConnCallback(eBCN_NO_PORT);
+        Tell(context, callback, eBCN_NO_PORT);
         return -1;
     }
     SetSlowWrite(SET_SLOW_TORVIK);
@@ -34,27 +35,36 @@ int CConnectionThread::ThreadConnectBeacon(void *context, tProgressCallback call
         Debug("Sending break interrogate pen");
         task = COMMAND_SEND_BREAK_PEN;
     }
-    return HandOverRequest(task) ? 1 : -1;
+    return HandOverRequest(task, context, callback) ? 1 : -1;
 }
 
 int CConnectionThread::ThreadCheckProgrammingPen(void *context, tProgressCallback callback)
 {
+    std::unique_lock<std::recursive_mutex> requests = LockRequests();
     SetCallback(context, callback);
     Debug("Thread Check Programming Pen");
     m_CommandLen = 0;
     Debug("Command Idle\n");
     if (!WaitIdle()) {
-        ConnCallback(eBCN_NO_PORT);
+        Tell(context, callback, eBCN_NO_PORT);
         return -1;
     }
     m_bConnectAfterBreak = false;
     m_bBreakEna = 1;
     Debug("Sending break interrogate pen");
-    return HandOverRequest(COMMAND_SEND_BREAK_PEN) ? 1 : -1;
+    return HandOverRequest(COMMAND_SEND_BREAK_PEN, context, callback) ? 1 : -1;
 }
 
 int CConnectionThread::ThreadDisconnectBeacon(void *context, tProgressCallback callback)
 {
+    std::unique_lock<std::recursive_mutex> requests = LockRequests();
+    // A disconnect under way closes the port and reports to its own caller: a second one is
+    // refused as on a closed port, so that the first is not given up unheard.
+    if (RequestUnderWay(COMMAND_DISCONNECT)) {
+        Debug("ThreadDisconnectBeacon(): a disconnect is under way");
+        Tell(context, callback, eBCN_NO_PORT);
+        return 0;
+    }
     // The running request is over first (a final report under way ends before): none of its
     // statuses reaches the disconnect's callback.
     AbandonRequest();
@@ -62,11 +72,11 @@ int CConnectionThread::ThreadDisconnectBeacon(void *context, tProgressCallback c
     Debug("ThreadDisconnectBeacon(): Disconnecting\n");
     if (Settings().ConnType != eFT_TORVIK) {
         SetConnected(false);
-        ConnCallback(eBCN_DISCONNECTED);
+        Tell(context, callback, eBCN_DISCONNECTED);
         return 1;
     }
     if (!WaitIdle()) {
-        ConnCallback(eBCN_NO_PORT);
+        Tell(context, callback, eBCN_NO_PORT);
         return 0;
     }
     // What was received is emptied by the worker as the disconnect starts: a line still
@@ -75,7 +85,7 @@ int CConnectionThread::ThreadDisconnectBeacon(void *context, tProgressCallback c
     static const char shutdown[] = "shutdown\r";
     std::memcpy(m_Command, shutdown, sizeof shutdown);
     m_CommandLen = static_cast<int>(sizeof shutdown - 1);
-    return HandOverRequest(COMMAND_DISCONNECT) ? 1 : 0;
+    return HandOverRequest(COMMAND_DISCONNECT, context, callback) ? 1 : 0;
 }
 
 void CConnectionThread::AbandonRequest()
@@ -90,6 +100,7 @@ void CConnectionThread::AbandonRequest()
 
 int CConnectionThread::ThreadAbortBeacon(void *context, tProgressCallback callback)
 {
+    std::unique_lock<std::recursive_mutex> requests = LockRequests();
     AbandonRequest();
     SetCallback(context, callback);
     SetConnected(false);
@@ -109,7 +120,7 @@ int CConnectionThread::ThreadAbortBeacon(void *context, tProgressCallback callba
             WaitIdleStep(idleSteps);
         Debug("CConnectionThread::ThreadAbortBeacon()");
     } else {
-        ConnCallback(eBCN_DISCONNECTED);
+        Tell(context, callback, eBCN_DISCONNECTED);
     }
     return 1;
 }
@@ -126,6 +137,7 @@ void CConnectionThread::WaitIdleStep(uint32_t steps)
 
 void CConnectionThread::ThreadSendBreak()
 {
+    std::unique_lock<std::recursive_mutex> requests = LockRequests();
     Debug("SendBreak()");
     if (!IsPortOpen())
         return;
@@ -181,15 +193,12 @@ uint8_t CConnectionThread::HandleBreak(const TBeaconConnectionSettings &st)
         Debug("send ENA3\r");
         ActionSendRaw(reinterpret_cast<const BYTE *>("ENA3"), 4);
     } else {
-        // Written at the end of this pass, like any raw write.
+        // Written at the end of this pass, like any raw write; it reaches the console too,
+        // which owes a prompt for it.
         static const BYTE cr = '\r';
         std::lock_guard<std::mutex> lock(m_RawLock);
-        if (m_userCommandLen == 0) {
+        if (m_userCommandLen == 0)
             FillRawSlot(&cr, 1, false);
-            // It reaches the console too, which answers it with a prompt.
-            if (m_bConnectAfterBreak)
-                OwePrompts(1, TickMs());
-        }
     }
     SleepMs(10);
     m_bBreakEna = 0;
@@ -323,7 +332,11 @@ void CConnectionThread::HandleDisconnect()
     char line[200];
     BYTE last = 0;
     while (TakeLine(line, 199, &last) >= 0) {
-        if (last == '>') {
+        // Only a prompt that pays for a shutdown answers it: prompts owed to lines written
+        // before are paid first.
+        const bool shutdownPaid = m_ShutdownsWritten > 0
+                                  && (!PromptsOwed() || m_PromptsOwed < m_OwedBeforeShutdown + m_ShutdownsWritten);
+        if (last == '>' && shutdownPaid) {
             SetConnected(false);
             m_Status |= STATUS_COMMAND_COMPLETE;
             ActionClosePort();

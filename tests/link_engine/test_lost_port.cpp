@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 const int kCom = 8;
@@ -166,5 +168,46 @@ TEST(LostPort, PtyHangUpWhileIdle)
         }
         ASSERT_TRUE(WaitUntil([&] { return !conn.Engine().WorkerRunning(); }, 1000));
         expectClosedAtOnce(conn);
+    }
+}
+
+// A disconnect handed to the worker while its port is closed, or whose port is closed while it
+// waits for the answer to its shutdown: it ends at once with NO_PORT to its own caller, and
+// nothing of it is written when the port is opened again.
+TEST(LostPort, ARequestDoesNotOutliveItsPort)
+{
+    struct Row {
+        const char *what;
+        bool handedOverClosed;
+    };
+    const std::vector<Row> rows = {
+        {"handed over while the port is closed", true},
+        {"the port closed under it", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        PtyPeer peer;
+        ASSERT_TRUE(peer.ok());
+        setenv("VESSORA_COM10", peer.slavePath().c_str(), 1);
+        ConnectionFunction conn;
+        TBeaconConnectionSettings st = settingsFor(10);
+        st.CommandWaitMax = 1000;
+        ASSERT_EQ(0, conn.ReopenPort(st));
+        StatusLog log;
+        if (row.handedOverClosed) {
+            conn.Engine().ActionClosePort();
+            ASSERT_EQ(1, conn.Engine().ThreadDisconnectBeacon(&log, &StatusLog::Callback));
+        } else {
+            ASSERT_EQ(1, conn.DisconnectBeacon(&log, &StatusLog::Callback));
+            ASSERT_TRUE(WaitUntil([&] { return peer.received().find("shutdown\r") != std::string::npos; }, 2000));
+            conn.Engine().ActionClosePort();
+        }
+        EXPECT_TRUE(log.waitFinal(1000)) << "no final status";
+        peer.clearReceived();
+        ASSERT_EQ(0, conn.ReopenPort(st));
+        // Longer than the disconnect waits for the answers to its two shutdowns.
+        SleepMs(2500);
+        EXPECT_EQ(std::vector<eBCN_Status>{eBCN_NO_PORT}, log.statuses());
+        EXPECT_EQ("", peer.received());
     }
 }

@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -341,13 +342,17 @@ public:
     explicit SlowConsole(int com)
     {
         setenv(("VESSORA_COM" + std::to_string(com)).c_str(), peer.slavePath().c_str(), 1);
+        // Called on the peer's thread with the peer's lock held: the peer's lock is always
+        // taken before this one.
         peer.setHandler([this](const std::string &line) {
             std::lock_guard<std::mutex> lock(m_mutex);
-            const auto rule = m_rules.find(line);
+            auto rule = m_rules.find(line);
+            if (rule == m_rules.end() && !line.empty() && line[0] == '$')
+                rule = m_rules.find("$");
             if (rule != m_rules.end()) {
-                for (int i = 0; i < rule->second.copies; ++i)
-                    queue({Clock::now() + std::chrono::milliseconds(rule->second.delayMs),
-                           rule->second.text, rule->second.name});
+                for (const Rule &r : rule->second)
+                    for (int i = 0; i < r.copies; ++i)
+                        queue({Clock::now() + std::chrono::milliseconds(r.delayMs), r.text, r.name});
             }
             return std::string();
         });
@@ -364,12 +369,13 @@ public:
         m_thread.join();
     }
     // Each line `line` (with its carriage return) is answered `delayMs` later with `text`,
-    // `copies` times, under `name`.
+    // `copies` times, under `name`; rules for one line add up. The line "$" stands for every
+    // frame without a rule of its own.
     void answer(const std::string &line, int delayMs, const std::string &text,
                 const std::string &name = std::string(), int copies = 1)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_rules[line] = Rule{delayMs, text, name, copies};
+        m_rules[line].push_back(Rule{delayMs, text, name, copies});
     }
     // Writes `text` now at the line's pace (after what is queued).
     void send(const std::string &text)
@@ -391,10 +397,13 @@ public:
     // Forgets the rules, what is queued and what was answered.
     void reset()
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_rules.clear();
-        m_queue.clear();
-        m_done.clear();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_rules.clear();
+            m_queue.clear();
+            m_done.clear();
+        }
+        // Not under m_mutex: the peer's thread takes its lock first and then m_mutex.
         peer.clearReceived();
     }
 
@@ -453,7 +462,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_cv;
-    std::map<std::string, Rule> m_rules;
+    std::map<std::string, std::vector<Rule>> m_rules;
     std::deque<Answer> m_queue;
     std::map<std::string, Clock::time_point> m_done;
     bool m_stop = false;
@@ -541,26 +550,80 @@ TEST(DisconnectAfterAConsoleLine, DisconnectedOnlyAfterTheShutdownIsAnswered)
     DestroyConnectionFunction(h);
 }
 
-// Wake-ups answered late: the prompts still owed when the connection counts are no line of the
-// first console command's answer.
-TEST(DisconnectAfterAConsoleLine, LateWakeUpPromptsAreNoConsoleLine)
+namespace {
+// The first line GetResponse gives within the time; empty when none came.
+std::string FirstResponse(char *h, int timeoutMs)
 {
-    const int kPort = 27;
-    SlowConsole console(kPort);
-    ASSERT_TRUE(console.peer.ok());
-    console.answer("\r", 150, "\r\n>");
-    console.answer(kVer, 0, kVerAnswer);
-    char *h = ConstructConnectionFunction();
-    ASSERT_TRUE(Connect(h, SlowConsoleSettings(kPort))) << "no connection";
-    ASSERT_EQ(1, SendCommandString(h, const_cast<char *>(kVer)));
     char line[200];
     int r = 0;
-    const uint32_t deadline = TickMs() + 10 * 1000 * kLoadRoom;
+    const uint32_t deadline = TickMs() + static_cast<uint32_t>(timeoutMs * kLoadRoom);
     while ((r = GetResponse(h, reinterpret_cast<BYTE *>(line), sizeof line)) == 0
            && static_cast<int32_t>(TickMs() - deadline) < 0)
         SleepMs(2);
-    ASSERT_GT(r, 0) << "no answer";
-    EXPECT_EQ(std::string(kVerAnswer), line);
+    return r > 0 ? std::string(line) : std::string();
+}
+} // namespace
+
+// Wake-ups answered late, and with the multi programmer the pen's carriage return after its
+// mode line too: the prompts still owed when the connection counts are no line of the first
+// console command's answer.
+TEST(DisconnectAfterAConsoleLine, LateWakeUpPromptsAreNoConsoleLine)
+{
+    struct Row {
+        const char *what;
+        eProgrammerType programmer;
+    };
+    const std::vector<Row> rows = {
+        {"wake-ups", eProgrammer_Hardwired},
+        {"the pen's carriage return and wake-ups", eProgrammer_Multi},
+    };
+    const int kPort = 27;
+    SlowConsole console(kPort);
+    ASSERT_TRUE(console.peer.ok());
+    char *h = ConstructConnectionFunction();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        console.reset();
+        console.answer("\r", 150, "\r\n>");
+        console.answer(kVer, 0, kVerAnswer);
+        TBeaconConnectionSettings st = SlowConsoleSettings(kPort);
+        st.Programmer = row.programmer;
+        TimedStatuses connect;
+        ASSERT_EQ(1, ConnectBeacon(h, st, &connect, &TimedStatuses::Callback));
+        // The pen answers its break with its mode, the one wanted: the link sends a carriage
+        // return, which the console answers as any other.
+        if (row.programmer == eProgrammer_Multi)
+            console.send("CUR2\r");
+        ASSERT_TRUE(connect.waitFinal(20 * 1000));
+        ASSERT_EQ(std::vector<eBCN_Status>{eBCN_CONNECTED}, connect.statuses());
+        ASSERT_EQ(1, SendCommandString(h, const_cast<char *>(kVer)));
+        EXPECT_EQ(std::string(kVerAnswer), FirstResponse(h, 10 * 1000));
+    }
+    DestroyConnectionFunction(h);
+}
+
+// A connect to a console that never answers times out; the console then answers: the first
+// console command does not wait for the prompts of the unanswered wake-ups (the allowance of
+// late prompts is 3 s from the last of them), and gets its answer.
+TEST(DisconnectAfterAConsoleLine, ConnectTimeOutLeavesNoPromptOwed)
+{
+    const int kPort = 31;
+    const int kAllowanceMs = 3000;
+    SlowConsole console(kPort);
+    ASSERT_TRUE(console.peer.ok());
+    char *h = ConstructConnectionFunction();
+    TBeaconConnectionSettings st = SlowConsoleSettings(kPort);
+    st.ConnectWaitMax = 200;
+    TimedStatuses connect;
+    ASSERT_EQ(1, ConnectBeacon(h, st, &connect, &TimedStatuses::Callback));
+    ASSERT_TRUE(connect.waitFinal(30 * 1000));
+    ASSERT_EQ(std::vector<eBCN_Status>{eBCN_TIMEOUT}, connect.statuses());
+    console.answer(kVer, 0, kVerAnswer);
+    const Clock::time_point asked = Clock::now();
+    ASSERT_EQ(1, SendCommandString(h, const_cast<char *>(kVer)));
+    const auto writtenAfter = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
+    EXPECT_LT(writtenAfter.count(), kAllowanceMs / 2) << "the command waited for prompts owed to the wake-ups";
+    EXPECT_EQ(std::string(kVerAnswer), FirstResponse(h, 10 * 1000));
     DestroyConnectionFunction(h);
 }
 
@@ -577,4 +640,169 @@ TEST(DisconnectAfterAConsoleLine, ConnectCountsOnePromptAWakeUp)
     const std::string received = console.peer.received();
     EXPECT_GE(std::count(received.begin(), received.end(), '\r'), 5);
     DestroyConnectionFunction(h);
+}
+
+// A write answered at once whose prompt comes late, and a disconnect at the write's COMPLETE (as
+// the main window disconnects after its programming-end write). The prompt comes once the
+// shutdown has been written, or after a while when it is held back: a beacon that answers the
+// shutdown, later, gets DISCONNECTED only after that answer and one shutdown; one that never
+// answers it gets two shutdowns and TIMEOUT.
+TEST(DisconnectAfterAWrite, EndsOnlyOnThePromptOfItsOwnShutdown)
+{
+    struct Row {
+        const char *what;
+        bool answersShutdown;
+    };
+    const std::vector<Row> rows = {
+        {"a beacon that answers the shutdown", true},
+        {"a beacon that never answers the shutdown", false},
+    };
+    const int kPort = 29;
+    SlowConsole console(kPort);
+    ASSERT_TRUE(console.peer.ok());
+    char *h = ConstructConnectionFunction();
+    const TBeaconConnectionSettings st = SlowConsoleSettings(kPort);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        console.reset();
+        console.answer("$", 0, beaconsim::makeReply("SUCCESS,") + "\r\n");
+        if (row.answersShutdown)
+            console.answer(kShutdown, kShutdownAnswerMs, "\r\n>", "shutdown");
+        ASSERT_EQ(0, ReopenPort(h, st));
+        TimedStatuses write;
+        const BYTE zero = 0;
+        ASSERT_EQ(0, SetAddressedNVRAMParameter(h, &write, &TimedStatuses::Callback, kOffset, &zero, 1));
+        ASSERT_TRUE(write.waitFinal(10 * 1000));
+        ASSERT_EQ(eBCN_COMPLETE, write.statuses().back());
+        TimedStatuses disconnect;
+        ASSERT_EQ(1, DisconnectBeacon(h, &disconnect, &TimedStatuses::Callback));
+        // The write's prompt: right after the shutdown, or 200 ms on when it is not written.
+        WaitUntil([&] { return console.peer.received().find(kShutdown) != std::string::npos; }, 200 / kLoadRoom);
+        console.send(">");
+        if (row.answersShutdown) {
+            Clock::time_point answeredAt;
+            ASSERT_TRUE(console.lastByteAt("shutdown", answeredAt, 5000)) << "the shutdown was never answered";
+            ExpectDisconnectedOnlyAfter(disconnect, answeredAt);
+        } else {
+            ASSERT_TRUE(disconnect.waitFinal(10 * 1000)) << "no final status";
+            EXPECT_EQ(std::vector<eBCN_Status>{eBCN_TIMEOUT}, disconnect.statuses());
+        }
+        const std::string received = console.peer.received();
+        const size_t first = received.find(kShutdown);
+        ASSERT_NE(std::string::npos, first);
+        const bool twice = received.find(kShutdown, first + 1) != std::string::npos;
+        EXPECT_EQ(!row.answersShutdown, twice) << received;
+    }
+    DestroyConnectionFunction(h);
+}
+
+// Two disconnects asked at once on a connected link: each caller hears exactly one status (the
+// one that runs DISCONNECTED, the other is refused with NO_PORT), and the next connect writes
+// nothing but its wake-ups at its opening.
+TEST(TwoDisconnectsAtOnce, EachCallerHearsOneStatusAndTheNextOpeningOnlyWakeUps)
+{
+    const int kPort = 30;
+    const int kRounds = 10;
+    SlowConsole console(kPort);
+    ASSERT_TRUE(console.peer.ok());
+    char *h = ConstructConnectionFunction();
+    const TBeaconConnectionSettings st = SlowConsoleSettings(kPort);
+    for (int round = 0; round <= kRounds; ++round) {
+        SCOPED_TRACE(round);
+        console.reset();
+        console.answer("\r", 0, "\r\n>");
+        console.answer(kShutdown, 0, "\r\n>");
+        ASSERT_TRUE(Connect(h, st)) << "no connection";
+        const std::string opening = console.peer.received();
+        EXPECT_EQ(std::string::npos, opening.find_first_not_of('\r')) << "written at the opening: " << opening;
+        if (round == kRounds)
+            break;
+        TimedStatuses a, b;
+        std::atomic<int> ready{0};
+        int resultA = -1, resultB = -1;
+        auto disconnect = [&](TimedStatuses &statuses, int &result) {
+            ++ready;
+            while (ready < 2)
+                std::this_thread::yield();
+            result = DisconnectBeacon(h, &statuses, &TimedStatuses::Callback);
+        };
+        std::thread ta(disconnect, std::ref(a), std::ref(resultA));
+        std::thread tb(disconnect, std::ref(b), std::ref(resultB));
+        ta.join();
+        tb.join();
+        for (TimedStatuses *t : {&a, &b}) {
+            const int result = t == &a ? resultA : resultB;
+            ASSERT_TRUE(t->waitFinal(2000)) << "a caller never heard a status (returned " << result << ")";
+        }
+        SleepMs(300);
+        for (TimedStatuses *t : {&a, &b}) {
+            const int result = t == &a ? resultA : resultB;
+            const std::vector<eBCN_Status> heard = t->statuses();
+            ASSERT_EQ(1u, heard.size());
+            if (result == 1)
+                EXPECT_EQ(eBCN_DISCONNECTED, heard[0]);
+            else
+                EXPECT_EQ(eBCN_NO_PORT, heard[0]);
+        }
+        EXPECT_EQ(1, resultA + resultB) << "both disconnects ran";
+    }
+    DestroyConnectionFunction(h);
+}
+
+namespace {
+// Every status in `heard` is one of `allowed`, and at most one of them is a final one.
+void ExpectOwnStatuses(const std::vector<eBCN_Status> &heard, const std::vector<eBCN_Status> &allowed,
+                       const char *who)
+{
+    int finals = 0;
+    for (eBCN_Status s : heard) {
+        EXPECT_TRUE(std::find(allowed.begin(), allowed.end(), s) != allowed.end())
+            << who << " heard status " << static_cast<int>(s);
+        finals += s != eBCN_BUSY ? 1 : 0;
+    }
+    EXPECT_LE(finals, 1) << who << " heard " << finals << " final statuses";
+}
+} // namespace
+
+// A read under way, then an abort, a disconnect and a connect asked from three threads at once:
+// each status reaches only its own request's callback, none hears more than one final status,
+// and a connect afterwards hears CONNECTED alone.
+class ThreeCallersDuringARead : public SimulatedLine {};
+
+TEST_F(ThreeCallersDuringARead, EachStatusReachesOnlyItsOwnCallback)
+{
+    const int kPort = 32;
+    const int kRounds = 20;
+    beaconsim::Options options;
+    options.faults.silentPen = true;
+    ASSERT_NO_FATAL_FAILURE(startLine(options, kPort));
+    settings = TestSettings(kPort, LINE_BAUD, eProgrammer_Hardwired);
+    ASSERT_TRUE(Connect(h, settings)) << "no connection";
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        TimedStatuses read, aborted, disconnected, connected;
+        std::vector<BYTE> buf(kReadBytes, 0xEE);
+        int len = kReadBytes;
+        ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &read, &TimedStatuses::Callback, kOffset, buf.data(), &len));
+        std::atomic<int> ready{0};
+        auto together = [&](std::function<void()> call) {
+            ++ready;
+            while (ready < 3)
+                std::this_thread::yield();
+            call();
+        };
+        std::thread ta(together, [&] { AbortBeacon(h, &aborted, &TimedStatuses::Callback); });
+        std::thread td(together, [&] { DisconnectBeacon(h, &disconnected, &TimedStatuses::Callback); });
+        std::thread tc(together, [&] { ConnectBeacon(h, settings, &connected, &TimedStatuses::Callback); });
+        ta.join();
+        td.join();
+        tc.join();
+        // Let whatever still runs end, then take the line over: no earlier request reports after.
+        SleepMs(1000);
+        ASSERT_TRUE(Connect(h, settings)) << "no connection afterwards";
+        ExpectOwnStatuses(read.statuses(), {eBCN_BUSY, eBCN_COMPLETE}, "the read");
+        ExpectOwnStatuses(aborted.statuses(), {eBCN_NO_PORT}, "the abort");
+        ExpectOwnStatuses(disconnected.statuses(), {eBCN_DISCONNECTED, eBCN_TIMEOUT, eBCN_NO_PORT}, "the disconnect");
+        ExpectOwnStatuses(connected.statuses(), {eBCN_CONNECTED, eBCN_TIMEOUT, eBCN_NO_PORT}, "the connect");
+    }
 }
