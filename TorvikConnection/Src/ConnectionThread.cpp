@@ -328,8 +328,22 @@ bool CConnectionThread::LockFinalReport(std::unique_lock<std::recursive_mutex> &
 
 void CConnectionThread::GiveUpRequest()
 {
-    std::lock_guard<std::mutex> lock(m_ReplyLock);
-    m_RequestPending = false;
+    tProgressCallback callback = nullptr;
+    void *context = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_ReplyLock);
+        DropRequestLocked(callback, context);
+    }
+    Tell(context, callback, eBCN_FAIL);
+}
+
+void CConnectionThread::DropRequestLocked(tProgressCallback &callback, void *&context)
+{
+    // Exchanged as the final report does: of the two, only the first reports.
+    if (m_RequestPending.exchange(false) && m_RequestTask == COMMAND_DISCONNECT) {
+        callback = m_RequestCallback;
+        context = m_RequestContext;
+    }
     DetachReplyLocked();
 }
 

@@ -149,7 +149,8 @@ public:
     int ThreadDisconnectBeacon(void *context, tProgressCallback callback);
     int ThreadAbortBeacon(void *context, tProgressCallback callback);
     // Gives the running request up once a final report under way has ended (bounded): from here
-    // on it reports nothing and its buffers are the caller's again. Also when the port is gone.
+    // on it reports nothing and its buffers are the caller's again (a disconnect's caller hears
+    // eBCN_FAIL, as in GiveUpRequest). Also when the port is gone.
     void AbandonRequest();
     void ThreadSendBreak();
 
@@ -190,8 +191,12 @@ private:
     bool FinalStatus(eBCN_Status status, bool readAnswered = false,
                      const char *readLine = nullptr, const DollarReply *readReply = nullptr);
     // Gives the running request up: no status of it is reported any more and its buffers are
-    // the caller's again.
+    // the caller's again. A disconnect's caller, who waits for the port to close, is told
+    // eBCN_FAIL here, on the calling thread, unless its final report came first.
     void GiveUpRequest();
+    // Caller holds m_ReplyLock. Gives the running request up; for a disconnect still pending,
+    // its callback and context, to be told eBCN_FAIL once the lock is released.
+    void DropRequestLocked(tProgressCallback &callback, void *&context);
     // Takes m_FinalLock within budgetMs (polling, as the other bounded waits); false when not.
     bool LockFinalReport(std::unique_lock<std::recursive_mutex> &lock, int32_t budgetMs);
     void ClosePortLocked();

@@ -341,3 +341,101 @@ TEST_F(Session, VanishedDeviceWhileConnectingEndsTheRequest)
     EXPECT_EQ(-1, conn->ConnectBeacon(settings, &after, &StatusLog::Callback));
     EXPECT_LT(static_cast<int32_t>(TickMs() - start), kAtOnceMs);
 }
+
+namespace {
+// The statuses of several requests in the order they came, each with the request it was told to.
+class HeardInOrder {
+public:
+    struct Caller {
+        HeardInOrder *heard;
+        std::string who;
+    };
+    static void Callback(void *context, eBCN_Status status)
+    {
+        Caller *caller = static_cast<Caller *>(context);
+        HeardInOrder *self = caller->heard;
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        self->m_heard.emplace_back(caller->who, status);
+        self->m_cv.notify_all();
+    }
+    bool waitFinal(const std::string &who, int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs * kLoadRoom), [&] {
+            for (const auto &h : m_heard)
+                if (h.first == who && h.second != eBCN_BUSY)
+                    return true;
+            return false;
+        });
+    }
+    std::vector<std::pair<std::string, eBCN_Status>> heard()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_heard;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<std::pair<std::string, eBCN_Status>> m_heard;
+};
+} // namespace
+
+// A disconnect under way (the beacon never answers its shutdown) given up by a later request:
+// its own caller hears FAIL once, at once and before any status of the later request, which
+// hears only its own.
+TEST_F(Session, DisconnectGivenUpByALaterRequestHearsFailOnce)
+{
+    using Heard = std::vector<std::pair<std::string, eBCN_Status>>;
+    struct Row {
+        const char *what;
+        std::function<int(ConnectionFunction &, HeardInOrder::Caller &)> call;
+        int result;
+        // What the later request's own callback hears after the disconnect's FAIL.
+        std::vector<eBCN_Status> own;
+    };
+    auto cb = &HeardInOrder::Callback;
+    const std::vector<Row> rows = {
+        {"an abort", [&](ConnectionFunction &c, HeardInOrder::Caller &l) { return c.AbortBeacon(&l, cb); },
+         1, {}},
+        {"a connect",
+         [&](ConnectionFunction &c, HeardInOrder::Caller &l) { return c.ConnectBeacon(settings, &l, cb); }, 1,
+         {eBCN_CONNECTED}},
+        {"a console command",
+         [&](ConnectionFunction &c, HeardInOrder::Caller &) {
+             return c.SendCommand(reinterpret_cast<const BYTE *>("ver\r"), 4);
+         },
+         1, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Options o;
+        o.faults.noPromptAfterShutdown = true;
+        startSim(o);
+        connect();
+        HeardInOrder heard;
+        HeardInOrder::Caller disconnect{&heard, "disconnect"};
+        HeardInOrder::Caller later{&heard, "later"};
+        ASSERT_EQ(1, conn->DisconnectBeacon(&disconnect, cb));
+        // Under way: the shutdown is in, its answer is waited for (1 s each, twice).
+        ASSERT_TRUE(sim->waitFor([&] { return sim->counters().shutdowns >= 1; }, 2000 * kLoadRoom));
+        ASSERT_TRUE(heard.heard().empty()) << "the disconnect ended before it was given up";
+        EXPECT_EQ(row.result, row.call(*conn, later));
+        const Heard atReturn = heard.heard();
+        if (atReturn.empty())
+            ADD_FAILURE() << "the disconnect's caller heard nothing when it was given up";
+        else
+            EXPECT_EQ(std::make_pair(std::string("disconnect"), eBCN_FAIL), atReturn.front());
+        if (!row.own.empty()) {
+            ASSERT_TRUE(heard.waitFinal("later", 5000));
+        }
+        // Past the disconnect's own time-out: nothing more of it comes.
+        SleepMs(static_cast<uint32_t>(2 * (90 + settings.CommandWaitMax)));
+        Heard expected = {{"disconnect", eBCN_FAIL}};
+        for (eBCN_Status s : row.own)
+            expected.emplace_back("later", s);
+        EXPECT_EQ(expected, heard.heard());
+        conn.reset();
+        sim->stop();
+    }
+}

@@ -766,7 +766,8 @@ void ExpectOwnStatuses(const std::vector<eBCN_Status> &heard, const std::vector<
 
 // A read under way, then an abort, a disconnect and a connect asked from three threads at once:
 // each status reaches only its own request's callback, none hears more than one final status,
-// and a connect afterwards hears CONNECTED alone.
+// the disconnect hears exactly one (FAIL when a later request gave it up), and a connect
+// afterwards hears CONNECTED alone.
 class ThreeCallersDuringARead : public SimulatedLine {};
 
 TEST_F(ThreeCallersDuringARead, EachStatusReachesOnlyItsOwnCallback)
@@ -791,18 +792,31 @@ TEST_F(ThreeCallersDuringARead, EachStatusReachesOnlyItsOwnCallback)
                 std::this_thread::yield();
             call();
         };
-        std::thread ta(together, [&] { AbortBeacon(h, &aborted, &TimedStatuses::Callback); });
-        std::thread td(together, [&] { DisconnectBeacon(h, &disconnected, &TimedStatuses::Callback); });
-        std::thread tc(together, [&] { ConnectBeacon(h, settings, &connected, &TimedStatuses::Callback); });
+        int abortResult = -2, disconnectResult = -2, connectResult = -2;
+        std::thread ta(together, [&] { abortResult = AbortBeacon(h, &aborted, &TimedStatuses::Callback); });
+        std::thread td(together,
+                       [&] { disconnectResult = DisconnectBeacon(h, &disconnected, &TimedStatuses::Callback); });
+        std::thread tc(together,
+                       [&] { connectResult = ConnectBeacon(h, settings, &connected, &TimedStatuses::Callback); });
         ta.join();
         td.join();
         tc.join();
-        // Let whatever still runs end, then take the line over: no earlier request reports after.
+        SCOPED_TRACE("abort returned " + std::to_string(abortResult) + ", disconnect "
+                     + std::to_string(disconnectResult) + ", connect " + std::to_string(connectResult));
+        // Let whatever still runs end, then take the line over: no earlier request reports after,
+        // and a disconnect still under way is given up.
         SleepMs(1000);
         ASSERT_TRUE(Connect(h, settings)) << "no connection afterwards";
         ExpectOwnStatuses(read.statuses(), {eBCN_BUSY, eBCN_COMPLETE}, "the read");
         ExpectOwnStatuses(aborted.statuses(), {eBCN_NO_PORT}, "the abort");
-        ExpectOwnStatuses(disconnected.statuses(), {eBCN_DISCONNECTED, eBCN_TIMEOUT, eBCN_NO_PORT}, "the disconnect");
+        ExpectOwnStatuses(disconnected.statuses(),
+                          {eBCN_DISCONNECTED, eBCN_TIMEOUT, eBCN_NO_PORT, eBCN_FAIL}, "the disconnect");
         ExpectOwnStatuses(connected.statuses(), {eBCN_CONNECTED, eBCN_TIMEOUT, eBCN_NO_PORT}, "the connect");
+        // A disconnect taken, or refused at the call, hears exactly one final status, even when a
+        // later request gave it up.
+        EXPECT_EQ(1u, disconnected.statuses().size()) << "the disconnect returned " << disconnectResult;
+        if (disconnectResult == 0) {
+            EXPECT_EQ(std::vector<eBCN_Status>{eBCN_NO_PORT}, disconnected.statuses());
+        }
     }
 }
