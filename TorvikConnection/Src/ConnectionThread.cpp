@@ -326,25 +326,23 @@ bool CConnectionThread::LockFinalReport(std::unique_lock<std::recursive_mutex> &
     return true;
 }
 
-void CConnectionThread::GiveUpRequest()
+void CConnectionThread::GiveUpRequest(std::unique_lock<std::recursive_mutex> *report)
 {
     tProgressCallback callback = nullptr;
     void *context = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_ReplyLock);
-        DropRequestLocked(callback, context);
+        // Exchanged as the final report does: of the two, only the first reports.
+        if (m_RequestPending.exchange(false) && m_RequestTask == COMMAND_DISCONNECT) {
+            callback = m_RequestCallback;
+            context = m_RequestContext;
+        }
+        DetachReplyLocked();
     }
+    // Told once the report lock is free again: the worker's reports need not wait for it.
+    if (report && report->owns_lock())
+        report->unlock();
     Tell(context, callback, eBCN_FAIL);
-}
-
-void CConnectionThread::DropRequestLocked(tProgressCallback &callback, void *&context)
-{
-    // Exchanged as the final report does: of the two, only the first reports.
-    if (m_RequestPending.exchange(false) && m_RequestTask == COMMAND_DISCONNECT) {
-        callback = m_RequestCallback;
-        context = m_RequestContext;
-    }
-    DetachReplyLocked();
 }
 
 void CConnectionThread::DetachReplyLocked()

@@ -192,11 +192,9 @@ private:
                      const char *readLine = nullptr, const DollarReply *readReply = nullptr);
     // Gives the running request up: no status of it is reported any more and its buffers are
     // the caller's again. A disconnect's caller, who waits for the port to close, is told
-    // eBCN_FAIL here, on the calling thread, unless its final report came first.
-    void GiveUpRequest();
-    // Caller holds m_ReplyLock. Gives the running request up; for a disconnect still pending,
-    // its callback and context, to be told eBCN_FAIL once the lock is released.
-    void DropRequestLocked(tProgressCallback &callback, void *&context);
+    // eBCN_FAIL here, on the calling thread, unless its final report came first; a final-report
+    // lock the caller holds (report) is released before.
+    void GiveUpRequest(std::unique_lock<std::recursive_mutex> *report = nullptr);
     // Takes m_FinalLock within budgetMs (polling, as the other bounded waits); false when not.
     bool LockFinalReport(std::unique_lock<std::recursive_mutex> &lock, int32_t budgetMs);
     void ClosePortLocked();

@@ -95,16 +95,7 @@ void CConnectionThread::AbandonRequest()
     std::unique_lock<std::recursive_mutex> report(m_FinalLock, std::defer_lock);
     if (!LockFinalReport(report, HandOffBudgetMs()))
         Debug("ThreadAbortBeacon(): report under way");
-    tProgressCallback callback = nullptr;
-    void *context = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_ReplyLock);
-        DropRequestLocked(callback, context);
-    }
-    // Told once the report lock is free again: the worker's reports need not wait for it.
-    if (report.owns_lock())
-        report.unlock();
-    Tell(context, callback, eBCN_FAIL);
+    GiveUpRequest(&report);
 }
 
 int CConnectionThread::ThreadAbortBeacon(void *context, tProgressCallback callback)
