@@ -64,7 +64,9 @@ UTicketBri::UTicketBri(QWidget *parent)
     m_link = &records::TicketLink::named(linkNames());
     m_bound.start();
     // Set every time; on an open connection it counts from the next opening. A connection
-    // still serving a call that ran out is left alone.
+    // still serving a call, or settling a write, is left alone (the calls wait for a settle).
+    if (m_link->busy())
+        return;
     const SourceSettings source = SourceSettings::read();
     m_link->callBounded(
         [source](records::LinkSession &session, records::LinkReply &) {

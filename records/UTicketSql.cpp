@@ -91,10 +91,12 @@ UTicketSql::UTicketSql(QWidget *parent)
     }
     m_link = &records::TicketLink::named(linkNames());
     m_bound.start();
+    // An open connection keeps the database it was last switched to; one still serving a call,
+    // or settling a write, is left alone (the calls wait for a settle).
+    if (m_link->busy())
+        return;
     const ServerSettings server = ServerSettings::read();
     const QString options = connectOptions();
-    // An open connection keeps the database it was last switched to; one still serving a call
-    // that ran out is left alone.
     m_link->callBounded(
         [server, options](records::LinkSession &session, records::LinkReply &) {
             QSqlDatabase &db = session.db();

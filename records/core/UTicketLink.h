@@ -9,7 +9,8 @@
 // A call that runs out keeps the thread until it ends: the connection counts as busy meanwhile
 // and later calls fail at once, except while the link settles an earlier write (a write its
 // caller heard "not confirmed" still runs, or the server is asked for a lost commit's
-// outcome): that is waited for until the later call's own deadline, not beyond. Once a
+// outcome): that is waited for a moment (a second at most, what a settle that goes well
+// takes), then the call is told busy too. Once a
 // call's caller has stopped waiting, the call sends nothing new, and a statement still
 // running is cancelled where the driver can. A write that ran out before its statement was
 // sent, or after it was known to be rolled back, wrote nothing; one that ran out in between
@@ -150,7 +151,7 @@ public:
     // the link still serves an earlier call, which tells nothing of the server.
     bool answersWithin(int limitMs, CallEnd *end = nullptr);
 
-    // Whether a call that ran out still holds the connection.
+    // Whether a call that ran out still holds the connection (or the link settles a write).
     bool busy();
     LinkState state();
     const LinkNames &names() const { return m_names; }
@@ -188,6 +189,7 @@ private:
     LinkState m_state;
     bool m_stopping = false;
     bool m_ended = false;
+    bool m_asking = false; // the thread asks for lost commits' outcomes with no call
     std::thread m_thread;
     // Under m_mutex: the outcomes to ask for again, and whether the program's end has told
     // the outcomes still open (no line of the link's thread follows).
