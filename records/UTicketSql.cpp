@@ -71,7 +71,7 @@ bool switchOver(records::LinkSession &session)
     QSqlDatabase &db = session.db();
     db.close();
     db.setDatabaseName(db.databaseName() == kBeacons ? kTickets : kBeacons);
-    return session.open();
+    return session.openUnlessOutage();
 }
 
 void showTestFailure(const QString &text)
@@ -92,7 +92,8 @@ UTicketSql::UTicketSql(QWidget *parent)
     m_link = &records::TicketLink::named(linkNames());
     m_bound.start();
     // An open connection keeps the database it was last switched to; one still serving a call,
-    // or settling a write, is left alone (the calls wait for a settle).
+    // or settling a write, is left alone (the calls wait for a settle); in a known outage it
+    // stays closed until a test finds the server again.
     if (m_link->busy())
         return;
     const ServerSettings server = ServerSettings::read();
@@ -103,7 +104,7 @@ UTicketSql::UTicketSql(QWidget *parent)
             server.applyTo(db, options);
             if (!db.isOpen()) {
                 db.setDatabaseName(kTickets);
-                session.open();
+                session.openUnlessOutage();
             }
         },
         nullptr, records::TicketLink::BusyLog::Quiet);
@@ -143,6 +144,8 @@ bool UTicketSql::testConnection()
         // The box belongs to the test without a connection; one past a busy link is quiet.
         if (!link)
             showTestFailure(kErrorPrefix + error);
+    } else if (link) {
+        link->serverAnswered();
     }
     return opened;
 }

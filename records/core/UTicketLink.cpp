@@ -275,6 +275,18 @@ bool TicketLink::busy()
     return m_call != nullptr || m_asking;
 }
 
+bool TicketLink::outageKnown()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_outage;
+}
+
+void TicketLink::serverAnswered()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_outage = false;
+}
+
 LinkState TicketLink::state()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -467,13 +479,17 @@ bool LinkSession::markSent(StatementEffect effect, const QString &shown)
     return true;
 }
 
-bool LinkSession::open(bool quiet)
+bool LinkSession::open(bool quiet, Opener opener)
 {
     m_link.m_backendPid = 0;
     m_link.m_serverRun = ServerRun();
     limitOpening();
     const bool opened = m_db.open();
     stepDone(ServerStep::Open);
+    if (opened || opener == Opener::Caller) {
+        std::lock_guard<std::mutex> lock(m_link.m_mutex);
+        m_link.m_outage = !opened;
+    }
     if (!opened) {
         if (!quiet)
             warnLastError(m_db, names().errorPrefix);
@@ -495,6 +511,16 @@ bool LinkSession::open(bool quiet)
         LostCommitOutcome::askOfLaterRun(*this);
     }
     return true;
+}
+
+bool LinkSession::outageKnown()
+{
+    return m_link.outageKnown();
+}
+
+bool LinkSession::openUnlessOutage()
+{
+    return !outageKnown() && open();
 }
 
 bool LinkSession::answers()
