@@ -64,13 +64,16 @@ UTicketBri::UTicketBri(QWidget *parent)
     m_link = &records::TicketLink::named(linkNames());
     m_bound.start();
     // Set every time; on an open connection it counts from the next opening. A connection
-    // still serving a call that ran out is left alone.
+    // still serving a call, or settling a write, is left alone (the calls wait for a settle);
+    // in a known outage it stays closed until a test finds the server again.
+    if (m_link->busy())
+        return;
     const SourceSettings source = SourceSettings::read();
     m_link->callBounded(
         [source](records::LinkSession &session, records::LinkReply &) {
             source.applyTo(session.db());
             if (!session.db().isOpen())
-                session.open();
+                session.openUnlessOutage();
         },
         nullptr, records::TicketLink::BusyLog::Quiet);
 }
@@ -102,6 +105,8 @@ bool UTicketBri::testConnection()
     const bool opened = records::openBriefly(settings, kTestLimitMs, &error);
     if (!opened)
         qWarning().noquote() << kErrorPrefix + error;
+    else if (link)
+        link->serverAnswered();
     return opened;
 }
 

@@ -14,7 +14,10 @@
 // confirmed", and later whether it was written or rolled back; so does one whose commit's
 // success the driver answers over a lost link. A statement that ran out is cancelled on the
 // server. The driver's open flag is not trusted: a call that fails on a dead link, or a test
-// that finds it dead, reopens it once. The opening and the first call share one bound.
+// that finds it dead, reopens it once. The opening and the first call share one bound. A call
+// waits for the link to settle an earlier write a second at most, then fails as busy. An
+// opening that fails marks the database unreachable: no wrapper logs in again until a test
+// finds it answering.
 #ifndef VESSORA_UTICKETBRI_H
 #define VESSORA_UTICKETBRI_H
 

@@ -71,7 +71,7 @@ bool switchOver(records::LinkSession &session)
     QSqlDatabase &db = session.db();
     db.close();
     db.setDatabaseName(db.databaseName() == kBeacons ? kTickets : kBeacons);
-    return session.open();
+    return session.openUnlessOutage();
 }
 
 void showTestFailure(const QString &text)
@@ -91,17 +91,20 @@ UTicketSql::UTicketSql(QWidget *parent)
     }
     m_link = &records::TicketLink::named(linkNames());
     m_bound.start();
+    // An open connection keeps the database it was last switched to; one still serving a call,
+    // or settling a write, is left alone (the calls wait for a settle); in a known outage it
+    // stays closed until a test finds the server again.
+    if (m_link->busy())
+        return;
     const ServerSettings server = ServerSettings::read();
     const QString options = connectOptions();
-    // An open connection keeps the database it was last switched to; one still serving a call
-    // that ran out is left alone.
     m_link->callBounded(
         [server, options](records::LinkSession &session, records::LinkReply &) {
             QSqlDatabase &db = session.db();
             server.applyTo(db, options);
             if (!db.isOpen()) {
                 db.setDatabaseName(kTickets);
-                session.open();
+                session.openUnlessOutage();
             }
         },
         nullptr, records::TicketLink::BusyLog::Quiet);
@@ -141,6 +144,8 @@ bool UTicketSql::testConnection()
         // The box belongs to the test without a connection; one past a busy link is quiet.
         if (!link)
             showTestFailure(kErrorPrefix + error);
+    } else if (link) {
+        link->serverAnswered();
     }
     return opened;
 }

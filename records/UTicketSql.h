@@ -9,8 +9,9 @@
 // (UTicketLink) and every call, opening and switching included, is bounded
 // (UBoundedStatement): one the server does not answer in time fails and keeps the connection
 // busy until it ends, and a busy connection fails every call at once, except one that settles
-// an earlier write, which a call waits for within its own bound. The opening and the
-// first call share one bound. A call that ran out
+// an earlier write, which a call waits for a second at most. The opening and the first call
+// share one bound; an opening that fails marks the server unreachable, and no wrapper opens
+// the connection again until a test finds the server answering. A call that ran out
 // before its commit was confirmed logs "QPSQL ERROR: not confirmed"; whether it was written
 // or rolled back is logged when it is known. Everything else that ran out leaves nothing
 // written. A write known not stored logs "QPSQL: statement not written: " with the statement,

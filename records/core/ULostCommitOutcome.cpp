@@ -66,7 +66,7 @@ void LostCommitOutcome::resolve(LinkSession &session)
     Outcome outcome;
     // A new session: the old one's link is lost.
     session.m_db.close();
-    if (!session.open()) {
+    if (!session.open(false, LinkSession::Opener::Link)) {
         outcome = Outcome::NoAnswer;
         detail = QStringLiteral("the link is not back");
     } else {
@@ -95,7 +95,7 @@ void LostCommitOutcome::askAgain(LinkSession &session)
     QSqlDatabase &db = session.m_db;
     const auto now = std::chrono::steady_clock::now();
     // An opening asks first what a later run of the server can tell.
-    bool linkBack = db.isOpen() || session.open(true);
+    bool linkBack = db.isOpen() || session.open(true, LinkSession::Opener::Link);
     std::vector<LostCommit> open;
     {
         std::lock_guard<std::mutex> lock(link.m_mutex);

@@ -13,6 +13,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -51,6 +52,10 @@ constexpr int kFirstAskPauseMs = 1000;
 constexpr int kLongestAskPauseMs = 60000;
 // The shortest limit of an opening (libpq takes any shorter one as 2 s).
 constexpr int kShortestOpenLimitSeconds = 2;
+// How long a call waits for the link to settle an earlier write before it is told busy: what
+// a settle that goes well takes (a commit a moment late, a lost commit's outcome asked of a
+// server that answers), not what a commit held on a lock may take.
+constexpr int kSettleWaitMs = 1000;
 
 // The links live until the application object goes and are never freed: a thread left to
 // end alone may still use its link.
@@ -163,14 +168,15 @@ CallEnd TicketLink::call(LinkCall job, int limitMs, LinkReply *reply)
     call->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     std::unique_lock<std::mutex> lock(m_mutex);
     // A link that settles an earlier write (one its caller heard "not confirmed" still runs,
-    // or the server is asked for a lost commit's outcome) is waited for until the call's
-    // deadline, which also ends the wait for the call itself; any other call that ran out
-    // still holds it.
-    m_finished.wait_until(lock, call->deadline, [this] {
-        return m_stopping || !m_call
-            || (!m_call->done && m_call->told != CallEnd::NotConfirmed);
+    // or the server is asked for a lost commit's outcome) is waited for a moment, within the
+    // call's deadline; any other call that ran out still holds it.
+    const auto settleEnd = std::min(call->deadline, std::chrono::steady_clock::now()
+                                                        + std::chrono::milliseconds(kSettleWaitMs));
+    m_finished.wait_until(lock, settleEnd, [this] {
+        return m_stopping || (!m_call && !m_asking)
+            || (m_call && !m_call->done && m_call->told != CallEnd::NotConfirmed);
     });
-    if (m_call || m_stopping)
+    if (m_call || m_asking || m_stopping)
         return CallEnd::Busy;
     m_call = call;
     m_wake.notify_all();
@@ -266,7 +272,19 @@ bool testedOnLink(TicketLink *link, int limitMs, bool *answers)
 bool TicketLink::busy()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_call != nullptr;
+    return m_call != nullptr || m_asking;
+}
+
+bool TicketLink::outageKnown()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_outage;
+}
+
+void TicketLink::serverAnswered()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_outage = false;
 }
 
 LinkState TicketLink::state()
@@ -296,6 +314,8 @@ void TicketLink::serve()
                     call->started = true;
                 } else if (m_stopping) {
                     break;
+                } else {
+                    m_asking = true;
                 }
             }
             if (!call) {
@@ -303,6 +323,9 @@ void TicketLink::serve()
                 Call idle;
                 LinkSession session(*this, db, idle);
                 LostCommitOutcome::askAgain(session);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_asking = false;
+                m_finished.notify_all();
                 continue;
             }
             LinkSession session(*this, db, *call);
@@ -456,13 +479,17 @@ bool LinkSession::markSent(StatementEffect effect, const QString &shown)
     return true;
 }
 
-bool LinkSession::open(bool quiet)
+bool LinkSession::open(bool quiet, Opener opener)
 {
     m_link.m_backendPid = 0;
     m_link.m_serverRun = ServerRun();
     limitOpening();
     const bool opened = m_db.open();
     stepDone(ServerStep::Open);
+    if (opened || opener == Opener::Caller) {
+        std::lock_guard<std::mutex> lock(m_link.m_mutex);
+        m_link.m_outage = !opened;
+    }
     if (!opened) {
         if (!quiet)
             warnLastError(m_db, names().errorPrefix);
@@ -484,6 +511,16 @@ bool LinkSession::open(bool quiet)
         LostCommitOutcome::askOfLaterRun(*this);
     }
     return true;
+}
+
+bool LinkSession::outageKnown()
+{
+    return m_link.outageKnown();
+}
+
+bool LinkSession::openUnlessOutage()
+{
+    return !outageKnown() && open();
 }
 
 bool LinkSession::answers()

@@ -9,7 +9,8 @@
 // A call that runs out keeps the thread until it ends: the connection counts as busy meanwhile
 // and later calls fail at once, except while the link settles an earlier write (a write its
 // caller heard "not confirmed" still runs, or the server is asked for a lost commit's
-// outcome): that is waited for until the later call's own deadline, not beyond. Once a
+// outcome): that is waited for a moment (a second at most, what a settle that goes well
+// takes), then the call is told busy too. Once a
 // call's caller has stopped waiting, the call sends nothing new, and a statement still
 // running is cancelled where the driver can. A write that ran out before its statement was
 // sent, or after it was known to be rolled back, wrote nothing; one that ran out in between
@@ -34,6 +35,11 @@
 // A call that finds its link lost before anything of its statement was sent opens it again
 // within its own bound and runs; only a statement that may have reached the server is "not
 // confirmed".
+//
+// An opening of a call or of a server test that fails marks the server unreachable until an
+// opening succeeds or a test finds the server answering on a connection of its own
+// (serverAnswered): meanwhile the wrappers open nothing of their own (outageKnown), so that no
+// operator action waits for a login in a known outage; the callers' tests open it again.
 //
 // On PostgreSQL (also through psqlODBC) each statement's transaction gets the server time-out
 // of the time left of its call's bound, so that no statement keeps the link busy long past it.
@@ -150,8 +156,13 @@ public:
     // the link still serves an earlier call, which tells nothing of the server.
     bool answersWithin(int limitMs, CallEnd *end = nullptr);
 
-    // Whether a call that ran out still holds the connection.
+    // Whether a call that ran out still holds the connection (or the link settles a write).
     bool busy();
+    // Whether an opening of a call or a test failed, and neither an opening nor a test has
+    // found the server answering since.
+    bool outageKnown();
+    // A test found the server answering on a connection of its own: the outage is over.
+    void serverAnswered();
     LinkState state();
     const LinkNames &names() const { return m_names; }
 
@@ -188,6 +199,8 @@ private:
     LinkState m_state;
     bool m_stopping = false;
     bool m_ended = false;
+    bool m_asking = false; // the thread asks for lost commits' outcomes with no call
+    bool m_outage = false; // the server is known unreachable (see outageKnown)
     std::thread m_thread;
     // Under m_mutex: the outcomes to ask for again, and whether the program's end has told
     // the outcomes still open (no line of the link's thread follows).
@@ -246,9 +259,17 @@ public:
 
     // Whether the caller has stopped waiting.
     bool abandoned();
+    // Whether the server is known unreachable (see TicketLink::outageKnown).
+    bool outageKnown();
+    // Who opens: a call or a test, whose failure marks the server unreachable (see
+    // TicketLink::outageKnown), or the link itself asking for lost commits' outcomes, whose
+    // failure does not. Any opening that succeeds ends the mark.
+    enum class Opener { Caller, Link };
     // Opens the connection (a failure is logged with the driver's text unless quiet) and learns
     // its backend's pid and the server's run.
-    bool open(bool quiet = false);
+    bool open(bool quiet = false, Opener opener = Opener::Caller);
+    // A wrapper's own opening: none while the server is known unreachable (false then).
+    bool openUnlessOutage();
     // Whether the server answers on the connection; a link found dead (the driver's open flag
     // is not trusted) is closed and opened again, once.
     bool checkAlive();

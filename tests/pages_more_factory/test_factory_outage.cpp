@@ -2,12 +2,17 @@
 // and backends suspended): Program and Reset Factory each ask "Server not reachable." once,
 // never with a second such box over the first, however many views, CSN checks and records the
 // main window's work brings while the question is open; after Retry the page tests again
-// without asking until the server answers, and the history reset's verification passes.
+// without asking until the server answers, and the history reset's verification passes. A
+// read-back in a known outage with the server hung tries no ODBC login for the production
+// page's ticket fetch, and does not hold the window; the server back, the page's test finds
+// it and the fetch reaches it.
 #include "MainWindow.h"
+#include "MwTarn2AsTab.h"
 #include "PageHost.h"
 #include "PgTestServer.h"
 #include "factory_fixture.h"
 #include "factory_site.h"
+#include "loop_watch.h"
 #include "product_catalog.h"
 #include "session_fixture.h"
 
@@ -173,6 +178,74 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(page->isServerReachable(), 30000);
         QVERIFY(!FactoryFixture::serverTimer(page)->isActive());
         QCOMPARE(op.serverBoxes, 1);
+    }
+
+    // A board of a model code the production page fetches tickets for (0x8000 and above),
+    // read back through the host's main window: after an outage in which the production
+    // page's ODBC link failed to open again (the server stopped), the server hung: the
+    // read-backs try no login (each would wait out its 5 s) and do not hold the window. Once
+    // the server answers, the production page's test opens the link again and the next
+    // read-back's fetch reaches the server.
+    void readBackAfterOutage()
+    {
+        const QString pcb = QStringLiteral("0077777");
+        bool ok = false;
+        pg.psql("ticket_machine",
+                "UPDATE halvern_z129 SET beaconid = '" + pcb + "' WHERE id = 129500", &ok);
+        QVERIFY(ok);
+        FactoryFixture::Beacon board;
+        board.model = QStringLiteral("8000");
+        board.pcb = QStringLiteral("%1*%2").arg(pcb).arg(byteSum(pcb), 2, 16, QLatin1Char('0'))
+                        .toUpper();
+        board.esn = QStringLiteral("129500-A");
+        const QList<UNvField> readBack = FactoryFixture::fields(board);
+        Operator op(QMessageBox::No);
+        PageHost host(QStringLiteral("factory"));
+        auto *page = qobject_cast<MwFactoryTab *>(host.page());
+        QVERIFY(page);
+        MainWindow *window = host.mainWindow();
+        auto *production = window->findChild<MwTarn2AsTab *>();
+        QVERIFY(production);
+        // Both pages' start-up tests, the production page's after 800 ms.
+        QTRY_VERIFY_WITH_TIMEOUT(page->isServerReachable(), 30000);
+        QTest::qWait(1500);
+        emit window->sigSetInfos(readBack);
+        QCOMPARE(lineText(page, "csnSnText"), QString("129500"));
+
+        // The outage: the fetch finds its link lost and cannot open it again.
+        QVERIFY(pg.pause());
+        emit window->sigSetInfos(readBack);
+        QVERIFY(pg.resume());
+        QVERIFY(pg.freeze());
+        op.texts.clear();
+        {
+            VessoraQtTest::LogCapture log;
+            VessoraQtTest::LoopWatch watch;
+            for (int n = 0; n < 3; ++n) {
+                emit window->sigSetInfos(readBack);
+                QTest::qWait(50);
+            }
+            const qint64 held = watch.longestHoldMs();
+            qInfo() << "a read-back held the window" << held << "ms at most";
+            QVERIFY2(log.containing("QODBC3").isEmpty(), qPrintable(log.lines().join('\n')));
+            QVERIFY2(held < 3000, qPrintable(QString::number(held)));
+        }
+        QCOMPARE(op.serverBoxes, 0);
+
+        // The server back: the production page's test finds it, and the fetch reaches it.
+        QVERIFY(pg.thaw());
+        pg.psql("vsr",
+                "INSERT INTO dbo.tarn2_ticket_machine (serial, partNumber, tac, hardware, "
+                "HexID, battSize) VALUES (29500, '2510-0129-A', 129, '" + pcb + "', "
+                "'1D0C9082CEFFBFF', 'Big')",
+                &ok);
+        QVERIFY(ok);
+        production->slotTimeOut();
+        op.texts.clear();
+        emit window->sigSetInfos(readBack);
+        const QRegularExpression fetched("^QUERY SELECT .*ticket_machine WHERE serial");
+        QVERIFY2(!op.texts.filter(fetched).isEmpty(), qPrintable(op.texts.join(" | ")));
+        QVERIFY(production->findChild<QCheckBox *>("bigBatBox")->isChecked());
     }
 };
 

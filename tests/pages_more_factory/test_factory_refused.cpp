@@ -4,7 +4,8 @@
 // the failed write names its values, the password masked. A server that does not answer is an
 // outage: its one question; a record the local log keeps needs no box, every other record is
 // told all the same. A record whose commit the link loses or outlasts is "not confirmed": its
-// box says so, the server that answers is no outage, and the next record waits for the link.
+// box says so, the server that answers is no outage, and the next record waits for a settle
+// that ends as it begins.
 // The page reaches the server through a proxy that cuts its link.
 #include "MainWindow.h"
 #include "PageHost.h"
@@ -297,8 +298,9 @@ private slots:
 
     // A Print record whose end the page cannot know: the link cut while the server still
     // commits it, or its commit held past the call's bound. Its box is the "not confirmed"
-    // form; the server answers, so no outage is asked about; Reset Factory right after waits
-    // for the link within its bound and is stored; the log tells the Print record written.
+    // form; the server answers, so no outage is asked about; Reset Factory, the Print
+    // record's commit let go as it begins, waits for the link's settle and is stored; the log
+    // tells the Print record written.
     void unconfirmedRecord_data()
     {
         QTest::addColumn<int>("how");
@@ -352,12 +354,12 @@ private slots:
         QVERIFY(page->isServerReachable());
         QVERIFY(showsPicture(child<QLabel>(page, "databaseLabel"), "images/serverGreen.png"));
 
-        // The Print record's commit ends a moment after Reset Factory began.
+        // The Print record's commit ends as Reset Factory begins (a settle that goes well).
         records::setStatementLimitMs(8000);
         prompts.clear();
         const VessoraPg::TestServer *server = &pg;
         std::thread releaser([server] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             VessoraPg::adminSql(*server, "beacons", "INSERT INTO public.released VALUES ('go')");
         });
         child<QPushButton>(page, "resetButton")->click();

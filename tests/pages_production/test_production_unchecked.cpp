@@ -1,22 +1,26 @@
 // The production page's ticket checks that the ticket server could not answer, against the
 // private PostgreSQL server through ODBC: a serial scanned while the server is down or while
-// the link settles an earlier ticket, and an ID generated while the server is down, are
-// checked by Write, with the same questions, before its table; Write refuses while the server
-// still does not answer. Write and Generate test a database marked unreachable again; a
+// the link settles an earlier ticket (told busy within a moment), and an ID generated while
+// the server is down, are checked by Write, with the same questions, before its table; Write
+// refuses while the server still does not answer. Write and Generate test a database marked unreachable again; a
 // refused query of the scan does not keep its other query from being sent.
 #include "production_fixture.h"
 
+#include "PgSessions.h"
 #include "PgTestServer.h"
 #include "TableDialog.h"
 #include "UBoundedStatement.h"
 #include "UBriefOpen.h"
 #include "liveCode.h"
 
+#include <loop_watch.h>
 #include <qt_test_env.h>
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <thread>
 
 using namespace ProductionTest;
 
@@ -25,6 +29,7 @@ namespace {
 const QString serverQuestion =
     QStringLiteral("Server not reachable.\r\nProgramming not available offline.");
 const QString serialUsed = QStringLiteral("The serial number is already used.");
+const QString serialDiffers = QStringLiteral("Serial number differ from server.");
 const QString hexIdUsed = QStringLiteral("Hex ID already use on another part number.");
 const QString notConnected =
     QStringLiteral("Database not connected\r\nWrite parameters unavailable");
@@ -226,10 +231,21 @@ private slots:
         }
     }
 
-    // Scanned while the link settles an earlier ticket's commit: its queries find the link
-    // busy, so the check is not made there; Write makes it once the link is free.
+    // Scanned while the link settles an earlier ticket whose commit a lock holds: with the
+    // default bound of 10 s, each query of the scan is told busy within a moment (the window
+    // is not held for a bound per query), so the check is not made there, and Write refuses
+    // with its box as soon; once the commit is let go, Write makes the check with its
+    // question. A settle that ends as the scan begins is waited for, and the scan makes the
+    // check itself.
+    void serialScannedWhileLinkBusy_data()
+    {
+        QTest::addColumn<bool>("settlesAtOnce");
+        QTest::newRow("commit held") << false;
+        QTest::newRow("settle ends at once") << true;
+    }
     void serialScannedWhileLinkBusy()
     {
+        QFETCH(bool, settlesAtOnce);
         const QString board = QStringLiteral("RPBOARD2");
         sql("DELETE FROM dbo.tarn2_ticket_machine WHERE hardware = '" + board + "'");
         PromptScript prompts;
@@ -248,22 +264,63 @@ private slots:
                      && prompts.texts().first().startsWith("The ticket server did not confirm"),
                  qPrintable(prompts.texts().join(" | ")));
         QVERIFY(records::connectionBusy(ticketConnection));
+        records::setStatementLimitMs(0);
 
+        // The scan starts with the label's last character.
         prompts.clear();
-        type(&page, "partNbLine", labelText(usedLabel));
-        QVERIFY(records::connectionBusy(ticketConnection));
+        const QString label = labelText(usedLabel);
+        child<QLineEdit>(&page, "partNbLine")->setText(label.chopped(1));
+        std::thread releaser;
+        if (settlesAtOnce) {
+            const VessoraPg::TestServer *server = &pg;
+            releaser = std::thread([server] {
+                VessoraPg::adminSql(*server, "vsr", "INSERT INTO dbo.released VALUES ('go')");
+            });
+        }
+        VessoraQtTest::LoopWatch watch;
+        QTest::keyClick(child<QLineEdit>(&page, "partNbLine"), label.back().toLatin1());
+        const qint64 scanHeld = watch.longestHoldMs();
+        if (releaser.joinable())
+            releaser.join();
+        qInfo() << "the scan held the window" << scanHeld << "ms";
+        // Two queries, each told busy within 2 s, where each waited out its bound.
+        QVERIFY2(scanHeld < 4000, qPrintable(QString::number(scanHeld)));
         QCOMPARE(text(&page, "beaconSnLine"), QStringLiteral("01311"));
         QVERIFY(child<QPushButton>(&page, "writeButton")->isEnabled());
+        if (settlesAtOnce) {
+            // Both queries answered: the serial's use, and the board's record now stored.
+            QCOMPARE(prompts.texts(), (QStringList{serialUsed, serialDiffers}));
+            QVERIFY(!records::connectionBusy(ticketConnection));
+            QCOMPARE(ticketsOf(board), QString("1"));
+            // Made at the scan: Write asks nothing more.
+            prompts.clear();
+            host.writes.clear();
+            QCOMPARE(write(page), 1);
+            QCOMPARE(prompts.texts(), QStringList());
+            QCOMPARE(host.writes.size(), 5);
+            QCOMPARE(ticketsOf(board), QString("2"));
+            return;
+        }
+        QVERIFY(records::connectionBusy(ticketConnection));
         QVERIFY2(!prompts.texts().contains(serialUsed), qPrintable(prompts.texts().join(" | ")));
         QVERIFY(prompts.queryBoxes() > 0);
 
+        // Write while the commit is still held: the check cannot be made.
+        prompts.clear();
+        host.writes.clear();
+        watch.restart();
+        QCOMPARE(write(page), 0);
+        const qint64 writeHeld = watch.longestHoldMs();
+        qInfo() << "Write held the window" << writeHeld << "ms";
+        QVERIFY2(writeHeld < 8000, qPrintable(QString::number(writeHeld)));
+        QCOMPARE(prompts.texts(), QStringList{notConnected});
+        QVERIFY(host.writes.isEmpty());
+
         sql("INSERT INTO dbo.released VALUES ('go')");
         VESSORA_AWAIT(!records::connectionBusy(ticketConnection), 60000);
-        records::setStatementLimitMs(0);
         QCOMPARE(ticketsOf(board), QString("1"));
         prompts.clear();
         prompts.answer(serialUsed, QMessageBox::No);
-        host.writes.clear();
         QCOMPARE(write(page), 0);
         QCOMPARE(prompts.texts(), QStringList{serialUsed});
         QVERIFY(host.writes.isEmpty());

@@ -2,8 +2,10 @@
 // loaded machine adds (less than the bound: a call that waits twice its bound fails), as a failure with the caller's flag cleared, when the server stops answering (its
 // processes suspended) and when another session holds a lock on the table. What ran out
 // leaves nothing written (the log tells so of one that heard "not confirmed"), and the
-// connection serves again once the server answers. A commit that outlasts the wait is
-// reported "not confirmed", and the log tells later that it was written.
+// connection serves again once the server answers (a link that a known outage left closed,
+// once the server test finds the server: meanwhile a wrapper's call tries no login). A commit
+// that outlasts the wait is reported "not confirmed", and the log tells later that it was
+// written.
 #include "PgSessions.h"
 #include "PgTestServer.h"
 #include "UBoundedStatement.h"
@@ -364,8 +366,8 @@ private slots:
         QVERIFY2(ok, "the call fails on an answering server");
         const QString written = c.writtenQuery.isEmpty() ? QString() : pg.psql(c.database, c.writtenQuery);
         if (opening) {
-            // A call while the server is down finds the link dead and leaves it closed, so
-            // that the next wrapper opens it.
+            // A call while the server is down finds the link dead and leaves it closed: in
+            // that known outage the next wrappers open nothing, the server tests do.
             QVERIFY(pg.pause());
             c.run(&ok);
             QVERIFY(!ok);
@@ -387,6 +389,9 @@ private slots:
             // waited past its bound (twice the bound is past it).
             QVERIFY2(took < TicketSamples::ceilingMs(statementLimitMs),
                      qPrintable(QString::number(took)));
+            // A wrapper's call in a known outage tries no login: it fails at once.
+            if (opening && !isTest(call))
+                QVERIFY2(took < statementLimitMs / 2, qPrintable(QString::number(took)));
             QVERIFY(!ok);
             QCOMPARE(answer, QString());
         }
@@ -404,6 +409,8 @@ private slots:
         QCOMPARE(since.filter("not confirmed statement written").size(), 0);
         if (notConfirmed >= 0)
             QCOMPARE(told, notConfirmed);
+        // A link an outage left closed is opened again by the server test.
+        QVERIFY(serverAnswers(c.connection));
         ok = true;
         runUnheld(c, &ok);
         QVERIFY(ok);

@@ -4,7 +4,8 @@
 // slow trigger of the commit, a synchronous standby held and then released) logs "written"
 // with the row stored, never "rolled back"; a write whose COMMIT never reaches the server
 // logs "rolled back", also when an equal row was stored before. A call that meets the link busy
-// asking the server for a lost commit's outcome is answered within its own bound. A backend
+// asking the server for a lost commit's outcome is told busy within a moment, unless the
+// outcome is known by then. A backend
 // that dies while a commit's answer is lost (the server recovers, and gives out again the ids
 // whose records were lost) never makes a commit that did not reach the server "written", nor
 // one stored before "rolled back"; an id not given out again is settled "rolled back" at the
@@ -525,57 +526,75 @@ private slots:
     }
 
     // A call that meets the link busy with a lost commit (the link cut while the commit's
-    // trigger runs on, which the link waits for) waits for the link only until its own
-    // deadline: freed late in its bound, it runs with what is left, and its caller is
-    // answered at that deadline, not a whole bound after the link was freed.
-    void busyWithLostCommitWithinBound()
+    // trigger runs on, which the link waits for) is told busy within a moment, though its
+    // bound is long and the link is freed within it; one that meets a settle that ends at
+    // once (the commit let go as the call begins) waits for it and runs.
+    void busyWithLostCommit_data()
     {
+        QTest::addColumn<int>("freedAfterMs");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("freed late in the bound") << 8000 << false;
+        QTest::newRow("freed at once") << 0 << true;
+    }
+    void busyWithLostCommit()
+    {
+        QFETCH(int, freedAfterMs);
+        QFETCH(bool, runs);
         const Write w = writes().value("addProgRecord");
         serverAnswers(w);
         QVERIFY(w.run("WARM-busy"));
+        const QString lostTag = QStringLiteral("HOLD-lost-%1").arg(freedAfterMs);
+        const QString nextTag = QStringLiteral("NEXT-%1").arg(freedAfterMs);
         std::atomic<bool> cut{false};
         std::thread cutter = cutWhenWaiting("PgSleep", &cut);
         records::setStatementLimitMs(30000);
-        const bool lostOk = w.run("HOLD-lost");
+        const bool lostOk = w.run(lostTag);
         records::setStatementLimitMs(statementLimitMs);
         cutter.join();
         QVERIFY(cut);
         QVERIFY(!lostOk);
         QVERIFY(records::connectionBusy(w.connection));
 
-        // The lost commit ends (and with it the link's wait) late in the next call's bound;
-        // that call's own commit is then held until the end of the test.
+        // A wrapper made meanwhile leaves the settling link alone: its calls wait for it.
+        QElapsedTimer made;
+        made.start();
+        { UTicketSql wrapper; }
+        QVERIFY2(made.elapsed() < 500, qPrintable(QString::number(made.elapsed())));
+
         static constexpr int boundMs = 16000;
-        static constexpr int freedAfterMs = 12000;
-        records::setStatementLimitMs(statementLimitMs);
-        // The link's own call (a wrapper's first call, its opening's, would take the wait).
         records::TicketLink *link = records::TicketLink::existing(w.connection);
         QVERIFY(link);
         const VessoraPg::TestServer *server = &pg;
-        std::thread releaser([server] {
+        std::thread releaser([server, freedAfterMs, lostTag] {
             std::this_thread::sleep_for(std::chrono::milliseconds(freedAfterMs));
-            VessoraPg::adminSql(*server, "beacons", "INSERT INTO public.released VALUES ('HOLD-lost')");
+            VessoraPg::adminSql(*server, "beacons",
+                                "INSERT INTO public.released VALUES ('" + lostTag + "')");
         });
         QElapsedTimer timer;
         timer.start();
+        records::LinkReply reply;
         const records::CallEnd end = link->call(
-            [](records::LinkSession &session, records::LinkReply &r) {
+            [nextTag](records::LinkSession &session, records::LinkReply &r) {
                 r.answer = session.statement(
-                    "INSERT INTO public.prog_records_new (beaconid) VALUES ('HOLD-next')", {},
-                    records::RowText::FirstColumn, records::StatementEffect::Writes);
+                    "INSERT INTO public.prog_records_new (beaconid) VALUES ('" + nextTag + "')",
+                    {}, records::RowText::FirstColumn, records::StatementEffect::Writes);
             },
-            boundMs, nullptr);
+            boundMs, &reply);
         const qint64 took = timer.elapsed();
         releaser.join();
-        QVERIFY(admin("beacons", "INSERT INTO public.released VALUES ('HOLD-next')"));
         qInfo() << "answered after" << took << "ms, bound" << boundMs << "ms";
-        // The call ran (the link was freed within its bound) and ran out at its deadline; a
-        // second whole bound from the link's freeing would end it about freedAfterMs later.
-        QCOMPARE(int(end), int(records::CallEnd::NotConfirmed));
-        QVERIFY2(took < boundMs + (freedAfterMs / 2), qPrintable(QString::number(took)));
+        // Told within a few seconds either way: never at the deadline, nor when the link was
+        // freed late in the bound.
+        QVERIFY2(took < 3000, qPrintable(QString::number(took)));
+        if (runs) {
+            QCOMPARE(int(end), int(records::CallEnd::Answered));
+            QVERIFY2(reply.answer.ok, qPrintable(reply.answer.error));
+        } else {
+            QCOMPARE(int(end), int(records::CallEnd::Busy));
+        }
         VESSORA_AWAIT(!records::connectionBusy(w.connection), 60000);
-        VESSORA_AWAIT(stored(w, "HOLD-next") == 1, 30000);
-        QCOMPARE(stored(w, "HOLD-lost"), 1);
+        QCOMPARE(stored(w, nextTag), runs ? 1 : 0);
+        QCOMPARE(stored(w, lostTag), 1);
     }
 
     // A retry of a stored write whose COMMIT never reaches the server: the server holds its

@@ -1,6 +1,7 @@
 // The ODBC machine-ticket wrapper against a private PostgreSQL server through psqlODBC.
 #include "PgTestServer.h"
 #include "UBoundedStatement.h"
+#include "UBriefOpen.h"
 #include "UTicketBri.h"
 #include "UTicketLink.h"
 #include "qt_test_env.h"
@@ -138,7 +139,9 @@ private slots:
         QVERIFY(!pg.log().contains("DROP TABLE x"));
     }
 
-    // Server gone: the statement fails, the flag clears, one box.
+    // Server gone: the statement fails, the flag clears, one box. In that outage a wrapper
+    // logs in no more, also once the server is back, until the server test finds it; then
+    // the wrapper works again.
     void serverStopped()
     {
         QVERIFY(pg.pause());
@@ -149,6 +152,18 @@ private slots:
         QVERIFY(!ok);
         QTRY_COMPARE(answerer.count(), 1);
         QVERIFY(pg.resume());
+        // The link stays closed: nothing is sent.
+        ok = true;
+        QCOMPARE(UTicketBri().ticketsByHardware("TARN2", "HW-1", &ok), QStringList({""}));
+        QVERIFY(!ok);
+        QVERIFY(!linkOpen());
+        // A loaded machine may take longer than the test's own limit to log in.
+        records::setBriefOpenLimitMs(30000);
+        QVERIFY(UTicketBri::testConnection());
+        records::setBriefOpenLimitMs(0);
+        ok = true;
+        UTicketBri().ticketsByHardware("TARN2", "HW-1", &ok);
+        QVERIFY(ok);
     }
 
     // The driver's open flag stays set on a dead link: a stopped server still tests as

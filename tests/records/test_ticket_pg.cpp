@@ -2,6 +2,7 @@
 // switching, CSN pools and programming records, a server that restarts.
 #include "PgTestServer.h"
 #include "UBoundedStatement.h"
+#include "UBriefOpen.h"
 #include "UTicketLink.h"
 #include "UTicketSql.h"
 #include "qt_test_env.h"
@@ -140,8 +141,9 @@ private slots:
         QVERIFY(!pg.log().contains("MARKER-91"));
     }
 
-    // A server that takes the connection and never answers: an opening, at a switch or at
-    // construction, returns within the bound (its thread gives up on its own later).
+    // A server that takes the connection and never answers: an opening at a switch returns
+    // within the bound (its thread gives up on its own later); in the outage it found, a
+    // wrapper opens nothing until the server test finds the server.
     void workingConnectionBounded()
     {
         const int limitMs = 2000;
@@ -160,20 +162,34 @@ private slots:
         }
         VESSORA_AWAIT(!records::connectionBusy(connection), 30000);
         QVERIFY(!link().open);
+        // In the outage the switch found, a wrapper opens nothing: its construction returns at
+        // once, and so does its call.
         timer.restart();
         {
             UTicketSql sql;
-            QVERIFY2(timer.elapsed() < limitMs + 1000, qPrintable(QString::number(timer.elapsed())));
+            QVERIFY2(timer.elapsed() < limitMs / 2, qPrintable(QString::number(timer.elapsed())));
+            bool ok = true;
+            QCOMPARE(sql.findCsn("PCB-OLD", 7, &ok), QString());
+            QVERIFY(!ok);
+            QVERIFY2(timer.elapsed() < limitMs / 2, qPrintable(QString::number(timer.elapsed())));
         }
-        VESSORA_AWAIT(!records::connectionBusy(connection), 30000);
         QVERIFY(!link().open);
+        // The settings name the server again: a wrapper takes them but opens nothing; the
+        // server test opens the link on them.
         setPort(pg.port());
         records::setStatementLimitMs(0);
         bool ok = true;
+        QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QString());
+        records::setBriefOpenLimitMs(30000);
+        QVERIFY(UTicketSql::testConnection());
+        records::setBriefOpenLimitMs(0);
+        ok = true;
         QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
         QVERIFY(ok);
     }
 
+    // Server gone: the call fails. In that outage a wrapper logs in no more, also once the
+    // server is back, until the server test finds it; then the wrapper works again.
     void serverStopped()
     {
         UTicketSql sql;
@@ -182,6 +198,17 @@ private slots:
         QCOMPARE(sql.findCsn("PCB-A", 7, &ok), QString());
         QVERIFY(!ok);
         QVERIFY(pg.resume());
+        ok = true;
+        QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QString());
+        QVERIFY(!ok);
+        QVERIFY(!link().open);
+        // A loaded machine may take longer than the test's own limit to log in.
+        records::setBriefOpenLimitMs(30000);
+        QVERIFY(UTicketSql::testConnection());
+        records::setBriefOpenLimitMs(0);
+        ok = true;
+        QCOMPARE(UTicketSql().findCsn("PCB-OLD", 7, &ok), QStringLiteral("1"));
+        QVERIFY(ok);
     }
 
     // A stopped server tests as unreachable although the connection is open, and a call on it
