@@ -255,11 +255,13 @@ void MwFactoryTab::slotProgBeacon()
     const QString partNumber = ui->partNbText->text();
     const QString identFix = pcbIdentFix;
 
-    // The acceptance-test form keeps the home country without the operator choosing it.
+    // The acceptance-test form keeps the home country without the operator choosing it, and
+    // the board's test identity whatever its protocol.
     catalogue = new UProdSql;
     const identityFit::Programmed target = programmedIdentity(
         catalogue, product, csn,
-        unprogrammed ? std::nullopt : identityFit::countryOfLine(countryLine));
+        unprogrammed ? std::nullopt : identityFit::countryOfLine(countryLine),
+        unprogrammed ? ProtocolCheck::Any : ProtocolCheck::ProductLists);
     delete catalogue;
     if (!identityFitsWrite(liveCode, hexId, target))
         return;
