@@ -2,6 +2,7 @@
 // protocols the product lists, the TAC of the serial number's block, a TAC the page programs,
 // the serial number, the country; the LiveCode written; what the operator is told to do.
 #include "FgbMessageBuilder.h"
+#include "esnIdentity.h"
 #include "identityFit.h"
 #include "liveCode.h"
 
@@ -286,6 +287,37 @@ TEST(IdentityFit, PageTexts)
     EXPECT_EQ(messageFormatOf(shortUserMessage), MessageFormat::Short);
     EXPECT_EQ(messageFormatOf(QStringLiteral("FFFE2F")), MessageFormat::Unknown);
     EXPECT_EQ(messageFormatOf(QStringLiteral("FFFE2FZ0")), MessageFormat::Unknown);
+}
+
+// The serial number and TAC an ESN carries by its form; the production page's fields.
+TEST(IdentityFit, EsnForms)
+{
+    const struct {
+        const char *esn;
+        const char *tac;
+        const char *serial;
+    } cases[] = {
+        {"10300800-261201", "103", "00800"}, // as the production page writes it
+        {"10616384-251201", "106", "16384"},
+        {"000359-0031", "", "000359"},       // the marine factory's forms
+        {"000359-A", "", "000359"},
+        {"000359-", "", "000359"},
+        {"123-010", "", "123"},
+        {"32768", "", "32768"},              // no '-': the whole text
+        {"1030080-261201", "", "1030080"},   // seven digits: no production form
+        {"10300A00-261201", "", "10300A00"}, // not all digits
+        {"", "", ""},
+    };
+    for (const auto &c : cases) {
+        const EsnIdentity esn = esnIdentity(QString::fromLatin1(c.esn));
+        EXPECT_EQ(esn.tac, QString::fromLatin1(c.tac)) << c.esn;
+        EXPECT_EQ(esn.serial, QString::fromLatin1(c.serial)) << c.esn;
+    }
+    const ProductionEsn fields = productionEsnFields(QStringLiteral("10401234-251201"));
+    EXPECT_EQ(fields.tac, QStringLiteral("104"));
+    EXPECT_EQ(fields.serial, QStringLiteral("01234"));
+    EXPECT_EQ(fields.date, QStringLiteral("251201"));
+    EXPECT_EQ(productionEsnFields(QStringLiteral("1040123425")).serial, QString());
 }
 
 // A write is checked on the ID the LiveCode record carries, in its message's format; a record

@@ -12,6 +12,7 @@
 #include "factoryMessage.h"
 #include "liveCode.h"
 #include "pages_more_fixture.h"
+#include "tarn2Values.h"
 #include "printClass.h"
 #include "print_choice_helpers.h"
 #include "qt_test_env.h"
@@ -695,6 +696,112 @@ private slots:
             QVERIFY2(spy.isEmpty(), c.name);
             QCOMPARE(ULogSql().execQuery("SELECT count(*) FROM Programming"), QString("0"));
         }
+    }
+
+    // A production-line beacon: its ESN, as the production page writes it, carries TAC and
+    // serial number ("10300800-261201": TAC 103, serial number 800). Its own fitting ID programs,
+    // Generate makes one for it; an ID of another serial number or TAC does not, nor one that
+    // the ESN's TAC and the chosen product's disagree on. The serial line shows the text before
+    // the '-'.
+    void productionLineBeacon()
+    {
+        auto esnOf = [](const char *tac, const char *serial) {
+            return textToHex(QString::fromLatin1(tac) + QString::fromLatin1(serial)
+                             + QStringLiteral("-261201"))
+                .toUpper();
+        };
+        // The beacon's own LiveCode as the marine factory's default makes it.
+        auto ownLiveCode = [](const char *protocol, int serial, const QStringList &tacs) {
+            return newLiveCode(factoryMessage::defaultMessage(protocol, 232, serial, tacs),
+                               QStringLiteral("123"));
+        };
+        const QString again = "Generate the Hex ID again for this beacon's TAC and serial number.";
+        const QString product = "Choose the product that fits, or generate the Hex ID again.";
+        const struct {
+            const char *name;
+            const char *esnTac;
+            const char *esnSerial;
+            QString liveCode;
+            const char *product;
+            QStringList misfits; // none: written
+            QStringList remedies;
+        } cases[] = {
+            {"ELT, its own ID", "103", "00800", ownLiveCode("Standard Location ELT SN", 800, {"103"}),
+             "Tarn2 K7M ELT", {}, {}},
+            {"PLB, its own ID", "106", "00123", ownLiveCode("Standard Location PLB SN", 123, {"106"}),
+             "Tarn2 K7M PLB", {}, {}},
+            {"ELT, second block", "104", "16500", ownLiveCode("Standard Location ELT SN", 16500, {"103", "104"}),
+             "Tarn2 K7M ELT", {}, {}},
+            {"an ID of serial number 801", "103", "00800",
+             ownLiveCode("Standard Location ELT SN", 801, {"103"}), "Tarn2 K7M ELT",
+             {"The Hex ID carries serial number 801; the page programs serial number 800."}, {again}},
+            {"an ID of the other TAC", "103", "00800",
+             ownLiveCode("Standard Location ELT SN", 800, {"104"}), "Tarn2 K7M ELT",
+             {"The Hex ID carries TAC 104; the page programs TAC 103."}, {again}},
+            {"the ESN's TAC is not the product's", "104", "00800",
+             ownLiveCode("Standard Location ELT SN", 800, {"104"}), "Tarn2 K7M ELT",
+             {"The page programs TAC 104; \"Tarn2 K7M ELT\" has TAC 103 for serial number 800."},
+             {product}},
+            {"a PLB shown as the ELT", "106", "00123",
+             ownLiveCode("Standard Location PLB SN", 123, {"106"}), "Tarn2 K7M ELT",
+             {"The Hex ID is of the Standard Location PLB SN protocol; \"Tarn2 K7M ELT\" lists "
+              "Standard Location ELT SN.",
+              "The page programs TAC 106; \"Tarn2 K7M ELT\" has TAC 103 for serial number 123."},
+             {product}},
+        };
+        for (const auto &c : cases) {
+            QFile::remove(ULogSql::databasePath());
+            PromptRecorder prompts;
+            Beacon b;
+            b.model = QStringLiteral("024D"); // 589: the two Tarn2 products
+            b.liveCode = c.liveCode;
+            QList<UNvField> list = fields(b);
+            list[2] = field("product/esn", esnOf(c.esnTac, c.esnSerial));
+            show(list);
+            emit host->mainWindow()->sigSetEnable(true);
+            QCOMPARE(lineText(page, "csnSnText"), QString(c.esnTac) + c.esnSerial);
+            child<QComboBox>(page, "versionBox")->setCurrentText(c.product);
+            QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
+            child<QPushButton>(page, "progButton")->click();
+            if (c.misfits.isEmpty()) {
+                QVERIFY2(prompts.texts().isEmpty(), qPrintable(QString(c.name) + ": " + prompts.texts().join('|')));
+                QVERIFY2(writes(spy) == QList<QStringList>({{"perm/LiveCode/code", c.liveCode}}), c.name);
+                continue;
+            }
+            QVERIFY2(prompts.texts() == QStringList("Hex ID " + liveCodeHexId(c.liveCode)
+                                                    + " does not fit the beacon to program."),
+                     c.name);
+            QCOMPARE(prompts.requests().at(0).informativeText,
+                     c.misfits.join('\n') + "\nNothing was written.\n" + c.remedies.join('\n'));
+            QVERIFY2(spy.isEmpty(), c.name);
+        }
+
+        // Generate on that beacon: the coder gets its serial number and the TAC of its block,
+        // and what it makes programs.
+        PromptRecorder prompts;
+        Beacon b;
+        b.model = QStringLiteral("024D");
+        b.liveCode = ownLiveCode("Standard Location ELT SN", 801, {"103"});
+        QList<UNvField> list = fields(b);
+        list[2] = field("product/esn", esnOf("103", "00800"));
+        show(list);
+        emit host->mainWindow()->sigSetEnable(true);
+        {
+            UProdSql catalogue;
+            QCOMPARE(dealer()->buildProductInfos(&catalogue),
+                     QStringList({"HexID:" + liveCodeHexId(b.liveCode), "SerialNb:00800",
+                                  "AutoAct:true", "PosDataSrc:internal", "TAC:103"}));
+        }
+        const QStringList ids = generate();
+        QCOMPARE(ids.size(), 3);
+        QCOMPARE(prompts.texts(), QStringList());
+        QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
+        child<QPushButton>(page, "progButton")->click();
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(writes(spy), QList<QStringList>({{"perm/LiveCode/code", dealer()->liveCodeRecord()}}));
+        QCOMPARE(liveCodeHexId(dealer()->liveCodeRecord()), ids.at(0));
+        QCOMPARE(ULogSql().execQuery("SELECT SerialNumber || '|' || Model || '|' || HexID FROM Programming"),
+                 "10300800|Tarn2 K7M ELT|" + ids.at(0));
     }
 
     // An erased LiveCode (all F, all 0) is no identity: Program refuses it.
