@@ -859,6 +859,75 @@ private slots:
         box("defaultHexIdBox")->setChecked(true);
     }
 
+    // Print prints what the beacon holds: as programmed, no question; once the product, the
+    // country or the beacon's ID is not the one of the last Program, "Beacon has not been
+    // programmed." is asked, and Yes prints the identity the beacon holds, not the one shown.
+    void printAfterTheIdentityChanged()
+    {
+        QVERIFY(writeVqx("132", "1,product/nvram_layout_version,0x38\r\n"));
+        setLiveCodeDate(QDate(2026, 12, 14));
+        PrintLog log(env.tmp() + QStringLiteral("/print.log"));
+        const QString question = QStringLiteral("Beacon has not been programmed.");
+        const QString messageA =
+            factoryMessage::defaultMessage("Standard Location EPIRB SN", 338, 359, {"301"});
+        enum class Change { None, Product, Country, ReadBack };
+        const struct {
+            const char *name;
+            Change change;
+            const char *printedProduct;
+            QString printedMessage;
+        } cases[] = {
+            {"as programmed", Change::None, "Kestrel Duo A", messageA},
+            {"another product chosen", Change::Product, "Kestrel Duo A", messageA},
+            {"another country chosen", Change::Country, "Kestrel Duo A", messageA},
+            {"the beacon still holds its old ID", Change::ReadBack, "Kestrel Duo A", sampleMessage},
+        };
+        for (const auto &c : cases) {
+            Beacon b;
+            b.model = QStringLiteral("0084"); // 132
+            b.esn = QStringLiteral("000359-0031");
+            connectBeacon(b);
+            combo("countryCodeBox")->setCurrentText("338 - USA");
+            combo("versionBox")->setCurrentText("Kestrel Duo A");
+            prompts->setAnswer({});
+            button("hexIdButton")->click();
+            QCOMPARE(page->liveCodeRecord().left(36), messageA);
+            button("progButton")->click();
+            QVERIFY2(page->isProgrammed(), c.name);
+            switch (c.change) {
+            case Change::None:
+                break;
+            case Change::Product:
+                combo("versionBox")->setCurrentText("Kestrel Duo B");
+                break;
+            case Change::Country:
+                combo("countryCodeBox")->setCurrentText("201 - Albania");
+                break;
+            case Change::ReadBack:
+                show(fields(b));
+                break;
+            }
+            QCOMPARE(page->isProgrammed(), c.change == Change::None);
+            prompts->setAnswer([&question](const UPromptRequest &r) {
+                return r.text == question ? QMessageBox::No : QMessageBox::Ok;
+            });
+            prompts->clear();
+            log.clear();
+            QCOMPARE(printFirstDocument(page), c.change == Change::None ? 1 : 0);
+            QCOMPARE(requestsWithText(question).size(), c.change == Change::None ? 0 : 1);
+            if (c.change != Change::None) {
+                QCOMPARE(log.calls().size(), 0);
+                prompts->setAnswer({});
+                QCOMPARE(printFirstDocument(page), 1);
+            }
+            QCOMPARE(log.calls().size(), 1);
+            QCOMPARE(log.calls().at(0).data.mid(0, 2),
+                     QStringList({c.printedProduct, c.printedMessage}));
+        }
+        prompts->setAnswer({});
+        setLiveCodeDate(QDate());
+    }
+
     // With Default ticked the line shows the programmed product's default: a product change
     // makes it also after Program's read-back, a country change makes it again; unticked, a
     // country change drops a generated ID; a read always does.
@@ -891,7 +960,8 @@ private slots:
         QCOMPARE(text("hexIdText"), factoryMessage::hexIdFromMessage(message(338, "305")));
         requests.list.clear();
         button("progButton")->click();
-        QVERIFY(requests.list.contains("perm/LiveCode/code=" + page->liveCodeRecord()));
+        const QString writtenB = page->liveCodeRecord();
+        QVERIFY(requests.list.contains("perm/LiveCode/code=" + writtenB));
         QCOMPARE(ULogSql().execQuery("SELECT group_concat(Model || '|' || HexID, ';') FROM Programming"),
                  "Kestrel Duo A|" + liveCodeHexId(writtenA) + ";Kestrel Duo B|"
                      + factoryMessage::hexIdFromMessage(message(338, "305")));
@@ -900,20 +970,21 @@ private slots:
         combo("countryCodeBox")->setCurrentText("201 - Albania");
         QCOMPARE(page->liveCodeRecord().left(36), message(201, "305"));
 
-        // Unticked: another country drops the generated ID; so does a read.
+        // Unticked: another country drops the generated ID, and the page shows what the beacon
+        // holds since Program, before any read-back; so does a read.
         box("defaultHexIdBox")->setChecked(false);
         combo("countryCodeBox")->setCurrentText("338 - USA");
-        QCOMPARE(page->liveCodeRecord(), writtenA);
-        QCOMPARE(text("hexIdText"), liveCodeHexId(writtenA));
+        QCOMPARE(page->liveCodeRecord(), writtenB);
+        QCOMPARE(text("hexIdText"), liveCodeHexId(writtenB));
         // A read, also one without the LiveCode, shows the beacon's own ID, unmarked.
         box("defaultHexIdBox")->setChecked(true);
-        button("hexIdButton")->click();
-        QCOMPARE(page->liveCodeRecord().left(36), message(338, "305"));
+        combo("countryCodeBox")->setCurrentText("201 - Albania");
+        QCOMPARE(page->liveCodeRecord().left(36), message(201, "305"));
         QCOMPARE(child<QLineEdit>(page, "hexIdText")->styleSheet(), redMark);
         box("defaultHexIdBox")->setChecked(false);
         show({field("param/AIS/ais_enable", "01")});
-        QCOMPARE(page->liveCodeRecord(), writtenA);
-        QCOMPARE(text("hexIdText"), liveCodeHexId(writtenA));
+        QCOMPARE(page->liveCodeRecord(), writtenB);
+        QCOMPARE(text("hexIdText"), liveCodeHexId(writtenB));
         QCOMPARE(child<QLineEdit>(page, "hexIdText")->styleSheet(), QString());
         setLiveCodeDate(QDate());
     }
