@@ -21,60 +21,16 @@ struct ProtocolChoice
 
 ProtocolChoice protocolOf(const QString &hexId)
 {
-    const FgbHexBits bits(hexId, 26);
-    if (bits.value(26, 26) == 0) {
-        const char *standard = "0 - Standard Location";
-        const char *national = "0 - National Location";
-        const quint64 b4142 = bits.value(41, 42);
-        switch (bits.value(37, 40)) {
-        case 0x2:
-        case 0xC: return {standard, FgbStdLocMmsi};
-        case 0x3: return {standard, FgbStdLocEltIcao};
-        case 0x4: return {standard, FgbStdLocEltSn};
-        case 0x5: return {standard, FgbStdLocEltAod};
-        case 0x6: return {standard, FgbStdLocEpirbSn};
-        case 0x7: return {standard, FgbStdLocPlbSn};
-        case 0x8: return {national, FgbNatLocEltSn};
-        case 0x9: {
-            static const int ids[4] = {FgbStdLocEltDtIcao, FgbStdLocEltDtAod, FgbStdLocEltDtSn,
-                                       FgbStdLocEltDtTest};
-            return {"0 - ELT-DT Location", ids[b4142]};
-        }
-        case 0xA: return {national, FgbNatLocEpirbSn};
-        case 0xB: return {national, FgbNatLocPlbSn};
-        case 0xD: {
-            static const int ids[4] = {FgbStdLocRlsElt, FgbStdLocRlsEpirb, FgbStdLocRlsPlb,
-                                       FgbStdLocRlsTest};
-            static const int mmsiIds[4] = {FgbStdLocRlsMmsiEpirb, FgbStdLocRlsMmsiEpirb,
-                                           FgbStdLocRlsMmsiPlb, FgbStdLocRlsMmsiTest};
-            const bool mmsi = bits.value(43, 46) == 0xF;
-            return {"0 - RLS Location", mmsi ? mmsiIds[b4142] : ids[b4142]};
-        }
-        case 0xE: return {standard, FgbStdLocTest};
-        case 0xF: return {national, FgbNatLocTest};
-        default: return {standard, -1};
-        }
+    const fgbProtocols::IdProtocol read =
+        fgbProtocols::protocolOfId(FgbHexBits(hexId, 26).value(26, 85));
+    switch (read.family) {
+    case fgbProtocols::Family::Standard: return {"0 - Standard Location", read.id};
+    case fgbProtocols::Family::National: return {"0 - National Location", read.id};
+    case fgbProtocols::Family::EltDt: return {"0 - ELT-DT Location", read.id};
+    case fgbProtocols::Family::Rls: return {"0 - RLS Location", read.id};
+    case fgbProtocols::Family::User: break;
     }
-    const char *user = "1 - User Protocol";
-    switch (bits.value(37, 39)) {
-    case 0: return {user, FgbOrbitography};
-    case 1: return {user, FgbUsrEltAvia};
-    case 2: return {user, FgbUsrEpirbMar};
-    case 3:
-        switch (bits.value(40, 42)) {
-        case 0: return {user, FgbUsrEltSn};
-        case 1: return {user, FgbUsrAodSn};
-        case 2: return {user, FgbUsrMarFf};
-        case 3: return {user, FgbUsrEltIcao};
-        case 4: return {user, FgbUsrMarNff};
-        case 6: return {user, FgbUsrPlbSn};
-        default: return {user, -1};
-        }
-    case 4: return {user, FgbUsrNational};
-    case 6: return {user, FgbUsrEpirbRcs};
-    case 7: return {user, FgbUsrTest};
-    default: return {user, -1};
-    }
+    return {"1 - User Protocol", read.id};
 }
 
 // ASCII hex digits only, not the digits of other scripts.

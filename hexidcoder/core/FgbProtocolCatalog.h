@@ -4,58 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-// First-generation protocols the coder can build; the value is the index into the
-// catalogue's name lists.
-enum FgbProtocolId : int {
-    FgbStdLocMmsi = 0,
-    FgbStdLocEltIcao = 1,
-    FgbStdLocEltAod = 2,
-    FgbStdLocEpirbSn = 3,
-    FgbStdLocEltSn = 4,
-    FgbStdLocPlbSn = 5,
-    FgbStdLocTest = 6,
-    FgbStdLocRlsTest = 7,
-    FgbStdLocRlsMmsiTest = 8,
-    FgbStdLocRlsEpirb = 9,
-    FgbStdLocRlsPlb = 10,
-    FgbStdLocRlsElt = 11,
-    FgbStdLocRlsMmsiEpirb = 12,
-    FgbStdLocRlsMmsiPlb = 13,
-    FgbStdLocEltDtSn = 14,
-    FgbStdLocEltDtIcao = 15,
-    FgbStdLocEltDtAod = 16,
-    FgbStdLocEltDtArm = 17,
-    FgbStdLocEltDtTest = 18,
-    FgbNatLocEpirbSn = 19,
-    FgbNatLocEltSn = 20,
-    FgbNatLocPlbSn = 21,
-    FgbNatLocTest = 22,
-    FgbUsrLocEpirbMar = 23,
-    FgbUsrLocEpirbRcs = 24,
-    FgbUsrLocEltAvia = 25,
-    FgbUsrLocEltSn = 26,
-    FgbUsrLocPlbSn = 27,
-    FgbUsrLocAodSn = 28,
-    FgbUsrLocMarFf = 29,
-    FgbUsrLocMarNff = 30,
-    FgbUsrLocEltIcao = 31,
-    FgbUsrLocTest = 32,
-    FgbUsrLocNational = 33,
-    FgbUsrEpirbMar = 34,
-    FgbUsrEpirbRcs = 35,
-    FgbUsrEltAvia = 36,
-    FgbUsrEltSn = 37,
-    FgbUsrPlbSn = 38,
-    FgbUsrAodSn = 39,
-    FgbUsrMarFf = 40,
-    FgbUsrMarNff = 41,
-    FgbUsrEltIcao = 42,
-    FgbUsrNational = 43,
-    FgbUsrTest = 44,
-    FgbOrbitography = 45,
-};
-
-constexpr int FgbProtocolCount = 46;
+#include "fgbProtocols.h"
 
 // Names of the protocols and the set of protocols the operator may choose.
 class FgbProtocolCatalog

@@ -12,6 +12,7 @@
 #include "beaconStatusLines.h"
 #include "beaconValues.h"
 #include "coderProduct.h"
+#include "esnIdentity.h"
 #include "gnssText.h"
 #include "hexDecoderUrl.h"
 #include "identityFitBox.h"
@@ -84,6 +85,7 @@ void MwDealerTab::slotClear()
     liveCode.clear();
     readLiveCode.clear();
     liveCodeMadeFor.reset();
+    beaconEsn.clear();
     ui->aisText->clear();
     ui->gnssText->clear();
     ui->brandBox->clear();
@@ -208,7 +210,8 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
         } else if (path == QLatin1String(beaconPath::pcbIdent)) {
             ui->pcbSnText->setText(pcbIdentText(value));
         } else if (path == QLatin1String(beaconPath::esn)) {
-            ui->csnSnText->setText(serialOfEsn(bytesText(value)));
+            beaconEsn = bytesText(value);
+            ui->csnSnText->setText(serialOfEsn(beaconEsn));
         } else if (path == QLatin1String(beaconPath::gnssFitted)) {
             status.setGnssFitted(value.isEmpty() ? gnssFittedNotMet : hexNumber(value));
         } else if (path == QLatin1String(beaconPath::liveCode)) {
@@ -243,7 +246,7 @@ QString MwDealerTab::programmedProduct()
 
 QStringList MwDealerTab::buildProductInfos(UProdSql *catalogue)
 {
-    return coderProductInfos::build(ui->hexIdText->text(), ui->csnSnText->text(),
+    return coderProductInfos::build(ui->hexIdText->text(), esnIdentity(beaconEsn).serial,
                                     namedProduct(catalogue, programmedProduct(catalogue)));
 }
 
@@ -266,7 +269,7 @@ void MwDealerTab::slotHexIdButton()
     const QString product = programmedProduct(catalogue);
     const std::optional<QStringList> infos =
         productInfosForCoder(this, namedProduct(catalogue, product), ui->hexIdText->text(),
-                             ui->csnSnText->text());
+                             esnIdentity(beaconEsn).serial);
     if (!infos) {
         delete catalogue;
         return;
@@ -309,8 +312,11 @@ void MwDealerTab::slotProgBeacon()
     const QString hexId = liveCodeHexId(liveCode);
     UProdSql *catalogue = new UProdSql;
     const QString product = programmedProduct(catalogue);
-    const identityFit::Programmed target =
-        programmedIdentity(catalogue, product, ui->csnSnText->text(), std::nullopt);
+    // The serial number and the TAC the beacon's ESN carries by its form: a production-line
+    // ESN carries both, the serial line shows only the text before its '-'.
+    const EsnIdentity esn = esnIdentity(beaconEsn);
+    identityFit::Programmed target = programmedIdentity(catalogue, product, esn.serial, std::nullopt);
+    target.tac = identityFit::tacOfText(esn.tac);
     delete catalogue;
     if (!identityFitsWrite(liveCode, hexId, target))
         return;

@@ -35,7 +35,7 @@ public:
     // The same, with a catalogue reader of its own.
     QString programmedProduct();
     // The productInfos list for the hex-ID dialog (serial number, TAC, position source, ...),
-    // of the programmed product.
+    // of the programmed product and the serial number the beacon's ESN carries.
     QStringList buildProductInfos(UProdSql *catalogue);
 
     // The LiveCode that Program writes.
@@ -77,6 +77,9 @@ private:
     // The product a generated liveCode was made for; none while it is the beacon's own.
     std::optional<QString> liveCodeMadeFor;
     QList<bool> printChoices;
+    // The beacon's ESN as last read: the serial number (and the production line's TAC) that
+    // the coder and Program's check take, by its form.
+    QString beaconEsn;
 };
 
 #endif

@@ -255,11 +255,13 @@ void MwFactoryTab::slotProgBeacon()
     const QString partNumber = ui->partNbText->text();
     const QString identFix = pcbIdentFix;
 
-    // The acceptance-test form keeps the home country without the operator choosing it.
+    // The acceptance-test form keeps the home country without the operator choosing it, and
+    // the board's test identity whatever its protocol.
     catalogue = new UProdSql;
     const identityFit::Programmed target = programmedIdentity(
         catalogue, product, csn,
-        unprogrammed ? std::nullopt : identityFit::countryOfLine(countryLine));
+        unprogrammed ? std::nullopt : identityFit::countryOfLine(countryLine),
+        unprogrammed ? ProtocolCheck::Any : ProtocolCheck::ProductLists);
     delete catalogue;
     if (!identityFitsWrite(liveCode, hexId, target))
         return;
@@ -284,8 +286,15 @@ void MwFactoryTab::slotProgBeacon()
                            QStringLiteral("%1").arg(mmsi.toUInt(), 8, 16, QLatin1Char('0')));
     emit sigWriteParams();
 
+    // The beacon now holds what was written: it is the page's own identity until a read
+    // shows otherwise.
+    beaconLiveCode = liveCode;
+    readLiveCode = liveCode;
+    liveCodeMadeFor.reset();
+    ui->hexIdText->setText(hexId);
     ui->hexIdText->setStyleSheet(QString());
-    programmed = true;
+    programmed = ProgrammedBeacon{pcb, brand, product, zNumber, partNumber, countryLine,
+                                  unprogrammed, liveCode};
 
     const QStringList logRecord{csn, product, brand, hexId, zNumber, pcb, aisText, gnssText};
     ULogSql *log = new ULogSql;
@@ -305,16 +314,42 @@ void MwFactoryTab::slotProgBeacon()
                    logged ? records::RecordKept::LocalLog : records::RecordKept::Nowhere);
 }
 
+bool MwFactoryTab::isProgrammed()
+{
+    return programmed && programmed->pcb == ui->pcbSnText->text()
+        && programmed->product == programmedProduct()
+        && programmed->countryLine == ui->countryCodeBox->currentText()
+        && programmed->unprogrammed == ui->atpBox->isChecked()
+        && liveCodeHexId(programmed->liveCode) == liveCodeHexId(beaconLiveCode);
+}
+
+MwFactoryTab::HeldIdentity MwFactoryTab::heldIdentity(const QString &shownProduct) const
+{
+    const QString held = readLiveCode.isEmpty() ? beaconLiveCode : readLiveCode;
+    if (programmed && programmed->pcb == ui->pcbSnText->text()
+        && liveCodeHexId(programmed->liveCode) == liveCodeHexId(held))
+        return {programmed->brand, programmed->product, programmed->zNumber,
+                programmed->partNumber, programmed->liveCode, liveCodeHexId(programmed->liveCode)};
+    return {ui->brandBox->currentText(),
+            shownProduct,
+            ui->zNbText->text(),
+            ui->partNbText->text(),
+            held,
+            held.isEmpty() ? ui->hexIdText->text() : liveCodeHexId(held)};
+}
+
 void MwFactoryTab::slotPrintLabels()
 {
-    if (!programmed && ui->warningBox->isChecked()
+    if (!isProgrammed() && ui->warningBox->isChecked()
         && UPrompt::question(nullptr, QString(), QStringLiteral("Beacon has not been programmed."),
                              QStringLiteral("Do you want print forms?"),
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                != QMessageBox::Yes)
         return;
     UProdSql *catalogue = new UProdSql;
-    const QString product = programmedProduct(catalogue);
+    // Labels and the record carry the identity the beacon holds, not one shown since.
+    const HeldIdentity beacon = heldIdentity(programmedProduct(catalogue));
+    const QString &product = beacon.product;
     const QString beaconType = catalogue->getBeaconType(product);
     const QString bodyMark = catalogue->getBodyMark(product);
     delete catalogue;
@@ -328,12 +363,12 @@ void MwFactoryTab::slotPrintLabels()
     LabelPrintRecord record;
     record.unprogrammed = ui->atpBox->isChecked();
     record.beaconType = beaconType;
-    record.brand = ui->brandBox->currentText();
+    record.brand = beacon.brand;
     record.productName = product;
     record.serialNumber = ui->csnSnText->text();
-    record.zNumber = ui->zNbText->text();
-    record.hexId = ui->hexIdText->text();
-    record.liveCode = beaconLiveCode;
+    record.zNumber = beacon.zNumber;
+    record.hexId = beacon.hexId;
+    record.liveCode = beacon.liveCode;
     record.batchNumber = ui->batchEdit->text();
     record.setAisId(ui->aisText->text());
     record.setServiceDates(ui->hruMonthSpin->value(), ui->hruYearSpin->value(),
@@ -344,11 +379,10 @@ void MwFactoryTab::slotPrintLabels()
     // Only the documents offered for this beacon type; the ticks of the others are kept.
     printer.printChosen(chooser.printableChoices());
 
-    recordOnServer({ui->zNbText->text() + QLatin1Char('-') + ui->csnSnText->text(),
-                    ui->hexIdText->text(),
-                    ui->brandBox->currentText() + QLatin1Char(' ') + product,
-                    QStringLiteral("Print"), batteryExpiry(), ui->pcbSnText->text(),
-                    ui->batchEdit->text(), QString(), ui->partNbText->text(), bodyMark, QString(),
-                    QString(), QStringLiteral("VSR ") + programVersion},
+    recordOnServer({beacon.zNumber + QLatin1Char('-') + ui->csnSnText->text(), beacon.hexId,
+                    beacon.brand + QLatin1Char(' ') + product, QStringLiteral("Print"),
+                    batteryExpiry(), ui->pcbSnText->text(), ui->batchEdit->text(), QString(),
+                    beacon.partNumber, bodyMark, QString(), QString(),
+                    QStringLiteral("VSR ") + programVersion},
                    QStringLiteral("Print"), records::RecordKept::Nowhere);
 }

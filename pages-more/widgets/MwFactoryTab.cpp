@@ -54,7 +54,7 @@ QStringList readCountryLines()
 
 MwFactoryTab::MwFactoryTab(QWidget *parent)
     : QWidget(parent), ui(new Ui::MwFactoryTab), serverTimer(nullptr), esnHexLength(0),
-      programmed(false), serverReachable(false), csnSettled(true), serverTestRunning(false),
+      serverReachable(false), csnSettled(true), serverTestRunning(false),
       serverOutageTold(false), serverRetrying(false)
 {
     for (int i = 0; i < 6; ++i)

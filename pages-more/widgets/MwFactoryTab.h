@@ -56,7 +56,9 @@ public:
     QString esnText() const { return beaconEsn; }
     QString pendingPcbIdentFix() const { return pcbIdentFix; }
     bool isServerReachable() const { return serverReachable; }
-    bool isProgrammed() const { return programmed; }
+    // Whether the page shows what the last Program wrote: the same board, product, country,
+    // form and ID. Print asks before printing anything else.
+    bool isProgrammed();
 
 signals:
     void sigImportParam(QString path);
@@ -113,10 +115,36 @@ private:
                         records::RecordKept kept);
     QString batteryExpiry() const;
 
+    // What Print and Reset Factory record and print: the identity the beacon holds. While the
+    // board holds what the last Program wrote, that Program's product and identity; otherwise
+    // the product shown with the beacon's own LiveCode as last read.
+    struct HeldIdentity
+    {
+        QString brand;
+        QString product;
+        QString zNumber;
+        QString partNumber;
+        QString liveCode;
+        QString hexId;
+    };
+    HeldIdentity heldIdentity(const QString &shownProduct) const;
+
     Ui::MwFactoryTab *ui;
     QTimer *serverTimer;
     int esnHexLength;
-    bool programmed;
+    // What the last Program wrote, on which board, for which product and country.
+    struct ProgrammedBeacon
+    {
+        QString pcb;
+        QString brand;
+        QString product;
+        QString zNumber;
+        QString partNumber;
+        QString countryLine;
+        bool unprogrammed = false;
+        QString liveCode;
+    };
+    std::optional<ProgrammedBeacon> programmed;
     bool serverReachable;
     QString beaconEsn;
     QString beaconLiveCode;

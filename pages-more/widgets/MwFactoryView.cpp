@@ -337,12 +337,12 @@ void MwFactoryTab::slotResetBatt()
         != QMessageBox::Yes)
         return;
     emit sigResetFactory();
-    const QString product = programmedProduct();
-    recordOnServer({ui->zNbText->text() + QLatin1Char('-') + ui->csnSnText->text(),
-                    ui->hexIdText->text(),
-                    ui->brandBox->currentText() + QLatin1Char(' ') + product,
-                    QStringLiteral("Reset"), batteryExpiry(), ui->pcbSnText->text(),
-                    ui->batchEdit->text(), QString(), ui->partNbText->text(), QString(), QString(),
-                    QString(), QStringLiteral("VSR ") + programVersion},
+    // The record names the identity the beacon holds, not one shown since.
+    const HeldIdentity beacon = heldIdentity(programmedProduct());
+    recordOnServer({beacon.zNumber + QLatin1Char('-') + ui->csnSnText->text(), beacon.hexId,
+                    beacon.brand + QLatin1Char(' ') + beacon.product, QStringLiteral("Reset"),
+                    batteryExpiry(), ui->pcbSnText->text(), ui->batchEdit->text(), QString(),
+                    beacon.partNumber, QString(), QString(), QString(),
+                    QStringLiteral("VSR ") + programVersion},
                    QStringLiteral("Reset Factory"), records::RecordKept::Nowhere);
 }

@@ -28,13 +28,18 @@ QStringList *allowedProtocolsOf(UProdSql *catalogue, const QString &product)
 }
 
 identityFit::Programmed programmedIdentity(UProdSql *catalogue, const QString &product,
-                                           const QString &serialText, std::optional<int> country)
+                                           const QString &serialText, std::optional<int> country,
+                                           ProtocolCheck protocolCheck)
 {
     identityFit::Programmed programmed;
-    programmed.name = product.isEmpty() ? QStringLiteral("no product")
-                                        : QStringLiteral("\"%1\"").arg(product);
-    if (!product.isEmpty())
-        programmed.tacs = catalogue->getTacList(product);
+    if (protocolCheck == ProtocolCheck::ProductLists)
+        programmed.protocols = QStringList();
+    if (!product.isEmpty()) {
+        programmed.name = QStringLiteral("\"%1\"").arg(product);
+        programmed.tacList = catalogue->getTacList(product);
+        if (programmed.protocols)
+            programmed.protocols = catalogue->getProtocols(product);
+    }
     programmed.serial = identityFit::serialOfText(serialText);
     programmed.country = country;
     return programmed;

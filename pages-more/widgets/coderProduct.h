@@ -22,10 +22,15 @@ QString programmedProductName(UProdSql *catalogue, const QString &chosen, int zN
 // named. The caller deletes the list.
 QStringList *allowedProtocolsOf(UProdSql *catalogue, const QString &product);
 
-// What a page programs, for the check of the ID it writes: the product's TACs, the serial
-// number of the text, and the country when one is chosen.
+// Whether the page checks the protocol of the ID it writes: a test identity written on purpose
+// is of any protocol.
+enum class ProtocolCheck { ProductLists, Any };
+
+// What a page programs, for the check of the ID it writes: the product's protocols and TACs
+// (none without a product), the serial number of the text, and the country when one is chosen.
 identityFit::Programmed programmedIdentity(UProdSql *catalogue, const QString &product,
-                                           const QString &serialText, std::optional<int> country);
+                                           const QString &serialText, std::optional<int> country,
+                                           ProtocolCheck protocolCheck = ProtocolCheck::ProductLists);
 
 // When a TAC list does not cover the serial number: the information box "TAC limit reached"
 // and true, so that no identity is built from that serial.

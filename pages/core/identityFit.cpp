@@ -1,4 +1,6 @@
 #include "identityFit.h"
+#include "liveCode.h"
+#include "serialTac.h"
 
 #include <QRegularExpression>
 
@@ -116,36 +118,144 @@ void readUser(const IdBits &b, CarriedIdentity &id)
         id.tac = b.value(74, 83);
 }
 
-QString listed(const QStringList &tacs)
+// Texts joined as a reader lists them: "a", "a or b", "a, b or c".
+QString listed(const QStringList &items, const QString &lastJoin = QStringLiteral(" or "))
 {
-    QStringList shown;
-    for (const QString &tac : tacs)
-        shown << tac.trimmed();
+    QStringList shown = items;
     if (shown.size() <= 1)
         return shown.value(0);
     const QString last = shown.takeLast();
-    return shown.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    return shown.join(QStringLiteral(", ")) + lastJoin + last;
 }
 
-bool tacListed(const QStringList &tacs, int tac)
+QStringList protocolNames(const QList<FgbProtocolId> &ids)
 {
-    for (const QString &listedTac : tacs) {
-        bool ok = false;
-        if (listedTac.trimmed().toInt(&ok, 10) == tac && ok)
+    QStringList names;
+    for (const FgbProtocolId id : ids)
+        names << fgbProtocols::longName(id);
+    return names;
+}
+
+// The protocols a product's names allow, as the coder takes them; each once, in list order.
+QList<FgbProtocolId> allowedIds(const QStringList &names)
+{
+    QList<FgbProtocolId> ids;
+    for (const QString &name : names) {
+        const int id = fgbProtocols::idOfName(name);
+        if (id >= 0 && !ids.contains(static_cast<FgbProtocolId>(id)))
+            ids << static_cast<FgbProtocolId>(id);
+    }
+    return ids;
+}
+
+bool hasNamedTac(const QStringList &tacs)
+{
+    for (const QString &tac : tacs) {
+        if (!tac.trimmed().isEmpty())
             return true;
     }
     return false;
 }
 
-// The TACs that name one; blank entries (an empty TAC column) are none.
-QStringList namedTacs(const QStringList &tacs)
+// An ID no beacon sends: the LiveCode was erased to all ones or all zeros.
+bool isErasedId(const QString &hexId)
 {
-    QStringList named;
-    for (const QString &tac : tacs) {
-        if (!tac.trimmed().isEmpty())
-            named << tac;
+    static const QRegularExpression erased(QStringLiteral("^(F{15}|0{15})$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return erased.match(hexId).hasMatch();
+}
+
+void checkProtocol(const QString &hexId, fgbProtocols::MessageFormat format,
+                   const Programmed &programmed, QList<Misfit> &found)
+{
+    if (!programmed.protocols)
+        return;
+    const QList<FgbProtocolId> of = fgbProtocols::protocolsOfId(hexId.toULongLong(nullptr, 16), format);
+    const QList<FgbProtocolId> allowed = allowedIds(*programmed.protocols);
+    for (const FgbProtocolId id : of) {
+        if (allowed.contains(id))
+            return;
     }
-    return named;
+    const QString which = of.isEmpty()
+        ? QStringLiteral("The Hex ID is of no protocol that the Hex ID generator builds")
+        : QStringLiteral("The Hex ID is of the %1 protocol").arg(listed(protocolNames(of)));
+    QString product;
+    if (programmed.name.isEmpty())
+        product = QStringLiteral("there is no product to allow it");
+    else if (allowed.isEmpty())
+        product = QStringLiteral("%1 lists no protocol").arg(programmed.name);
+    else
+        product = QStringLiteral("%1 lists %2")
+                      .arg(programmed.name, listed(protocolNames(allowed), QStringLiteral(" and ")));
+    found << Misfit{Cause::Protocol, which + QStringLiteral("; ") + product + QLatin1Char('.')};
+}
+
+void checkTac(const CarriedIdentity &id, const Programmed &programmed, QList<Misfit> &found)
+{
+    if (!id.tac)
+        return;
+    const int carried = *id.tac;
+    if (programmed.tac && carried != *programmed.tac)
+        found << Misfit{Cause::Tac, QStringLiteral("The Hex ID carries TAC %1; the page programs TAC %2.")
+                                        .arg(carried)
+                                        .arg(*programmed.tac)};
+    if (!hasNamedTac(programmed.tacList))
+        return;
+    if (!programmed.serial) {
+        found << Misfit{Cause::NoSerial,
+                        QStringLiteral("The Hex ID carries TAC %1; the page has no serial number to "
+                                       "tell which of the TACs of %2 it must be.")
+                            .arg(carried)
+                            .arg(programmed.name)};
+        return;
+    }
+    // The coder's rule: the TAC of the serial number's block.
+    const serialTac::SerialTac block = serialTac::tacOfSerial(programmed.tacList, *programmed.serial);
+    const std::optional<int> blockTac =
+        block.cover == serialTac::Cover::Covered ? tacOfText(block.tac) : std::nullopt;
+    if (!blockTac) {
+        found << Misfit{Cause::ProductTac,
+                        QStringLiteral("The Hex ID carries TAC %1; %2 has no TAC for serial number %3.")
+                            .arg(carried)
+                            .arg(programmed.name)
+                            .arg(*programmed.serial)};
+        return;
+    }
+    // A TAC the page programs is compared with the ID above; the product's must be that one.
+    const bool pageTac = programmed.tac.has_value();
+    const int compared = pageTac ? *programmed.tac : carried;
+    if (compared != *blockTac)
+        found << Misfit{Cause::ProductTac,
+                        QStringLiteral("%1 %2; %3 has TAC %4 for serial number %5.")
+                            .arg(pageTac ? QStringLiteral("The page programs TAC")
+                                         : QStringLiteral("The Hex ID carries TAC"))
+                            .arg(compared)
+                            .arg(programmed.name)
+                            .arg(*blockTac)
+                            .arg(*programmed.serial)};
+}
+
+void checkSerial(const CarriedIdentity &id, const Programmed &programmed, QList<Misfit> &found)
+{
+    if (!id.serial)
+        return;
+    if (!programmed.serial) {
+        found << Misfit{Cause::NoSerial,
+                        QStringLiteral("The Hex ID carries serial number %1; the page has no serial "
+                                       "number to compare it with.")
+                            .arg(*id.serial)};
+        return;
+    }
+    if (*id.serial == *programmed.serial % id.serialModulus)
+        return;
+    QString line = QStringLiteral("The Hex ID carries serial number %1; the page programs "
+                                  "serial number %2")
+                       .arg(*id.serial)
+                       .arg(*programmed.serial);
+    if (*programmed.serial >= id.serialModulus)
+        line += QStringLiteral(", which the Hex ID would carry as %1")
+                    .arg(*programmed.serial % id.serialModulus);
+    found << Misfit{Cause::Serial, line + QLatin1Char('.')};
 }
 
 } // namespace
@@ -184,44 +294,103 @@ std::optional<int> countryOfLine(const QString &line)
     return country;
 }
 
-QStringList misfits(const QString &hexId, const Programmed &programmed)
+std::optional<int> tacOfText(const QString &text)
 {
-    QStringList lines;
+    bool ok = false;
+    const int tac = text.trimmed().toInt(&ok, 10);
+    if (!ok || tac < 0)
+        return std::nullopt;
+    return tac;
+}
+
+fgbProtocols::MessageFormat messageFormatOf(const QString &liveCode)
+{
+    // Bit 25 is the top bit of byte 3: hex digit 6.
+    constexpr int formatDigit = 6;
+    bool ok = false;
+    const int digit = liveCode.mid(formatDigit, 1).toInt(&ok, 16);
+    if (!ok)
+        return fgbProtocols::MessageFormat::Unknown;
+    return digit & 0x8 ? fgbProtocols::MessageFormat::Long : fgbProtocols::MessageFormat::Short;
+}
+
+QList<Misfit> misfits(const QString &hexId, fgbProtocols::MessageFormat format,
+                      const Programmed &programmed)
+{
+    QList<Misfit> found;
     const CarriedIdentity id = carriedIdentity(hexId);
     if (!id.valid)
-        return lines;
-    const QStringList tacs = namedTacs(programmed.tacs);
-    if (id.tac && !tacs.isEmpty() && !tacListed(tacs, *id.tac))
-        lines << QStringLiteral("The Hex ID carries TAC %1; %2 has TAC %3.")
-                     .arg(*id.tac)
-                     .arg(programmed.name, listed(tacs));
-    if (id.serial && programmed.serial && *id.serial != *programmed.serial % id.serialModulus) {
-        QString line = QStringLiteral("The Hex ID carries serial number %1; the page programs "
-                                      "serial number %2")
-                           .arg(*id.serial)
-                           .arg(*programmed.serial);
-        if (*programmed.serial >= id.serialModulus)
-            line += QStringLiteral(", which the Hex ID would carry as %1")
-                        .arg(*programmed.serial % id.serialModulus);
-        lines << line + QLatin1Char('.');
-    }
+        return found;
+    checkProtocol(hexId, format, programmed, found);
+    checkTac(id, programmed, found);
+    checkSerial(id, programmed, found);
     if (programmed.country && id.country != *programmed.country)
-        lines << QStringLiteral("The Hex ID carries country %1; the page programs country %2.")
-                     .arg(id.country)
-                     .arg(*programmed.country);
+        found << Misfit{Cause::Country,
+                        QStringLiteral("The Hex ID carries country %1; the page programs country %2.")
+                            .arg(id.country)
+                            .arg(*programmed.country)};
+    return found;
+}
+
+QList<Misfit> writeMisfits(const QString &liveCode, const QString &recordedHexId,
+                           const Programmed &programmed)
+{
+    const QString hexId = liveCodeHexId(liveCode);
+    if (!carriedIdentity(hexId).valid)
+        return {{Cause::NoHexId, QStringLiteral("The LiveCode to be written carries no Hex ID.")}};
+    if (isErasedId(hexId))
+        return {{Cause::Erased,
+                 QStringLiteral("The LiveCode to be written is erased: its Hex ID %1 is no "
+                                "beacon's identity.")
+                     .arg(hexId)}};
+    QList<Misfit> found;
+    if (recordedHexId.compare(hexId, Qt::CaseInsensitive) != 0)
+        found << Misfit{Cause::NotShown,
+                        QStringLiteral("The Hex ID shown, %1, is not the one the LiveCode carries.")
+                            .arg(recordedHexId.isEmpty() ? QStringLiteral("none") : recordedHexId)};
+    return found + misfits(hexId, messageFormatOf(liveCode), programmed);
+}
+
+QStringList linesOf(const QList<Misfit> &misfits)
+{
+    QStringList lines;
+    for (const Misfit &m : misfits)
+        lines << m.line;
     return lines;
 }
 
-QStringList writeMisfits(const QString &writtenHexId, const QString &recordedHexId,
-                         const Programmed &programmed)
+QStringList remediesOf(const QList<Misfit> &misfits, const Programmed &programmed)
 {
-    if (!carriedIdentity(writtenHexId).valid)
-        return QStringList(QStringLiteral("The LiveCode to be written carries no Hex ID."));
-    QStringList lines;
-    if (recordedHexId.compare(writtenHexId, Qt::CaseInsensitive) != 0)
-        lines << QStringLiteral("The Hex ID shown, %1, is not the one the LiveCode carries.")
-                     .arg(recordedHexId.isEmpty() ? QStringLiteral("none") : recordedHexId);
-    return lines + misfits(writtenHexId, programmed);
+    QStringList remedies;
+    for (const Misfit &m : misfits) {
+        QString remedy;
+        switch (m.cause) {
+        case Cause::NoHexId:
+        case Cause::Erased:
+        case Cause::NotShown:
+            remedy = QStringLiteral("Read the beacon again, or generate a Hex ID.");
+            break;
+        case Cause::Protocol:
+        case Cause::ProductTac:
+            remedy = programmed.productRemedy + QStringLiteral(", or generate the Hex ID again.");
+            break;
+        case Cause::Tac:
+        case Cause::Serial:
+            remedy = QStringLiteral("Generate the Hex ID again for this beacon's TAC and serial "
+                                    "number.");
+            break;
+        case Cause::NoSerial:
+            remedy = QStringLiteral("The beacon needs its serial number first.");
+            break;
+        case Cause::Country:
+            remedy = QStringLiteral("Choose the country the Hex ID carries, or generate the Hex ID "
+                                    "again.");
+            break;
+        }
+        if (!remedies.contains(remedy))
+            remedies << remedy;
+    }
+    return remedies;
 }
 
 } // namespace identityFit

@@ -5,6 +5,7 @@
 #include "PluginLoader.h"
 #include "cleanVersionText.h"
 #include "dataMatrixLabel.h"
+#include "esnIdentity.h"
 #include "liveCode.h"
 #include "tarn2Products.h"
 #include "tarn2Values.h"
@@ -77,10 +78,10 @@ void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
                 ui->dateLine->clear();
                 continue;
             }
-            const QString tacSerial = esn.section(QLatin1Char('-'), 0, 0);
-            ui->beaconTacLine->setText(tacSerial.left(3));
-            ui->beaconSnLine->setText(tacSerial.right(5));
-            ui->dateLine->setText(esn.section(QLatin1Char('-'), 1, 1));
+            const ProductionEsn fields = productionEsnFields(esn);
+            ui->beaconTacLine->setText(fields.tac);
+            ui->beaconSnLine->setText(fields.serial);
+            ui->dateLine->setText(fields.date);
             if (ui->beaconSnLine->text() != QLatin1String("00000") && newRecord.isEmpty()
                 && (modelCode > tarn2FamilyMax || modelCode == 0))
                 fetchTicketRecord(ui->beaconSnLine->text(), ui->beaconTacLine->text());

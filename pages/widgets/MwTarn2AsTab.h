@@ -88,8 +88,9 @@ private:
     // Write tests it again.
     bool serverUsable();
     QString ticketDate() const;
-    // Whether the ID the LiveCode carries fits the scanned TAC and serial number; when not, a
-    // box says so and nothing may be written.
+    // Whether the ID the LiveCode carries fits the part's product (a protocol it lists, its TAC
+    // of the serial number's block) and the scanned TAC and serial number; when not, a box
+    // says so and nothing may be written.
     bool writtenIdFits();
     // A generated ID is kept with the part number and serial number it was made for; a scan of
     // another one shows the beacon's own ID and LiveCode again.
@@ -115,6 +116,14 @@ private:
     std::optional<GeneratedFor> generatedFor;
     QString importPath;
     QString partNumber;
+    // The catalogue's product and TAC list of a part number, as the last scan read them.
+    struct PartProduct
+    {
+        QString partNumber;
+        QString name;
+        QStringList tacList;
+    };
+    PartProduct scannedProduct;
     QStringList newRecord;
     QPointer<QDialog> labelDialog;
     QStringList serverRecord;

@@ -90,7 +90,9 @@ void MwTarn2AsTab::slotDataEdited()
     QStringList tacs;
     {
         UProdSql catalogue;
-        tacs = catalogue.getTacList(catalogue.productByPartNumber(partNumber));
+        const QString product = catalogue.productByPartNumber(partNumber);
+        tacs = catalogue.getTacList(product);
+        scannedProduct = PartProduct{partNumber, product, tacs};
     }
     const serialTac::SerialTac tac = serialTac::tacOfSerial(tacs, serial.toInt());
     if (tac.cover != serialTac::Cover::Covered) {

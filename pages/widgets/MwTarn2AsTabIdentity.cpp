@@ -2,17 +2,33 @@
 // another scan drops.
 #include "MwTarn2AsTab.h"
 
+#include "UProdSql.h"
 #include "identityFitBox.h"
 #include "liveCode.h"
 #include "ui_MwTarn2AsTab.h"
 
 bool MwTarn2AsTab::writtenIdFits()
 {
+    // The scanned part's product: its protocols, and its TAC of the serial number's block,
+    // which the scan put in the TAC line the ESN gets.
     identityFit::Programmed scanned;
-    scanned.name = QStringLiteral("the scanned label");
-    if (!ui->beaconTacLine->text().isEmpty())
-        scanned.tacs = QStringList(ui->beaconTacLine->text());
+    scanned.protocols = QStringList();
+    {
+        UProdSql catalogue;
+        // The server's part number may have replaced the scanned one.
+        if (scannedProduct.partNumber != partNumber) {
+            const QString product = catalogue.productByPartNumber(partNumber);
+            scannedProduct = PartProduct{partNumber, product, catalogue.getTacList(product)};
+        }
+        if (!scannedProduct.name.isEmpty()) {
+            scanned.name = QStringLiteral("\"%1\"").arg(scannedProduct.name);
+            scanned.protocols = catalogue.getProtocols(scannedProduct.name);
+            scanned.tacList = scannedProduct.tacList;
+        }
+    }
+    scanned.tac = identityFit::tacOfText(ui->beaconTacLine->text());
     scanned.serial = identityFit::serialOfText(ui->beaconSnLine->text());
+    scanned.productRemedy = QStringLiteral("Scan this beacon's own label");
     return identityFitsWrite(liveCode, ui->hexIdLine->text(), scanned);
 }
 

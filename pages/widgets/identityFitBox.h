@@ -8,8 +8,8 @@
 #include <QString>
 
 // Whether the ID the LiveCode record carries fits, and is the ID recorded beside it; when not,
-// one warning box names what the ID carries and what the page programs, and false comes back:
-// nothing may be written or recorded.
+// one warning box names what the ID carries and what the page programs and says what to do
+// about each cause, and false comes back: nothing may be written or recorded.
 bool identityFitsWrite(const QString &liveCode, const QString &recordedHexId,
                        const identityFit::Programmed &programmed);
 

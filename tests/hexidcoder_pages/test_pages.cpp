@@ -1,5 +1,6 @@
 // The national, user and test pages of libHexIdCoder.so as a host drives them: controls set
 // by object name, the complete message read back with getHexIdList.
+#include "fgbProtocols.h"
 #include "pages_host.h"
 
 #include <QCheckBox>
@@ -52,6 +53,37 @@ private slots:
         QVERIFY(env.setUp());
         QString error;
         QVERIFY2(lib.load(&error), qPrintable(error));
+    }
+
+    // Every protocol, offered alone by its long name (as a product lists it) and chosen where
+    // the coder leaves another choice checked, gives an ID that the pages' identity check reads
+    // as that protocol, by the format of its message.
+    void eachOfferedProtocolReadBack()
+    {
+        const QMap<int, const char *> chosen{{FgbStdLocEltDtIcao, "radioButton24bitICAO"},
+                                             {FgbStdLocEltDtAod, "radioButtonAOD"},
+                                             {FgbUsrLocNational, "radioButtonUserNat"}};
+        QStringList unread;
+        for (int id = 0; id < FgbProtocolCount; ++id) {
+            // The form keeps its choice hidden: the coder never builds it.
+            if (id == FgbStdLocEltDtArm)
+                continue;
+            QStringList allowed{fgbProtocols::longName(id)};
+            Host h(lib);
+            h.build(nullptr, &allowed);
+            if (chosen.contains(id))
+                h.child<QRadioButton>(chosen.value(id))->setChecked(true);
+            const QStringList ids = h.ids();
+            const auto format = messageBits(ids.value(2), 25, 25) == QLatin1String("1")
+                ? fgbProtocols::MessageFormat::Long
+                : fgbProtocols::MessageFormat::Short;
+            const QList<FgbProtocolId> read =
+                fgbProtocols::protocolsOfId(ids.value(0).toULongLong(nullptr, 16), format);
+            if (!read.contains(static_cast<FgbProtocolId>(id)))
+                unread << fgbProtocols::longName(id) + QLatin1String(": ") + ids.value(0);
+        }
+        allowAll();
+        QCOMPARE(unread, QStringList());
     }
 
     void pageMetaObjects()

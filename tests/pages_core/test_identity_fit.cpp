@@ -1,5 +1,10 @@
-// The identity a beacon ID carries by protocol, and what does not fit a page's programming.
+// The identity a beacon ID carries by protocol, and what does not fit a page's programming: the
+// protocols the product lists, the TAC of the serial number's block, a TAC the page programs,
+// the serial number, the country; the LiveCode written; what the operator is told to do.
+#include "FgbMessageBuilder.h"
+#include "esnIdentity.h"
 #include "identityFit.h"
+#include "liveCode.h"
 
 #include "qstring_print.h"
 
@@ -8,6 +13,56 @@
 #include <optional>
 
 using namespace identityFit;
+using fgbProtocols::MessageFormat;
+
+namespace {
+
+// A standard location ID with TAC and serial number and the default position: protocol code
+// 4 (ELT), 6 (EPIRB) or 7 (PLB).
+QString serialLocationId(int code, int country, int tac, int serial)
+{
+    quint64 v = 0;
+    auto put = [&v](int first, int last, quint64 value) {
+        const int width = last - first + 1;
+        v |= (value & ((quint64(1) << width) - 1)) << (85 - last);
+    };
+    put(27, 36, quint64(country));
+    put(37, 40, quint64(code));
+    put(41, 50, quint64(tac));
+    put(51, 64, quint64(serial));
+    put(65, 85, 0x0FFBFF); // 0 111111111 0 1111111111
+    return QStringLiteral("%1").arg(v, 15, 16, QLatin1Char('0')).toUpper();
+}
+
+enum LocationCode { elt = 4, epirb = 6, plb = 7 };
+
+// The long message's record of an ID, as the production page builds it for a typed ID.
+QString recordOf(const QString &hexId)
+{
+    return newLiveCode(QStringLiteral("FFFE2F") + FgbMessageBuilder(hexId).message(),
+                       QStringLiteral("123"));
+}
+
+// The serial user protocol, maritime non float-free, country 232, TAC 251, serial number 123,
+// in a short message (bit 25 clear) and its ID.
+const QString shortUserMessage = QStringLiteral("FFFE2F4E872000F6001F6EC54290");
+const QString userId = QStringLiteral("9D0E4001EC003ED");
+const QString orbitography = QStringLiteral("9C6000000000001");
+
+const QStringList plbProtocols{"Standard Location PLB SN", "National Location PLB SN", "User PLB SN"};
+
+Programmed product(const char *name, const QStringList &protocols, const QStringList &tacs,
+                   std::optional<int> serial)
+{
+    Programmed p;
+    p.name = QStringLiteral("\"%1\"").arg(QLatin1String(name));
+    p.protocols = protocols;
+    p.tacList = tacs;
+    p.serial = serial;
+    return p;
+}
+
+} // namespace
 
 TEST(IdentityFit, CarriedByProtocol)
 {
@@ -49,52 +104,172 @@ TEST(IdentityFit, CarriedByProtocol)
     }
     for (const char *bad : {"", "1D0C9082CEFFBF", "1D0C9082CEFFBFFF", "1D0C9082CEFFBFG", " D0C9082CEFFBFF"})
         EXPECT_FALSE(carriedIdentity(QString::fromLatin1(bad)).valid) << bad;
+    EXPECT_EQ(serialLocationId(epirb, 232, 289, 359), QStringLiteral("1D0C9082CEFFBFF"));
 }
 
-TEST(IdentityFit, Misfits)
+// An ID fits only a product that lists its protocol, by a name the coder takes (short or long),
+// in the format of its message; a product that lists none, or no product, allows none.
+TEST(IdentityFit, Protocols)
 {
-    Programmed corda;
-    corda.name = QStringLiteral("\"Corda AIS Auto\"");
-    corda.tacs = QStringList{QStringLiteral("259"), QStringLiteral(" 289 ")};
-    corda.serial = 359;
+    const QString plbId = serialLocationId(plb, 232, 106, 500);
+    const QString plbNames = QStringLiteral(
+        "\"Tarn2 K7M PLB\" lists Standard Location PLB SN, National Location PLB SN and User PLB SN.");
+    Programmed unnamed;
+    unnamed.protocols = QStringList();
+    unnamed.serial = 500;
+    Programmed unchecked;
+    unchecked.name = QStringLiteral("\"Tarn2 K7M PLB\"");
+    const struct {
+        const char *what;
+        QString id;
+        MessageFormat format;
+        Programmed programmed;
+        QStringList lines;
+    } cases[] = {
+        {"listed by its long name", plbId, MessageFormat::Long,
+         product("Tarn2 K7M PLB", plbProtocols, {}, 500), {}},
+        {"listed by its short name", plbId, MessageFormat::Long,
+         product("Tarn2 K7M PLB", {"Std Loc PLB SN"}, {}, 500), {}},
+        {"the board's orbitography ID", orbitography, MessageFormat::Long,
+         product("Tarn2 K7M PLB", plbProtocols, {}, 500),
+         {"The Hex ID is of the Orbitography protocol; " + plbNames}},
+        {"orbitography listed", orbitography, MessageFormat::Long,
+         product("Test Buoy", {"Orbitography"}, {}, 500), {}},
+        {"the standard location test ID", QStringLiteral("193DF380C6FFBFF"), MessageFormat::Long,
+         product("Tarn2 K7M PLB", plbProtocols, {}, 500),
+         {"The Hex ID is of the Standard Location Test protocol; " + plbNames}},
+        {"user protocol, short message", userId, MessageFormat::Short,
+         product("Corda", {"User Maritime Non Float Free"}, {}, 123), {}},
+        {"user location (long) where the user protocol is listed", userId, MessageFormat::Long,
+         product("Corda", {"Usr Mar NFF"}, {}, 123),
+         {"The Hex ID is of the User Location Maritime Non Float Free protocol; \"Corda\" lists "
+          "User Maritime Non Float Free."}},
+        {"format unknown: either", userId, MessageFormat::Unknown,
+         product("Corda", {"User Maritime Non Float Free"}, {}, 123), {}},
+        {"names the coder does not know", plbId, MessageFormat::Long,
+         product("Tarn2 K7M PLB", {"Standard Location PLB", "PLB Serial"}, {}, 500),
+         {"The Hex ID is of the Standard Location PLB SN protocol; \"Tarn2 K7M PLB\" lists no protocol."}},
+        {"an empty Protocols column", plbId, MessageFormat::Long,
+         product("Tarn2 K7M PLB", {QString()}, {}, 500),
+         {"The Hex ID is of the Standard Location PLB SN protocol; \"Tarn2 K7M PLB\" lists no protocol."}},
+        {"no product", plbId, MessageFormat::Long, unnamed,
+         {"The Hex ID is of the Standard Location PLB SN protocol; there is no product to allow it."}},
+        {"an ID of no protocol", QStringLiteral("1C6000000000000"), MessageFormat::Long,
+         product("Tarn2 K7M PLB", plbProtocols, {}, 500),
+         {"The Hex ID is of no protocol that the Hex ID generator builds; " + plbNames}},
+        {"protocol not checked", orbitography, MessageFormat::Long, unchecked, {}},
+    };
+    for (const auto &c : cases) {
+        const QList<Misfit> found = misfits(c.id, c.format, c.programmed);
+        EXPECT_EQ(linesOf(found), c.lines) << c.what;
+        for (const Misfit &m : found)
+            EXPECT_EQ(m.cause, Cause::Protocol) << c.what;
+    }
+}
+
+// The TAC must be the one of the serial number's block in the product's list (entry serial /
+// 16384, the coder's rule), and the one the page programs when it programs one.
+TEST(IdentityFit, TacOfTheSerialNumbersBlock)
+{
+    const QStringList k7m{"103", "104"};
+    const QStringList corda{"253", "260", "261", "262", "263", "264", "265", "266"};
+    const QStringList eltSn{"Standard Location ELT SN"};
+    const QStringList epirbSn{"Standard Location EPIRB SN"};
+    auto withTac = [](Programmed p, int tac) {
+        p.tac = tac;
+        return p;
+    };
+    const struct {
+        const char *what;
+        QString id;
+        Programmed programmed;
+        QList<Cause> causes;
+        QStringList lines;
+    } cases[] = {
+        {"the first block's TAC", serialLocationId(elt, 232, 103, 500),
+         product("Tarn2 K7M ELT", eltSn, k7m, 500), {}, {}},
+        {"the list's second TAC with a serial number of the first block",
+         serialLocationId(elt, 232, 104, 500), product("Tarn2 K7M ELT", eltSn, k7m, 500),
+         {Cause::ProductTac},
+         {"The Hex ID carries TAC 104; \"Tarn2 K7M ELT\" has TAC 103 for serial number 500."}},
+        {"the second block: serial number 16884 is carried as 500",
+         serialLocationId(elt, 232, 104, 500), product("Tarn2 K7M ELT", eltSn, k7m, 16884), {}, {}},
+        {"the first TAC for a serial number of the second block",
+         serialLocationId(elt, 232, 103, 500), product("Tarn2 K7M ELT", eltSn, k7m, 16884),
+         {Cause::ProductTac},
+         {"The Hex ID carries TAC 103; \"Tarn2 K7M ELT\" has TAC 104 for serial number 16884."}},
+        {"Corda Auto: serial number 359 has TAC 253", serialLocationId(epirb, 232, 260, 359),
+         product("Corda Auto", epirbSn, corda, 359), {Cause::ProductTac},
+         {"The Hex ID carries TAC 260; \"Corda Auto\" has TAC 253 for serial number 359."}},
+        {"Corda Auto, its own TAC", serialLocationId(epirb, 232, 253, 359),
+         product("Corda Auto", epirbSn, corda, 359), {}, {}},
+        {"a TAC of no list", serialLocationId(epirb, 232, 289, 359),
+         product("Corda Auto", epirbSn, corda, 359), {Cause::ProductTac},
+         {"The Hex ID carries TAC 289; \"Corda Auto\" has TAC 253 for serial number 359."}},
+        {"a serial number beyond the list", serialLocationId(elt, 232, 104, 500),
+         product("Tarn2 K7M ELT", eltSn, k7m, 33268), {Cause::ProductTac},
+         {"The Hex ID carries TAC 104; \"Tarn2 K7M ELT\" has no TAC for serial number 33268."}},
+        {"the page's TAC, also the block's: said once", serialLocationId(elt, 232, 104, 500),
+         withTac(product("Tarn2 K7M ELT", eltSn, k7m, 500), 103), {Cause::Tac},
+         {"The Hex ID carries TAC 104; the page programs TAC 103."}},
+        {"the page's TAC, not the product's block's", serialLocationId(plb, 232, 106, 123),
+         withTac(product("Tarn2 K7M ELT", {"Standard Location PLB SN"}, k7m, 123), 106),
+         {Cause::ProductTac},
+         {"The page programs TAC 106; \"Tarn2 K7M ELT\" has TAC 103 for serial number 123."}},
+        {"the page's TAC only", serialLocationId(elt, 232, 104, 500),
+         withTac(product("Tarn2 K7M ELT", eltSn, {}, 500), 103), {Cause::Tac},
+         {"The Hex ID carries TAC 104; the page programs TAC 103."}},
+        {"no TAC list: nothing to compare", serialLocationId(elt, 232, 104, 500),
+         product("Tarn2 K7M ELT", eltSn, {QString()}, 500), {}, {}},
+        {"no serial number to find the block", serialLocationId(elt, 232, 103, 500),
+         product("Tarn2 K7M ELT", eltSn, k7m, std::nullopt), {Cause::NoSerial, Cause::NoSerial},
+         {"The Hex ID carries TAC 103; the page has no serial number to tell which of the TACs of "
+          "\"Tarn2 K7M ELT\" it must be.",
+          "The Hex ID carries serial number 500; the page has no serial number to compare it with."}},
+    };
+    for (const auto &c : cases) {
+        const QList<Misfit> found = misfits(c.id, MessageFormat::Long, c.programmed);
+        EXPECT_EQ(linesOf(found), c.lines) << c.what;
+        QList<Cause> causes;
+        for (const Misfit &m : found)
+            causes << m.cause;
+        EXPECT_EQ(causes, c.causes) << c.what;
+    }
+}
+
+TEST(IdentityFit, SerialAndCountry)
+{
+    Programmed corda = product("Corda AIS Auto", {"Standard Location EPIRB SN"}, {"289", "290"}, 359);
     corda.country = 232;
     // EPIRB with serial number: country 232, TAC 289, serial number 359.
     const QString id = QStringLiteral("1D0C9082CEFFBFF");
-    EXPECT_EQ(misfits(id, corda), QStringList());
+    EXPECT_EQ(linesOf(misfits(id, MessageFormat::Long, corda)), QStringList());
 
-    // The serial field holds serial numbers modulo 16384.
+    // The serial field holds serial numbers modulo 16384 (the block's TAC follows).
     Programmed higher = corda;
-    higher.serial = 359 + 7 * 16384;
-    EXPECT_EQ(misfits(id, higher), QStringList());
+    higher.tacList = QStringList{"289", "289", "289"};
+    higher.serial = 359 + 2 * 16384;
+    EXPECT_EQ(linesOf(misfits(id, MessageFormat::Long, higher)), QStringList());
     higher.serial = 360 + 16384;
-    EXPECT_EQ(misfits(id, higher),
+    EXPECT_EQ(linesOf(misfits(id, MessageFormat::Long, higher)),
               QStringList("The Hex ID carries serial number 359; the page programs serial number "
                           "16744, which the Hex ID would carry as 360."));
 
     Programmed other = corda;
-    other.tacs = QStringList{QStringLiteral("253"), QStringLiteral("260"), QStringLiteral("266")};
     other.serial = 358;
     other.country = 211;
-    EXPECT_EQ(misfits(id, other),
-              QStringList({"The Hex ID carries TAC 289; \"Corda AIS Auto\" has TAC 253, 260 or 266.",
-                           "The Hex ID carries serial number 359; the page programs serial number 358.",
+    EXPECT_EQ(linesOf(misfits(id, MessageFormat::Long, other)),
+              QStringList({"The Hex ID carries serial number 359; the page programs serial number 358.",
                            "The Hex ID carries country 232; the page programs country 211."}));
-
-    // Nothing to compare: no TAC list (or a blank one), no serial, no country chosen; an ID of a
-    // protocol without TAC and serial; a text that is no ID.
-    Programmed open;
-    open.name = QStringLiteral("\"Tarn Buoy\"");
-    EXPECT_EQ(misfits(id, open), QStringList());
-    open.tacs = QStringList(QString());
-    EXPECT_EQ(misfits(id, open), QStringList());
-    EXPECT_EQ(misfits(QStringLiteral("193DF380C6FFBFF"), other),
+    // An ID without TAC and serial number still carries its country.
+    other.protocols = QStringList{"Standard Location Test"};
+    EXPECT_EQ(linesOf(misfits(QStringLiteral("193DF380C6FFBFF"), MessageFormat::Long, other)),
               QStringList("The Hex ID carries country 201; the page programs country 211."));
     other.country.reset();
-    EXPECT_EQ(misfits(QStringLiteral("193DF380C6FFBFF"), other), QStringList());
-    EXPECT_EQ(misfits(QString(), other), QStringList());
-    Programmed one = corda;
-    one.tacs = QStringList(QStringLiteral("106"));
-    EXPECT_EQ(misfits(id, one), QStringList("The Hex ID carries TAC 289; \"Corda AIS Auto\" has TAC 106."));
+    EXPECT_EQ(linesOf(misfits(QStringLiteral("193DF380C6FFBFF"), MessageFormat::Long, other)),
+              QStringList());
+    // A text that is no ID carries nothing to compare (the write's check refuses it).
+    EXPECT_EQ(linesOf(misfits(QString(), MessageFormat::Long, other)), QStringList());
 }
 
 TEST(IdentityFit, PageTexts)
@@ -103,37 +278,173 @@ TEST(IdentityFit, PageTexts)
     EXPECT_EQ(serialOfText(QStringLiteral("")), std::nullopt);
     EXPECT_EQ(serialOfText(QStringLiteral("12a")), std::nullopt);
     EXPECT_EQ(serialOfText(QStringLiteral("-5")), std::nullopt);
+    EXPECT_EQ(tacOfText(QStringLiteral(" 103 ")), 103);
+    EXPECT_EQ(tacOfText(QString()), std::nullopt);
     EXPECT_EQ(countryOfLine(QStringLiteral("232 - United Kingdom")), 232);
     EXPECT_EQ(countryOfLine(QStringLiteral("MID - Country")), std::nullopt);
     EXPECT_EQ(countryOfLine(QString()), std::nullopt);
+    EXPECT_EQ(messageFormatOf(recordOf(orbitography)), MessageFormat::Long);
+    EXPECT_EQ(messageFormatOf(shortUserMessage), MessageFormat::Short);
+    EXPECT_EQ(messageFormatOf(QStringLiteral("FFFE2F")), MessageFormat::Unknown);
+    EXPECT_EQ(messageFormatOf(QStringLiteral("FFFE2FZ0")), MessageFormat::Unknown);
 }
 
+// The serial number and TAC an ESN carries by its form; the production page's fields.
+TEST(IdentityFit, EsnForms)
+{
+    const struct {
+        const char *esn;
+        const char *tac;
+        const char *serial;
+    } cases[] = {
+        {"10300800-261201", "103", "00800"}, // as the production page writes it
+        {"10616384-251201", "106", "16384"},
+        {"000359-0031", "", "000359"},       // the marine factory's forms
+        {"000359-A", "", "000359"},
+        {"000359-", "", "000359"},
+        {"123-010", "", "123"},
+        {"32768", "", "32768"},              // no '-': the whole text
+        {"1030080-261201", "", "1030080"},   // seven digits: no production form
+        {"10300A00-261201", "", "10300A00"}, // not all digits
+        {"", "", ""},
+    };
+    for (const auto &c : cases) {
+        const EsnIdentity esn = esnIdentity(QString::fromLatin1(c.esn));
+        EXPECT_EQ(esn.tac, QString::fromLatin1(c.tac)) << c.esn;
+        EXPECT_EQ(esn.serial, QString::fromLatin1(c.serial)) << c.esn;
+    }
+    const ProductionEsn fields = productionEsnFields(QStringLiteral("10401234-251201"));
+    EXPECT_EQ(fields.tac, QStringLiteral("104"));
+    EXPECT_EQ(fields.serial, QStringLiteral("01234"));
+    EXPECT_EQ(fields.date, QStringLiteral("251201"));
+    EXPECT_EQ(productionEsnFields(QStringLiteral("1040123425")).serial, QString());
+}
+
+// A write is checked on the ID the LiveCode record carries, in its message's format; a record
+// that carries no ID, or an erased one, is refused whatever the page programs.
 TEST(IdentityFit, WriteMisfits)
 {
-    Programmed corda;
-    corda.name = QStringLiteral("\"Corda AIS Auto\"");
-    corda.tacs = QStringList{QStringLiteral("289")};
-    corda.serial = 359;
+    Programmed corda = product("Corda AIS Auto", {"Standard Location EPIRB SN"}, {"289"}, 359);
     const QString id = QStringLiteral("1D0C9082CEFFBFF");
+    const QString record = recordOf(id);
     const QString noId = QStringLiteral("The LiveCode to be written carries no Hex ID.");
+    auto erased = [](const char *hexId) {
+        return QStringLiteral("The LiveCode to be written is erased: its Hex ID %1 is no beacon's "
+                              "identity.")
+            .arg(QLatin1String(hexId));
+    };
+    Programmed anyProtocol = corda;
+    anyProtocol.protocols.reset();
+    Programmed userProduct = product("Corda", {"User Maritime Non Float Free"}, {"251"}, 123);
+    QString shortRecord = newLiveCode(shortUserMessage, QStringLiteral("123"));
     const struct {
         const char *what;
         QString written;
         QString recorded;
+        Programmed programmed;
         QStringList lines;
     } cases[] = {
-        {"fits, recorded as written", id, id, {}},
-        {"recorded in lower case", id, id.toLower(), {}},
-        {"another ID recorded", id, QStringLiteral("1D0E3503E8FFBFF"),
+        {"fits, recorded as written", record, id, corda, {}},
+        {"recorded in lower case", record, id.toLower(), corda, {}},
+        {"another ID recorded", record, QStringLiteral("1D0E3503E8FFBFF"), corda,
          {"The Hex ID shown, 1D0E3503E8FFBFF, is not the one the LiveCode carries."}},
-        {"nothing recorded", id, QString(),
+        {"nothing recorded", record, QString(), corda,
          {"The Hex ID shown, none, is not the one the LiveCode carries."}},
+        {"a short message's record: the user protocol", shortRecord, userId, userProduct, {}},
+        {"the same ID typed: a long message, user location", recordOf(userId), userId, userProduct,
+         {"The Hex ID is of the User Location Maritime Non Float Free protocol; \"Corda\" lists "
+          "User Maritime Non Float Free."}},
         // A check that cannot run does not pass, whatever the page programs.
-        {"no ID written", QString(), QString(), {noId}},
-        {"a short text written", QStringLiteral("1D0C9082CEFFBF"), QStringLiteral("1D0C9082CEFFBF"),
-         {noId}},
+        {"no record", QString(), QString(), corda, {noId}},
+        {"a record too short for an ID", record.left(20), id, corda, {noId}},
+        {"erased to all F", QString(60, QLatin1Char('F')), QStringLiteral("FFFFFFFFFFFFFFF"),
+         anyProtocol, {erased("FFFFFFFFFFFFFFF")}},
+        {"erased to all 0", QString(60, QLatin1Char('0')), QStringLiteral("000000000000000"),
+         anyProtocol, {erased("000000000000000")}},
+        {"an erased ID typed", recordOf(QStringLiteral("FFFFFFFFFFFFFFF")),
+         QStringLiteral("FFFFFFFFFFFFFFF"), Programmed(), {erased("FFFFFFFFFFFFFFF")}},
+        {"a test identity on purpose", recordOf(orbitography), orbitography, anyProtocol, {}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(writeMisfits(c.written, c.recorded, corda), c.lines) << c.what;
-    EXPECT_EQ(writeMisfits(QString(), QString(), Programmed()), QStringList(noId));
+        EXPECT_EQ(linesOf(writeMisfits(c.written, c.recorded, c.programmed)), c.lines) << c.what;
+}
+
+// What the operator is told to do follows the cause: a country or a serial number is not
+// mended by choosing a product.
+TEST(IdentityFit, Remedies)
+{
+    Programmed page;
+    const QString product = QStringLiteral("Choose the product that fits, or generate the Hex ID again.");
+    const QString again = QStringLiteral("Generate the Hex ID again for this beacon's TAC and serial number.");
+    const QString country = QStringLiteral("Choose the country the Hex ID carries, or generate the Hex ID again.");
+    const QString read = QStringLiteral("Read the beacon again, or generate a Hex ID.");
+    const struct {
+        QList<Cause> causes;
+        QStringList remedies;
+    } cases[] = {
+        {{Cause::Protocol}, {product}},
+        {{Cause::ProductTac, Cause::Protocol}, {product}},
+        {{Cause::Serial}, {again}},
+        {{Cause::Tac, Cause::Serial}, {again}},
+        {{Cause::Country}, {country}},
+        {{Cause::ProductTac, Cause::Serial, Cause::Country}, {product, again, country}},
+        {{Cause::NoHexId}, {read}},
+        {{Cause::Erased}, {read}},
+        {{Cause::NotShown, Cause::Serial}, {read, again}},
+        {{Cause::NoSerial}, {"The beacon needs its serial number first."}},
+    };
+    for (const auto &c : cases) {
+        QList<Misfit> found;
+        for (const Cause cause : c.causes)
+            found << Misfit{cause, QString()};
+        EXPECT_EQ(remediesOf(found, page), c.remedies);
+    }
+    page.productRemedy = QStringLiteral("Scan this beacon's own label");
+    EXPECT_EQ(remediesOf({Misfit{Cause::Protocol, QString()}}, page),
+              QStringList("Scan this beacon's own label, or generate the Hex ID again."));
+}
+
+// The names the coder takes (its short name first, as it allows a name) and the protocol that
+// an ID's bits are of, by the format of its message.
+TEST(FgbProtocols, NamesAndIds)
+{
+    EXPECT_EQ(fgbProtocols::idOfName(QStringLiteral("Std Loc PLB SN")), FgbStdLocPlbSn);
+    EXPECT_EQ(fgbProtocols::idOfName(QStringLiteral("Standard Location PLB SN")), FgbStdLocPlbSn);
+    EXPECT_EQ(fgbProtocols::idOfName(QStringLiteral("Std Loc RLS MMSI")), FgbStdLocRlsMmsiEpirb);
+    EXPECT_EQ(fgbProtocols::idOfName(QStringLiteral("Standard Location RLS MMSI PLB")),
+              FgbStdLocRlsMmsiPlb);
+    EXPECT_EQ(fgbProtocols::idOfName(QStringLiteral("Orbitography")), FgbOrbitography);
+    EXPECT_EQ(fgbProtocols::idOfName(QStringLiteral("std loc plb sn")), -1);
+    EXPECT_EQ(fgbProtocols::idOfName(QString()), -1);
+    EXPECT_EQ(fgbProtocols::longName(FgbUsrMarNff), QStringLiteral("User Maritime Non Float Free"));
+    EXPECT_EQ(fgbProtocols::shortName(46), QString());
+
+    using L = QList<FgbProtocolId>;
+    const struct {
+        const char *id;
+        MessageFormat format;
+        L protocols;
+    } cases[] = {
+        {"1D0C9082CEFFBFF", MessageFormat::Long, {FgbStdLocEpirbSn}},
+        {"1D0E3503E8FFBFF", MessageFormat::Short, {FgbStdLocPlbSn}}, // location: any format
+        {"193DF380C6FFBFF", MessageFormat::Long, {FgbStdLocTest}},
+        {"1D1AA420B3FFDFF", MessageFormat::Long, {FgbStdLocRlsEpirb}},
+        {"1D1AF8F12000000", MessageFormat::Long, {FgbStdLocRlsMmsiEpirb}},
+        {"1D132B218480000", MessageFormat::Long, {FgbStdLocEltDtSn}},
+        // The coder's ELT(DT) test identity before its type bits are chosen.
+        {"1D1300000000000", MessageFormat::Long, {FgbStdLocEltDtSn, FgbStdLocEltDtTest}},
+        {"00120000003FDFF", MessageFormat::Long, {FgbStdLocEltDtIcao, FgbStdLocEltDtTest}},
+        {"1D1008490000000", MessageFormat::Long, {FgbNatLocEltSn}},
+        {"9D0E4001EC003ED", MessageFormat::Short, {FgbUsrMarNff}},
+        {"9D0E4001EC003ED", MessageFormat::Long, {FgbUsrLocMarNff}},
+        {"9D0E4001EC003ED", MessageFormat::Unknown, {FgbUsrLocMarNff, FgbUsrMarNff}},
+        {"9D1C00000000123", MessageFormat::Long, {FgbUsrLocTest}},
+        {"9C6000000000001", MessageFormat::Short, {FgbOrbitography}},
+        {"9C6000000000001", MessageFormat::Long, {FgbOrbitography}},
+        {"1C6000000000000", MessageFormat::Long, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fgbProtocols::protocolsOfId(QString::fromLatin1(c.id).toULongLong(nullptr, 16), c.format),
+                  c.protocols)
+            << c.id;
 }

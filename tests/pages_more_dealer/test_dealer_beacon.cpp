@@ -31,9 +31,9 @@ private slots:
         QString error;
         QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),
                                 {{"Corda AIS Auto", 128, "Halvern", "EPIRB", "GNSS;AIS;121.5",
-                                  "251", 10, "Standard Location EPIRB;Maritime MMSI"},
+                                  "251", 10, "Standard Location EPIRB SN;Standard Location MMSI"},
                                  {"Corda AIS Auto 8000", 0x8000, "Halvern", "EPIRB", "GNSS;AIS;121.5",
-                                  "251", 10, "Standard Location EPIRB;Maritime MMSI"}},
+                                  "251", 10, "Standard Location EPIRB SN;Standard Location MMSI"}},
                                 &error),
                  qPrintable(error));
         HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));

@@ -9,8 +9,10 @@
 #include "PrintChoiceDialog.h"
 #include "ULogSql.h"
 #include "UProdSql.h"
+#include "factoryMessage.h"
 #include "liveCode.h"
 #include "pages_more_fixture.h"
+#include "tarn2Values.h"
 #include "printClass.h"
 #include "print_choice_helpers.h"
 #include "qt_test_env.h"
@@ -136,14 +138,17 @@ private slots:
         QString error;
         QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),
                                 {{"Corda AIS Auto", 583, "Halvern", "EPIRB", "GNSS;AIS;121.5;AUTORELEASE",
-                                  "251;252", 10, "Standard Location EPIRB;Maritime MMSI"},
+                                  "251;252", 10,
+                                  "Standard Location EPIRB SN;Standard Location MMSI;"
+                                  "User Maritime Non Float Free"},
                                  {"Corda Pro Manual", 583, "Brisko", "EPIRB", "GNSS", "251", 10, ""},
                                  {"Corda Lower", 584, "Halvern", "EPIRB", "gnss", "251", 10, ""},
                                  {"Lumo PLB", 586, "Umbrane", "PLB", "GNSS;RLM", "301", 7,
-                                  "Standard Location PLB"},
-                                 {"Lumo PLB RLS", 587, "Umbrane", "PLB", "RLS", "301", 7, ""},
+                                  "Standard Location PLB SN"},
+                                 {"Lumo PLB RLS", 587, "Umbrane", "PLB", "RLS", "301", 7,
+                                  "Std Loc PLB SN;Std Loc RLS PLB"},
                                  {"Tarn Buoy", 588, "Kestrel", "EPIRB", "", "", 10,
-                                  "Standard Location EPIRB"},
+                                  "Standard Location EPIRB SN"},
                                  // One Z number, two products of different TAC lists.
                                  {"Tarn2 K7M ELT", 589, "Selka", "ELT", "GNSS", "103;104", 7,
                                   "Standard Location ELT SN"},
@@ -605,30 +610,56 @@ private slots:
         QCOMPARE(prompts.texts(), QStringList());
     }
 
-    // Program writes and records only an ID whose TAC is one of the programmed product's and
-    // whose serial number is the page's, be it the beacon's own or a generated one; otherwise
-    // one box names what the ID carries, and nothing is written or recorded.
+    // Program writes and records only an ID of a protocol that the programmed product lists,
+    // whose TAC is the product's for the serial number's block and whose serial number is the
+    // page's, be it the beacon's own or a generated one; otherwise one box names what the ID
+    // carries and what to do about it, and nothing is written or recorded.
     void programWritesOnlyAFittingId()
     {
         enum class Id { BeaconOwn, GeneratedForElt };
+        const QString product = "Choose the product that fits, or generate the Hex ID again.";
+        // ELTs with serial number 500 of the K7M ELT's TACs, as the marine factory's default.
+        const QString elt103Serial500 = newLiveCode(
+            factoryMessage::defaultMessage("Standard Location ELT SN", 232, 500, {"103"}), "123");
+        const QString elt104Serial500 = newLiveCode(
+            factoryMessage::defaultMessage("Standard Location ELT SN", 232, 500, {"104"}), "123");
+        const QString again = "Generate the Hex ID again for this beacon's TAC and serial number.";
         const struct {
             const char *name;
             QString liveCode;     // the beacon's own
             Id programmed;
             const char *product;  // chosen before Program (heard by the page for a beacon's own)
             QStringList misfits;  // the box's lines; none: written
+            QStringList remedies;
         } cases[] = {
             {"own PLB ID, ELT left chosen", plb106Serial500, Id::BeaconOwn, "Tarn2 K7M ELT",
-             {"The Hex ID carries TAC 106; \"Tarn2 K7M ELT\" has TAC 103 or 104."}},
-            {"own PLB ID, PLB chosen", plb106Serial500, Id::BeaconOwn, "Tarn2 K7M PLB", {}},
+             {"The Hex ID is of the Standard Location PLB SN protocol; \"Tarn2 K7M ELT\" lists "
+              "Standard Location ELT SN.",
+              "The Hex ID carries TAC 106; \"Tarn2 K7M ELT\" has TAC 103 for serial number 500."},
+             {product}},
+            {"own PLB ID, PLB chosen", plb106Serial500, Id::BeaconOwn, "Tarn2 K7M PLB", {}, {}},
             {"own ID of another serial", plb106Serial501, Id::BeaconOwn, "Tarn2 K7M PLB",
-             {"The Hex ID carries serial number 501; the page programs serial number 500."}},
+             {"The Hex ID carries serial number 501; the page programs serial number 500."},
+             {again}},
             {"own ID of another product and serial", beaconLiveCode, Id::BeaconOwn, "Tarn2 K7M PLB",
-             {"The Hex ID carries TAC 251; \"Tarn2 K7M PLB\" has TAC 106.",
-              "The Hex ID carries serial number 123; the page programs serial number 500."}},
+             {"The Hex ID is of the Standard Location EPIRB SN protocol; \"Tarn2 K7M PLB\" lists "
+              "Standard Location PLB SN.",
+              "The Hex ID carries TAC 251; \"Tarn2 K7M PLB\" has TAC 106 for serial number 500.",
+              "The Hex ID carries serial number 123; the page programs serial number 500."},
+             {product, again}},
             {"generated for the ELT, PLB unheard", plb106Serial500, Id::GeneratedForElt,
-             "Tarn2 K7M PLB", {"The Hex ID carries TAC 103; \"Tarn2 K7M PLB\" has TAC 106."}},
-            {"generated for the ELT", plb106Serial500, Id::GeneratedForElt, "Tarn2 K7M ELT", {}},
+             "Tarn2 K7M PLB",
+             {"The Hex ID is of the Standard Location ELT SN protocol; \"Tarn2 K7M PLB\" lists "
+              "Standard Location PLB SN.",
+              "The Hex ID carries TAC 103; \"Tarn2 K7M PLB\" has TAC 106 for serial number 500."},
+             {product}},
+            {"generated for the ELT", plb106Serial500, Id::GeneratedForElt, "Tarn2 K7M ELT", {}, {}},
+            // Serial number 500 lies in the block of the list's first TAC, 103.
+            {"own ELT ID of the list's second TAC", elt104Serial500, Id::BeaconOwn, "Tarn2 K7M ELT",
+             {"The Hex ID carries TAC 104; \"Tarn2 K7M ELT\" has TAC 103 for serial number 500."},
+             {product}},
+            {"own ELT ID of the list's first TAC", elt103Serial500, Id::BeaconOwn, "Tarn2 K7M ELT",
+             {}, {}},
         };
         for (const auto &c : cases) {
             QFile::remove(ULogSql::databasePath());
@@ -659,12 +690,139 @@ private slots:
             QVERIFY2(prompts.texts()
                          == QStringList("Hex ID " + id + " does not fit the beacon to program."),
                      c.name);
+            QCOMPARE(prompts.requests().at(0).title, QString("Warning"));
             QCOMPARE(prompts.requests().at(0).informativeText,
-                     c.misfits.join('\n') + "\nNothing was written: choose the product that "
-                                             "fits, or generate the Hex ID again.");
+                     c.misfits.join('\n') + "\nNothing was written.\n" + c.remedies.join('\n'));
             QVERIFY2(spy.isEmpty(), c.name);
             QCOMPARE(ULogSql().execQuery("SELECT count(*) FROM Programming"), QString("0"));
         }
+    }
+
+    // A production-line beacon: its ESN, as the production page writes it, carries TAC and
+    // serial number ("10300800-261201": TAC 103, serial number 800). Its own fitting ID programs,
+    // Generate makes one for it; an ID of another serial number or TAC does not, nor one that
+    // the ESN's TAC and the chosen product's disagree on. The serial line shows the text before
+    // the '-'.
+    void productionLineBeacon()
+    {
+        auto esnOf = [](const char *tac, const char *serial) {
+            return textToHex(QString::fromLatin1(tac) + QString::fromLatin1(serial)
+                             + QStringLiteral("-261201"))
+                .toUpper();
+        };
+        // The beacon's own LiveCode as the marine factory's default makes it.
+        auto ownLiveCode = [](const char *protocol, int serial, const QStringList &tacs) {
+            return newLiveCode(factoryMessage::defaultMessage(protocol, 232, serial, tacs),
+                               QStringLiteral("123"));
+        };
+        const QString again = "Generate the Hex ID again for this beacon's TAC and serial number.";
+        const QString product = "Choose the product that fits, or generate the Hex ID again.";
+        const struct {
+            const char *name;
+            const char *esnTac;
+            const char *esnSerial;
+            QString liveCode;
+            const char *product;
+            QStringList misfits; // none: written
+            QStringList remedies;
+        } cases[] = {
+            {"ELT, its own ID", "103", "00800", ownLiveCode("Standard Location ELT SN", 800, {"103"}),
+             "Tarn2 K7M ELT", {}, {}},
+            {"PLB, its own ID", "106", "00123", ownLiveCode("Standard Location PLB SN", 123, {"106"}),
+             "Tarn2 K7M PLB", {}, {}},
+            {"ELT, second block", "104", "16500", ownLiveCode("Standard Location ELT SN", 16500, {"103", "104"}),
+             "Tarn2 K7M ELT", {}, {}},
+            {"an ID of serial number 801", "103", "00800",
+             ownLiveCode("Standard Location ELT SN", 801, {"103"}), "Tarn2 K7M ELT",
+             {"The Hex ID carries serial number 801; the page programs serial number 800."}, {again}},
+            {"an ID of the other TAC", "103", "00800",
+             ownLiveCode("Standard Location ELT SN", 800, {"104"}), "Tarn2 K7M ELT",
+             {"The Hex ID carries TAC 104; the page programs TAC 103."}, {again}},
+            {"the ESN's TAC is not the product's", "104", "00800",
+             ownLiveCode("Standard Location ELT SN", 800, {"104"}), "Tarn2 K7M ELT",
+             {"The page programs TAC 104; \"Tarn2 K7M ELT\" has TAC 103 for serial number 800."},
+             {product}},
+            {"a PLB shown as the ELT", "106", "00123",
+             ownLiveCode("Standard Location PLB SN", 123, {"106"}), "Tarn2 K7M ELT",
+             {"The Hex ID is of the Standard Location PLB SN protocol; \"Tarn2 K7M ELT\" lists "
+              "Standard Location ELT SN.",
+              "The page programs TAC 106; \"Tarn2 K7M ELT\" has TAC 103 for serial number 123."},
+             {product}},
+        };
+        for (const auto &c : cases) {
+            QFile::remove(ULogSql::databasePath());
+            PromptRecorder prompts;
+            Beacon b;
+            b.model = QStringLiteral("024D"); // 589: the two Tarn2 products
+            b.liveCode = c.liveCode;
+            QList<UNvField> list = fields(b);
+            list[2] = field("product/esn", esnOf(c.esnTac, c.esnSerial));
+            show(list);
+            emit host->mainWindow()->sigSetEnable(true);
+            QCOMPARE(lineText(page, "csnSnText"), QString(c.esnTac) + c.esnSerial);
+            child<QComboBox>(page, "versionBox")->setCurrentText(c.product);
+            QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
+            child<QPushButton>(page, "progButton")->click();
+            if (c.misfits.isEmpty()) {
+                QVERIFY2(prompts.texts().isEmpty(), qPrintable(QString(c.name) + ": " + prompts.texts().join('|')));
+                QVERIFY2(writes(spy) == QList<QStringList>({{"perm/LiveCode/code", c.liveCode}}), c.name);
+                continue;
+            }
+            QVERIFY2(prompts.texts() == QStringList("Hex ID " + liveCodeHexId(c.liveCode)
+                                                    + " does not fit the beacon to program."),
+                     c.name);
+            QCOMPARE(prompts.requests().at(0).informativeText,
+                     c.misfits.join('\n') + "\nNothing was written.\n" + c.remedies.join('\n'));
+            QVERIFY2(spy.isEmpty(), c.name);
+        }
+
+        // Generate on that beacon: the coder gets its serial number and the TAC of its block,
+        // and what it makes programs.
+        PromptRecorder prompts;
+        Beacon b;
+        b.model = QStringLiteral("024D");
+        b.liveCode = ownLiveCode("Standard Location ELT SN", 801, {"103"});
+        QList<UNvField> list = fields(b);
+        list[2] = field("product/esn", esnOf("103", "00800"));
+        show(list);
+        emit host->mainWindow()->sigSetEnable(true);
+        {
+            UProdSql catalogue;
+            QCOMPARE(dealer()->buildProductInfos(&catalogue),
+                     QStringList({"HexID:" + liveCodeHexId(b.liveCode), "SerialNb:00800",
+                                  "AutoAct:true", "PosDataSrc:internal", "TAC:103"}));
+        }
+        const QStringList ids = generate();
+        QCOMPARE(ids.size(), 3);
+        QCOMPARE(prompts.texts(), QStringList());
+        QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
+        child<QPushButton>(page, "progButton")->click();
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(writes(spy), QList<QStringList>({{"perm/LiveCode/code", dealer()->liveCodeRecord()}}));
+        QCOMPARE(liveCodeHexId(dealer()->liveCodeRecord()), ids.at(0));
+        QCOMPARE(ULogSql().execQuery("SELECT SerialNumber || '|' || Model || '|' || HexID FROM Programming"),
+                 "10300800|Tarn2 K7M ELT|" + ids.at(0));
+    }
+
+    // An erased LiveCode (all F, all 0) is no identity: Program refuses it.
+    void programRefusesErasedLiveCode()
+    {
+        for (const QChar digit : {QChar('F'), QChar('0')}) {
+            PromptRecorder prompts;
+            Beacon b;
+            b.liveCode = QString(60, digit);
+            show(fields(b));
+            emit host->mainWindow()->sigSetEnable(true);
+            QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
+            child<QPushButton>(page, "progButton")->click();
+            QCOMPARE(prompts.texts(), QStringList("No Hex ID to program."));
+            QCOMPARE(prompts.requests().at(0).informativeText,
+                     "The LiveCode to be written is erased: its Hex ID " + QString(15, digit)
+                         + " is no beacon's identity.\nNothing was written.\n"
+                           "Read the beacon again, or generate a Hex ID.");
+            QVERIFY(spy.isEmpty());
+        }
+        QCOMPARE(ULogSql().execQuery("SELECT count(*) FROM Programming"), QString("0"));
     }
 
     void resetBattery()

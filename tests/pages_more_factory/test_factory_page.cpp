@@ -1,6 +1,7 @@
 // The marine factory page through the page host, without a ticket server: wiring,
 // construction, model choice, the beacon view, the PCB identification check, the default hex
 // ID with the local log check, programming requests and print choices.
+#include "FgbMessageBuilder.h"
 #include "HexIDialog.h"
 #include "LabelPrinterInterface.h"
 #include "MainWindow.h"
@@ -93,8 +94,10 @@ private slots:
               "CRD2", "Corda"},
              {"Corda AIS Manual", 128, "Halvern", "EPIRB", "GNSS;AIS;121.5", "289", 10,
               "Standard Location EPIRB SN", "CRD-2", "2510-0128-M", "CRD2", "Corda"},
+             // Its protocol by the short name, which the coder takes and the default's templates
+             // (long names) do not.
              {"Corda Auto", 129, "Halvern", "EPIRB", "GNSS;121.5;AUTORELEASE", "289", 10,
-              "Standard Location EPIRB", "CRD-2", "2510-0129-A", "CRD1", "CORDA"},
+              "Std Loc EPIRB SN", "CRD-2", "2510-0129-A", "CRD1", "CORDA"},
              {"Corda Plain", 130, "Halvern", "EPIRB", "GNSS", "289", 10,
               "Standard Location EPIRB SN", "CRD-2", "2510-0130", "CRD1", "CORDA"},
              {"Corda RLS", 131, "Halvern", "EPIRB", "GNSS", "1289", 10,
@@ -662,8 +665,10 @@ private slots:
         const QString ownA = factoryMessage::defaultMessage("Standard Location EPIRB SN", 338, 359, {"301"}) + stamp;
         const QString usa = QStringLiteral("338 - USA");
         const QString albania = QStringLiteral("201 - Albania");
-        const QString nothingWritten =
-            QStringLiteral("\nNothing was written: choose the product that fits, or generate the Hex ID again.");
+        // What the box tells to do, by cause.
+        const QString product = "Choose the product that fits, or generate the Hex ID again.";
+        const QString country = "Choose the country the Hex ID carries, or generate the Hex ID again.";
+        const QString again = "Generate the Hex ID again for this beacon's TAC and serial number.";
         const QString keepIt = QStringLiteral("Hex ID exist on another PCB. Keep it?");
         auto generate = [this] { button("hexIdButton")->click(); };
         const struct {
@@ -674,16 +679,18 @@ private slots:
             const char *product;
             std::function<void()> then; // after the product and country were chosen
             QStringList misfits;        // the box's lines; none: programmed
+            QString remedy;
         } cases[] = {
             {"own ID of another product", ownB, "000359-0031", usa, "Kestrel Duo A", nullptr,
-             {"The Hex ID carries TAC 305; \"Kestrel Duo A\" has TAC 301."}},
-            {"own ID of the product", ownB, "000359-0031", usa, "Kestrel Duo B", nullptr, {}},
+             {"The Hex ID carries TAC 305; \"Kestrel Duo A\" has TAC 301 for serial number 359."},
+             product},
+            {"own ID of the product", ownB, "000359-0031", usa, "Kestrel Duo B", nullptr, {}, {}},
             {"own ID of another country", ownB, "000359-0031", albania, "Kestrel Duo B", nullptr,
-             {"The Hex ID carries country 338; the page programs country 201."}},
+             {"The Hex ID carries country 338; the page programs country 201."}, country},
             {"own ID of another serial number", ownB, "000358-0031", usa, "Kestrel Duo B", nullptr,
-             {"The Hex ID carries serial number 359; the page programs serial number 358."}},
+             {"The Hex ID carries serial number 359; the page programs serial number 358."}, again},
             {"unprogrammed form: no country chosen", ownB, "000359-A", usa, "Kestrel Duo B",
-             nullptr, {}},
+             nullptr, {}, {}},
             {"generated, then the country changed unheard", ownA, "000359-0031", albania,
              "Kestrel Duo A",
              [&] {
@@ -691,14 +698,15 @@ private slots:
                  const QSignalBlocker unheard(combo("countryCodeBox"));
                  combo("countryCodeBox")->setCurrentText(usa);
              },
-             {"The Hex ID carries country 201; the page programs country 338."}},
+             {"The Hex ID carries country 201; the page programs country 338."}, country},
             {"generated for A, then B chosen unheard", ownA, "000359-0031", usa, "Kestrel Duo A",
              [&] {
                  generate();
                  const QSignalBlocker unheard(combo("versionBox"));
                  combo("versionBox")->setCurrentText("Kestrel Duo B");
              },
-             {"The Hex ID carries TAC 301; \"Kestrel Duo B\" has TAC 305."}},
+             {"The Hex ID carries TAC 301; \"Kestrel Duo B\" has TAC 305 for serial number 359."},
+             product},
             {"A's default refused as on another PCB: the beacon's own of B stays", ownB,
              "000359-0031", usa, "Kestrel Duo B",
              [&] {
@@ -720,7 +728,8 @@ private slots:
                  QCOMPARE(requestsWithText(keepIt).size(), 1);
                  QCOMPARE(page->liveCodeRecord(), ownB);
              },
-             {"The Hex ID carries TAC 305; \"Kestrel Duo A\" has TAC 301."}},
+             {"The Hex ID carries TAC 305; \"Kestrel Duo A\" has TAC 301 for serial number 359."},
+             product},
         };
         for (const auto &c : cases) {
             QFile::remove(ULogSql::databasePath());
@@ -764,12 +773,159 @@ private slots:
                                          "Hex ID " + liveCodeHexId(written)
                                              + " does not fit the beacon to program."}),
                      qPrintable(QString(c.name) + ": " + prompts->texts().join('|')));
-            QCOMPARE(prompts->requests().at(1).informativeText, c.misfits.join('\n') + nothingWritten);
+            QCOMPARE(prompts->requests().at(1).title, QString("Warning"));
+            QCOMPARE(prompts->requests().at(1).informativeText,
+                     c.misfits.join('\n') + "\nNothing was written.\n" + c.remedy);
             QVERIFY2(requests.list.isEmpty(), c.name);
             QCOMPARE(ULogSql().execQuery("SELECT count(*) FROM Programming"), logRows);
             QCOMPARE(usesAfter, uses);
         }
         prompts->setAnswer({});
+    }
+
+    // The board's default orbitography ID (9C6000000000001, country 227) is no identity of a
+    // product that does not list that protocol: Program refuses it, unless UNPROGRAMMED keeps
+    // the board's test identity on purpose. An erased LiveCode is refused in either form; the
+    // beacon's own fitting ID programs.
+    void programBoardDefaultAndErased()
+    {
+        // USA: the use counts of the home country stay the other tests'.
+        const QString own = newLiveCode(
+            factoryMessage::defaultMessage("Standard Location EPIRB SN", 338, 359, {"289"}),
+            QStringLiteral("12345"));
+        const QString orbitography = newLiveCode(
+            QStringLiteral("FFFE2FCE3000000000000DBD0E4FE0FF0F61"), QStringLiteral("12345"));
+        // The same orbitography ID of the chosen country, 338.
+        const QString orbitographyUsa = newLiveCode(
+            "FFFE2F" + FgbMessageBuilder(QStringLiteral("AA4000000000001")).message(),
+            QStringLiteral("12345"));
+        const QString product = "Choose the product that fits, or generate the Hex ID again.";
+        const QString country = "Choose the country the Hex ID carries, or generate the Hex ID again.";
+        const QString read = "Read the beacon again, or generate a Hex ID.";
+        const QString erasedLine = "The LiveCode to be written is erased: its Hex ID %1 is no "
+                                   "beacon's identity.";
+        const struct {
+            const char *name;
+            QString liveCode;
+            const char *esn; // "-A": UNPROGRAMMED
+            QString box;     // none: programmed
+            QStringList lines;
+            QStringList remedies;
+        } cases[] = {
+            {"an orbitography ID of the chosen country, programmed form", orbitographyUsa,
+             "000359-0031", "Hex ID AA4000000000001 does not fit the beacon to program.",
+             {"The Hex ID is of the Orbitography protocol; \"Corda AIS Auto\" lists Standard "
+              "Location EPIRB SN and User Maritime Non Float Free."},
+             {product}},
+            {"the board's default, programmed form", orbitography, "000359-0031",
+             "Hex ID 9C6000000000001 does not fit the beacon to program.",
+             {"The Hex ID is of the Orbitography protocol; \"Corda AIS Auto\" lists Standard "
+              "Location EPIRB SN and User Maritime Non Float Free.",
+              "The Hex ID carries country 227; the page programs country 338."},
+             {product, country}},
+            {"the board's default, UNPROGRAMMED", orbitography, "000359-A", QString(), {}, {}},
+            {"its own ID, programmed form", own, "000359-0031", QString(), {}, {}},
+            {"erased to all F, UNPROGRAMMED", QString(60, QLatin1Char('F')), "000359-A",
+             "No Hex ID to program.", {erasedLine.arg("FFFFFFFFFFFFFFF")}, {read}},
+            {"erased to all 0, programmed form", QString(60, QLatin1Char('0')), "000359-0031",
+             "No Hex ID to program.", {erasedLine.arg("000000000000000")}, {read}},
+        };
+        for (const auto &c : cases) {
+            QFile::remove(ULogSql::databasePath());
+            Beacon b;
+            b.esn = c.esn;
+            b.liveCode = c.liveCode;
+            box("defaultHexIdBox")->setChecked(false);
+            connectBeacon(b);
+            QCOMPARE(box("atpBox")->isChecked(), QString(c.esn).endsWith("-A"));
+            QCOMPARE(combo("versionBox")->currentText(), QString("Corda AIS Auto"));
+            combo("countryCodeBox")->setCurrentText("338 - USA");
+            Requests requests(page);
+            prompts->clear();
+            button("progButton")->click();
+            if (c.box.isEmpty()) {
+                QVERIFY2(requests.list.contains("perm/LiveCode/code=" + c.liveCode),
+                         qPrintable(QString(c.name) + ": " + prompts->texts().join('|')));
+                QCOMPARE(ULogSql().execQuery("SELECT HexID FROM Programming"), liveCodeHexId(c.liveCode));
+                continue;
+            }
+            QVERIFY2(prompts->texts() == QStringList({"Programmed Information", c.box}),
+                     qPrintable(QString(c.name) + ": " + prompts->texts().join('|')));
+            QCOMPARE(prompts->requests().at(1).informativeText,
+                     c.lines.join('\n') + "\nNothing was written.\n" + c.remedies.join('\n'));
+            QVERIFY2(requests.list.isEmpty(), c.name);
+            QCOMPARE(ULogSql().execQuery("SELECT count(*) FROM Programming"), QString("0"));
+        }
+        box("defaultHexIdBox")->setChecked(true);
+    }
+
+    // Print prints what the beacon holds: as programmed, no question; once the product, the
+    // country or the beacon's ID is not the one of the last Program, "Beacon has not been
+    // programmed." is asked, and Yes prints the identity the beacon holds, not the one shown.
+    void printAfterTheIdentityChanged()
+    {
+        QVERIFY(writeVqx("132", "1,product/nvram_layout_version,0x38\r\n"));
+        setLiveCodeDate(QDate(2026, 12, 14));
+        PrintLog log(env.tmp() + QStringLiteral("/print.log"));
+        const QString question = QStringLiteral("Beacon has not been programmed.");
+        const QString messageA =
+            factoryMessage::defaultMessage("Standard Location EPIRB SN", 338, 359, {"301"});
+        enum class Change { None, Product, Country, ReadBack };
+        const struct {
+            const char *name;
+            Change change;
+            const char *printedProduct;
+            QString printedMessage;
+        } cases[] = {
+            {"as programmed", Change::None, "Kestrel Duo A", messageA},
+            {"another product chosen", Change::Product, "Kestrel Duo A", messageA},
+            {"another country chosen", Change::Country, "Kestrel Duo A", messageA},
+            {"the beacon still holds its old ID", Change::ReadBack, "Kestrel Duo A", sampleMessage},
+        };
+        for (const auto &c : cases) {
+            Beacon b;
+            b.model = QStringLiteral("0084"); // 132
+            b.esn = QStringLiteral("000359-0031");
+            connectBeacon(b);
+            combo("countryCodeBox")->setCurrentText("338 - USA");
+            combo("versionBox")->setCurrentText("Kestrel Duo A");
+            prompts->setAnswer({});
+            button("hexIdButton")->click();
+            QCOMPARE(page->liveCodeRecord().left(36), messageA);
+            button("progButton")->click();
+            QVERIFY2(page->isProgrammed(), c.name);
+            switch (c.change) {
+            case Change::None:
+                break;
+            case Change::Product:
+                combo("versionBox")->setCurrentText("Kestrel Duo B");
+                break;
+            case Change::Country:
+                combo("countryCodeBox")->setCurrentText("201 - Albania");
+                break;
+            case Change::ReadBack:
+                show(fields(b));
+                break;
+            }
+            QCOMPARE(page->isProgrammed(), c.change == Change::None);
+            prompts->setAnswer([&question](const UPromptRequest &r) {
+                return r.text == question ? QMessageBox::No : QMessageBox::Ok;
+            });
+            prompts->clear();
+            log.clear();
+            QCOMPARE(printFirstDocument(page), c.change == Change::None ? 1 : 0);
+            QCOMPARE(requestsWithText(question).size(), c.change == Change::None ? 0 : 1);
+            if (c.change != Change::None) {
+                QCOMPARE(log.calls().size(), 0);
+                prompts->setAnswer({});
+                QCOMPARE(printFirstDocument(page), 1);
+            }
+            QCOMPARE(log.calls().size(), 1);
+            QCOMPARE(log.calls().at(0).data.mid(0, 2),
+                     QStringList({c.printedProduct, c.printedMessage}));
+        }
+        prompts->setAnswer({});
+        setLiveCodeDate(QDate());
     }
 
     // With Default ticked the line shows the programmed product's default: a product change
@@ -804,7 +960,8 @@ private slots:
         QCOMPARE(text("hexIdText"), factoryMessage::hexIdFromMessage(message(338, "305")));
         requests.list.clear();
         button("progButton")->click();
-        QVERIFY(requests.list.contains("perm/LiveCode/code=" + page->liveCodeRecord()));
+        const QString writtenB = page->liveCodeRecord();
+        QVERIFY(requests.list.contains("perm/LiveCode/code=" + writtenB));
         QCOMPARE(ULogSql().execQuery("SELECT group_concat(Model || '|' || HexID, ';') FROM Programming"),
                  "Kestrel Duo A|" + liveCodeHexId(writtenA) + ";Kestrel Duo B|"
                      + factoryMessage::hexIdFromMessage(message(338, "305")));
@@ -813,20 +970,21 @@ private slots:
         combo("countryCodeBox")->setCurrentText("201 - Albania");
         QCOMPARE(page->liveCodeRecord().left(36), message(201, "305"));
 
-        // Unticked: another country drops the generated ID; so does a read.
+        // Unticked: another country drops the generated ID, and the page shows what the beacon
+        // holds since Program, before any read-back; so does a read.
         box("defaultHexIdBox")->setChecked(false);
         combo("countryCodeBox")->setCurrentText("338 - USA");
-        QCOMPARE(page->liveCodeRecord(), writtenA);
-        QCOMPARE(text("hexIdText"), liveCodeHexId(writtenA));
+        QCOMPARE(page->liveCodeRecord(), writtenB);
+        QCOMPARE(text("hexIdText"), liveCodeHexId(writtenB));
         // A read, also one without the LiveCode, shows the beacon's own ID, unmarked.
         box("defaultHexIdBox")->setChecked(true);
-        button("hexIdButton")->click();
-        QCOMPARE(page->liveCodeRecord().left(36), message(338, "305"));
+        combo("countryCodeBox")->setCurrentText("201 - Albania");
+        QCOMPARE(page->liveCodeRecord().left(36), message(201, "305"));
         QCOMPARE(child<QLineEdit>(page, "hexIdText")->styleSheet(), redMark);
         box("defaultHexIdBox")->setChecked(false);
         show({field("param/AIS/ais_enable", "01")});
-        QCOMPARE(page->liveCodeRecord(), writtenA);
-        QCOMPARE(text("hexIdText"), liveCodeHexId(writtenA));
+        QCOMPARE(page->liveCodeRecord(), writtenB);
+        QCOMPARE(text("hexIdText"), liveCodeHexId(writtenB));
         QCOMPARE(child<QLineEdit>(page, "hexIdText")->styleSheet(), QString());
         setLiveCodeDate(QDate());
     }

@@ -12,6 +12,7 @@
 #include "qt_test_env.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHostInfo>
 #include <QPushButton>
 #include <QSpinBox>
@@ -104,7 +105,7 @@ private slots:
         QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),
             {{"Corda AIS Auto", 128, "Halvern", "EPIRB", "GNSS;AIS;121.5;AUTORELEASE", "289", 10,
               "Standard Location EPIRB SN", "CRD-2", "2510-0128-A", "CRD2", "Corda"},
-             {"Corda Auto", 129, "Halvern", "EPIRB", "GNSS;121.5;AUTORELEASE", "289", 10,
+             {"Corda Auto", 129, "Halvern", "EPIRB", "GNSS;121.5;AUTORELEASE", "290", 10,
               "Standard Location EPIRB SN", "CRD-2", "2510-0129-A", "CRD1", "Corda"}},
             &error),
             qPrintable(error));
@@ -387,6 +388,48 @@ private slots:
             button("printButton")->click();
         }
         QCOMPARE(sql("beacons", "SELECT count(*) FROM prog_records_new WHERE ref = 'Print'"), QString("1"));
+    }
+
+    // Program "Corda Auto", then "Corda AIS Auto" chosen (Default shows its ID): Print asks
+    // "Beacon has not been programmed.", and the "Print" and "Reset" rows name what the beacon
+    // holds, the programmed product and its ID, not the one shown.
+    void printAndResetRecordWhatTheBeaconHolds()
+    {
+        QVERIFY(writeVqx("129", "1,product/nvram_layout_version,0x38\r\n"));
+        sql("beacons", "DELETE FROM prog_records_new");
+        const QString written = factoryMessage::hexIdFromMessage(
+            factoryMessage::defaultMessage("Standard Location EPIRB SN", 232, 359, {"290"}));
+        const QString shown = factoryMessage::hexIdFromMessage(
+            factoryMessage::defaultMessage("Standard Location EPIRB SN", 232, 359, {"289"}));
+        page->slotTimeOut();
+        connectBeacon("0012345", "000359-A");
+        child<QCheckBox>(page, "atpBox")->click(); // the programmed form
+        QVERIFY(child<QCheckBox>(page, "defaultHexIdBox")->isChecked());
+        child<QComboBox>(page, "versionBox")->setCurrentText("Corda Auto");
+        QCOMPARE(text("hexIdText"), written);
+        button("progButton")->click();
+        QVERIFY(page->isProgrammed());
+        auto rows = [this](const char *ref) {
+            return sql("beacons", QStringLiteral("SELECT beaconid || '|' || hexid || '|' || beacon_type "
+                                                 "|| '|' || part_number FROM prog_records_new WHERE "
+                                                 "ref = '%1'")
+                                      .arg(QLatin1String(ref)))
+                .trimmed();
+        };
+        const QString held = "129-000359|" + written + "|Halvern Corda Auto|2510-0129-A";
+        QCOMPARE(rows("Prog"), held);
+
+        child<QComboBox>(page, "versionBox")->setCurrentText("Corda AIS Auto");
+        QCOMPARE(text("hexIdText"), shown);
+        QVERIFY(!page->isProgrammed());
+        PrintLog log(env.tmp() + QStringLiteral("/print.log"));
+        prompts->clear();
+        QCOMPARE(printFirstDocument(page), 1);
+        QCOMPARE(countWithText("Beacon has not been programmed."), 1);
+        QCOMPARE(log.calls().at(0).data.at(0), QString("Corda Auto"));
+        QCOMPARE(rows("Print"), held);
+        button("resetButton")->click();
+        QCOMPARE(rows("Reset"), held);
     }
 
     // The server stopped, the retry declined, the server back: the next record tests the

@@ -3,6 +3,7 @@
 #ifndef VESSORA_PRODUCTION_FIXTURE_H
 #define VESSORA_PRODUCTION_FIXTURE_H
 
+#include "FgbMessageBuilder.h"
 #include "HexIDialog.h"
 #include "MwTarn2AsTab.h"
 #include "UNvField.h"
@@ -260,14 +261,41 @@ inline bool writeCatalogue(const QString &machineDir, const QList<Product> &prod
 
 // The catalogue the tests use: 1030-8001 with two TACs, 1030-8002 and 1030-80012 with one,
 // 1030-8003 without any; 1030-8004 is accepted by the page but missing from the catalogue.
+// The ELTs list the ELT protocols with serial number and the standard location test protocol
+// (the test beacon's own ID, 193DF380C6FFBFF), not the orbitography of a board's default.
 inline bool writeStandardCatalogue(const QString &machineDir)
 {
     return writeCatalogue(machineDir,
                           {{"Tarn2 K7M ELT", "1030-8001", "103;104", "121.5;gnss",
-                            "ELT Serial;ELT 24-bit Address"},
-                           {"Tarn2 T-60 ELT", "1030-8002", "105", "GNSS", "ELT Serial"},
+                            "Standard Location ELT SN;Std Loc ELT ICAO;Standard Location Test"},
+                           {"Tarn2 T-60 ELT", "1030-8002", "105", "GNSS",
+                            "Standard Location ELT SN;Standard Location Test"},
                            {"Tarn2 T-60 PLB", "1030-8003", "", "", ""},
-                           {"Tarn2 K7M ELT Rotorcraft", "1030-80012", "241", "", ""}});
+                           {"Tarn2 K7M ELT Rotorcraft", "1030-80012", "241", "",
+                            "Standard Location ELT SN;Standard Location Test"}});
+}
+
+// A standard location ID with TAC and serial number and the default position (protocol code 4
+// ELT, 6 EPIRB, 7 PLB), as the coder makes it.
+inline QString serialLocationId(int code, int country, int tac, int serial)
+{
+    quint64 v = 0;
+    auto put = [&v](int first, int last, quint64 value) {
+        const int width = last - first + 1;
+        v |= (value & ((quint64(1) << width) - 1)) << (85 - last);
+    };
+    put(27, 36, quint64(country));
+    put(37, 40, quint64(code));
+    put(41, 50, quint64(tac));
+    put(51, 64, quint64(serial));
+    put(65, 85, 0x0FFBFF);
+    return QStringLiteral("%1").arg(v, 15, 16, QLatin1Char('0')).toUpper();
+}
+
+// The coder's ID list of an ID: the ID, a checksum, its complete long message.
+inline QString idListOf(const QString &hexId)
+{
+    return hexId + QStringLiteral("|12345|FFFE2F") + FgbMessageBuilder(hexId).message();
 }
 
 } // namespace ProductionTest

@@ -139,9 +139,11 @@ private slots:
 
         // The beacon is written whatever the ticket's end.
         QCOMPARE(host.writes.size(), 5);
-        // One box, the page's: the ticket named, the server's reason, kept nowhere else.
-        QVERIFY2(prompts.asked().size() == 1, qPrintable(prompts.texts().join(" | ")));
-        const Asked &box = prompts.asked().first();
+        // One box besides the catalogue's query box of Write's identity check, the page's: the
+        // ticket named, the server's reason, kept nowhere else.
+        QVERIFY2(prompts.texts().size() == 1 && prompts.queryBoxes() == 1,
+                 qPrintable(prompts.texts().join(" | ")));
+        const Asked &box = *prompts.find(prompts.texts().first());
         QCOMPARE(box.text, QStringLiteral("The ticket server did not store the Write record of "
                                           "beacon with serial number %1 and TAC %2 (Hex ID %3).")
                                .arg(serial, tac, hexId));

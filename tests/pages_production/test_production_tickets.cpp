@@ -26,8 +26,6 @@ namespace {
 
 const QString serverQuestion =
     QStringLiteral("Server not reachable.\r\nProgramming not available offline.");
-const QString idList =
-    QStringLiteral("1C64000000FFBFF|12345|FFFE2F8E320000007FDFFD0FA4B483E0FCCA");
 const QString columns = QStringLiteral(
     "serial, partNumber, tac, software, hardware, changed_by, dateProg, HexID, bType, battSize, "
     "squelch, csFreq, homFreq");
@@ -239,11 +237,14 @@ private slots:
         Host host(&page);
         readyPage(page, host, "10500000-000000", "70003");
         child<QCheckBox>(&page, "dftHexIdBox")->click(); // unlocks the typed ID
+        type(&page, "partNbLine", labelText("AB1234500800", "1030-8002A1"));
         auto *hex = child<QLineEdit>(&page, "hexIdLine");
         QVERIFY(hex->isEnabled());
         child<QLineEdit>(&page, "dateLine")->setText("000000");
         hex->selectAll();
-        QTest::keyClicks(hex, "1C64000000FFBFF");
+        // An ELT with serial number of TAC 105 (1030-8002), serial number 800.
+        const QString typed = serialLocationId(4, 227, 105, 800);
+        QTest::keyClicks(hex, typed);
         QList<QStringList> table;
         VessoraQtTest::ModalAnswerer answerer([&](QWidget *w) {
             auto *dialog = qobject_cast<TableDialog *>(w);
@@ -256,7 +257,7 @@ private slots:
         });
         page.slotWriteConfig();
         QCOMPARE(table, QList<QStringList>{{"2000-01-01"}});
-        QString record = idList.section('|', 2) + "011173131225FFFFFF";
+        QString record = idListOf(typed).section('|', 2) + "011173131225FFFFFF";
         record += liveCodeTrailer(record);
         QCOMPARE(host.writes.value(1), "perm/LiveCode/code=" + record);
         QCOMPARE(pg.psql("vsr", "SELECT dateProg FROM dbo.tarn2_ticket_machine WHERE hardware "
@@ -274,9 +275,11 @@ private slots:
         QTest::addColumn<bool>("large");
         QTest::addColumn<QString>("limit");
         QTest::addColumn<bool>("ticketQuery");
-        QTest::newRow("T-60 small") << idList << false << false << "562" << true;
-        QTest::newRow("T-60 large") << idList << false << true << "fe0" << true;
-        QTest::newRow("K7M small") << idList << true << false << "18d" << true;
+        // An ELT with serial number of TAC 241 (1030-80012), serial number 1234.
+        const QString ids = idListOf(serialLocationId(4, 227, 241, 1234));
+        QTest::newRow("T-60 small") << ids << false << false << "562" << true;
+        QTest::newRow("T-60 large") << ids << false << true << "fe0" << true;
+        QTest::newRow("K7M small") << ids << true << false << "18d" << true;
         QTest::newRow("K7M large, test ID")
             << "193DF380C6FFBFF|12345|FFFE2F8C9EF9C0637FDFF83D15B783E0F66C" << true << true << "8c4"
             << false;
@@ -360,42 +363,76 @@ private slots:
     }
 
 
-    // Write writes and records only an ID whose TAC is the scanned one and whose serial number
-    // is the scanned one, typed or the beacon's own alike; otherwise one box names what the
-    // ID carries, and nothing is written or recorded.
+    // Write writes and records only an ID of a protocol that the scanned part's product lists,
+    // whose TAC is the scanned one (its product's for the serial number's block) and whose
+    // serial number is the scanned one, typed or the beacon's own alike; otherwise one box
+    // names what the ID carries and what to do, and nothing is written or recorded.
     void writeOnlyAFittingId_data()
     {
-        QTest::addColumn<QString>("esn");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QStringList>("misfits");
-        // PLBs with serial number of country 227: TAC 106, serial numbers 0 and 1.
-        QTest::newRow("fits") << "10600000-251201" << "1C6E350000FFBFF" << QStringList();
-        QTest::newRow("TAC of another part number")
-            << "10300000-251201" << "1C6E350000FFBFF"
-            << QStringList("The Hex ID carries TAC 106; the scanned label has TAC 103.");
+        const QString scanAgain = "Scan this beacon's own label, or generate the Hex ID again.";
+        const QString again = "Generate the Hex ID again for this beacon's TAC and serial number.";
+        const QString k7mNames = "\"Tarn2 K7M ELT\" lists Standard Location ELT SN, Standard "
+                                 "Location ELT ICAO and Standard Location Test.";
+        QTest::addColumn<QString>("label");   // 1030-8001: TAC 103 for serial numbers below 16384, 104 above
+        QTest::addColumn<QString>("typed");   // none: the beacon's own test ID
+        QTest::addColumn<QString>("box");     // the box's text; none: written
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("remedies");
+        auto notFit = [](const QString &id) { return "Hex ID " + id + " does not fit the beacon to program."; };
+        const QString elt103 = serialLocationId(4, 227, 103, 500);
+        const QString elt104 = serialLocationId(4, 227, 104, 500);
+        QTest::newRow("fits") << labelText("AB1234500500") << elt103 << QString() << QStringList()
+                              << QStringList();
+        QTest::newRow("second block fits") << labelText("AB1234516884") << elt104 << QString()
+                                           << QStringList() << QStringList();
+        QTest::newRow("the beacon's own test ID") << labelText("AB1234500500") << QString()
+                                                  << QString() << QStringList() << QStringList();
+        QTest::newRow("the list's second TAC with a serial number of the first block")
+            << labelText("AB1234500500") << elt104 << notFit(elt104)
+            << QStringList("The Hex ID carries TAC 104; the page programs TAC 103.")
+            << QStringList(again);
+        const QString plb106 = serialLocationId(7, 227, 106, 500);
+        QTest::newRow("a PLB of another part number")
+            << labelText("AB1234500500") << plb106 << notFit(plb106)
+            << QStringList({"The Hex ID is of the Standard Location PLB SN protocol; " + k7mNames,
+                            "The Hex ID carries TAC 106; the page programs TAC 103."})
+            << QStringList({scanAgain, again});
+        const QString elt501 = serialLocationId(4, 227, 103, 501);
         QTest::newRow("another serial number")
-            << "10600000-251201" << "1C6E350002FFBFF"
-            << QStringList("The Hex ID carries serial number 1; the page programs serial "
-                           "number 0.");
-        QTest::newRow("the beacon's own test ID") << "10300000-251201" << QString() << QStringList();
+            << labelText("AB1234500500") << elt501 << notFit(elt501)
+            << QStringList("The Hex ID carries serial number 501; the page programs serial number 500.")
+            << QStringList(again);
+        QTest::newRow("the orbitography of a board's default")
+            << labelText("AB1234500500") << "9C6000000000001" << notFit("9C6000000000001")
+            << QStringList("The Hex ID is of the Orbitography protocol; " + k7mNames)
+            << QStringList(scanAgain);
+        QTest::newRow("an erased ID")
+            << labelText("AB1234500500") << "FFFFFFFFFFFFFFF" << "No Hex ID to program."
+            << QStringList("The LiveCode to be written is erased: its Hex ID FFFFFFFFFFFFFFF is no "
+                           "beacon's identity.")
+            << QStringList("Read the beacon again, or generate a Hex ID.");
         // A partly typed ID leaves the beacon's LiveCode as it was: the ticket would record
         // the typed text beside another ID written.
         QTest::newRow("a partly typed ID")
-            << "10300000-251201" << "1C6E35"
-            << QStringList("The Hex ID shown, 1C6E35, is not the one the LiveCode carries.");
+            << labelText("AB1234500500") << "1C6E35" << notFit("193DF380C6FFBFF")
+            << QStringList("The Hex ID shown, 1C6E35, is not the one the LiveCode carries.")
+            << QStringList("Read the beacon again, or generate a Hex ID.");
     }
     void writeOnlyAFittingId()
     {
-        QFETCH(QString, esn);
+        QFETCH(QString, label);
         QFETCH(QString, typed);
-        QFETCH(QStringList, misfits);
+        QFETCH(QString, box);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, remedies);
         sql("DELETE FROM dbo.tarn2_ticket_machine WHERE hardware = '70004'");
         PromptScript prompts;
         MwTarn2AsTab page;
         Host host(&page);
-        readyPage(page, host, esn, "70004");
+        readyPage(page, host, "10500000-000000", "70004");
+        child<QCheckBox>(&page, "dftHexIdBox")->click(); // unlocks the typed ID
+        type(&page, "partNbLine", label);
         if (!typed.isEmpty()) {
-            child<QCheckBox>(&page, "dftHexIdBox")->click(); // unlocks the typed ID
             auto *hex = child<QLineEdit>(&page, "hexIdLine");
             hex->selectAll();
             QTest::keyClicks(hex, typed);
@@ -411,36 +448,49 @@ private slots:
             dialog->accept();
             return true;
         });
-        page.slotWriteConfig();
+        prompts.clear();
+        child<QPushButton>(&page, "writeButton")->click();
         QCOMPARE(tables, 1);
         const QString tickets = "SELECT count(*) FROM dbo.tarn2_ticket_machine WHERE hardware = '70004'";
-        if (misfits.isEmpty()) {
+        if (box.isEmpty()) {
             QCOMPARE(host.writes.size(), 5);
             QCOMPARE(liveCodeHexId(host.writes.at(1).section('=', 1)), id);
             QCOMPARE(prompts.texts(), QStringList());
             QCOMPARE(pg.psql("vsr", tickets).trimmed(), QStringLiteral("1"));
             return;
         }
-        QCOMPARE(prompts.texts(), QStringList("Hex ID " + id + " does not fit the beacon to program."));
-        QCOMPARE(prompts.asked().first().informativeText,
-                 misfits.join('\n') + "\nNothing was written: choose the product that fits, or "
-                                       "generate the Hex ID again.");
-        QCOMPARE(prompts.asked().first().icon, QMessageBox::Warning);
+        QCOMPARE(prompts.texts(), QStringList(box));
+        const Asked &asked = *prompts.find(box);
+        QCOMPARE(asked.informativeText,
+                 lines.join('\n') + "\nNothing was written.\n" + remedies.join('\n'));
+        QCOMPARE(asked.icon, QMessageBox::Warning);
+        QCOMPARE(asked.title, QStringLiteral("Warning"));
         QVERIFY(host.writes.isEmpty());
         QCOMPARE(pg.psql("vsr", tickets).trimmed(), QStringLiteral("0"));
     }
 
     // An ID generated for one scan never reaches the beacon or a ticket after a scan of another
-    // part number: the beacon's own ID shows again, and Write writes it with the new scan's TAC.
+    // part number: the beacon's own ID shows again. A board that still holds its default
+    // orbitography ID, which the part's product does not list, is written only with an ID
+    // generated for its scan.
     void generatedForAnotherScanNeverWritten()
     {
         // An ELT with serial number of TAC 105 (1030-8002), serial number 800.
-        qputenv("FAKE_HEXID_LIST", QByteArray("1C68348640FFBFF|1|FFFE2F8E341A43207FDFFCDBD13783E0F66C"));
+        const QString elt105 = serialLocationId(4, 227, 105, 800);
+        qputenv("FAKE_HEXID_LIST", idListOf(elt105).toUtf8());
         sql("DELETE FROM dbo.tarn2_ticket_machine WHERE hardware = '70000'");
         PromptScript prompts;
         MwTarn2AsTab page;
         Host host(&page);
-        readyPage(page, host, "10500000-000000", "70000");
+        page.slotTimeOut();
+        host.answers << "RX";
+        QList<UNvField> board = beaconFields("8002", "10500000-000000", "70000");
+        const QString defaultRecord =
+            newLiveCode(QStringLiteral("FFFE2FCE3000000000000DBD0E4FE0FF0F61"), "70000");
+        board[3] = field("perm/LiveCode/code", defaultRecord);
+        page.slotSetInformations(board);
+        page.slotSetEnable(true);
+        QCOMPARE(text(&page, "hexIdLine"), QStringLiteral("9C6000000000001"));
         child<QCheckBox>(&page, "dftHexIdBox")->click();
         type(&page, "partNbLine", labelText("AB1234500800", "1030-8002A1"));
         int dialogs = 0;
@@ -448,9 +498,10 @@ private slots:
             VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialogs(&dialogs));
             child<QPushButton>(&page, "hexIdButton")->click();
         }
-        QCOMPARE(child<QLineEdit>(&page, "hexIdLine")->text(), QStringLiteral("1C68348640FFBFF"));
+        QCOMPARE(child<QLineEdit>(&page, "hexIdLine")->text(), elt105);
         type(&page, "partNbLine", labelText("AB1234500800", "1030-8001A1"));
         QCOMPARE(text(&page, "beaconTacLine"), QStringLiteral("103"));
+        QCOMPARE(text(&page, "hexIdLine"), QStringLiteral("9C6000000000001"));
         VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
             auto *dialog = qobject_cast<TableDialog *>(w);
             if (!dialog)
@@ -458,12 +509,27 @@ private slots:
             dialog->accept();
             return true;
         });
+        prompts.clear();
         child<QPushButton>(&page, "writeButton")->click();
-        QCOMPARE(liveCodeHexId(host.writes.value(1).section('=', 1)), QStringLiteral("193DF380C6FFBFF"));
-        QCOMPARE(pg.psql("vsr", "SELECT tac || '|' || HexID FROM dbo.tarn2_ticket_machine "
-                                "WHERE hardware = '70000'")
-                     .trimmed(),
-                 QStringLiteral("103|193DF380C6FFBFF"));
+        QCOMPARE(prompts.texts(),
+                 QStringList("Hex ID 9C6000000000001 does not fit the beacon to program."));
+        QVERIFY(host.writes.isEmpty());
+        const QString ticket = "SELECT tac || '|' || HexID FROM dbo.tarn2_ticket_machine "
+                               "WHERE hardware = '70000'";
+        QCOMPARE(pg.psql("vsr", ticket).trimmed(), QString());
+
+        // Generated for this scan: written and ticketed.
+        const QString elt103 = serialLocationId(4, 227, 103, 800);
+        qputenv("FAKE_HEXID_LIST", idListOf(elt103).toUtf8());
+        {
+            VessoraQtTest::ModalAnswerer generated(acceptHexIdDialogs(&dialogs));
+            child<QPushButton>(&page, "hexIdButton")->click();
+        }
+        prompts.clear();
+        child<QPushButton>(&page, "writeButton")->click();
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(liveCodeHexId(host.writes.value(1).section('=', 1)), elt103);
+        QCOMPARE(pg.psql("vsr", ticket).trimmed(), "103|" + elt103);
     }
 };
 

@@ -36,8 +36,9 @@ const QString notConnected =
 const QString ticketConnection = QStringLiteral("Ticket_Brisko");
 // Serial 1311 of TAC 103 and this ID are recorded for another board.
 const QString usedLabel = QStringLiteral("AB1234501311");
-const QString usedHexIdList =
-    QStringLiteral("9C6000000000001|12345|FFFE2FCE3000000000000DBD0E4FE0FF0F61");
+// An ELT with serial number of TAC 103 (1030-8001), serial number 3333.
+const QString usedHexId = serialLocationId(4, 227, 103, 3333);
+const QString usedHexIdList = idListOf(usedHexId);
 // The beacon's own ID (its LiveCode in beaconFields).
 const QString beaconHexId = QStringLiteral("193DF380C6FFBFF");
 
@@ -133,7 +134,7 @@ private slots:
         HexIDialog::setRefreshPauseMs(0);
         sql("INSERT INTO dbo.tarn2_ticket_machine (serial, partNumber, tac, hardware, HexID) "
             "VALUES (1311, '1030-8001', 103, 'OTHERBOARD', '1C6400000000001'), "
-            "(77, '1030-8001', 103, 'OTHERBOARD', '9C6000000000001')");
+            "(77, '1030-8001', 103, 'OTHERBOARD', '" + usedHexId + "')");
         // A commit of serial 2222 that its deferred trigger holds, whatever cancels it, until
         // dbo.released has a row (at most 120 s).
         sql("CREATE TABLE dbo.released (tag text); GRANT ALL ON dbo.released TO " + pg.user()
@@ -356,7 +357,7 @@ private slots:
         QVERIFY(markOffline(page));
         prompts.clear();
         QCOMPARE(generate(page), 1);
-        QCOMPARE(text(&page, "hexIdLine"), QStringLiteral("9C6000000000001"));
+        QCOMPARE(text(&page, "hexIdLine"), usedHexId);
         QCOMPARE(prompts.texts(), QStringList());
 
         if (server == int(Server::Back))
@@ -392,7 +393,7 @@ private slots:
                                                  + usedHexIdList.section('|', 2)));
             QCOMPARE(sql("SELECT HexID FROM dbo.tarn2_ticket_machine WHERE hardware = '" + board
                          + "'"),
-                     QStringLiteral("9C6000000000001"));
+                     usedHexId);
         }
     }
 

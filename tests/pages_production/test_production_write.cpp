@@ -77,11 +77,11 @@ private slots:
         QTest::newRow("catalogue product")
             << labelText("AB1234516384") << QString()
             << "HexID:193DF380C6FFBFF|SerialNb:16384|AutoAct:true|PosDataSrc:internal|TAC:104|Aux:121.5"
-            << "ELT Serial|ELT 24-bit Address" << QStringList();
+            << "Standard Location ELT SN|Std Loc ELT ICAO|Standard Location Test" << QStringList();
         QTest::newRow("serial past the TACs")
             << labelText("AB1234500001", "1030-8002A1") << "10516384-251201"
             << "HexID:193DF380C6FFBFF|SerialNb:16384|AutoAct:true|PosDataSrc:internal|TAC:000"
-            << "ELT Serial" << QStringList{"TAC not found"};
+            << "Standard Location ELT SN|Standard Location Test" << QStringList{"TAC not found"};
         QTest::newRow("product without TAC")
             << labelText("AB1234500001", "1030-8003A1") << QString()
             << "HexID:193DF380C6FFBFF|SerialNb:00000|AutoAct:true|PosDataSrc:external|TAC:000"
