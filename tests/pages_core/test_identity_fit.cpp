@@ -3,6 +3,7 @@
 // the serial number, the country; the LiveCode written; what the operator is told to do.
 #include "FgbMessageBuilder.h"
 #include "esnIdentity.h"
+#include "fgb_test_ids.h"
 #include "identityFit.h"
 #include "liveCode.h"
 
@@ -16,23 +17,6 @@ using namespace identityFit;
 using fgbProtocols::MessageFormat;
 
 namespace {
-
-// A standard location ID with TAC and serial number and the default position: protocol code
-// 4 (ELT), 6 (EPIRB) or 7 (PLB).
-QString serialLocationId(int code, int country, int tac, int serial)
-{
-    quint64 v = 0;
-    auto put = [&v](int first, int last, quint64 value) {
-        const int width = last - first + 1;
-        v |= (value & ((quint64(1) << width) - 1)) << (85 - last);
-    };
-    put(27, 36, quint64(country));
-    put(37, 40, quint64(code));
-    put(41, 50, quint64(tac));
-    put(51, 64, quint64(serial));
-    put(65, 85, 0x0FFBFF); // 0 111111111 0 1111111111
-    return QStringLiteral("%1").arg(v, 15, 16, QLatin1Char('0')).toUpper();
-}
 
 enum LocationCode { elt = 4, epirb = 6, plb = 7 };
 

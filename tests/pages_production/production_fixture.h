@@ -8,6 +8,7 @@
 #include "MwTarn2AsTab.h"
 #include "UNvField.h"
 #include "UPrompt.h"
+#include "fgb_test_ids.h"
 #include "qt_test_env.h"
 #include "quiet_prompts.h"
 
@@ -273,23 +274,6 @@ inline bool writeStandardCatalogue(const QString &machineDir)
                            {"Tarn2 T-60 PLB", "1030-8003", "", "", ""},
                            {"Tarn2 K7M ELT Rotorcraft", "1030-80012", "241", "",
                             "Standard Location ELT SN;Standard Location Test"}});
-}
-
-// A standard location ID with TAC and serial number and the default position (protocol code 4
-// ELT, 6 EPIRB, 7 PLB), as the coder makes it.
-inline QString serialLocationId(int code, int country, int tac, int serial)
-{
-    quint64 v = 0;
-    auto put = [&v](int first, int last, quint64 value) {
-        const int width = last - first + 1;
-        v |= (value & ((quint64(1) << width) - 1)) << (85 - last);
-    };
-    put(27, 36, quint64(country));
-    put(37, 40, quint64(code));
-    put(41, 50, quint64(tac));
-    put(51, 64, quint64(serial));
-    put(65, 85, 0x0FFBFF);
-    return QStringLiteral("%1").arg(v, 15, 16, QLatin1Char('0')).toUpper();
 }
 
 // The coder's ID list of an ID: the ID, a checksum, its complete long message.
