@@ -697,8 +697,8 @@ TEST(DisconnectAfterAWrite, EndsOnlyOnThePromptOfItsOwnShutdown)
 }
 
 // Two disconnects asked at once on a connected link: each caller hears exactly one status (the
-// one that runs DISCONNECTED, the other is refused with NO_PORT), and the next connect writes
-// nothing but its wake-ups at its opening.
+// one that runs DISCONNECTED, the other is refused as busy: -1 and BUSY, not NO_PORT on an open
+// port), and the next connect writes nothing but its wake-ups at its opening.
 TEST(TwoDisconnectsAtOnce, EachCallerHearsOneStatusAndTheNextOpeningOnlyWakeUps)
 {
     const int kPort = 30;
@@ -732,19 +732,22 @@ TEST(TwoDisconnectsAtOnce, EachCallerHearsOneStatusAndTheNextOpeningOnlyWakeUps)
         tb.join();
         for (TimedStatuses *t : {&a, &b}) {
             const int result = t == &a ? resultA : resultB;
-            ASSERT_TRUE(t->waitFinal(2000)) << "a caller never heard a status (returned " << result << ")";
+            // The refusal is told at the call.
+            if (result == 1) {
+                ASSERT_TRUE(t->waitFinal(2000)) << "a caller never heard a status";
+            }
         }
         SleepMs(300);
         for (TimedStatuses *t : {&a, &b}) {
             const int result = t == &a ? resultA : resultB;
             const std::vector<eBCN_Status> heard = t->statuses();
-            ASSERT_EQ(1u, heard.size());
+            ASSERT_EQ(1u, heard.size()) << "returned " << result;
             if (result == 1)
                 EXPECT_EQ(eBCN_DISCONNECTED, heard[0]);
             else
-                EXPECT_EQ(eBCN_NO_PORT, heard[0]);
+                EXPECT_EQ(eBCN_BUSY, heard[0]) << "returned " << result;
         }
-        EXPECT_EQ(1, resultA + resultB) << "both disconnects ran";
+        EXPECT_EQ(0, resultA + resultB) << "returned " << resultA << " and " << resultB;
     }
     DestroyConnectionFunction(h);
 }
