@@ -46,6 +46,11 @@ struct Faults {
                                         // that many ms after the frame's line end
     bool answerTwice = false;           // the answer to each frame (reply and prompt) goes out
                                         // twice, the copy right after it (a pen that repeats)
+    bool penPassesLineEnd = false;      // the line end that ends the pen's command mode (the
+                                        // carriage return after its banner) goes on to the console
+    int lineAnswerDelayMs = 0;          // > 0: a slow console: the answer to each console line
+                                        // that is not a frame goes out that many ms after the
+                                        // line's end (the echo at once)
 };
 
 enum class Dir { Rx, Tx, Event };

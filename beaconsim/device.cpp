@@ -210,6 +210,10 @@ void Device::penByte(char c, int baud, Clock::time_point now)
         m_penCommand = false;
         m_penBuf.clear();
         m_note("pen: line end, passing through");
+        if (faults.penPassesLineEnd) {
+            m_note("pen: line end passed on to the console (fault)");
+            consoleByte(c, baud, now);
+        }
         return;
     }
     m_penBuf += c;
@@ -280,6 +284,15 @@ void Device::runLine(const std::string &raw, Clock::time_point now)
         return;
     }
     std::string line = trim(raw);
+    // A slow console answers its lines late, in order.
+    if (faults.lineAnswerDelayMs > 0)
+        m_answerDue = now + std::chrono::milliseconds(faults.lineAnswerDelayMs);
+    runCommand(line);
+    m_answerDue = Clock::time_point{};
+}
+
+void Device::runCommand(const std::string &line)
+{
     if (line.empty()) {
         prompt("");
         return;

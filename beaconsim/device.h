@@ -45,6 +45,7 @@ private:
     void consoleByte(char c, int baud, Clock::time_point now);
     bool consoleDeaf(int baud) const;
     void runLine(const std::string &line, Clock::time_point now);
+    void runCommand(const std::string &line);
     void prompt(const std::string &answerLine);
     void frame(const std::string &line, Clock::time_point now);
     void runFrame(const std::string &line, Clock::time_point now);
@@ -52,7 +53,7 @@ private:
     void reset(int mask);
     bool junkRunning() const { return m_open && faults.junkEveryMs > 0; }
     void sendJunk(Clock::time_point now);
-    // An answer of the console: at once, or at m_answerDue while a frame is answered late.
+    // An answer of the console: at once, or at m_answerDue while a frame or line is answered late.
     void answer(const std::string &bytes);
 
     const Options m_opt;

@@ -60,7 +60,10 @@ const char *usage =
     "                           junk-stream[=MS] (a junk byte every MS ms, default 5),\n"
     "                           junk-text=TEXT (the junk stream sends TEXT each time),\n"
     "                           answer-delay=MS (each frame answered MS ms late),\n"
-    "                           answer-twice (each frame's answer sent twice)\n"
+    "                           answer-twice (each frame's answer sent twice),\n"
+    "                           pen-passes-line-end (the carriage return after the banner\n"
+    "                           reaches the console), line-answer-delay=MS (each console line\n"
+    "                           that is not a frame answered MS ms late)\n"
     "  --quiet                no byte log on standard output\n"
     "  --duration S           stop after S seconds (default: run until Ctrl-C)\n"
     "  --help                 this text\n";
@@ -154,6 +157,10 @@ bool applyFault(const std::string &text, Faults &f)
         f.answerDelayMs = n;
     else if (name == "answer-twice")
         f.answerTwice = true;
+    else if (name == "pen-passes-line-end")
+        f.penPassesLineEnd = true;
+    else if (name == "line-answer-delay" && hasValue)
+        f.lineAnswerDelayMs = n;
     else
         return false;
     return true;

@@ -15,7 +15,12 @@ int ConnectionFunction::ConnectBeacon(const TBeaconConnectionSettings &settings,
                                       tProgressCallback callback)
 {
     // Closing, opening and the connect's hand-over are one step for other callers' requests.
-    std::unique_lock<std::recursive_mutex> requests = m_ConnThread.LockRequests();
+    CConnectionThread::RequestScope scope(m_ConnThread);
+    if (!scope.Owns()) {
+        if (callback)
+            callback(context, eBCN_BUSY);
+        return -1;
+    }
     m_Settings = settings;
     if (m_ConnThread.ThreadStatus() & STATUS_PORT_OPEN)
         m_ConnThread.RequestClosePort();
@@ -37,7 +42,12 @@ int ConnectionFunction::ConnectBeacon(const TBeaconConnectionSettings &settings,
 int ConnectionFunction::CheckProgrammingPen(const TBeaconConnectionSettings &settings,
                                             void *context, tProgressCallback callback)
 {
-    std::unique_lock<std::recursive_mutex> requests = m_ConnThread.LockRequests();
+    CConnectionThread::RequestScope scope(m_ConnThread);
+    if (!scope.Owns()) {
+        if (callback)
+            callback(context, eBCN_BUSY);
+        return -1;
+    }
     m_Settings = settings;
     if (m_ConnThread.ThreadStatus() & STATUS_PORT_OPEN)
         m_ConnThread.RequestClosePort();
@@ -57,7 +67,12 @@ int ConnectionFunction::CheckProgrammingPen(const TBeaconConnectionSettings &set
 
 int ConnectionFunction::DisconnectBeacon(void *context, tProgressCallback callback)
 {
-    std::unique_lock<std::recursive_mutex> requests = m_ConnThread.LockRequests();
+    CConnectionThread::RequestScope scope(m_ConnThread);
+    if (!scope.Owns()) {
+        if (callback)
+            callback(context, eBCN_BUSY);
+        return -1;
+    }
     if (!m_ConnThread.IsPortOpen()) {
         if (callback)
             callback(context, eBCN_NO_PORT);
@@ -68,11 +83,16 @@ int ConnectionFunction::DisconnectBeacon(void *context, tProgressCallback callba
 
 int ConnectionFunction::AbortBeacon(void *context, tProgressCallback callback)
 {
-    std::unique_lock<std::recursive_mutex> requests = m_ConnThread.LockRequests();
+    CConnectionThread::RequestScope scope(m_ConnThread);
+    if (!scope.Owns()) {
+        if (callback)
+            callback(context, eBCN_BUSY);
+        return -1;
+    }
     m_ConnThread.Debug("ConnectionFunction::AbortBeacon()\r");
     if (!m_ConnThread.IsPortOpen()) {
         // The port may have been lost while a request ran: that request is given up all the same.
-        m_ConnThread.AbandonRequest();
+        m_ConnThread.AbandonRequest(false);
         if (callback)
             callback(context, eBCN_NO_PORT);
         return 0;
@@ -82,15 +102,18 @@ int ConnectionFunction::AbortBeacon(void *context, tProgressCallback callback)
 
 int ConnectionFunction::ReopenPort(const TBeaconConnectionSettings &settings)
 {
-    std::unique_lock<std::recursive_mutex> requests = m_ConnThread.LockRequests();
+    CConnectionThread::RequestScope scope(m_ConnThread);
+    if (!scope.Owns())
+        return -1;
     m_ConnThread.Debug("ConnectionFunction::ReopenPort(): OpenPort\r");
     return m_ConnThread.OpenPort(settings);
 }
 
 void ConnectionFunction::ClosePort()
 {
+    // A request whose port this closes ends with eBCN_NO_PORT.
     if (m_ConnThread.ThreadStatus() & STATUS_PORT_OPEN)
-        m_ConnThread.RequestClosePort();
+        m_ConnThread.ClosePortUnderRequest();
 }
 
 void ConnectionFunction::SendBreak()

@@ -57,20 +57,27 @@ int CConnectionThread::StartDollar(void *context, tProgressCallback callback, eF
                                    const char *frame, int length, int offset, BYTE *buffer,
                                    int *pLength)
 {
-    std::unique_lock<std::recursive_mutex> requests = LockRequests();
+    RequestScope scope(*this);
+    if (!scope.Owns()) {
+        // From a report on the worker while another caller's request is set up: refused.
+        Tell(context, callback, eBCN_BUSY);
+        return -1;
+    }
     if (Settings().ConnType != eFT_TORVIK) {
-        SetCallback(context, callback);
         Tell(context, callback, eBCN_CONNECTED);
+        return 0;
+    }
+    if (!IsPortOpen()) {
+        Tell(context, callback, eBCN_NO_PORT);
         return 0;
     }
     // Cancel the running request first: from here on the worker no longer touches the buffers
     // or statuses of the old one.
-    if (!IsPortOpen() || !WaitIdle()) {
-        SetCallback(context, callback);
-        Tell(context, callback, eBCN_NO_PORT);
-        return 0;
+    if (!WaitIdle()) {
+        const eBCN_Status why = RefusalStatus();
+        Tell(context, callback, why);
+        return why == eBCN_NO_PORT ? 0 : -1;
     }
-    SetCallback(context, callback);
     Tell(context, callback, eBCN_BUSY);
     m_FrameKind = kind;
     m_RequestedOffset = offset;
@@ -147,14 +154,14 @@ void CConnectionThread::BeginTakingIn(uint32_t now)
     if (m_Unanswered > 0)
         Debug("Taking in the answers to %d earlier frames", m_Unanswered);
     if (AwaitsPrompts())
-        Debug("Taking in the prompts owed to %d console lines", m_PromptsOwed);
+        Debug("Taking in the prompts owed to %d console lines", Prompts().Owed());
 }
 
 bool CConnectionThread::LateAnswersTaken(uint32_t now, const TBeaconConnectionSettings &st)
 {
     const bool awaitsPrompts = AwaitsPrompts();
     if ((m_Unanswered > 0 && !Exceeded(now, m_LastFrameTime, kLateAnswerMs))
-        || (awaitsPrompts && !Exceeded(now, m_LastPromptDue, kLateAnswerMs))) {
+        || (awaitsPrompts && !Exceeded(now, Prompts().LastDue(), kLateAnswerMs))) {
         // Whole lines are dropped as they come (answers among them counted as they were cut);
         // a line still arriving is kept, so that an answer split across reads is counted whole.
         DropQueuedLines();
@@ -166,33 +173,41 @@ bool CConnectionThread::LateAnswersTaken(uint32_t now, const TBeaconConnectionSe
         if (m_Unanswered > 0)
             Debug("No answer to %d earlier frames", m_Unanswered);
         if (awaitsPrompts)
-            Debug("No prompt for %d console lines", m_PromptsOwed);
+            Debug("No prompt for %d console lines", Prompts().Owed());
         Debug("Took in the answers to earlier frames, %d ms", static_cast<int>(Since(now, m_DrainStart)));
     }
     m_Unanswered = 0;
     if (awaitsPrompts)
-        m_PromptsOwed = 0;
+        Prompts().Forgive();
     m_Draining = false;
     return true;
 }
 
-void CConnectionThread::OwePrompts(int count, uint32_t now)
+PromptLedger &CConnectionThread::Prompts()
 {
-    if (count <= 0)
-        return;
-    if (m_PromptsOpening != m_PortOpenings) {
-        m_PromptsOpening = m_PortOpenings;
-        m_PromptsOwed = 0;
+    const uint32_t opening = m_PortOpenings;
+    if (m_PromptsOpening != opening) {
+        m_Prompts.Reset();
+        m_PromptsOpening = opening;
     }
-    m_PromptsOwed += count;
-    m_LastPromptDue = now;
+    return m_Prompts;
 }
 
-void CConnectionThread::TakePrompts(const BYTE *data, int length)
+int CConnectionThread::TakePrompts(BYTE *data, int length, uint32_t now, bool &trimEarlier)
 {
-    for (int i = 0; i < length && m_PromptsOwed > 0; ++i)
-        if (data[i] == '>')
-            --m_PromptsOwed;
+    PromptLedger &prompts = Prompts();
+    int kept = 0;
+    for (int i = 0; i < length; ++i) {
+        if (data[i] == '>' && prompts.Pay(now) == PromptLedger::PAID_MAYBE) {
+            while (kept > 0 && (data[kept - 1] == '\r' || data[kept - 1] == '\n'))
+                --kept;
+            trimEarlier = trimEarlier || kept == 0;
+            Debug("Prompt for the pen's carriage return taken out");
+            continue;
+        }
+        data[kept++] = data[i];
+    }
+    return kept;
 }
 
 void CConnectionThread::DropLineInProgress(const BYTE *command, int length)

@@ -167,6 +167,13 @@ bool CConnectionThread::HandOver(uint8_t task)
     return true;
 }
 
+void CConnectionThread::WithdrawTask(uint8_t task)
+{
+    std::lock_guard<std::mutex> lock(m_HandOffLock);
+    if (m_flagTaskNewVal && m_TaskNewVal == task)
+        m_TaskNewVal = COMMAND_IDLE;
+}
+
 bool CConnectionThread::HandOverRequest(uint8_t task, void *context, tProgressCallback callback)
 {
     {
@@ -184,14 +191,23 @@ bool CConnectionThread::HandOverRequest(uint8_t task, void *context, tProgressCa
     return false;
 }
 
+bool CConnectionThread::HandOffExpired(uint32_t &start, int32_t budgetMs, bool waitReports) const
+{
+    if (waitReports && m_WorkerReporting > 0) {
+        start = TickMs();
+        return false;
+    }
+    return Since(TickMs(), start) > budgetMs;
+}
+
 bool CConnectionThread::WaitTaken()
 {
     if (!m_WorkerAlive || std::this_thread::get_id() == m_Thread.get_id())
         return false;
-    const uint32_t start = TickMs();
+    uint32_t start = TickMs();
     const int32_t budget = HandOffBudgetMs();
     while (m_flagTaskNewVal != 0) {
-        if (!m_WorkerAlive || Since(TickMs(), start) > budget)
+        if (!m_WorkerAlive || HandOffExpired(start, budget, false))
             return false;
         SleepMs(1);
     }
@@ -200,12 +216,16 @@ bool CConnectionThread::WaitTaken()
 
 bool CConnectionThread::WaitIdle()
 {
-    if (std::this_thread::get_id() == m_Thread.get_id() || !HandOver(COMMAND_GO_IDLE))
+    if (!HandOver(COMMAND_GO_IDLE))
         return false;
-    const uint32_t start = TickMs();
+    // A request made from a report: the worker's step ends as the report returns, and the
+    // worker takes the request's task in its next pass.
+    if (std::this_thread::get_id() == m_Thread.get_id())
+        return true;
+    uint32_t start = TickMs();
     const int32_t budget = HandOffBudgetMs();
     while (m_flagTaskNewVal != 0 || m_Task != COMMAND_IDLE) {
-        if (!m_WorkerAlive || Since(TickMs(), start) > budget)
+        if (!m_WorkerAlive || HandOffExpired(start, budget))
             return false;
         SleepMs(1);
     }
@@ -213,17 +233,64 @@ bool CConnectionThread::WaitIdle()
     return m_WorkerAlive;
 }
 
-std::unique_lock<std::recursive_mutex> CConnectionThread::LockRequests()
+CConnectionThread::RequestScope::RequestScope(CConnectionThread &engine)
+    : m_Engine(engine), m_Lock(engine.m_RequestLock, std::defer_lock)
 {
-    if (std::this_thread::get_id() == m_Thread.get_id())
-        return std::unique_lock<std::recursive_mutex>(m_RequestLock, std::defer_lock);
-    return std::unique_lock<std::recursive_mutex>(m_RequestLock);
+    // On the worker only from a report: a caller whose request is being set up may wait for
+    // the worker, which cannot wait for it in turn.
+    if (std::this_thread::get_id() == engine.m_Thread.get_id())
+        m_Lock.try_lock();
+    else
+        m_Lock.lock();
+    if (m_Lock.owns_lock())
+        ++m_Engine.m_RequestDepth;
+}
+
+CConnectionThread::RequestScope::~RequestScope()
+{
+    if (!m_Lock.owns_lock())
+        return;
+    std::vector<Told> told;
+    if (--m_Engine.m_RequestDepth == 0) {
+        std::lock_guard<std::mutex> lock(m_Engine.m_ReplyLock);
+        told.swap(m_Engine.m_ToldLater);
+    }
+    m_Lock.unlock();
+    for (const Told &t : told)
+        Tell(t.context, t.callback, t.status);
+}
+
+void CConnectionThread::TellLater(void *context, tProgressCallback callback, eBCN_Status status)
+{
+    if (!callback)
+        return;
+    // Called by the holder of the request lock; outside a scope there is nothing to wait for.
+    if (m_RequestDepth == 0) {
+        Tell(context, callback, status);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_ReplyLock);
+    m_ToldLater.push_back(Told{context, callback, status});
 }
 
 bool CConnectionThread::RequestUnderWay(uint8_t task)
 {
     std::lock_guard<std::mutex> lock(m_ReplyLock);
     return m_RequestPending && m_RequestTask == task;
+}
+
+namespace {
+// The worker is in a report while it lives: callers' bounded waits do not count it.
+class Reporting {
+public:
+    explicit Reporting(std::atomic<int> &count) : m_Count(count) { ++m_Count; }
+    ~Reporting() { --m_Count; }
+    Reporting(const Reporting &) = delete;
+    Reporting &operator=(const Reporting &) = delete;
+
+private:
+    std::atomic<int> &m_Count;
+};
 }
 
 void CConnectionThread::RequestStatus(eBCN_Status status)
@@ -239,6 +306,7 @@ void CConnectionThread::RequestStatus(eBCN_Status status)
         callback = m_RequestCallback;
         context = m_RequestContext;
     }
+    Reporting reporting(m_WorkerReporting);
     Tell(context, callback, status);
 }
 
@@ -248,26 +316,6 @@ void CConnectionThread::EndRequestWithoutPort()
     m_CommandLen = 0;
     m_Task = COMMAND_IDLE;
     FinalStatus(eBCN_NO_PORT);
-}
-
-void CConnectionThread::SetCallback(void *context, tProgressCallback callback)
-{
-    std::lock_guard<std::mutex> lock(m_CbLock);
-    ConnCallbackPtr = callback;
-    ConnCallbackContext = context;
-}
-
-void CConnectionThread::ConnCallback(eBCN_Status status)
-{
-    tProgressCallback cb;
-    void *ctx;
-    {
-        std::lock_guard<std::mutex> lock(m_CbLock);
-        cb = ConnCallbackPtr;
-        ctx = ConnCallbackContext;
-    }
-    if (cb)
-        cb(ctx, status);
 }
 
 void (*CConnectionThread::BeforeFinalReportForTests)() = nullptr;
@@ -308,41 +356,45 @@ bool CConnectionThread::FinalStatus(eBCN_Status status, bool readAnswered, const
         Debug("Response complete %d bytes", count);
         Debug("HandleDollar(): ConnCallback(eBCN_COMPLETE)\r");
     }
-    if (DuringFinalReportForTests && std::this_thread::get_id() == m_Thread.get_id())
+    const bool onWorker = std::this_thread::get_id() == m_Thread.get_id();
+    if (DuringFinalReportForTests && onWorker)
         DuringFinalReportForTests();
-    Tell(context, callback, status);
+    if (onWorker) {
+        Reporting reporting(m_WorkerReporting);
+        Tell(context, callback, status);
+    } else {
+        Tell(context, callback, status);
+    }
     return true;
 }
 
 bool CConnectionThread::LockFinalReport(std::unique_lock<std::recursive_mutex> &lock,
-                                        int32_t budgetMs)
+                                        int32_t budgetMs, bool waitReports)
 {
-    const uint32_t start = TickMs();
+    uint32_t start = TickMs();
     while (!lock.try_lock()) {
-        if (Since(TickMs(), start) > budgetMs)
+        if (HandOffExpired(start, budgetMs, waitReports))
             return false;
         SleepMs(1);
     }
     return true;
 }
 
-void CConnectionThread::GiveUpRequest(std::unique_lock<std::recursive_mutex> *report)
+void CConnectionThread::GiveUpRequest(eBCN_Status told)
 {
     tProgressCallback callback = nullptr;
     void *context = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_ReplyLock);
         // Exchanged as the final report does: of the two, only the first reports.
-        if (m_RequestPending.exchange(false) && m_RequestTask == COMMAND_DISCONNECT) {
+        if (m_RequestPending.exchange(false)
+            && (told == eBCN_NO_PORT || m_RequestTask == COMMAND_DISCONNECT)) {
             callback = m_RequestCallback;
             context = m_RequestContext;
         }
         DetachReplyLocked();
     }
-    // Told once the report lock is free again: the worker's reports need not wait for it.
-    if (report && report->owns_lock())
-        report->unlock();
-    Tell(context, callback, eBCN_FAIL);
+    TellLater(context, callback, told);
 }
 
 void CConnectionThread::DetachReplyLocked()
@@ -460,30 +512,55 @@ void CConnectionThread::ActionClosePort()
 
 void CConnectionThread::RequestClosePort()
 {
-    std::unique_lock<std::recursive_mutex> requests = LockRequests();
+    RequestScope scope(*this);
     Debug("Request Close Port");
-    bool worker = m_WorkerAlive && std::this_thread::get_id() != m_Thread.get_id();
+    // From a report on the worker while another caller's request is set up: closed here; the
+    // running request then ends without its port.
+    if (!scope.Owns()) {
+        if (m_Status & STATUS_PORT_OPEN)
+            ActionClosePort();
+        return;
+    }
+    const bool worker = m_WorkerAlive && std::this_thread::get_id() != m_Thread.get_id();
     if (worker) {
+        const int32_t stepMs = 100;
         HandOver(COMMAND_GO_IDLE);
-        for (int i = 0; i < 100 && (m_flagTaskNewVal != 0 || m_Task != COMMAND_IDLE); ++i)
+        uint32_t start = TickMs();
+        while ((m_flagTaskNewVal != 0 || m_Task != COMMAND_IDLE) && !HandOffExpired(start, stepMs))
             SleepMs(1);
-        HandOver(COMMAND_CLOSE_PORT);
-        for (int i = 0; i < 100 && (m_Status & STATUS_PORT_OPEN); ++i)
-            SleepMs(1);
+        if (m_Status & STATUS_PORT_OPEN) {
+            HandOver(COMMAND_CLOSE_PORT);
+            start = TickMs();
+            while ((m_Status & STATUS_PORT_OPEN) && !HandOffExpired(start, stepMs))
+                SleepMs(1);
+        }
     }
     // A worker that did not close it in time (or no worker at all): close it here.
-    if (m_Status & STATUS_PORT_OPEN) {
+    if (m_Status & STATUS_PORT_OPEN)
         ActionClosePort();
-        if (worker)
-            HandOver(COMMAND_IDLE);
+    // A close not taken yet was for this opening: it must not close a later one.
+    if (worker)
+        WithdrawTask(COMMAND_CLOSE_PORT);
+}
+
+void CConnectionThread::ClosePortUnderRequest()
+{
+    RequestScope scope(*this);
+    if (scope.Owns()) {
+        std::unique_lock<std::recursive_mutex> report(m_FinalLock, std::defer_lock);
+        LockFinalReport(report, HandOffWaitMs);
+        GiveUpRequest(eBCN_NO_PORT);
     }
+    RequestClosePort();
 }
 
 // ---- writing -----------------------------------------------------------------------------
 
-int CConnectionThread::PacedWrite(const BYTE *buffer, int length, bool cancellable,
-                                  bool readBeforeLast)
+int CConnectionThread::PacedWrite(const BYTE *buffer, int length, int flags)
 {
+    const bool cancellable = flags & WRITE_CANCELLABLE;
+    const bool readBeforeLast = flags & WRITE_READ_BEFORE_LAST;
+    bool awaitsMaybe = flags & WRITE_AWAITS_MAYBE;
     Debug("ActionSendRaw(): m_SlowWrite=%d, m_bRequireDelay=%d, ptr buffer=%ld, length=%d\n",
           m_SlowWrite.load(), static_cast<int>(m_bRequireDelay), static_cast<long>(reinterpret_cast<intptr_t>(buffer)),
           length);
@@ -499,6 +576,13 @@ int CConnectionThread::PacedWrite(const BYTE *buffer, int length, bool cancellab
         if (i > 0 && i < length - 1 && (m_StopThread || (cancellable && m_flagTaskNewVal))) {
             cut = !m_StopThread;
             break;
+        }
+        // Its line end waits while the pen's carriage return may still get its prompt: that
+        // prompt comes before this line's answer, never inside it.
+        if (awaitsMaybe && buffer[i] == '\r') {
+            awaitsMaybe = false;
+            if (!AwaitMaybePrompt())
+                break;
         }
         if (readBeforeLast && i == length - 1) {
             m_BeforeLineEnd = true;
@@ -534,9 +618,30 @@ int CConnectionThread::PacedWrite(const BYTE *buffer, int length, bool cancellab
         ConnLog('T', buffer, written);
     }
     m_SendTime = TickMs();
-    OwePrompts(lines, m_SendTime);
+    if ((flags & WRITE_MAYBE_LINE) && lines > 0)
+        Prompts().OweMaybe(m_SendTime);
+    else
+        Prompts().Owe(lines, m_SendTime);
     Debug("ActionSendRaw(): m_SendTime=%d\n", static_cast<int>(m_SendTime.load()));
     return written;
+}
+
+bool CConnectionThread::AwaitMaybePrompt()
+{
+    if (Prompts().Owed() > 0 || !Prompts().MaybeOwed(TickMs()))
+        return true;
+    Debug("Waiting for the prompt the pen's carriage return may get");
+    for (;;) {
+        const uint32_t now = TickMs();
+        if (!ReadPort(now)) {
+            m_ReadFailedInWrite = true;
+            return false;
+        }
+        if (!Prompts().MaybeOwed(now) || m_StopThread || m_flagTaskNewVal)
+            return true;
+        const int32_t left = static_cast<int32_t>(Prompts().MaybeOverAt() - now) + 1;
+        WaitForWork(true, std::max<int32_t>(1, std::min<int32_t>(left, kIdleWaitMs)));
+    }
 }
 
 bool CConnectionThread::EndCutLine()
@@ -565,7 +670,7 @@ int CConnectionThread::SendRaw(const BYTE *buffer, int length)
         {
             std::lock_guard<std::mutex> lock(m_RawLock);
             if (m_userCommandLen == 0) {
-                FillRawSlot(buffer, length, false);
+                FillRawSlot(buffer, length, RAW_PLAIN);
                 break;
             }
         }
@@ -577,11 +682,11 @@ int CConnectionThread::SendRaw(const BYTE *buffer, int length)
     return 1;
 }
 
-uint64_t CConnectionThread::FillRawSlot(const BYTE *buffer, int length, bool isCommand)
+uint64_t CConnectionThread::FillRawSlot(const BYTE *buffer, int length, RawKind kind)
 {
     m_userCommandBuffer.assign(buffer, buffer + length);
-    m_userCommandIsCommand = isCommand;
-    if (isCommand) {
+    m_userCommandKind = kind;
+    if (kind == RAW_COMMAND) {
         // The answer's timer starts when the command has been written.
         m_CommandWriteMs = 10 * length;
         m_CommandInFlight = true;
@@ -609,11 +714,11 @@ int CConnectionThread::WaitWritten(uint64_t seq)
             if (m_CommandHeld && !gone)
                 start = TickMs();
             if (m_RawTakenSeq != seq) {
-                if (gone || Since(TickMs(), start) > budget) {
+                if (gone || HandOffExpired(start, budget)) {
                     // Never taken: withdrawn, so that nothing is written after the answer.
                     m_userCommandLen = 0;
                     m_userCommandBuffer.clear();
-                    if (m_userCommandIsCommand)
+                    if (m_userCommandKind == RAW_COMMAND)
                         m_CommandInFlight = false;
                     return gone ? 0 : -1;
                 }
@@ -629,18 +734,26 @@ int CConnectionThread::SendCommand(const BYTE *buffer, int length)
 {
     if (!IsPortOpen())
         return 0;
-    // The worker empties what was received as it takes the console task, before it writes.
-    m_CmdTime = TickMs();
-    if (!HandOver(COMMAND_READ))
-        return 0;
-    uint32_t start = TickMs();
-    int32_t budget = HandOffBudgetMs();
-    while (m_flagTaskNewVal != 0) {
-        if (!m_WorkerAlive)
-            return 0;
-        if (Since(TickMs(), start) > budget)
+    // From a report on the worker the command is queued, and written once the report has
+    // returned and what was received is emptied.
+    const bool onWorker = std::this_thread::get_id() == m_Thread.get_id();
+    {
+        RequestScope scope(*this);
+        if (!scope.Owns())
             return -1;
-        SleepMs(1);
+        // The worker empties what was received as it takes the console task, before it writes.
+        m_CmdTime = TickMs();
+        if (!HandOver(COMMAND_READ))
+            return 0;
+        uint32_t start = TickMs();
+        const int32_t budget = HandOffBudgetMs();
+        while (!onWorker && m_flagTaskNewVal != 0) {
+            if (!m_WorkerAlive)
+                return 0;
+            if (HandOffExpired(start, budget))
+                return -1;
+            SleepMs(1);
+        }
     }
     // Taken by a worker that then met a failed port.
     if (!m_WorkerAlive)
@@ -648,28 +761,31 @@ int CConnectionThread::SendCommand(const BYTE *buffer, int length)
     if (!buffer || length <= 0) {
         // Whatever comes once what was received has been emptied is the console's (the worker
         // bounds the emptying).
-        while (m_Draining && m_WorkerAlive && IsPortOpen())
+        while (!onWorker && m_Draining && m_WorkerAlive && IsPortOpen())
             SleepMs(1);
         return 1;
     }
-    start = TickMs();
-    budget = HandOffBudgetMs();
+    uint32_t start = TickMs();
+    const int32_t budget = HandOffBudgetMs();
     uint64_t seq;
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(m_RawLock);
             if (m_userCommandLen == 0) {
-                seq = FillRawSlot(buffer, length, true);
+                seq = FillRawSlot(buffer, length, RAW_COMMAND);
                 break;
             }
         }
-        if (!m_WorkerAlive)
-            return 0;
-        if (Since(TickMs(), start) > budget)
+        // The worker writes the slot: it cannot wait for itself.
+        if (!m_WorkerAlive || onWorker)
+            return onWorker ? -1 : 0;
+        if (HandOffExpired(start, budget))
             return -1;
         SleepMs(1);
     }
     Wake();
+    if (onWorker)
+        return 1;
     // Answered once written: a worker that ends before (a device gone at its next read) has
     // not sent it.
     return WaitWritten(seq);
@@ -830,11 +946,12 @@ bool CConnectionThread::ReadPort(uint32_t now)
         return true;
     ConnLog('R', tmp, n);
     m_RxTime = now;
-    TakePrompts(tmp, n);
+    bool trimEarlier = false;
+    const int kept = TakePrompts(tmp, n, now, trimEarlier);
     // A '$' attempt counts only the bytes of an answer: prompts and line ends alone (or a bare
     // '$') do not keep it waiting.
     const bool answering = m_Task == COMMAND_DOLLAR_WAIT || m_Task == COMMAND_DOLLAR_WAIT_INIT;
-    if (!answering || m_ReplyWatch.Feed(tmp, n)) {
+    if (!answering || m_ReplyWatch.Feed(tmp, kept)) {
         m_DataTime = now;
         m_DataSeen = true;
     }
@@ -843,7 +960,10 @@ bool CConnectionThread::ReadPort(uint32_t now)
     int linesDropped;
     {
         std::lock_guard<std::mutex> lock(m_RxCS);
-        n = std::min(n, LineSize - ReadBytes);
+        if (trimEarlier)
+            while (ReadBytes > 0 && (m_LineBuffer[ReadBytes - 1] == '\r' || m_LineBuffer[ReadBytes - 1] == '\n'))
+                --ReadBytes;
+        n = std::min(kept, LineSize - ReadBytes);
         std::memcpy(m_LineBuffer + ReadBytes, tmp, static_cast<size_t>(n));
         ReadBytes += n;
         m_AnswersDropped = 0;
@@ -943,7 +1063,6 @@ void CConnectionThread::Thread()
             if (m_Task == COMMAND_GO_IDLE)
                 m_Task = COMMAND_IDLE;
             m_Unanswered = 0;
-            m_PromptsOwed = 0;
             m_Draining = false;
             m_LateLine = false;
             WaitForWork(false, kIdleWaitMs);
@@ -967,14 +1086,15 @@ void CConnectionThread::Thread()
 
         bool taken = false;
         std::vector<BYTE> data;
-        bool isCommand = false;
+        RawKind kind = RAW_PLAIN;
         uint64_t seq = 0;
         // A console command waits until what was received is emptied (its step does that): no
         // earlier answer, and no part of a line that was arriving, is taken for one of its lines.
+        // One queued from a report waits for its task to be taken first.
         bool held = false;
-        if (m_userCommandLen != 0 && m_Draining) {
+        if (m_userCommandLen != 0 && (m_Draining || m_flagTaskNewVal)) {
             std::lock_guard<std::mutex> lock(m_RawLock);
-            held = m_userCommandLen != 0 && m_userCommandIsCommand;
+            held = m_userCommandLen != 0 && m_userCommandKind == RAW_COMMAND;
         }
         m_CommandHeld = held;
         if (m_userCommandLen != 0 && !held) {
@@ -982,7 +1102,7 @@ void CConnectionThread::Thread()
             // A caller may have withdrawn it meanwhile.
             if (m_userCommandLen != 0) {
                 data = m_userCommandBuffer;
-                isCommand = m_userCommandIsCommand;
+                kind = m_userCommandKind;
                 seq = m_RawSeq;
                 m_RawTakenSeq = seq;
                 taken = true;
@@ -990,8 +1110,18 @@ void CConnectionThread::Thread()
         }
         if (taken) {
             Debug("Data send raw");
-            const int written = ActionSendRaw(data.data(), static_cast<int>(data.size()));
-            if (isCommand) {
+            // A console command's line end waits while the pen's carriage return may still get
+            // its prompt; the pen's carriage return may never reach the console.
+            const int flags = kind == RAW_COMMAND        ? WRITE_AWAITS_MAYBE
+                              : kind == RAW_PEN_LINE_END ? WRITE_MAYBE_LINE
+                                                         : 0;
+            const int written = PacedWrite(data.data(), static_cast<int>(data.size()), flags);
+            if (m_ReadFailedInWrite) {
+                PortFailure();
+                failed = true;
+                break;
+            }
+            if (kind == RAW_COMMAND) {
                 m_CmdTime = TickMs();
                 m_CommandInFlight = false;
             }
@@ -1037,7 +1167,7 @@ bool CConnectionThread::ReadsPort() const
         // After frames on this opening, what arrives while no request runs is read and dropped
         // (answers to earlier frames counted). Before them it stays on the port: a pen's or a
         // beacon's first words after the opening are the pen check's.
-        return m_FramesOpening == m_PortOpenings && m_FramesOpening != 0;
+        return m_SpokenOpening == m_PortOpenings && m_SpokenOpening != 0;
     case COMMAND_SEND_BREAK_PEN:
         // Its step empties what was read before; the pen's words are read in the wait.
         return false;
@@ -1046,7 +1176,7 @@ bool CConnectionThread::ReadsPort() const
     }
 }
 
-int CConnectionThread::PassWaitMs(const TBeaconConnectionSettings &st) const
+int CConnectionThread::PassWaitMs(const TBeaconConnectionSettings &st)
 {
     const uint32_t now = TickMs();
     int32_t wait = kIdleWaitMs;
@@ -1060,7 +1190,7 @@ int CConnectionThread::PassWaitMs(const TBeaconConnectionSettings &st) const
     if (m_Draining && m_Unanswered > 0)
         due(m_LastFrameTime, kLateAnswerMs);
     if (m_Draining && AwaitsPrompts())
-        due(m_LastPromptDue, kLateAnswerMs);
+        due(Prompts().LastDue(), kLateAnswerMs);
     if (m_LateLine) {
         due(m_RxTime, st.DataWaitMax);
         due(m_LateLineFrom, LateLineAllowanceMs(st));
@@ -1129,7 +1259,12 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
             m_Task = COMMAND_IDLE;
             return;
         case COMMAND_CLOSE_PORT:
-            ActionClosePort();
+            // Handed over for the opening it was meant for: a close left from an earlier one
+            // (the port closed and opened again meanwhile) closes nothing.
+            if (m_TaskOpening == m_PortOpenings)
+                ActionClosePort();
+            else
+                Debug("Close of an earlier opening dropped");
             m_Task = COMMAND_IDLE;
             return;
         case COMMAND_SEND_BREAK:
@@ -1164,7 +1299,6 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
             m_Command[1] = 0;
             m_CommandLen = 1;
             m_ConnectionCount = 4;
-            m_WakeUpsUnanswered = 0;
             m_Task = COMMAND_CONNECT;
             return;
         case COMMAND_CONNECT: {
@@ -1174,8 +1308,9 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
                   static_cast<int>(st.ConnectWaitMax), m_Retries,
                   static_cast<int>(st.CommandWaitMax));
             DeleteReceivedText();
-            // Wake-ups written before (at another rate) are answered no more.
-            m_WakeUpsUnanswered = 0;
+            // Prompts counted from here on answer this connect's wake-ups (those written at
+            // another rate are owed on an earlier opening).
+            m_ConnectPaidCounted = Prompts().LinesPaid();
             m_Task = COMMAND_CONNECTING;
             continue;
         }
@@ -1186,8 +1321,8 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
                 m_Task = COMMAND_IDLE;
                 return;
             }
-            if (WriteCommand())
-                ++m_WakeUpsUnanswered;
+            m_SpokenOpening = m_PortOpenings;
+            WriteCommand();
             m_Task = COMMAND_CONNECTING_WAIT;
             continue;
         case COMMAND_CONNECTING_WAIT:
@@ -1201,14 +1336,14 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
                 return;
             m_Retries = 1;
             m_Status &= static_cast<uint8_t>(~(STATUS_COMMAND_TIMEOUT | STATUS_COMMAND_COMPLETE));
-            m_OwedBeforeShutdown = PromptsOwed() ? m_PromptsOwed : 0;
             m_ShutdownsWritten = 0;
             m_Task = COMMAND_DISCONNECTING;
             continue;
         case COMMAND_DISCONNECTING:
-            // Only what comes after the shutdown's line end answers it (the prompt of an answer
-            // that ended while it was written does not).
-            if (WriteCommand(true))
+            // Only what comes after the first shutdown's line end answers it (the prompt of an
+            // answer that ended while it was written does not); what comes while it is written
+            // again may answer the first.
+            if (WriteCommand(m_ShutdownsWritten == 0 ? WRITE_READ_BEFORE_LAST | WRITE_AWAITS_MAYBE : 0))
                 ++m_ShutdownsWritten;
             m_Task = COMMAND_DISCONNECTING_WAIT;
             continue;
@@ -1227,13 +1362,16 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
             m_Task = COMMAND_WRITINGDOLLAR;
             RequestStatus(eBCN_BUSY);
             m_Status &= static_cast<uint8_t>(~(STATUS_COMMAND_TIMEOUT | STATUS_COMMAND_COMPLETE));
+            // A request made from that report takes over.
+            if (m_flagTaskNewVal)
+                return;
             continue;
         case COMMAND_WRITINGDOLLAR:
             if (m_Draining && !LateAnswersTaken(now, st))
                 return;
             Debug("Command %d bytes:%s\n", m_CommandLen.load(), m_Command);
-            m_FramesOpening = m_PortOpenings;
-            if (WriteCommand(m_FirstFrame)) {
+            m_SpokenOpening = m_PortOpenings;
+            if (WriteCommand(m_FirstFrame ? WRITE_READ_BEFORE_LAST : 0)) {
                 m_LateReplyBytes = std::max(m_Unanswered > 0 ? m_LateReplyBytes : 0,
                                             m_ReplyWatch.ReplyBytes());
                 ++m_Unanswered;
@@ -1263,11 +1401,11 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
 
 // Writes the running command; its reply timer starts when the paced write has ended, so the
 // writing time of a long frame does not count against the beacon.
-bool CConnectionThread::WriteCommand(bool dropEarlier)
+bool CConnectionThread::WriteCommand(int flags)
 {
     const int length = m_CommandLen;
-    const bool whole =
-        PacedWrite(reinterpret_cast<const BYTE *>(m_Command), length, true, dropEarlier) == length;
+    const bool whole = PacedWrite(reinterpret_cast<const BYTE *>(m_Command), length,
+                                  flags | WRITE_CANCELLABLE) == length;
     m_CmdTime = TickMs();
     return whole;
 }

@@ -6,6 +6,7 @@
 
 #include "ConnectionTypes.h"
 #include "dollar_frames.h"
+#include "prompt_ledger.h"
 #include "reply_watch.h"
 #include "serial_port.h"
 
@@ -91,7 +92,7 @@ public:
     int SendCommand(const BYTE *buffer, int length);
     int GetResponse(BYTE *buffer, int maxLen);
     int SendRaw(const BYTE *buffer, int length);
-    int ActionSendRaw(const BYTE *buffer, int length) { return PacedWrite(buffer, length, false); }
+    int ActionSendRaw(const BYTE *buffer, int length) { return PacedWrite(buffer, length, 0); }
 
     void SetTerminator(BYTE c) { m_Terminator = c; }
     BYTE Terminator() const { return m_Terminator; }
@@ -130,17 +131,35 @@ public:
     // pending), right before the callback is called.
     static void (*DuringFinalReportForTests)();
 
-    void ConnCallback(eBCN_Status status);
     // A status told to a caller on its own thread, at the call.
     static void Tell(void *context, tProgressCallback callback, eBCN_Status status)
     {
         if (callback)
             callback(context, status);
     }
-    // Requests (and the port operations around them) from callers run one at a time: each
-    // gives up or refuses the running one, prepares the engine and hands over its task before
-    // the next begins. Not taken on the worker (a request made from a report).
-    std::unique_lock<std::recursive_mutex> LockRequests();
+    // One request of a caller (or a port operation around one): requests run one at a time, each
+    // gives up or refuses the running one, prepares the engine and hands over its task before the
+    // next begins. What the requests it ended are told (a given-up disconnect's eBCN_FAIL, the
+    // eBCN_NO_PORT of one whose port ClosePort closed) is told as the outermost scope ends, with
+    // the requests free again: the later request has taken over, and a request made from such a
+    // report is served like any other.
+    // A request made from a report on the worker is served once the report returns; it is refused
+    // (Owns() false) while another caller's request is being set up, which waits for the worker.
+    class RequestScope {
+    public:
+        explicit RequestScope(CConnectionThread &engine);
+        ~RequestScope();
+        RequestScope(const RequestScope &) = delete;
+        RequestScope &operator=(const RequestScope &) = delete;
+        bool Owns() const { return m_Lock.owns_lock(); }
+
+    private:
+        CConnectionThread &m_Engine;
+        std::unique_lock<std::recursive_mutex> m_Lock;
+    };
+    // Why a request was not handed over: the port is not open, or (open) the worker could not
+    // take it now.
+    eBCN_Status RefusalStatus() const { return IsPortOpen() ? eBCN_BUSY : eBCN_NO_PORT; }
     void Debug(const char *format, ...) __attribute__((format(printf, 2, 3)));
 
     // Console session requests (calling thread).
@@ -148,10 +167,14 @@ public:
     int ThreadCheckProgrammingPen(void *context, tProgressCallback callback);
     int ThreadDisconnectBeacon(void *context, tProgressCallback callback);
     int ThreadAbortBeacon(void *context, tProgressCallback callback);
-    // Gives the running request up once a final report under way has ended (bounded): from here
-    // on it reports nothing and its buffers are the caller's again (a disconnect's caller hears
-    // eBCN_FAIL, as in GiveUpRequest). Also when the port is gone.
-    void AbandonRequest();
+    // Gives the running request up once a final report under way has ended: from here on it
+    // reports nothing and its buffers are the caller's again (a disconnect's caller hears
+    // eBCN_FAIL, as in GiveUpRequest). Also when the port is gone. An abort waits for a report
+    // under way only boundedly (waitReport false), as it does not wait for the worker either.
+    void AbandonRequest(bool waitReport = true);
+    // ClosePort: the running request ends with eBCN_NO_PORT (told as the close ends), then the
+    // port closes.
+    void ClosePortUnderRequest();
     void ThreadSendBreak();
 
     // Parameter frame requests (calling thread): 0 taken (statuses follow), -1 refused
@@ -170,6 +193,8 @@ private:
     // False when the worker has ended (nothing handed over). Any hand-over cancels the running
     // request; HandOverRequest starts a new one that then gets exactly one final status.
     bool HandOver(uint8_t task);
+    // A hand-over of `task` the worker has not taken yet is replaced by going idle.
+    void WithdrawTask(uint8_t task);
     // The request's statuses from the worker go to its own callback and context only.
     bool HandOverRequest(uint8_t task, void *context, tProgressCallback callback);
     // A request handed over with `task` waits for its final status.
@@ -180,10 +205,18 @@ private:
     // The running request was handed over while its port was closed, or its port has closed
     // since: it ends with eBCN_NO_PORT and nothing of it is written (worker).
     void EndRequestWithoutPort();
+    // Hands over going idle and waits (bounded) until the worker is idle; from a report on the
+    // worker it only hands over (the worker's step ends as the report returns).
     bool WaitIdle();
-    // Waits (bounded) until the worker has taken the handed-over task.
+    // Waits (bounded, also while the worker is in a report) until the worker has taken the
+    // handed-over task.
     bool WaitTaken();
-    void SetCallback(void *context, tProgressCallback callback);
+    // A bounded wait for the worker, from `start`, is over. With waitReports, time the worker
+    // spends in a report (the caller's callback, which may take as long as it likes) is not
+    // counted.
+    bool HandOffExpired(uint32_t &start, int32_t budgetMs, bool waitReports = true) const;
+    // Tells a status of a request that a later one ended, as the request scope ends.
+    void TellLater(void *context, tProgressCallback callback, eBCN_Status status);
     // Reports the final status of the running request, unless the request was given up (an
     // abort, a later hand-over). A read that was answered gets its bytes (decoded from the line
     // and reply, none without them) and their count in the caller's buffers in the same step.
@@ -191,34 +224,55 @@ private:
     bool FinalStatus(eBCN_Status status, bool readAnswered = false,
                      const char *readLine = nullptr, const DollarReply *readReply = nullptr);
     // Gives the running request up: no status of it is reported any more and its buffers are
-    // the caller's again. A disconnect's caller, who waits for the port to close, is told
-    // eBCN_FAIL here, on the calling thread, unless its final report came first; a final-report
-    // lock the caller holds (report) is released before.
-    void GiveUpRequest(std::unique_lock<std::recursive_mutex> *report = nullptr);
-    // Takes m_FinalLock within budgetMs (polling, as the other bounded waits); false when not.
-    bool LockFinalReport(std::unique_lock<std::recursive_mutex> &lock, int32_t budgetMs);
+    // the caller's again. Its caller is told `told` as the request scope ends, unless its final
+    // report came first: a disconnect's caller, who waits for the port to close, eBCN_FAIL; with
+    // eBCN_NO_PORT (its port closed under it) any request's caller.
+    void GiveUpRequest(eBCN_Status told = eBCN_FAIL);
+    // Takes m_FinalLock within budgetMs (polling, as the other bounded waits; with waitReports a
+    // report under way is waited for); false when not.
+    bool LockFinalReport(std::unique_lock<std::recursive_mutex> &lock, int32_t budgetMs,
+                         bool waitReports = true);
+    // The disconnect ends with `status` and closes the port, unless a later request gave it up
+    // (decided under the report lock, so that a later request finds it either under way or
+    // ended).
+    void EndDisconnect(eBCN_Status status);
     void ClosePortLocked();
     bool ReadPort(uint32_t now);
     void CutLines();
     int TakeLine(char *out, int max, BYTE *lastByte = nullptr);
     void LogTaskChange();
     void RunStep(uint32_t now, const TBeaconConnectionSettings &st);
-    // True when every byte went out. With dropEarlier (a request's first frame, the shutdown),
-    // what arrives before the line end is read and dropped first: it answers something earlier,
-    // not this command.
-    bool WriteCommand(bool dropEarlier = false);
-    // Writes one byte every 10 ms; a cancellable write stops when a new task is handed over
-    // (before its last byte) and then ends the line it cut short.
-    // With readBeforeLast the port is read right before the last byte.
-    int PacedWrite(const BYTE *buffer, int length, bool cancellable, bool readBeforeLast = false);
+    // How PacedWrite writes: WRITE_CANCELLABLE stops when a new task is handed over (before the
+    // last byte) and then ends the line it cut short; WRITE_READ_BEFORE_LAST reads the port right
+    // before the last byte (what arrived is dropped: it answers something earlier, not this
+    // command); WRITE_AWAITS_MAYBE (a line answered by a prompt: a console command, the
+    // shutdown) holds its line end while a prompt may still come for the pen's carriage return;
+    // WRITE_MAYBE_LINE: the pen's carriage return, which the console may never get.
+    enum WriteFlags {
+        WRITE_CANCELLABLE = 1,
+        WRITE_READ_BEFORE_LAST = 2,
+        WRITE_AWAITS_MAYBE = 4,
+        WRITE_MAYBE_LINE = 8
+    };
+    // Writes the running command (cancellable); true when every byte went out.
+    bool WriteCommand(int flags = 0);
+    // Writes one byte every 10 ms (WriteFlags).
+    int PacedWrite(const BYTE *buffer, int length, int flags);
+    // Before a line end: waits until the prompt the pen's carriage return may get has come (it is
+    // taken out of what was received) or is owed no more, reading meanwhile; the prompts of the
+    // lines before must be in. False when the port failed.
+    bool AwaitMaybePrompt();
     // Writes a line end after a write cut short; false when it could not.
     bool EndCutLine();
     // The open port reports a hang-up or an error (nothing is read).
     bool PortHungUp();
     // How long a requester waits for the worker: a raw write in progress is never cut short.
     int32_t HandOffBudgetMs() const { return HandOffWaitMs + 10 * m_userCommandLen; }
+    // What a raw write is: a caller's bytes, a console command (its answer is timed from its
+    // writing; it waits until what was received is emptied), the pen's carriage return.
+    enum RawKind { RAW_PLAIN, RAW_COMMAND, RAW_PEN_LINE_END };
     // Puts one raw write in the slot (caller holds m_RawLock, slot free); its number.
-    uint64_t FillRawSlot(const BYTE *buffer, int length, bool isCommand);
+    uint64_t FillRawSlot(const BYTE *buffer, int length, RawKind kind);
     // Waits until the worker has written slot number `seq`: 1 every byte written, 0 not sent
     // (worker ended, port closed), -1 not taken in time. A write not taken is withdrawn.
     int WaitWritten(uint64_t seq);
@@ -260,19 +314,18 @@ private:
     // prompts owed to the console lines written before them, within kLateAnswerMs of the last.
     // Until then every whole line that arrives is dropped.
     bool LateAnswersTaken(uint32_t now, const TBeaconConnectionSettings &st);
-    // Carriage returns were written (a frame, the keepalive, a console command, a wake-up, the
-    // pen's carriage return, the shutdown, the end of a line cut short): the console owes a
-    // prompt for each.
-    void OwePrompts(int count, uint32_t now);
-    // Takes one owed prompt for each '>' among bytes read.
-    void TakePrompts(const BYTE *data, int length);
-    // Prompts are owed on the port as it is open now.
-    bool PromptsOwed() const { return m_PromptsOwed > 0 && m_PromptsOpening == m_PortOpenings; }
+    // The prompts owed on the port as it is open now (worker): every line written owes one,
+    // each '>' read pays one.
+    PromptLedger &Prompts();
+    // Each '>' among the bytes read pays a prompt owed; one that pays the pen's carriage return
+    // is taken out, with the line ends before it (also those at the end of the line buffer when
+    // trimEarlier is set): it answers no line of ours. The bytes kept, in place.
+    int TakePrompts(BYTE *data, int length, uint32_t now, bool &trimEarlier);
     // The running task waits for the owed prompts before it writes (a console command, the
     // shutdown).
-    bool AwaitsPrompts() const
+    bool AwaitsPrompts()
     {
-        return (m_Task == COMMAND_READ || m_Task == COMMAND_DISCONNECT) && PromptsOwed();
+        return (m_Task == COMMAND_READ || m_Task == COMMAND_DISCONNECT) && Prompts().Owed() > 0;
     }
     // The shutdown's line end is about to go out: a line in progress (other than the echo of
     // `command`, its `length` bytes before the line end) began before and answers something
@@ -299,14 +352,14 @@ private:
     bool DropsFrameAnswers() const;
     // Drops the whole lines received (worker); frame answers among them are counted.
     void DropQueuedLines();
-    // Waits (bounded) until the idle worker has emptied what was received once since its count
-    // of idle steps read `steps`.
+    // Waits (bounded, also while the worker is in a report) until the idle worker has emptied
+    // what was received once since its count of idle steps read `steps`.
     void WaitIdleStep(uint32_t steps);
     // Whether this pass reads the port (and the wait watches it).
     bool ReadsPort() const;
     // How long the worker may wait for the port or a hand-over before the running task's next
     // timer is due (milliseconds, at least 1).
-    int PassWaitMs(const TBeaconConnectionSettings &st) const;
+    int PassWaitMs(const TBeaconConnectionSettings &st);
     void HandleDollar(uint32_t now, const TBeaconConnectionSettings &st);
 
     static int32_t Since(uint32_t now, uint32_t then);
@@ -364,10 +417,18 @@ private:
     std::atomic<uint8_t> m_bBreakEna{0};
     std::atomic<uint8_t> m_bRequireDelay{1};
 
-    std::mutex m_CbLock;
-    tProgressCallback ConnCallbackPtr = nullptr;
-    void *ConnCallbackContext = nullptr;
     std::recursive_mutex m_RequestLock;
+    // Request scopes entered by the holder of m_RequestLock.
+    int m_RequestDepth = 0;
+    // Statuses told as the outermost request scope ends; guarded by m_ReplyLock.
+    struct Told {
+        void *context;
+        tProgressCallback callback;
+        eBCN_Status status;
+    };
+    std::vector<Told> m_ToldLater;
+    // Reports the worker is in (the caller's callback runs).
+    std::atomic<int> m_WorkerReporting{0};
     // A request waits for its final status from the worker; cleared under m_ReplyLock when it
     // is given up or reported. Its callback, context and task, guarded by m_ReplyLock.
     std::atomic<bool> m_RequestPending{false};
@@ -427,11 +488,11 @@ private:
     std::atomic<bool> m_CommandHeld{false};
     // Answers to earlier frames dropped by the last cut of lines (worker, under m_RxCS).
     int m_AnswersDropped = 0;
-    // Openings of the port, and the opening on which the last frame was written: the idle
-    // worker reads (and drops) what comes only after frames on the open port, not a pen's or a
-    // console's words before its first request.
+    // Openings of the port, and the opening on which the link last spoke to the console (a frame,
+    // a wake-up): the idle worker reads (and drops) what comes only then, not a pen's or a
+    // console's words before the link's first.
     std::atomic<uint32_t> m_PortOpenings{0};
-    uint32_t m_FramesOpening = 0;
+    uint32_t m_SpokenOpening = 0;
     // A request's first frame has not been written yet (worker).
     bool m_FirstFrame = false;
     // That frame is being written and its line end has not gone out: nothing read now answers
@@ -448,18 +509,15 @@ private:
     std::atomic<int> m_NVProductAreaSize{0};
     std::atomic<int> m_CRCSeed{0};
     int m_ConnectionCount = 0;
-    // Wake-ups of the running connect whose prompt it has not counted: a prompt counts only as
-    // the answer to one of them.
-    int m_WakeUpsUnanswered = 0;
-    // Prompts the console owes for the lines written to it, one each (frames, the keepalive,
-    // console commands, wake-ups, the pen's carriage return, the shutdown), the opening they
-    // were written on and when the last of them was written (worker). Each '>' read pays one.
-    int m_PromptsOwed = 0;
+    // Lines paid that the running connect has counted: a prompt counts only as the answer to one
+    // of its wake-ups.
+    int m_ConnectPaidCounted = 0;
+    // The prompts the console owes for the lines written to it, and the opening they were written
+    // on (worker).
+    PromptLedger m_Prompts;
     uint32_t m_PromptsOpening = 0;
-    uint32_t m_LastPromptDue = 0;
-    // The disconnect: prompts owed before its first shutdown and shutdowns written since; it
-    // ends only on a prompt that pays for one of them.
-    int m_OwedBeforeShutdown = 0;
+    // Shutdowns the disconnect has written: what was owed before the first was taken in, so it
+    // ends on a prompt that pays for one of them.
     int m_ShutdownsWritten = 0;
     bool m_bConnectAfterBreak = true;
     std::atomic<uint32_t> AltBaudRate{0};
@@ -468,7 +526,7 @@ private:
     std::mutex m_RawLock;
     std::vector<BYTE> m_userCommandBuffer;
     std::atomic<int> m_userCommandLen{0};
-    bool m_userCommandIsCommand = false;
+    RawKind m_userCommandKind = RAW_PLAIN;
     // Numbers of the last write put in the slot, taken by the worker and written (and whether
     // every byte went out); guarded by m_RawLock.
     uint64_t m_RawSeq = 0;

@@ -9,8 +9,11 @@
 
 int CConnectionThread::ThreadConnectBeacon(void *context, tProgressCallback callback)
 {
-    std::unique_lock<std::recursive_mutex> requests = LockRequests();
-    SetCallback(context, callback);
+    RequestScope scope(*this);
+    if (!scope.Owns()) {
+        Tell(context, callback, eBCN_BUSY);
+        return -1;
+    }
     const TBeaconConnectionSettings st = Settings();
     Debug("ThreadConnectBeacon connType = %d", static_cast<int>(st.ConnType));
     if (st.ConnType != eFT_TORVIK) {
@@ -21,7 +24,7 @@ int CConnectionThread::ThreadConnectBeacon(void *context, tProgressCallback call
     m_CommandLen = 0;
     Debug("Command Idle\n");
     if (!WaitIdle()) {
-        Tell(context, callback, eBCN_NO_PORT);
+        Tell(context, callback, RefusalStatus());
         return -1;
     }
     SetSlowWrite(SET_SLOW_TORVIK);
@@ -40,13 +43,16 @@ int CConnectionThread::ThreadConnectBeacon(void *context, tProgressCallback call
 
 int CConnectionThread::ThreadCheckProgrammingPen(void *context, tProgressCallback callback)
 {
-    std::unique_lock<std::recursive_mutex> requests = LockRequests();
-    SetCallback(context, callback);
+    RequestScope scope(*this);
+    if (!scope.Owns()) {
+        Tell(context, callback, eBCN_BUSY);
+        return -1;
+    }
     Debug("Thread Check Programming Pen");
     m_CommandLen = 0;
     Debug("Command Idle\n");
     if (!WaitIdle()) {
-        Tell(context, callback, eBCN_NO_PORT);
+        Tell(context, callback, RefusalStatus());
         return -1;
     }
     m_bConnectAfterBreak = false;
@@ -57,18 +63,18 @@ int CConnectionThread::ThreadCheckProgrammingPen(void *context, tProgressCallbac
 
 int CConnectionThread::ThreadDisconnectBeacon(void *context, tProgressCallback callback)
 {
-    std::unique_lock<std::recursive_mutex> requests = LockRequests();
+    RequestScope scope(*this);
     // A disconnect under way closes the port and reports to its own caller: a second one is
-    // refused as on a closed port, so that the first is not given up unheard.
-    if (RequestUnderWay(COMMAND_DISCONNECT)) {
-        Debug("ThreadDisconnectBeacon(): a disconnect is under way");
-        Tell(context, callback, eBCN_NO_PORT);
-        return 0;
+    // refused (busy), so that the first is not given up unheard.
+    if (!scope.Owns() || RequestUnderWay(COMMAND_DISCONNECT)) {
+        if (scope.Owns())
+            Debug("ThreadDisconnectBeacon(): a disconnect is under way");
+        Tell(context, callback, eBCN_BUSY);
+        return -1;
     }
     // The running request is over first (a final report under way ends before): none of its
     // statuses reaches the disconnect's callback.
     AbandonRequest();
-    SetCallback(context, callback);
     Debug("ThreadDisconnectBeacon(): Disconnecting\n");
     if (Settings().ConnType != eFT_TORVIK) {
         SetConnected(false);
@@ -76,8 +82,9 @@ int CConnectionThread::ThreadDisconnectBeacon(void *context, tProgressCallback c
         return 1;
     }
     if (!WaitIdle()) {
-        Tell(context, callback, eBCN_NO_PORT);
-        return 0;
+        const eBCN_Status why = RefusalStatus();
+        Tell(context, callback, why);
+        return why == eBCN_NO_PORT ? 0 : -1;
     }
     // What was received is emptied by the worker as the disconnect starts: a line still
     // arriving is taken whole there.
@@ -88,21 +95,24 @@ int CConnectionThread::ThreadDisconnectBeacon(void *context, tProgressCallback c
     return HandOverRequest(COMMAND_DISCONNECT, context, callback) ? 1 : 0;
 }
 
-void CConnectionThread::AbandonRequest()
+void CConnectionThread::AbandonRequest(bool waitReport)
 {
     // Whatever the worker still does in its step (or as it ends on a lost port), the request
     // reports nothing once this has returned.
     std::unique_lock<std::recursive_mutex> report(m_FinalLock, std::defer_lock);
-    if (!LockFinalReport(report, HandOffBudgetMs()))
+    if (!LockFinalReport(report, HandOffBudgetMs(), waitReport))
         Debug("ThreadAbortBeacon(): report under way");
-    GiveUpRequest(&report);
+    GiveUpRequest();
 }
 
 int CConnectionThread::ThreadAbortBeacon(void *context, tProgressCallback callback)
 {
-    std::unique_lock<std::recursive_mutex> requests = LockRequests();
-    AbandonRequest();
-    SetCallback(context, callback);
+    RequestScope scope(*this);
+    if (!scope.Owns()) {
+        Tell(context, callback, eBCN_BUSY);
+        return -1;
+    }
+    AbandonRequest(false);
     SetConnected(false);
     const uint32_t idleSteps = m_IdleSteps;
     HandOver(COMMAND_IDLE);
@@ -129,15 +139,17 @@ void CConnectionThread::WaitIdleStep(uint32_t steps)
 {
     if (!m_WorkerAlive || std::this_thread::get_id() == m_Thread.get_id())
         return;
-    const uint32_t start = TickMs();
+    uint32_t start = TickMs();
     const int32_t budget = HandOffBudgetMs();
-    while (m_IdleSteps == steps && IsPortOpen() && Since(TickMs(), start) <= budget)
+    while (m_IdleSteps == steps && IsPortOpen() && !HandOffExpired(start, budget, false))
         SleepMs(1);
 }
 
 void CConnectionThread::ThreadSendBreak()
 {
-    std::unique_lock<std::recursive_mutex> requests = LockRequests();
+    RequestScope scope(*this);
+    if (!scope.Owns())
+        return;
     Debug("SendBreak()");
     if (!IsPortOpen())
         return;
@@ -193,12 +205,12 @@ uint8_t CConnectionThread::HandleBreak(const TBeaconConnectionSettings &st)
         Debug("send ENA3\r");
         ActionSendRaw(reinterpret_cast<const BYTE *>("ENA3"), 4);
     } else {
-        // Written at the end of this pass, like any raw write; it reaches the console too,
-        // which owes a prompt for it.
+        // Written at the end of this pass, like any raw write. The pen may take it or pass it on
+        // to the console, which then owes a prompt for it.
         static const BYTE cr = '\r';
         std::lock_guard<std::mutex> lock(m_RawLock);
         if (m_userCommandLen == 0)
-            FillRawSlot(&cr, 1, false);
+            FillRawSlot(&cr, 1, RAW_PEN_LINE_END);
     }
     SleepMs(10);
     m_bBreakEna = 0;
@@ -254,7 +266,7 @@ void CConnectionThread::StepConnectWait(uint32_t now, const TBeaconConnectionSet
         m_Status |= STATUS_COMMAND_TIMEOUT;
         m_CommandLen = 0;
         // The console did not answer its wake-ups: none of their prompts is waited for.
-        m_PromptsOwed = 0;
+        Prompts().Forgive();
         FinalStatus(eBCN_TIMEOUT);
         m_Task = COMMAND_READ;
         Debug("Timeout : Connection fail, ticks=%d, m_CmdTime=%d, diff=%d, "
@@ -287,12 +299,12 @@ void CConnectionThread::HandleConnect()
     while (TakeLine(line, 199, &last) >= 0) {
         if (last != '>')
             continue;
-        // Only the answer to one of this connect's wake-ups counts.
-        if (m_WakeUpsUnanswered <= 0) {
+        // Only a prompt that paid one of this connect's wake-ups counts.
+        if (Prompts().LinesPaid() <= m_ConnectPaidCounted) {
             Debug("Prompt without a wake-up ignored");
             continue;
         }
-        --m_WakeUpsUnanswered;
+        ++m_ConnectPaidCounted;
         if (m_ConnectionCount > 0) {
             --m_ConnectionCount;
             Debug("Remain %d prompt '>' before validated connection\n", m_ConnectionCount);
@@ -318,13 +330,7 @@ void CConnectionThread::StepDisconnectWait(uint32_t now, const TBeaconConnection
         m_Task = COMMAND_DISCONNECTING;
         return;
     }
-    m_Status |= STATUS_COMMAND_TIMEOUT;
-    m_CommandLen = 0;
-    // The port is closed whatever the beacon answered; closed before the report, so that a
-    // request made from the report cannot keep it open.
-    ActionClosePort();
-    FinalStatus(eBCN_TIMEOUT);
-    m_Task = COMMAND_IDLE;
+    EndDisconnect(eBCN_TIMEOUT);
 }
 
 void CConnectionThread::HandleDisconnect()
@@ -332,17 +338,34 @@ void CConnectionThread::HandleDisconnect()
     char line[200];
     BYTE last = 0;
     while (TakeLine(line, 199, &last) >= 0) {
-        // Only a prompt that pays for a shutdown answers it: prompts owed to lines written
-        // before are paid first.
-        const bool shutdownPaid = m_ShutdownsWritten > 0
-                                  && (!PromptsOwed() || m_PromptsOwed < m_OwedBeforeShutdown + m_ShutdownsWritten);
-        if (last == '>' && shutdownPaid) {
-            SetConnected(false);
-            m_Status |= STATUS_COMMAND_COMPLETE;
-            ActionClosePort();
-            FinalStatus(eBCN_DISCONNECTED);
-            m_Task = COMMAND_IDLE;
+        // What was owed before the first shutdown was taken in: a prompt that pays for any of
+        // the shutdowns written answers the disconnect.
+        if (last == '>' && Prompts().Owed() < m_ShutdownsWritten) {
+            EndDisconnect(eBCN_DISCONNECTED);
             return;
         }
     }
+}
+
+void CConnectionThread::EndDisconnect(eBCN_Status status)
+{
+    std::unique_lock<std::recursive_mutex> report(m_FinalLock);
+    if (!RequestUnderWay(COMMAND_DISCONNECT)) {
+        // Given up by a later request, which has the line now.
+        Debug("Disconnect given up, port left to the later request");
+        m_Task = COMMAND_IDLE;
+        return;
+    }
+    if (status == eBCN_TIMEOUT) {
+        m_Status |= STATUS_COMMAND_TIMEOUT;
+        m_CommandLen = 0;
+    } else {
+        SetConnected(false);
+        m_Status |= STATUS_COMMAND_COMPLETE;
+    }
+    // The port is closed whatever the beacon answered; closed before the report, so that a
+    // request made from the report cannot keep it open.
+    ActionClosePort();
+    FinalStatus(status);
+    m_Task = COMMAND_IDLE;
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -209,5 +210,126 @@ TEST(LostPort, ARequestDoesNotOutliveItsPort)
         SleepMs(2500);
         EXPECT_EQ(std::vector<eBCN_Status>{eBCN_NO_PORT}, log.statuses());
         EXPECT_EQ("", peer.received());
+    }
+}
+
+// ClosePort closes the port under a request waiting for its answer: the request hears NO_PORT by
+// the time ClosePort returns, and nothing of it is written at the next opening. A request that
+// had its answer hears nothing more.
+TEST(LostPort, ClosePortEndsTheRequestItClosesUnder)
+{
+    struct Row {
+        const char *what;
+        bool disconnect;
+        bool answered;
+        std::vector<eBCN_Status> heard;
+    };
+    const std::vector<Row> rows = {
+        {"a read answered before", false, true, {eBCN_BUSY, eBCN_BUSY, eBCN_COMPLETE}},
+        {"a read waiting for its answer", false, false, {eBCN_BUSY, eBCN_BUSY, eBCN_NO_PORT}},
+        {"a disconnect waiting for the answer to its shutdown", true, false, {eBCN_NO_PORT}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        PtyPeer peer;
+        ASSERT_TRUE(peer.ok());
+        setenv("VESSORA_COM12", peer.slavePath().c_str(), 1);
+        if (row.answered)
+            peer.setHandler([](const std::string &line) {
+                return line.find("$1,Q,0000,04,") != std::string::npos
+                           ? beaconsim::makeReply("R,0000,11,22,33,44,") + "\r\n>"
+                           : std::string();
+            });
+        ConnectionFunction conn;
+        TBeaconConnectionSettings st = settingsFor(12);
+        st.CommandWaitMax = 1000;
+        ASSERT_EQ(0, conn.ReopenPort(st));
+        StatusLog log;
+        BYTE buf[4];
+        int len = 4;
+        if (row.disconnect) {
+            ASSERT_EQ(1, conn.DisconnectBeacon(&log, &StatusLog::Callback));
+            ASSERT_TRUE(WaitUntil([&] { return peer.received().find("shutdown\r") != std::string::npos; }, 2000));
+        } else {
+            ASSERT_EQ(0, conn.GetAddressedNVRAMParameter(&log, &StatusLog::Callback, 0, buf, &len));
+            if (row.answered) {
+                ASSERT_TRUE(log.waitFinal(2000));
+            } else {
+                ASSERT_TRUE(WaitUntil([&] { return peer.received().find("*") != std::string::npos; }, 2000));
+                ASSERT_TRUE(log.waitCount(2, 2000));
+            }
+        }
+        conn.ClosePort();
+        EXPECT_FALSE(conn.Engine().ThreadStatus() & STATUS_PORT_OPEN);
+        EXPECT_EQ(row.heard, log.statuses());
+        peer.clearReceived();
+        ASSERT_EQ(0, conn.ReopenPort(st));
+        // Longer than the request would wait for its answer.
+        SleepMs(1500);
+        EXPECT_EQ(row.heard, log.statuses());
+        EXPECT_EQ("", peer.received());
+    }
+}
+
+// The worker closes the port (as after the answer to a shutdown) while ClosePort waits for it to
+// go idle: the close ClosePort hands over, taken later, does not close the next opening. Beside
+// it, ClosePort on an idle port.
+TEST(LostPort, ClosePortAsTheWorkerClosesLeavesTheNextOpeningOpen)
+{
+    for (bool workerCloses : {false, true}) {
+        SCOPED_TRACE(workerCloses ? "the worker closes the port meanwhile" : "an idle port");
+        PtyPeer peer;
+        ASSERT_TRUE(peer.ok());
+        setenv("VESSORA_COM13", peer.slavePath().c_str(), 1);
+        peer.setHandler([](const std::string &line) {
+            return line.find("$1,Q,0000,04,") != std::string::npos
+                       ? beaconsim::makeReply("R,0000,11,22,33,44,") + "\r\n>"
+                       : std::string();
+        });
+        ConnectionFunction conn;
+        const TBeaconConnectionSettings st = settingsFor(13);
+        ASSERT_EQ(0, conn.ReopenPort(st));
+        std::thread closer;
+        if (workerCloses) {
+            struct Held {
+                ConnectionFunction *conn;
+                std::thread *closer;
+                std::atomic<bool> closing{false};
+                StatusLog log;
+                static void Callback(void *context, eBCN_Status status)
+                {
+                    Held *self = static_cast<Held *>(context);
+                    StatusLog::Callback(&self->log, status);
+                    if (status != eBCN_COMPLETE)
+                        return;
+                    // In the report: ClosePort begins on another thread, finds the port open and
+                    // hands its steps to the worker; the worker then closes the port.
+                    const size_t from = ReadLinkLog().size();
+                    ConnectionFunction *c = self->conn;
+                    *self->closer = std::thread([c] { c->ClosePort(); });
+                    self->closing = true;
+                    WaitUntil([&] { return ReadLinkLog().find("\nD:Request Close Port", from) != std::string::npos; }, 100);
+                    SleepMs(150);
+                    c->Engine().ActionClosePort();
+                }
+            } held;
+            held.conn = &conn;
+            held.closer = &closer;
+            BYTE buf[4];
+            int len = 4;
+            ASSERT_EQ(0, conn.GetAddressedNVRAMParameter(&held, &Held::Callback, 0, buf, &len));
+            ASSERT_TRUE(held.log.waitFinal(2000));
+            ASSERT_TRUE(WaitUntil([&] { return held.closing.load(); }, 2000));
+            closer.join();
+        } else {
+            conn.ClosePort();
+        }
+        EXPECT_FALSE(conn.Engine().ThreadStatus() & STATUS_PORT_OPEN);
+        ASSERT_EQ(0, conn.ReopenPort(st));
+        SleepMs(300);
+        EXPECT_TRUE(conn.Engine().ThreadStatus() & STATUS_PORT_OPEN) << "the next opening was closed";
+        const BYTE ver[] = {'v', 'e', 'r', '\r'};
+        EXPECT_EQ(1, conn.SendCommand(ver, 4));
+        EXPECT_TRUE(WaitUntil([&] { return peer.received().find("ver\r") != std::string::npos; }, 2000));
     }
 }

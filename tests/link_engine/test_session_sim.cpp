@@ -2,7 +2,9 @@
 // pen check, the threads statuses come on, and the link log of a connection.
 #include "sim_fixture.h"
 
+#include <atomic>
 #include <cstring>
+#include <functional>
 
 namespace {
 using beaconsim::Faults;
@@ -382,8 +384,8 @@ private:
 } // namespace
 
 // A disconnect under way (the beacon never answers its shutdown) given up by a later request:
-// its own caller hears FAIL once, at once and before any status of the later request, which
-// hears only its own.
+// its own caller hears FAIL once, by the time the later call returns and before any status of the
+// later request from the worker; the later request hears only its own.
 TEST_F(Session, DisconnectGivenUpByALaterRequestHearsFailOnce)
 {
     using Heard = std::vector<std::pair<std::string, eBCN_Status>>;
@@ -435,6 +437,143 @@ TEST_F(Session, DisconnectGivenUpByALaterRequestHearsFailOnce)
         for (eBCN_Status s : row.own)
             expected.emplace_back("later", s);
         EXPECT_EQ(expected, heard.heard());
+        conn.reset();
+        sim->stop();
+    }
+}
+
+namespace {
+// Holds the worker in a final report, before its callback is called, until an abort has been
+// asked for, and a while more (the abort then waits for the report).
+std::atomic<bool> g_inFinalReport{false};
+std::atomic<bool> g_abortAsked{false};
+void holdFinalReportForTheAbort()
+{
+    g_inFinalReport = true;
+    const uint32_t start = TickMs();
+    while (!g_abortAsked && static_cast<int32_t>(TickMs() - start) < 5000 * kLoadRoom)
+        SleepMs(1);
+    SleepMs(100);
+}
+} // namespace
+
+// An abort while a disconnect waits for the answer to its shutdown gives it up: FAIL. An abort
+// just after the beacon answered (the worker has closed the port and is about to report) finds the
+// disconnect ended: it hears DISCONNECTED alone, the abort NO_PORT (the port is closed).
+TEST_F(Session, DisconnectGivenUpByAnAbortHearsItsTrueEnd)
+{
+    struct Row {
+        const char *what;
+        bool answered;
+        eBCN_Status heard;
+        int abortResult;
+        std::vector<eBCN_Status> abortHeard;
+    };
+    const std::vector<Row> rows = {
+        {"before the beacon answered", false, eBCN_FAIL, 1, {}},
+        {"just after the beacon answered", true, eBCN_DISCONNECTED, 0, {eBCN_NO_PORT}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Options o;
+        o.faults.noPromptAfterShutdown = !row.answered;
+        startSim(o);
+        connect();
+        g_inFinalReport = false;
+        g_abortAsked = false;
+        if (row.answered)
+            CConnectionThread::BeforeFinalReportForTests = holdFinalReportForTheAbort;
+        StatusLog disconnect;
+        ASSERT_EQ(1, conn->DisconnectBeacon(&disconnect, &StatusLog::Callback));
+        if (row.answered) {
+            ASSERT_TRUE(WaitUntil([&] { return g_inFinalReport.load(); }, 3000)) << "no final report";
+        } else {
+            ASSERT_TRUE(sim->waitFor([&] { return sim->counters().shutdowns >= 1; }, 2000 * kLoadRoom));
+        }
+        StatusLog aborted;
+        int abortResult = -2;
+        std::thread abort([&] {
+            g_abortAsked = true;
+            abortResult = conn->AbortBeacon(&aborted, &StatusLog::Callback);
+        });
+        abort.join();
+        ASSERT_TRUE(disconnect.waitFinal(3000)) << "no final status";
+        CConnectionThread::BeforeFinalReportForTests = nullptr;
+        SleepMs(300);
+        EXPECT_EQ(std::vector<eBCN_Status>{row.heard}, disconnect.statuses());
+        EXPECT_EQ(row.abortResult, abortResult);
+        EXPECT_EQ(row.abortHeard, aborted.statuses());
+        conn.reset();
+        sim->stop();
+    }
+}
+
+// A disconnect given up by a later request hears FAIL once that request has taken over; a request
+// made from that report is served like any other: a connect connects, a disconnect disconnects,
+// and a disconnect afterwards is not refused as one under way.
+TEST_F(Session, RequestFromTheReportOfAGivenUpDisconnectIsServed)
+{
+    struct Row {
+        const char *later;
+        const char *fromReport;
+    };
+    const std::vector<Row> rows = {
+        {"an abort", "connect"},
+        {"a connect", "connect"},
+        {"an abort", "disconnect"},
+        {"a connect", "disconnect"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string("given up by ") + row.later + ", a " + row.fromReport + " from its FAIL");
+        Options o;
+        o.faults.noPromptAfterShutdown = true;
+        startSim(o);
+        connect();
+        const bool connectFromReport = std::string(row.fromReport) == "connect";
+        StatusLog nested;
+        std::atomic<int> nestedResult{-2};
+        struct Given {
+            std::function<void(eBCN_Status)> onStatus;
+            StatusLog log;
+            static void Callback(void *context, eBCN_Status status)
+            {
+                Given *self = static_cast<Given *>(context);
+                StatusLog::Callback(&self->log, status);
+                self->onStatus(status);
+            }
+        } given;
+        given.onStatus = [&](eBCN_Status status) {
+            if (status != eBCN_FAIL)
+                return;
+            // The beacon answers shutdowns from here on.
+            Faults f = sim->faults();
+            f.noPromptAfterShutdown = false;
+            sim->setFaults(f);
+            nestedResult = connectFromReport ? conn->ConnectBeacon(settings, &nested, &StatusLog::Callback)
+                                             : conn->DisconnectBeacon(&nested, &StatusLog::Callback);
+        };
+        ASSERT_EQ(1, conn->DisconnectBeacon(&given, &Given::Callback));
+        ASSERT_TRUE(sim->waitFor([&] { return sim->counters().shutdowns >= 1; }, 2000 * kLoadRoom));
+        StatusLog later;
+        if (std::string(row.later) == "an abort") {
+            EXPECT_EQ(1, conn->AbortBeacon(&later, &StatusLog::Callback));
+        } else {
+            EXPECT_EQ(1, conn->ConnectBeacon(settings, &later, &StatusLog::Callback));
+        }
+        EXPECT_EQ(std::vector<eBCN_Status>{eBCN_FAIL}, given.log.statuses());
+        EXPECT_EQ(1, nestedResult.load());
+        ASSERT_TRUE(nested.waitFinal(5000)) << "the request made from the report never ended";
+        EXPECT_EQ(std::vector<eBCN_Status>{connectFromReport ? eBCN_CONNECTED : eBCN_DISCONNECTED},
+                  nested.statuses());
+        // The later request was taken over by the one made from the report: it hears nothing.
+        SleepMs(300);
+        EXPECT_TRUE(later.statuses().empty());
+        if (connectFromReport) {
+            StatusLog last;
+            EXPECT_EQ(1, conn->DisconnectBeacon(&last, &StatusLog::Callback));
+            ASSERT_TRUE(last.waitFinal(5000));
+            EXPECT_EQ(std::vector<eBCN_Status>{eBCN_DISCONNECTED}, last.statuses());
+        }
         conn.reset();
         sim->stop();
     }

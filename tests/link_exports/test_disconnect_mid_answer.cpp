@@ -696,9 +696,56 @@ TEST(DisconnectAfterAWrite, EndsOnlyOnThePromptOfItsOwnShutdown)
     DestroyConnectionFunction(h);
 }
 
+// A beacon that answers "shutdown" late, after the command wait (200 ms) has passed and the link
+// writes it again: its answer, coming while the second shutdown is written, ends the disconnect
+// DISCONNECTED, no earlier than it came. One that answers in time gets one shutdown, one that
+// never answers two and TIMEOUT.
+TEST(DisconnectShutdownAnsweredLate, AnAnswerToEitherShutdownEndsIt)
+{
+    struct Row {
+        const char *what;
+        int answerMs; // -1: never
+        eBCN_Status ends;
+        bool twice;
+    };
+    const std::vector<Row> rows = {
+        {"answered after 100 ms", 100, eBCN_DISCONNECTED, false},
+        {"answered after 250 ms, as the shutdown is written again", 250, eBCN_DISCONNECTED, true},
+        {"never answered", -1, eBCN_TIMEOUT, true},
+    };
+    const int kPort = 35;
+    SlowConsole console(kPort);
+    ASSERT_TRUE(console.peer.ok());
+    char *h = ConstructConnectionFunction();
+    TBeaconConnectionSettings st = SlowConsoleSettings(kPort);
+    st.CommandWaitMax = 200;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        console.reset();
+        if (row.answerMs >= 0)
+            console.answer(kShutdown, row.answerMs, "\r\n>", "shutdown");
+        ASSERT_EQ(0, ReopenPort(h, st));
+        TimedStatuses disconnect;
+        ASSERT_EQ(1, DisconnectBeacon(h, &disconnect, &TimedStatuses::Callback));
+        if (row.answerMs >= 0) {
+            Clock::time_point answeredAt;
+            ASSERT_TRUE(console.lastByteAt("shutdown", answeredAt, 5000)) << "the shutdown was never answered";
+            ExpectDisconnectedOnlyAfter(disconnect, answeredAt);
+        } else {
+            ASSERT_TRUE(disconnect.waitFinal(10 * 1000)) << "no final status";
+            EXPECT_EQ(std::vector<eBCN_Status>{row.ends}, disconnect.statuses());
+        }
+        const std::string received = console.peer.received();
+        const size_t first = received.find(kShutdown);
+        ASSERT_NE(std::string::npos, first);
+        EXPECT_EQ(row.twice, received.find(kShutdown, first + 1) != std::string::npos) << received;
+    }
+    DestroyConnectionFunction(h);
+}
+
 // Two disconnects asked at once on a connected link: each caller hears exactly one status (the
-// one that runs DISCONNECTED, the other is refused with NO_PORT), and the next connect writes
-// nothing but its wake-ups at its opening.
+// one that runs DISCONNECTED, the other is refused as busy: -1 and BUSY, not NO_PORT on an open
+// port), and the next connect writes nothing but its wake-ups at its opening.
 TEST(TwoDisconnectsAtOnce, EachCallerHearsOneStatusAndTheNextOpeningOnlyWakeUps)
 {
     const int kPort = 30;
@@ -732,42 +779,142 @@ TEST(TwoDisconnectsAtOnce, EachCallerHearsOneStatusAndTheNextOpeningOnlyWakeUps)
         tb.join();
         for (TimedStatuses *t : {&a, &b}) {
             const int result = t == &a ? resultA : resultB;
-            ASSERT_TRUE(t->waitFinal(2000)) << "a caller never heard a status (returned " << result << ")";
+            // The refusal is told at the call.
+            if (result == 1) {
+                ASSERT_TRUE(t->waitFinal(2000)) << "a caller never heard a status";
+            }
         }
         SleepMs(300);
         for (TimedStatuses *t : {&a, &b}) {
             const int result = t == &a ? resultA : resultB;
             const std::vector<eBCN_Status> heard = t->statuses();
-            ASSERT_EQ(1u, heard.size());
+            ASSERT_EQ(1u, heard.size()) << "returned " << result;
             if (result == 1)
                 EXPECT_EQ(eBCN_DISCONNECTED, heard[0]);
             else
-                EXPECT_EQ(eBCN_NO_PORT, heard[0]);
+                EXPECT_EQ(eBCN_BUSY, heard[0]) << "returned " << result;
         }
-        EXPECT_EQ(1, resultA + resultB) << "both disconnects ran";
+        EXPECT_EQ(0, resultA + resultB) << "returned " << resultA << " and " << resultB;
     }
     DestroyConnectionFunction(h);
 }
 
 namespace {
-// Every status in `heard` is one of `allowed`, and at most one of them is a final one.
-void ExpectOwnStatuses(const std::vector<eBCN_Status> &heard, const std::vector<eBCN_Status> &allowed,
-                       const char *who)
-{
-    int finals = 0;
-    for (eBCN_Status s : heard) {
-        EXPECT_TRUE(std::find(allowed.begin(), allowed.end(), s) != allowed.end())
-            << who << " heard status " << static_cast<int>(s);
-        finals += s != eBCN_BUSY ? 1 : 0;
+// The statuses one request heard, each with the thread it came on and whether the request's own
+// call was still under way then: its context tells them apart from every other request's.
+class CallerLog {
+public:
+    struct Heard {
+        eBCN_Status status;
+        std::thread::id thread;
+        bool inOwnCall;
+    };
+    static void Callback(void *context, eBCN_Status status)
+    {
+        CallerLog *self = static_cast<CallerLog *>(context);
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        self->m_heard.push_back({status, std::this_thread::get_id(),
+                                 self->m_inCall && std::this_thread::get_id() == self->m_thread});
     }
-    EXPECT_LE(finals, 1) << who << " heard " << finals << " final statuses";
+    // Makes the request on this thread.
+    int call(const std::function<int()> &request)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_thread = std::this_thread::get_id();
+            m_inCall = true;
+        }
+        const int result = request();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_inCall = false;
+        m_result = result;
+        return result;
+    }
+    std::vector<Heard> heard()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_heard;
+    }
+    std::thread::id thread()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_thread;
+    }
+    int result()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_result;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::thread::id m_thread;
+    bool m_inCall = false;
+    int m_result = -2;
+    std::vector<Heard> m_heard;
+};
+
+std::string Describe(const std::vector<CallerLog::Heard> &heard)
+{
+    std::string out;
+    for (const CallerLog::Heard &h : heard)
+        out += std::to_string(static_cast<int>(h.status)) + (h.inOwnCall ? " (at the call) " : " ");
+    return out.empty() ? "nothing" : out;
+}
+
+// Where a status came from: the request's own call (an answer at once), the worker, or another
+// caller's call (a later request that gave this one up).
+enum class From { OwnCall, Worker, OtherCaller };
+
+From Origin(const CallerLog::Heard &h, const std::vector<std::thread::id> &callers)
+{
+    if (h.inOwnCall)
+        return From::OwnCall;
+    return std::find(callers.begin(), callers.end(), h.thread) != callers.end() ? From::OtherCaller
+                                                                                : From::Worker;
+}
+
+// The statuses a request heard are exactly what its own call and its own outcome allow: each
+// `expected` entry is a status and where it comes from, `optional` ones may be missing (a
+// request given up by a later one hears no more), in this order.
+struct Expected {
+    eBCN_Status status;
+    From from;
+    bool optional;
+};
+
+bool Matches(const std::vector<CallerLog::Heard> &heard, const std::vector<std::thread::id> &callers,
+             const std::vector<Expected> &expected)
+{
+    size_t i = 0;
+    for (const Expected &e : expected) {
+        if (i < heard.size() && heard[i].status == e.status && Origin(heard[i], callers) == e.from) {
+            ++i;
+            continue;
+        }
+        if (!e.optional)
+            return false;
+    }
+    return i == heard.size();
+}
+
+// One of the `outcomes` holds for what the request heard.
+void ExpectOwnStatuses(CallerLog &log, const std::vector<std::thread::id> &callers,
+                       const std::vector<std::vector<Expected>> &outcomes, const char *who)
+{
+    const std::vector<CallerLog::Heard> heard = log.heard();
+    bool matched = false;
+    for (const std::vector<Expected> &outcome : outcomes)
+        matched = matched || Matches(heard, callers, outcome);
+    EXPECT_TRUE(matched) << who << " (returned " << log.result() << ") heard " << Describe(heard);
 }
 } // namespace
 
 // A read under way, then an abort, a disconnect and a connect asked from three threads at once:
-// each status reaches only its own request's callback, none hears more than one final status,
-// the disconnect hears exactly one (FAIL when a later request gave it up), and a connect
-// afterwards hears CONNECTED alone.
+// each request hears only what its own call and its own outcome allow (an answer at once on its
+// own thread, its outcome from the worker, a given-up disconnect's FAIL from the later caller),
+// so that a status routed to another request's callback fails; the disconnect hears exactly one
+// final status, and a connect afterwards hears CONNECTED alone.
 class ThreeCallersDuringARead : public SimulatedLine {};
 
 TEST_F(ThreeCallersDuringARead, EachStatusReachesOnlyItsOwnCallback)
@@ -779,12 +926,16 @@ TEST_F(ThreeCallersDuringARead, EachStatusReachesOnlyItsOwnCallback)
     ASSERT_NO_FATAL_FAILURE(startLine(options, kPort));
     settings = TestSettings(kPort, LINE_BAUD, eProgrammer_Hardwired);
     ASSERT_TRUE(Connect(h, settings)) << "no connection";
+    auto cb = &CallerLog::Callback;
+    const From own = From::OwnCall, worker = From::Worker, other = From::OtherCaller;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
-        TimedStatuses read, aborted, disconnected, connected;
+        CallerLog read, aborted, disconnected, connected;
         std::vector<BYTE> buf(kReadBytes, 0xEE);
         int len = kReadBytes;
-        ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &read, &TimedStatuses::Callback, kOffset, buf.data(), &len));
+        ASSERT_EQ(0, read.call([&] {
+            return GetAddressedNVRAMParameter(h, &read, cb, kOffset, buf.data(), &len);
+        }));
         std::atomic<int> ready{0};
         auto together = [&](std::function<void()> call) {
             ++ready;
@@ -792,31 +943,53 @@ TEST_F(ThreeCallersDuringARead, EachStatusReachesOnlyItsOwnCallback)
                 std::this_thread::yield();
             call();
         };
-        int abortResult = -2, disconnectResult = -2, connectResult = -2;
-        std::thread ta(together, [&] { abortResult = AbortBeacon(h, &aborted, &TimedStatuses::Callback); });
-        std::thread td(together,
-                       [&] { disconnectResult = DisconnectBeacon(h, &disconnected, &TimedStatuses::Callback); });
-        std::thread tc(together,
-                       [&] { connectResult = ConnectBeacon(h, settings, &connected, &TimedStatuses::Callback); });
+        std::thread ta(together, [&] { aborted.call([&] { return AbortBeacon(h, &aborted, cb); }); });
+        std::thread td(together, [&] { disconnected.call([&] { return DisconnectBeacon(h, &disconnected, cb); }); });
+        std::thread tc(together, [&] { connected.call([&] { return ConnectBeacon(h, settings, &connected, cb); }); });
         ta.join();
         td.join();
         tc.join();
-        SCOPED_TRACE("abort returned " + std::to_string(abortResult) + ", disconnect "
-                     + std::to_string(disconnectResult) + ", connect " + std::to_string(connectResult));
         // Let whatever still runs end, then take the line over: no earlier request reports after,
         // and a disconnect still under way is given up.
         SleepMs(1000);
-        ASSERT_TRUE(Connect(h, settings)) << "no connection afterwards";
-        ExpectOwnStatuses(read.statuses(), {eBCN_BUSY, eBCN_COMPLETE}, "the read");
-        ExpectOwnStatuses(aborted.statuses(), {eBCN_NO_PORT}, "the abort");
-        ExpectOwnStatuses(disconnected.statuses(),
-                          {eBCN_DISCONNECTED, eBCN_TIMEOUT, eBCN_NO_PORT, eBCN_FAIL}, "the disconnect");
-        ExpectOwnStatuses(connected.statuses(), {eBCN_CONNECTED, eBCN_TIMEOUT, eBCN_NO_PORT}, "the connect");
-        // A disconnect taken, or refused at the call, hears exactly one final status, even when a
-        // later request gave it up.
-        EXPECT_EQ(1u, disconnected.statuses().size()) << "the disconnect returned " << disconnectResult;
-        if (disconnectResult == 0) {
-            EXPECT_EQ(std::vector<eBCN_Status>{eBCN_NO_PORT}, disconnected.statuses());
+        CallerLog after;
+        ASSERT_EQ(1, after.call([&] { return ConnectBeacon(h, settings, &after, cb); }));
+        ASSERT_TRUE(WaitUntil([&] { return !after.heard().empty(); }, 5000));
+        SleepMs(100);
+        const std::vector<std::thread::id> callers = {read.thread(), aborted.thread(), disconnected.thread(),
+                                                      connected.thread()};
+        ExpectOwnStatuses(after, callers, {{{eBCN_CONNECTED, worker, false}}}, "the connect afterwards");
+        ExpectOwnStatuses(read, callers, {{{eBCN_BUSY, own, false}, {eBCN_BUSY, worker, true}, {eBCN_COMPLETE, worker, true}}},
+                          "the read");
+        switch (aborted.result()) {
+        case 1:
+            ExpectOwnStatuses(aborted, callers, {{}}, "the abort");
+            break;
+        default:
+            ExpectOwnStatuses(aborted, callers, {{{eBCN_NO_PORT, own, false}}}, "the abort");
+        }
+        switch (disconnected.result()) {
+        case 1:
+            // Exactly one final status, even when a later request gave it up.
+            ExpectOwnStatuses(disconnected, callers,
+                              {{{eBCN_DISCONNECTED, worker, false}}, {{eBCN_TIMEOUT, worker, false}},
+                               {{eBCN_FAIL, other, false}}},
+                              "the disconnect");
+            break;
+        case 0:
+            ExpectOwnStatuses(disconnected, callers, {{{eBCN_NO_PORT, own, false}}}, "the disconnect");
+            break;
+        default:
+            ExpectOwnStatuses(disconnected, callers, {{{eBCN_BUSY, own, false}}}, "the disconnect");
+        }
+        if (connected.result() == 1) {
+            ExpectOwnStatuses(connected, callers,
+                              {{{eBCN_CONNECTED, worker, true}}, {{eBCN_TIMEOUT, worker, false}},
+                               {{eBCN_NO_PORT, worker, false}}},
+                              "the connect");
+        } else {
+            ExpectOwnStatuses(connected, callers, {{{eBCN_NO_PORT, own, false}}, {{eBCN_BUSY, own, false}}},
+                              "the connect");
         }
     }
 }
