@@ -6,10 +6,12 @@
 #include "ConnectionFunctions.h"
 #include "../link_engine/link_test_util.h"
 #include "beaconsim.h"
+#include "test_time.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 class SimulatedLine : public ::testing::Test {
 protected:
@@ -35,5 +37,17 @@ protected:
     char *h = nullptr;
     TBeaconConnectionSettings settings;
 };
+
+// The first line GetResponse gives within the time; empty when none came.
+inline std::string FirstResponse(char *h, int timeoutMs)
+{
+    char line[200];
+    int r = 0;
+    const uint32_t deadline = TickMs() + static_cast<uint32_t>(timeoutMs * kLoadRoom);
+    while ((r = GetResponse(h, reinterpret_cast<BYTE *>(line), sizeof line)) == 0
+           && static_cast<int32_t>(TickMs() - deadline) < 0)
+        SleepMs(2);
+    return r > 0 ? std::string(line) : std::string();
+}
 
 #endif

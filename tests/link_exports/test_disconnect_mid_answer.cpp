@@ -550,20 +550,6 @@ TEST(DisconnectAfterAConsoleLine, DisconnectedOnlyAfterTheShutdownIsAnswered)
     DestroyConnectionFunction(h);
 }
 
-namespace {
-// The first line GetResponse gives within the time; empty when none came.
-std::string FirstResponse(char *h, int timeoutMs)
-{
-    char line[200];
-    int r = 0;
-    const uint32_t deadline = TickMs() + static_cast<uint32_t>(timeoutMs * kLoadRoom);
-    while ((r = GetResponse(h, reinterpret_cast<BYTE *>(line), sizeof line)) == 0
-           && static_cast<int32_t>(TickMs() - deadline) < 0)
-        SleepMs(2);
-    return r > 0 ? std::string(line) : std::string();
-}
-} // namespace
-
 // Wake-ups answered late, and with the multi programmer the pen's carriage return after its
 // mode line too: the prompts still owed when the connection counts are no line of the first
 // console command's answer.

@@ -63,18 +63,6 @@ private:
 
 const std::vector<eBCN_Status> kBusyBusyComplete = {eBCN_BUSY, eBCN_BUSY, eBCN_COMPLETE};
 
-// The first line GetResponse gives within the time; empty when none came.
-std::string FirstResponse(char *h, int timeoutMs)
-{
-    char line[200];
-    int r = 0;
-    const uint32_t deadline = TickMs() + static_cast<uint32_t>(timeoutMs * kLoadRoom);
-    while ((r = GetResponse(h, reinterpret_cast<BYTE *>(line), sizeof line)) == 0
-           && static_cast<int32_t>(TickMs() - deadline) < 0)
-        SleepMs(2);
-    return r > 0 ? std::string(line) : std::string();
-}
-
 // A request of the table and how it must end when it was served.
 struct Call {
     const char *what;

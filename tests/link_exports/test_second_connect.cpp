@@ -19,18 +19,6 @@ const int kCom = 33;
 // a disconnect take (about 0.1 s, more on a loaded machine).
 const int kBoundMs = 1500;
 
-// The first line GetResponse gives within the time; empty when none came.
-std::string FirstResponse(char *h, int timeoutMs)
-{
-    char line[200];
-    int r = 0;
-    const uint32_t deadline = TickMs() + static_cast<uint32_t>(timeoutMs * kLoadRoom);
-    while ((r = GetResponse(h, reinterpret_cast<BYTE *>(line), sizeof line)) == 0
-           && static_cast<int32_t>(TickMs() - deadline) < 0)
-        SleepMs(2);
-    return r > 0 ? std::string(line) : std::string();
-}
-
 int32_t Since(uint32_t start)
 {
     return static_cast<int32_t>(TickMs() - start);
