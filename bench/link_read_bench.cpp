@@ -7,6 +7,7 @@
 #include "ConnectionFunctions.h"
 #include "beaconsim.h"
 #include "bench_bounds.h"
+#include "link_status_waiter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,36 +34,6 @@ const double kReadRatioBound = 1.05; // the read against the protocol's bound
 const double kWorkerShareBound = 1.0; // % of a core, idle or reading with nothing arriving
 const int kQuietSeconds = 5;
 const char kWorkerThread[] = "torvik-link";
-
-struct Waiter {
-    std::mutex m;
-    std::condition_variable cv;
-    std::vector<eBCN_Status> got;
-
-    static void Callback(void *ctx, eBCN_Status s)
-    {
-        Waiter *w = static_cast<Waiter *>(ctx);
-        std::lock_guard<std::mutex> lock(w->m);
-        w->got.push_back(s);
-        w->cv.notify_all();
-    }
-    // The final status of the running request.
-    eBCN_Status final(int timeoutMs)
-    {
-        std::unique_lock<std::mutex> lock(m);
-        eBCN_Status result = eBCN_NO_STATUS;
-        cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-            for (eBCN_Status s : got)
-                if (s != eBCN_BUSY) {
-                    result = s;
-                    return true;
-                }
-            return false;
-        });
-        got.clear();
-        return result;
-    }
-};
 
 // User and system CPU seconds of this process's thread with the given name.
 double threadCpuSeconds(const char *name)

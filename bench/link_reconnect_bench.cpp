@@ -10,6 +10,7 @@
 #include "ConnectionFunctions.h"
 #include "beaconsim.h"
 #include "bench_bounds.h"
+#include "link_status_waiter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,35 +30,6 @@ const int kCom = 43;
 // A later connect's command and disconnect against the first's: the line's own time, with room
 // for a loaded machine (a wait for a prompt that does not come costs 3 s, some 40 times more).
 const double kRatioBound = 1.5;
-
-struct Waiter {
-    std::mutex m;
-    std::condition_variable cv;
-    std::vector<eBCN_Status> got;
-
-    static void Callback(void *ctx, eBCN_Status s)
-    {
-        Waiter *w = static_cast<Waiter *>(ctx);
-        std::lock_guard<std::mutex> lock(w->m);
-        w->got.push_back(s);
-        w->cv.notify_all();
-    }
-    eBCN_Status final(int timeoutMs)
-    {
-        std::unique_lock<std::mutex> lock(m);
-        eBCN_Status result = eBCN_NO_STATUS;
-        cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-            for (eBCN_Status s : got)
-                if (s != eBCN_BUSY) {
-                    result = s;
-                    return true;
-                }
-            return false;
-        });
-        got.clear();
-        return result;
-    }
-};
 
 double msSince(Clock::time_point t0)
 {
