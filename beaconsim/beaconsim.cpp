@@ -135,9 +135,12 @@ struct Simulator::Impl {
         note("port opened at " + std::to_string(baud) + " baud");
         dev->portOpened(Clock::now());
     }
-    void onClose()
+    // `takeBytes`: what the master holds was written before the close and is read first. A
+    // close whose port is already open again leaves it to the new opening.
+    void onClose(bool takeBytes = true)
     {
-        readAvailable();
+        if (takeBytes)
+            readAvailable();
         open = false;
         ++dev->counters.closes;
         size_t dropped = 0;
@@ -233,6 +236,18 @@ struct Simulator::Impl {
         lk.lock();
     }
 
+    // Whether an opening follows in the events of buf from `off` to `n`.
+    static bool openedAgain(const char *buf, ssize_t off, ssize_t n)
+    {
+        while (off < n) {
+            const inotify_event *e = reinterpret_cast<const inotify_event *>(buf + off);
+            if (e->mask & IN_OPEN)
+                return true;
+            off += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+        return false;
+    }
+
     void drainWatch()
     {
         alignas(inotify_event) char buf[4096];
@@ -240,15 +255,15 @@ struct Simulator::Impl {
         while ((n = ::read(inotifyFd, buf, sizeof buf)) > 0) {
             for (ssize_t off = 0; off < n;) {
                 const inotify_event *e = reinterpret_cast<const inotify_event *>(buf + off);
+                off += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
                 if (e->mask & IN_OPEN) {
                     if (openers++ == 0)
                         onOpen();
                 }
                 if (e->mask & IN_CLOSE) {
                     if (openers > 0 && --openers == 0)
-                        onClose();
+                        onClose(!openedAgain(buf, off, n));
                 }
-                off += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
             }
         }
     }
