@@ -7,6 +7,7 @@
 #include "ConnectionFunctions.h"
 #include "beaconsim.h"
 #include "bench_bounds.h"
+#include "link_bench_settings.h"
 #include "link_status_waiter.h"
 
 #include <algorithm>
@@ -141,15 +142,7 @@ int main(int argc, char **argv)
 
     char *h = ConstructConnectionFunction();
     Waiter w;
-    TBeaconConnectionSettings s{};
-    s.PortNumber = kCom;
-    s.BaudRate = baud;
-    s.Programmer = eProgrammer_Multi;
-    s.PenProtocol = ePP_USBIRDAPEN;
-    s.ConnectWaitMax = 20;
-    s.CommandWaitMax = 200;
-    s.DataWaitMax = 200;
-    s.ConnType = eFT_TORVIK;
+    const TBeaconConnectionSettings s = MainWindowSettings(kCom, baud);
     if (ConnectBeacon(h, s, &w, &Waiter::Callback) != 1 || w.final(30000) != eBCN_CONNECTED) {
         std::fprintf(stderr, "no connection\n");
         return BenchBounds::kDidNotFinish;

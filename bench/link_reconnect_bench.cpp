@@ -10,6 +10,7 @@
 #include "ConnectionFunctions.h"
 #include "beaconsim.h"
 #include "bench_bounds.h"
+#include "link_bench_settings.h"
 #include "link_status_waiter.h"
 
 #include <algorithm>
@@ -77,15 +78,7 @@ bool runSeries(int connects, bool withCommand, std::vector<double> &commandMs, s
     }
     char *h = ConstructConnectionFunction();
     Waiter w;
-    TBeaconConnectionSettings s{};
-    s.PortNumber = kCom;
-    s.BaudRate = 115200;
-    s.Programmer = eProgrammer_Multi;
-    s.PenProtocol = ePP_USBIRDAPEN;
-    s.ConnectWaitMax = 20;
-    s.CommandWaitMax = 200;
-    s.DataWaitMax = 200;
-    s.ConnType = eFT_TORVIK;
+    const TBeaconConnectionSettings s = MainWindowSettings(kCom, 115200);
     bool ok = true;
     for (int i = 1; ok && i <= connects; ++i) {
         if (ConnectBeacon(h, s, &w, &Waiter::Callback) != 1 || w.final(30000) != eBCN_CONNECTED) {
