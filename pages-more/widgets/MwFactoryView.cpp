@@ -217,7 +217,17 @@ void MwFactoryTab::checkCsn()
     delete catalogue;
 
     UTicketSql *tickets = new UTicketSql;
-    const QString poolAnswer = tickets->findCsn(pcb, poolZ, &serverReachable);
+    // The pool's text is an answer only when the server gave it: a look-up it did not answer
+    // is an outage, as if the server had been unreachable before the check.
+    bool answered = true;
+    const QString poolAnswer = tickets->findCsn(pcb, poolZ, &answered);
+    if (!answered) {
+        delete tickets;
+        serverReachable = false;
+        setOperationsEnabled(beaconHasCsn);
+        slotTimeOut();
+        return;
+    }
     int poolNumber = 0;
     const PoolAnswer pool = readPoolAnswer(poolAnswer, &poolNumber);
     if (pool == PoolAnswer::Invalid)

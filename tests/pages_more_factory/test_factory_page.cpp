@@ -862,6 +862,8 @@ private slots:
     // Print prints what the beacon holds: as programmed, no question; once the product, the
     // country or the beacon's ID is not the one of the last Program, "Beacon has not been
     // programmed." is asked, and Yes prints the identity the beacon holds, not the one shown.
+    // "Corda AIS Auto" and "Corda AIS Manual" share Z number, TAC and protocol: the other
+    // product shows the same ID, and only the product tells that it was not programmed.
     void printAfterTheIdentityChanged()
     {
         QVERIFY(writeVqx("132", "1,product/nvram_layout_version,0x38\r\n"));
@@ -870,35 +872,48 @@ private slots:
         const QString question = QStringLiteral("Beacon has not been programmed.");
         const QString messageA =
             factoryMessage::defaultMessage("Standard Location EPIRB SN", 338, 359, {"301"});
-        enum class Change { None, Product, Country, ReadBack };
+        const QString messageCorda =
+            factoryMessage::defaultMessage("Standard Location EPIRB SN", 338, 359, {"289"});
+        enum class Change { None, Product, ProductOfSameId, Country, ReadBack };
         const struct {
             const char *name;
             Change change;
-            const char *printedProduct;
-            QString printedMessage;
+            const char *model;
+            const char *product;      // programmed
+            QString message;          // programmed
+            const char *otherProduct; // chosen after Program
         } cases[] = {
-            {"as programmed", Change::None, "Kestrel Duo A", messageA},
-            {"another product chosen", Change::Product, "Kestrel Duo A", messageA},
-            {"another country chosen", Change::Country, "Kestrel Duo A", messageA},
-            {"the beacon still holds its old ID", Change::ReadBack, "Kestrel Duo A", sampleMessage},
+            {"as programmed", Change::None, "0084", "Kestrel Duo A", messageA, nullptr},
+            {"another product chosen", Change::Product, "0084", "Kestrel Duo A", messageA,
+             "Kestrel Duo B"},
+            {"another product of the same ID chosen", Change::ProductOfSameId, "0080",
+             "Corda AIS Auto", messageCorda, "Corda AIS Manual"},
+            {"another country chosen", Change::Country, "0084", "Kestrel Duo A", messageA, nullptr},
+            {"the beacon still holds its old ID", Change::ReadBack, "0084", "Kestrel Duo A",
+             messageA, nullptr},
         };
         for (const auto &c : cases) {
             Beacon b;
-            b.model = QStringLiteral("0084"); // 132
+            b.model = QLatin1String(c.model);
             b.esn = QStringLiteral("000359-0031");
             connectBeacon(b);
             combo("countryCodeBox")->setCurrentText("338 - USA");
-            combo("versionBox")->setCurrentText("Kestrel Duo A");
+            combo("versionBox")->setCurrentText(c.product);
+            QCOMPARE(combo("versionBox")->currentText(), QString(c.product));
             prompts->setAnswer({});
             button("hexIdButton")->click();
-            QCOMPARE(page->liveCodeRecord().left(36), messageA);
+            const QString written = page->liveCodeRecord();
+            QCOMPARE(written.left(36), c.message);
             button("progButton")->click();
             QVERIFY2(page->isProgrammed(), c.name);
             switch (c.change) {
             case Change::None:
                 break;
             case Change::Product:
-                combo("versionBox")->setCurrentText("Kestrel Duo B");
+            case Change::ProductOfSameId:
+                combo("versionBox")->setCurrentText(c.otherProduct);
+                QCOMPARE(combo("versionBox")->currentText(), QString(c.otherProduct));
+                QCOMPARE(page->liveCodeRecord() == written, c.change == Change::ProductOfSameId);
                 break;
             case Change::Country:
                 combo("countryCodeBox")->setCurrentText("201 - Albania");
@@ -907,7 +922,7 @@ private slots:
                 show(fields(b));
                 break;
             }
-            QCOMPARE(page->isProgrammed(), c.change == Change::None);
+            QVERIFY2(page->isProgrammed() == (c.change == Change::None), c.name);
             prompts->setAnswer([&question](const UPromptRequest &r) {
                 return r.text == question ? QMessageBox::No : QMessageBox::Ok;
             });
@@ -921,8 +936,8 @@ private slots:
                 QCOMPARE(printFirstDocument(page), 1);
             }
             QCOMPARE(log.calls().size(), 1);
-            QCOMPARE(log.calls().at(0).data.mid(0, 2),
-                     QStringList({c.printedProduct, c.printedMessage}));
+            const QString printed = c.change == Change::ReadBack ? sampleMessage : c.message;
+            QCOMPARE(log.calls().at(0).data.mid(0, 2), QStringList({c.product, printed}));
         }
         prompts->setAnswer({});
         setLiveCodeDate(QDate());
