@@ -211,7 +211,7 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
             ui->pcbSnText->setText(pcbIdentText(value));
         } else if (path == QLatin1String(beaconPath::esn)) {
             beaconEsn = bytesText(value);
-            ui->csnSnText->setText(serialOfEsn(beaconEsn));
+            ui->csnSnText->setText(esnIdentity(beaconEsn).lead);
         } else if (path == QLatin1String(beaconPath::gnssFitted)) {
             status.setGnssFitted(value.isEmpty() ? gnssFittedNotMet : hexNumber(value));
         } else if (path == QLatin1String(beaconPath::liveCode)) {
