@@ -56,9 +56,4 @@ QString bytesText(const QString &hex)
     return text;
 }
 
-QString serialOfEsn(const QString &esn)
-{
-    return esn.section(QLatin1Char('-'), 0, 0);
-}
-
 }

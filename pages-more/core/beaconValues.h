@@ -21,11 +21,8 @@ QString messageBody(const QString &liveCode);
 // start, ending at a zero byte or '*'; the value's last byte is never taken.
 QString pcbIdentText(const QString &hex);
 
-// Every non-zero byte of the value as a character ("product/esn").
+// Every non-zero byte of the value as a character ("product/esn"; its forms: esnIdentity).
 QString bytesText(const QString &hex);
-
-// The serial number of an ESN text: the text before its first '-'.
-QString serialOfEsn(const QString &esn);
 
 }
 

@@ -1,5 +1,6 @@
 #include "factoryChecks.h"
 #include "strictText.h"
+#include "esnIdentity.h"
 #include "esnText.h"
 
 namespace factoryChecks {
@@ -114,16 +115,16 @@ QString esnForProgramming(const QString &esn, bool unprogrammed, bool cordaProje
 {
     const QString acceptance = QStringLiteral("-A");
     QString result = esn;
+    const EsnIdentity read = esnIdentity(esn);
     if (unprogrammed && !esn.endsWith(acceptance)) {
-        const int dash = esn.indexOf(QLatin1Char('-'));
-        if (dash >= 0)
-            result.replace(dash, 5, acceptance);
+        // The '-' and up to four characters after it.
+        if (read.form != EsnForm::NoDash)
+            result = read.lead + acceptance + read.suffix.mid(5);
     } else if (!unprogrammed && esn.endsWith(acceptance)) {
         if (cordaProject) {
             result.replace(acceptance, QStringLiteral("-"));
         } else {
-            const QString serial = esn.section(QLatin1Char('-'), 0, 0);
-            result.replace(acceptance, QStringLiteral("-%1").arg(byteSum(serial), 4, 16,
+            result.replace(acceptance, QStringLiteral("-%1").arg(byteSum(read.lead), 4, 16,
                                                                   QLatin1Char('0')));
         }
     }

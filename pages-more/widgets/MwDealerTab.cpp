@@ -211,7 +211,7 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
             ui->pcbSnText->setText(pcbIdentText(value));
         } else if (path == QLatin1String(beaconPath::esn)) {
             beaconEsn = bytesText(value);
-            ui->csnSnText->setText(serialOfEsn(beaconEsn));
+            ui->csnSnText->setText(esnIdentity(beaconEsn).lead);
         } else if (path == QLatin1String(beaconPath::gnssFitted)) {
             status.setGnssFitted(value.isEmpty() ? gnssFittedNotMet : hexNumber(value));
         } else if (path == QLatin1String(beaconPath::liveCode)) {
@@ -382,7 +382,9 @@ void MwDealerTab::slotPrintLabels()
     record.beaconType = beaconType;
     record.brand = ui->brandBox->currentText();
     record.productName = product;
-    record.serialNumber = ui->csnSnText->text();
+    // The serial number the ESN carries by its form; the serial line shows the text before
+    // the '-', which for a production-line ESN holds the TAC as well.
+    record.serialNumber = esnIdentity(beaconEsn).serial;
     record.zNumber = ui->modelText->text();
     record.hexId = ui->hexIdText->text();
     record.liveCode = liveCode;

@@ -78,7 +78,7 @@ private:
     std::optional<QString> liveCodeMadeFor;
     QList<bool> printChoices;
     // The beacon's ESN as last read: the serial number (and the production line's TAC) that
-    // the coder and Program's check take, by its form.
+    // the coder, Program's check and the prints take, by its form.
     QString beaconEsn;
 };
 

@@ -8,6 +8,7 @@
 #include "beaconPaths.h"
 #include "beaconStatusLines.h"
 #include "beaconValues.h"
+#include "esnIdentity.h"
 #include "factoryChecks.h"
 #include "liveCode.h"
 #include "programVersion.h"
@@ -124,7 +125,7 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
                 ui->zNbText->setText(beaconZNumber);
                 ui->countryCodeBox->setEnabled(false);
             }
-            ui->csnSnText->setText(serialOfEsn(beaconEsn));
+            ui->csnSnText->setText(esnIdentity(beaconEsn).lead);
         } else if (path == QLatin1String(beaconPath::gnssFitted)) {
             status.setGnssFitted(hexNumber(value));
         } else if (path == QLatin1String(beaconPath::liveCode)) {
@@ -181,7 +182,7 @@ bool MwFactoryTab::takeCsn(const QString &answer, const QString &suffix)
         return false;
     }
     beaconEsn = csnText(csn) + suffix;
-    ui->csnSnText->setText(beaconEsn.section(QLatin1Char('-'), 0, 0));
+    ui->csnSnText->setText(esnIdentity(beaconEsn).lead);
     return true;
 }
 
@@ -253,8 +254,8 @@ void MwFactoryTab::checkCsn()
             settled = takeCsn(poolAnswer, acceptanceSuffix);
         } else if (overwrite && serverReachable) {
             // No usable pool number for this PCB: a new one, keeping the ESN's suffix.
-            const int dash = beaconEsn.indexOf(QLatin1Char('-'));
-            const QString suffix = dash >= 0 ? beaconEsn.mid(dash) : acceptanceSuffix;
+            const QString kept = esnIdentity(beaconEsn).suffix;
+            const QString suffix = kept.isEmpty() ? acceptanceSuffix : kept;
             const QString answer = allocatePoolCsn(tickets, pcb, poolZ, &serverReachable);
             settled = serverReachable && takeCsn(answer, suffix);
         }

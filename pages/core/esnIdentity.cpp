@@ -2,13 +2,9 @@
 
 namespace {
 
+constexpr QChar dash = QLatin1Char('-');
 constexpr int tacDigits = 3;
 constexpr int serialDigits = 5;
-
-QString beforeDash(const QString &esn)
-{
-    return esn.section(QLatin1Char('-'), 0, 0);
-}
 
 bool asciiDigits(const QString &text)
 {
@@ -19,32 +15,45 @@ bool asciiDigits(const QString &text)
     return !text.isEmpty();
 }
 
+// The production form's places in the text before the '-' and in the suffix.
+ProductionEsn productionPlaces(const QString &lead, const QString &suffix)
+{
+    return {lead.left(tacDigits), lead.right(serialDigits),
+            suffix.mid(1).section(dash, 0, 0)};
+}
+
 } // namespace
 
-ProductionEsn productionEsnFields(const QString &esn)
+EsnIdentity esnIdentity(const QString &esn)
 {
-    ProductionEsn fields;
-    if (!esn.contains(QLatin1Char('-')))
-        return fields;
-    const QString tacSerial = beforeDash(esn);
-    fields.tac = tacSerial.left(tacDigits);
-    fields.serial = tacSerial.right(serialDigits);
-    fields.date = esn.section(QLatin1Char('-'), 1, 1);
-    return fields;
+    EsnIdentity read;
+    const int at = esn.indexOf(dash);
+    read.lead = at < 0 ? esn : esn.left(at);
+    read.suffix = at < 0 ? QString() : esn.mid(at);
+    read.serial = read.lead;
+    if (at < 0)
+        return read;
+    if (read.lead.size() != tacDigits + serialDigits || !asciiDigits(read.lead)) {
+        read.form = EsnForm::Factory;
+        return read;
+    }
+    const ProductionEsn places = productionPlaces(read.lead, read.suffix);
+    read.form = EsnForm::Production;
+    read.tac = places.tac;
+    read.serial = places.serial;
+    read.date = places.date;
+    return read;
 }
 
 bool isProductionEsn(const QString &esn)
 {
-    const QString tacSerial = beforeDash(esn);
-    return esn.contains(QLatin1Char('-')) && tacSerial.size() == tacDigits + serialDigits
-        && asciiDigits(tacSerial);
+    return esnIdentity(esn).form == EsnForm::Production;
 }
 
-EsnIdentity esnIdentity(const QString &esn)
+ProductionEsn productionEsnFields(const QString &esn)
 {
-    if (isProductionEsn(esn)) {
-        const ProductionEsn fields = productionEsnFields(esn);
-        return {fields.tac, fields.serial};
-    }
-    return {QString(), beforeDash(esn)};
+    const EsnIdentity read = esnIdentity(esn);
+    if (read.form == EsnForm::NoDash)
+        return ProductionEsn();
+    return productionPlaces(read.lead, read.suffix);
 }

@@ -1,20 +1,42 @@
-// The serial number (and the TAC) that a beacon's ESN text ("product/esn") carries, by the form
-// the line that wrote it gives it:
-// - the production line's "TTTSSSSS-YYMMDD": three TAC digits, five serial digits, a '-' and
-//   the date, as the production page writes and reads it;
-// - the marine factory's "SSSSSS-..." (the CSN, a '-' and a suffix): the serial number is the
-//   text before the '-', and no TAC.
+// The one reader of a beacon's ESN text ("product/esn", its bytes as characters): the form the
+// line that wrote it gives it, and the serial number (and the TAC) that form carries.
+// - the production line's "TTTSSSSS-YYMMDD": eight digits before the first '-', the TAC (three
+//   digits) and the serial number (five digits), then the date;
+// - the marine factory's "SSSSSS-..." (the CSN, a '-' and a suffix: "A", nothing or a checksum),
+//   as any other text with a '-': the serial number is the text before the '-', and no TAC;
+// - a text without '-': the serial number is the whole text, and no TAC.
 //
-//   esnIdentity("10300800-261201")   // tac "103", serial "00800"
-//   esnIdentity("000359-0031")       // tac "", serial "000359"
+//   esnIdentity("10600123-261201")   // Production: tac "106", serial "00123", date "261201"
+//   esnIdentity("000359-0031")       // Factory: serial "000359", suffix "-0031"
+//   esnIdentity("000359")            // NoDash: serial "000359"
 #ifndef VESSORA_ESNIDENTITY_H
 #define VESSORA_ESNIDENTITY_H
 
 #include <QString>
 
-// The production page's fields of an ESN with a '-': the first three characters of the text
-// before the first '-', its last five characters, and the text between the first and the
-// second '-'. All empty for a text without '-'.
+enum class EsnForm {
+    NoDash,     // no '-' in the text (also the empty text)
+    Production, // eight digits before the first '-'
+    Factory     // any other text with a '-'
+};
+
+struct EsnIdentity
+{
+    EsnForm form = EsnForm::NoDash;
+    QString lead;   // the text before the first '-'; the whole text without one
+    QString suffix; // the first '-' and all after it; empty without '-'
+    QString tac;    // the production form's three TAC digits; empty in the other forms
+    QString serial; // the serial number's text as the ESN holds it (production: five digits)
+    QString date;   // the production form's date: between the first and the second '-'
+};
+EsnIdentity esnIdentity(const QString &esn);
+
+// Whether the ESN has the production line's form.
+bool isProductionEsn(const QString &esn);
+
+// What the production pages show of an ESN with a '-', whatever its form: the three characters
+// of the TAC's place, the five of the serial number's place (the last five before the first
+// '-') and the date's. All empty for a text without '-'.
 struct ProductionEsn
 {
     QString tac;
@@ -22,15 +44,5 @@ struct ProductionEsn
     QString date;
 };
 ProductionEsn productionEsnFields(const QString &esn);
-
-// Whether the ESN has the production line's form: eight digits before its first '-'.
-bool isProductionEsn(const QString &esn);
-
-struct EsnIdentity
-{
-    QString tac;    // empty when the form carries none
-    QString serial; // the serial number's text as the ESN holds it
-};
-EsnIdentity esnIdentity(const QString &esn);
 
 #endif

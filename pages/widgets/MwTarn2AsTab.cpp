@@ -72,7 +72,7 @@ void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
             ui->txIdLine->setText(pcbIdentFromHex(value));
         } else if (name == QLatin1String("product/esn")) {
             esn = esnFromHex(value);
-            if (!esn.contains(QLatin1Char('-'))) {
+            if (esnIdentity(esn).form == EsnForm::NoDash) {
                 ui->beaconTacLine->clear();
                 ui->beaconSnLine->clear();
                 ui->dateLine->clear();
@@ -109,7 +109,7 @@ void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
                 emit sigSendSpecCmd(rxIdCommand);
             }
         }
-        const bool hasEsn = esn.contains(QLatin1Char('-'));
+        const bool hasEsn = esnIdentity(esn).form != EsnForm::NoDash;
         ui->configBox->setEnabled(hasEsn);
         ui->infosBox->setEnabled(hasEsn);
         ui->printBox->setEnabled(hasEsn);

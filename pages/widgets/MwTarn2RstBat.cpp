@@ -1,6 +1,7 @@
 #include "MwTarn2RstBat.h"
 #include "ui_MwTarn2RstBat.h"
 
+#include "esnIdentity.h"
 #include "liveCode.h"
 #include "serviceTexts.h"
 
@@ -94,10 +95,11 @@ void MwTarn2RstBat::showModel(int code)
 
 void MwTarn2RstBat::showEsn(const QString &hex)
 {
-    const QString esn = esnFromHex(hex);
-    ui->beaconTacLine->setText(esn.left(3));
-    ui->beaconSnLine->setText(esn.mid(3, 5));
-    ui->dateLine->setText(esn.right(6));
+    // The production page's fields: both Tarn2 pages show one ESN alike.
+    const ProductionEsn esn = productionEsnFields(esnFromHex(hex));
+    ui->beaconTacLine->setText(esn.tac);
+    ui->beaconSnLine->setText(esn.serial);
+    ui->dateLine->setText(esn.date);
 }
 
 void MwTarn2RstBat::showPatchStatus(bool patched)

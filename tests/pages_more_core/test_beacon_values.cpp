@@ -1,6 +1,7 @@
 // Values the beacon pages show: tick texts, message of a LiveCode record, PCB identification
 // and ESN texts, numbers of hex values.
 #include "beaconValues.h"
+#include "esnIdentity.h"
 #include "esnText.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,8 @@ TEST(BeaconValues, PcbIdentAndEsnTexts)
 
     const QString esn = QStringLiteral("3100320033002D00300031003000");
     EXPECT_EQ(bytesText(esn), QStringLiteral("123-010"));
-    EXPECT_EQ(serialOfEsn(bytesText(esn)), QStringLiteral("123"));
-    EXPECT_EQ(serialOfEsn(QStringLiteral("000123")), QStringLiteral("000123"));
+    EXPECT_EQ(esnIdentity(bytesText(esn)).lead, QStringLiteral("123"));
+    EXPECT_EQ(esnIdentity(QStringLiteral("000123")).lead, QStringLiteral("000123"));
     EXPECT_EQ(bytesText(QStringLiteral("534F5300")), QStringLiteral("SOS"));
 }
 

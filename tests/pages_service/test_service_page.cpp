@@ -228,6 +228,35 @@ private slots:
             QVERIFY2(h.text(line).isEmpty(), line);
     }
 
+    // The TAC, serial number and date lines show an ESN as the production page does: the
+    // places of the production form in a text with a '-', nothing in one without.
+    void esnLines_data()
+    {
+        QTest::addColumn<QString>("esn");
+        QTest::addColumn<QString>("tac");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("production form") << "10600123-261201" << "106" << "00123" << "261201";
+        QTest::newRow("a second '-'") << "10600123-261201-7" << "106" << "00123" << "261201";
+        QTest::newRow("marine factory form") << "000359-0031" << "000" << "00359" << "0031";
+        QTest::newRow("no '-'") << "10600123" << "" << "" << "";
+        QTest::newRow("erased") << QString(15, QChar(0xFF)) << "" << "" << "";
+    }
+    void esnLines()
+    {
+        QFETCH(QString, esn);
+        QFETCH(QString, tac);
+        QFETCH(QString, serial);
+        QFETCH(QString, date);
+        Host h;
+        h.answers << QStringLiteral("2.05");
+        h.page.slotSetInformations({field(QStringLiteral("product/beacon_model_code"), "8001"),
+                                    field(QStringLiteral("product/esn"), asciiHex(esn))});
+        QCOMPARE(h.text("beaconTacLine"), tac);
+        QCOMPARE(h.text("beaconSnLine"), serial);
+        QCOMPARE(h.text("dateLine"), date);
+    }
+
     // The patch is offered to firmware 2.04 and older (also when no version could be read)
     // without GNSS 0x41; the version is the answer's version word.
     void patchOffer_data()
