@@ -82,6 +82,10 @@ private:
     void tellDatabaseNotConnected();
     // The references and model boxes of partNumber.
     void showPartReferences();
+    // The TAC of the serial number's block in partNumber's product, both read as the page
+    // keeps them now (after the server's questions); none when the product has no TAC for it
+    // ("TAC limit reached" told, nothing to write).
+    std::optional<QString> tacOfKept(const QString &serial);
     // Whether the ticket database may be used: a flag a failed call cleared is set again when
     // the database answers a test, so that only a database that does not answer keeps the
     // page offline (a refused ticket or query does not), and the next scan, Generate or
@@ -124,6 +128,8 @@ private:
         QStringList tacList;
     };
     PartProduct scannedProduct;
+    // That of partNumber: read again when partNumber is no longer the one read.
+    const PartProduct &keptProduct(UProdSql &catalogue);
     QStringList newRecord;
     QPointer<QDialog> labelDialog;
     QStringList serverRecord;

@@ -87,22 +87,12 @@ void MwTarn2AsTab::slotDataEdited()
     ui->hexIdButton->setEnabled(!ui->dftHexIdBox->isChecked());
     partNumber = label.partNumber;
 
-    QStringList tacs;
-    {
-        UProdSql catalogue;
-        const QString product = catalogue.productByPartNumber(partNumber);
-        tacs = catalogue.getTacList(product);
-        scannedProduct = PartProduct{partNumber, product, tacs};
-    }
-    const serialTac::SerialTac tac = serialTac::tacOfSerial(tacs, serial.toInt());
-    if (tac.cover != serialTac::Cover::Covered) {
-        ui->beaconSnLine->setText(QStringLiteral("00000"));
-        stopCheck();
-        UPrompt::information(this, pageTitle, QStringLiteral("TAC limit reached"),
-                             QMessageBox::Close);
+    // Each scan reads the catalogue again.
+    scannedProduct = PartProduct();
+    const std::optional<QString> scannedTac = tacOfKept(serial);
+    if (!scannedTac)
         return;
-    }
-    const int limit = tacs.size() * serialTac::serialsPerTac;
+    const int limit = scannedProduct.tacList.size() * serialTac::serialsPerTac;
     if (serial.toInt() >= limit - tacLimitWarning) {
         UPrompt::warning(nullptr, QStringLiteral("Warning"),
                          QStringLiteral("%1 serial numbers remaining before TAC limit reached")
@@ -111,18 +101,25 @@ void MwTarn2AsTab::slotDataEdited()
 
     // Checks not made here are made by Write.
     const TicketCheck check =
-        serverUsable() ? checkAgainstServer(&serial, tac.tac) : TicketCheck::NotMade;
+        serverUsable() ? checkAgainstServer(&serial, *scannedTac) : TicketCheck::NotMade;
     if (check == TicketCheck::Refused)
+        return;
+    // The server's questions may have replaced the serial number and the part number: the TAC
+    // is that of what the page keeps.
+    const std::optional<QString> tac = tacOfKept(serial);
+    if (!tac)
         return;
 
     ui->dateLine->clear();
     ui->beaconSnLine->clear();
     ui->beaconTacLine->clear();
     ui->refBeaconList->clear();
-    ui->beaconTacLine->setText(tac.tac);
+    ui->beaconTacLine->setText(*tac);
     ui->dateLine->setText(label.date);
     ui->beaconSnLine->setText(serial);
-    serialChecks.remember(serial, tac.tac, ui->txIdLine->text(), check == TicketCheck::Made);
+    // The server's serial number is the one of its record of this board: the check of the
+    // scanned one stands for it.
+    serialChecks.remember(serial, *tac, ui->txIdLine->text(), check == TicketCheck::Made);
 
     showPartReferences();
 
@@ -131,6 +128,31 @@ void MwTarn2AsTab::slotDataEdited()
     ui->writeButton->setEnabled(canWrite);
     ui->printButton->setEnabled(canWrite);
     dropIdOfOtherScan();
+}
+
+const MwTarn2AsTab::PartProduct &MwTarn2AsTab::keptProduct(UProdSql &catalogue)
+{
+    if (scannedProduct.partNumber != partNumber) {
+        const QString product = catalogue.productByPartNumber(partNumber);
+        scannedProduct = PartProduct{partNumber, product, catalogue.getTacList(product)};
+    }
+    return scannedProduct;
+}
+
+std::optional<QString> MwTarn2AsTab::tacOfKept(const QString &serial)
+{
+    QStringList tacs;
+    {
+        UProdSql catalogue;
+        tacs = keptProduct(catalogue).tacList;
+    }
+    const serialTac::SerialTac tac = serialTac::tacOfSerial(tacs, serial.toInt());
+    if (tac.cover == serialTac::Cover::Covered)
+        return tac.tac;
+    ui->beaconSnLine->setText(QStringLiteral("00000"));
+    stopCheck();
+    UPrompt::information(this, pageTitle, QStringLiteral("TAC limit reached"), QMessageBox::Close);
+    return std::nullopt;
 }
 
 void MwTarn2AsTab::showPartReferences()
@@ -271,10 +293,15 @@ TicketCheck MwTarn2AsTab::makeSerialChecks()
     const TicketCheck check = checkAgainstServer(&serial, tac);
     if (check == TicketCheck::Refused)
         return check;
+    // What the server's questions kept gives the TAC, as at the scan.
+    const std::optional<QString> keptTac = tacOfKept(serial);
+    if (!keptTac)
+        return TicketCheck::Refused;
     ui->beaconSnLine->setText(serial);
+    ui->beaconTacLine->setText(*keptTac);
     if (partNumber != part)
         showPartReferences();
-    serialChecks.remember(serial, tac, hardware, check == TicketCheck::Made);
+    serialChecks.remember(serial, *keptTac, hardware, check == TicketCheck::Made);
     return check;
 }
 

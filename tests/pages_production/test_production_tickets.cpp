@@ -151,8 +151,9 @@ private slots:
                  QStringLiteral("Keep Datamatrix part number?\r\nDatamatrix: 1030-8001\r\nServeur: 1030-8002"));
         QCOMPARE(prompts.find("Squelch differ from server.")->informativeText,
                  QStringLiteral("Keep Beacon Squelch?\r\nBeacon: 256-768\r\nServeur: 200-700"));
+        // The TAC is the kept part's (1030-8002) for the kept serial number.
         QCOMPARE(text(&page, "beaconSnLine"), QStringLiteral("12345"));
-        QCOMPARE(text(&page, "beaconTacLine"), QStringLiteral("103"));
+        QCOMPARE(text(&page, "beaconTacLine"), QStringLiteral("105"));
         QVERIFY(child<QComboBox>(&page, "refBeaconList")->itemText(0).startsWith("1030-8002 "));
         QVERIFY(child<QCheckBox>(&page, "bigBatBox")->isChecked());
         QCOMPARE(child<QSpinBox>(&page, "squelchLoBox")->value(), 200);
