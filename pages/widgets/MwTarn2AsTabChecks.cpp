@@ -7,6 +7,7 @@
 #include "UTicketBri.h"
 #include "dataMatrixLabel.h"
 #include "serialTac.h"
+#include "tarn2BoardFit.h"
 #include "tarn2Values.h"
 #include "ui_MwTarn2AsTab.h"
 
@@ -105,9 +106,9 @@ void MwTarn2AsTab::slotDataEdited()
     if (check == TicketCheck::Refused)
         return;
     // The server's questions may have replaced the serial number and the part number: the TAC
-    // is that of what the page keeps.
+    // and the model are those of what the page keeps.
     const std::optional<QString> tac = tacOfKept(serial);
-    if (!tac)
+    if (!tac || !labelFitsBoard(false))
         return;
 
     ui->dateLine->clear();
@@ -134,7 +135,8 @@ const MwTarn2AsTab::PartProduct &MwTarn2AsTab::keptProduct(UProdSql &catalogue)
 {
     if (scannedProduct.partNumber != partNumber) {
         const QString product = catalogue.productByPartNumber(partNumber);
-        scannedProduct = PartProduct{partNumber, product, catalogue.getTacList(product)};
+        scannedProduct = PartProduct{partNumber, product, catalogue.getTacList(product),
+                                     catalogue.getZNumber(product)};
     }
     return scannedProduct;
 }
@@ -153,6 +155,33 @@ std::optional<QString> MwTarn2AsTab::tacOfKept(const QString &serial)
     stopCheck();
     UPrompt::information(this, pageTitle, QStringLiteral("TAC limit reached"), QMessageBox::Close);
     return std::nullopt;
+}
+
+bool MwTarn2AsTab::labelFitsBoard(bool atWrite)
+{
+    tarn2BoardFit::Refused refused;
+    {
+        UProdSql catalogue;
+        const PartProduct &product = keptProduct(catalogue);
+        refused.partNumber = product.partNumber;
+        refused.productName = product.name;
+        refused.productZNumber = product.zNumber;
+    }
+    refused.boardModelCode = boardModelCode;
+    refused.fit = tarn2BoardFit::fit(boardModelCode, refused.productZNumber);
+    if (refused.fit == tarn2BoardFit::Fit::Fits)
+        return true;
+    stopCheck();
+    UPromptRequest box;
+    box.icon = QMessageBox::Warning;
+    box.title = QStringLiteral("Warning");
+    box.text = tarn2BoardFit::refusalText();
+    box.informativeText = tarn2BoardFit::refusalLine(refused)
+        + (atWrite ? QStringLiteral("\nNothing was written.\n") : QStringLiteral("\n"))
+        + tarn2BoardFit::refusalRemedy(refused.fit);
+    box.buttons = QMessageBox::Close;
+    UPrompt::ask(box);
+    return false;
 }
 
 void MwTarn2AsTab::showPartReferences()

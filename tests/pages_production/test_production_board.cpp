@@ -1,6 +1,7 @@
 // End to end through the main window against the beacon simulator and the private ticket
 // server: the production tab writes the identity it keeps after the server's questions (the
-// serial number and part number kept, and their TAC).
+// serial number and part number kept, and their TAC), and takes a label only for the board at
+// hand (the label's product of the board's model, its Z number the board's model code).
 #include "production_fixture.h"
 
 #include "HexIDialog.h"
@@ -10,6 +11,7 @@
 #include "session_fixture.h"
 
 #include <QCheckBox>
+#include <QSignalSpy>
 #include <QTabWidget>
 
 #include <memory>
@@ -22,7 +24,9 @@ namespace {
 // The simulator's board: its PCB identification and the ID of its default LiveCode (an
 // orbitography ID of country 227).
 const QString hardware = QStringLiteral("0012345");
+const QString notForBoard = QStringLiteral("The label is not for this board.");
 constexpr quint16 k7mModel = 0x8001;
+constexpr quint16 t60Model = 0x8002;
 
 std::vector<uint8_t> modelCodeBytes(quint16 code)
 {
@@ -64,6 +68,15 @@ class TestProductionBoard : public QObject
             return false;
         s.window->findChild<QTabWidget *>("tabWidget")->setCurrentWidget(s.page);
         return QTest::qWaitFor([&s] { return !text(s.page, "beaconSnLine").isEmpty(); }, 10000);
+    }
+    // The board's model code changed in its NVRAM and the board read again.
+    static bool readAgain(Session &s, quint16 modelCode)
+    {
+        if (!s.sim->setValue("product/beacon_model_code", modelCodeBytes(modelCode)))
+            return false;
+        Infos infos(s.window.get());
+        button(s.window.get(), "readAllButton")->click();
+        return QTest::qWaitFor([&] { return infos.count > 0 && idle(s.window.get()); }, 30000);
     }
     // Generate with the real coder library, "Default" unticked first; the coder's ID list.
     static QStringList generate(MwTarn2AsTab *page)
@@ -198,6 +211,86 @@ private slots:
                  QStringLiteral("%1|%2|%3|%4").arg(serial).arg(part).arg(tac).arg(ids.at(0)));
     }
 
+    // A label of another model than the board's is refused at the scan; the board's own
+    // model's label is taken. When the board read again before Write is of another model, or
+    // erased, Write refuses the label too, though the ID fits the label and the board's ESN,
+    // and so does a scan; read as it was, the ID generated for the label is written and
+    // recorded.
+    void labelOfTheBoardsModel_data()
+    {
+        QTest::addColumn<quint16>("model");
+        QTest::addColumn<QString>("otherLabel");
+        QTest::addColumn<QString>("ownLabel");
+        QTest::addColumn<int>("tac");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<quint16>("changedModel");
+        QTest::addColumn<QString>("changedDetails"); // of the own label's refusal then
+        QTest::newRow("K7M board, then a T-60")
+            << k7mModel << labelText("AB1234500330", "1030-8002A1") << labelText("AB1234500330")
+            << 103 << "1030-8001" << t60Model
+            << "Part number 1030-8001 is \"Tarn2 K7M ELT\" of model Z 32769; the board is of "
+               "model Z 32770 (model code 8002).\nScan this board's own label.";
+        QTest::newRow("T-60 board, then erased")
+            << t60Model << labelText("AB1234500330") << labelText("AB1234500330", "1030-8002A1")
+            << 105 << "1030-8002" << quint16(0xFFFF)
+            << "The board's model code reads FFFF: an erased board has no model to take a label "
+               "for.\nGive the board its model code and read it again, then scan its label.";
+    }
+    void labelOfTheBoardsModel()
+    {
+        QFETCH(quint16, model);
+        QFETCH(QString, otherLabel);
+        QFETCH(QString, ownLabel);
+        QFETCH(int, tac);
+        QFETCH(QString, part);
+        QFETCH(quint16, changedModel);
+        QFETCH(QString, changedDetails);
+        PromptScript prompts;
+        Session s;
+        // The board's ESN holds the label's TAC and serial number with another date.
+        QVERIFY(open(s, model, QByteArray::number(tac) + "00330-251213"));
+        QSignalSpy writes(s.page, &MwTarn2AsTab::sigWriteParam);
+        const QByteArray esnBefore = hex(s.sim->committedValue("product/esn"));
+
+        type(s.page, "partNbLine", otherLabel);
+        QCOMPARE(prompts.texts(), QStringList(notForBoard));
+        QVERIFY(!child<QPushButton>(s.page, "writeButton")->isEnabled());
+        QCOMPARE(text(s.page, "beaconTacLine"), QString::number(tac)); // the board's, kept
+
+        prompts.clear();
+        type(s.page, "partNbLine", ownLabel);
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(text(s.page, "beaconTacLine"), QString::number(tac));
+        QVERIFY(child<QPushButton>(s.page, "writeButton")->isEnabled());
+
+        // The board changed before Write: refused, nothing written or recorded.
+        QVERIFY(readAgain(s, changedModel));
+        QCOMPARE(generate(s.page).size(), 3);
+        prompts.clear();
+        write(s.page);
+        QCOMPARE(prompts.texts(), QStringList(notForBoard));
+        QVERIFY(prompts.asked().last().informativeText.contains("\nNothing was written.\n"));
+        QCOMPARE(writes.count(), 0);
+        QCOMPARE(tickets(), QString());
+        QCOMPARE(hex(s.sim->committedValue("product/esn")), esnBefore);
+        // Nor does a scan take the label for that board.
+        prompts.clear();
+        type(s.page, "partNbLine", ownLabel);
+        QCOMPARE(prompts.texts(), QStringList(notForBoard));
+        QCOMPARE(prompts.asked().last().informativeText, changedDetails);
+        QVERIFY(!child<QPushButton>(s.page, "writeButton")->isEnabled());
+
+        // The board as it was, its label scanned again: written and recorded.
+        QVERIFY(readAgain(s, model));
+        type(s.page, "partNbLine", ownLabel);
+        const QStringList ids = generate(s.page);
+        QCOMPARE(ids.size(), 3);
+        prompts.clear();
+        write(s.page);
+        const QString esn = QString::number(tac) + "00330-251201";
+        QVERIFY2(written(s, esn, recordOf(ids)), qPrintable(prompts.texts().join(" / ")));
+        QCOMPARE(tickets(), QStringLiteral("330|%1|%2|%3").arg(part).arg(tac).arg(ids.at(0)));
+    }
 };
 
 QTEST_MAIN(TestProductionBoard)

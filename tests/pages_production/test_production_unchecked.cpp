@@ -79,12 +79,12 @@ class TestProductionUnchecked : public QObject
         return !paused;
     }
 
-    // A page showing the board, enabled, after a successful server test.
+    // A page showing the board (a K7M, as the labels), enabled, after a successful server test.
     static void readyPage(MwTarn2AsTab &page, Host &host, const QString &board)
     {
         page.slotTimeOut();
         host.answers << "RX";
-        page.slotSetInformations(beaconFields("8002", "10500000-000000", board));
+        page.slotSetInformations(beaconFields(k7mCode, "10500000-000000", board));
         page.slotSetEnable(true);
     }
 
@@ -187,7 +187,7 @@ private slots:
         QVERIFY(markOffline(page));
         QCOMPARE(prompts.texts(), QStringList{serverQuestion});
         host.answers << "RX";
-        page.slotSetInformations(beaconFields("8002", "10500000-000000", board));
+        page.slotSetInformations(beaconFields(k7mCode, "10500000-000000", board));
         page.slotSetEnable(true);
         type(&page, "partNbLine", labelText(usedLabel));
         QCOMPARE(text(&page, "beaconSnLine"), QStringLiteral("01311"));
@@ -250,7 +250,7 @@ private slots:
         Host host(&page);
         QVERIFY(markOffline(page));
         host.answers << "RX";
-        page.slotSetInformations(beaconFields("8002", "10500000-000000", board));
+        page.slotSetInformations(beaconFields(k7mCode, "10500000-000000", board));
         page.slotSetEnable(true);
         type(&page, "partNbLine", labelText("AB1234500850"));
         QCOMPARE(text(&page, "beaconTacLine"), QStringLiteral("103"));
