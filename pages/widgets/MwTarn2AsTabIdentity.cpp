@@ -25,6 +25,9 @@ bool MwTarn2AsTab::writtenIdFits()
     scanned.tac = identityFit::tacOfText(ui->beaconTacLine->text());
     scanned.serial = identityFit::serialOfText(ui->beaconSnLine->text());
     scanned.productRemedy = QStringLiteral("Scan this beacon's own label");
+    // "Default" ticked keeps Generate disabled.
+    if (ui->dftHexIdBox->isChecked())
+        scanned.generateSteps = QStringLiteral("untick \"Default\", then Generate");
     return identityFitsWrite(liveCode, ui->hexIdLine->text(), scanned);
 }
 

@@ -476,6 +476,60 @@ private slots:
         QCOMPARE(pg.psql("vsr", tickets).trimmed(), QStringLiteral("0"));
     }
 
+    // "Default" ticked keeps Generate disabled: the refusal of the board's default ID says to
+    // untick it first; unticked, the box's texts stay as they are.
+    void defaultIdRefusalSaysHowToGenerate_data()
+    {
+        QTest::addColumn<bool>("untick");
+        QTest::addColumn<QString>("remedy");
+        QTest::newRow("Default ticked")
+            << false
+            << "Scan this beacon's own label, or generate the Hex ID again (untick \"Default\", "
+               "then Generate).";
+        QTest::newRow("Default unticked")
+            << true << "Scan this beacon's own label, or generate the Hex ID again.";
+    }
+    void defaultIdRefusalSaysHowToGenerate()
+    {
+        QFETCH(bool, untick);
+        QFETCH(QString, remedy);
+        sql("DELETE FROM dbo.tarn2_ticket_machine WHERE hardware = '70005'");
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        page.slotTimeOut();
+        host.answers << "RX";
+        QList<UNvField> board = beaconFields(k7mCode, "10500000-000000", "70005");
+        board[3] = field("perm/LiveCode/code",
+                         newLiveCode(QStringLiteral("FFFE2FCE3000000000000DBD0E4FE0FF0F61"), "70005"));
+        page.slotSetInformations(board);
+        page.slotSetEnable(true);
+        QVERIFY(child<QCheckBox>(&page, "dftHexIdBox")->isChecked());
+        if (untick)
+            child<QCheckBox>(&page, "dftHexIdBox")->click();
+        type(&page, "partNbLine", labelText("AB1234500800"));
+        QCOMPARE(child<QPushButton>(&page, "hexIdButton")->isEnabled(), untick);
+        VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
+            auto *dialog = qobject_cast<TableDialog *>(w);
+            if (!dialog)
+                return false;
+            dialog->accept();
+            return true;
+        });
+        prompts.clear();
+        child<QPushButton>(&page, "writeButton")->click();
+        const QString box = "Hex ID 9C6000000000001 does not fit the beacon to program.";
+        QCOMPARE(prompts.texts(), QStringList(box));
+        QCOMPARE(prompts.find(box)->informativeText,
+                 "The Hex ID is of the Orbitography protocol; \"Tarn2 K7M ELT\" lists Standard "
+                 "Location ELT SN, Standard Location ELT ICAO and Standard Location Test.\n"
+                 "Nothing was written.\n" + remedy);
+        QVERIFY(host.writes.isEmpty());
+        QCOMPARE(pg.psql("vsr", "SELECT count(*) FROM dbo.tarn2_ticket_machine WHERE hardware = "
+                                "'70005'").trimmed(),
+                 QStringLiteral("0"));
+    }
+
     // An ID generated for one scan never reaches the beacon or a ticket after a scan of another
     // part number: the beacon's own ID shows again. A board that still holds its default
     // orbitography ID, which the part's product does not list, is written only with an ID
