@@ -364,6 +364,7 @@ QStringList remediesOf(const QList<Misfit> &misfits, const Programmed &programme
     QStringList remedies;
     for (const Misfit &m : misfits) {
         QString remedy;
+        bool generates = true;
         switch (m.cause) {
         case Cause::NoHexId:
         case Cause::Erased:
@@ -381,12 +382,15 @@ QStringList remediesOf(const QList<Misfit> &misfits, const Programmed &programme
             break;
         case Cause::NoSerial:
             remedy = QStringLiteral("The beacon needs its serial number first.");
+            generates = false;
             break;
         case Cause::Country:
             remedy = QStringLiteral("Choose the country the Hex ID carries, or generate the Hex ID "
                                     "again.");
             break;
         }
+        if (generates && !programmed.generateSteps.isEmpty())
+            remedy.insert(remedy.size() - 1, QStringLiteral(" (%1)").arg(programmed.generateSteps));
         if (!remedies.contains(remedy))
             remedies << remedy;
     }

@@ -53,6 +53,9 @@ struct Programmed
     std::optional<int> country;
     // What the operator does about a product that does not fit.
     QString productRemedy = QStringLiteral("Choose the product that fits");
+    // How the operator generates an ID on the page when its Generate alone does not do it
+    // ("untick \"Default\", then Generate"); named after every advice to generate.
+    QString generateSteps;
 };
 
 // Why an ID does not fit.

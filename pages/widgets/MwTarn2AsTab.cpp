@@ -60,14 +60,14 @@ void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
 {
     ui->infoBrowser->clear();
     QString esn;
-    unsigned modelCode = unknownModelCode;
+    boardModelCode = unknownModelCode;
 
     for (const UNvField &field : nvfields) {
         const QString name = field.fullName();
         const QString value = field.beaconValue();
         if (name == QLatin1String("product/beacon_model_code")) {
-            modelCode = value.toUInt(nullptr, 16);
-            (modelCode == k7mModelCode ? ui->k7mBox : ui->t60Box)->setChecked(true);
+            boardModelCode = value.toUInt(nullptr, 16);
+            (boardModelCode == k7mModelCode ? ui->k7mBox : ui->t60Box)->setChecked(true);
         } else if (name == QLatin1String("product/pcb_ident")) {
             ui->txIdLine->setText(pcbIdentFromHex(value));
         } else if (name == QLatin1String("product/esn")) {
@@ -83,7 +83,7 @@ void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
             ui->beaconSnLine->setText(fields.serial);
             ui->dateLine->setText(fields.date);
             if (ui->beaconSnLine->text() != QLatin1String("00000") && newRecord.isEmpty()
-                && (modelCode > tarn2FamilyMax || modelCode == 0))
+                && (boardModelCode > tarn2FamilyMax || boardModelCode == 0))
                 fetchTicketRecord(ui->beaconSnLine->text(), ui->beaconTacLine->text());
         } else if (name == QLatin1String("perm/LiveCode/code")) {
             liveCode = value;
@@ -100,7 +100,7 @@ void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
         }
     }
 
-    const bool otherRange = modelCode >= 1 && modelCode <= tarn2FamilyMax;
+    const bool otherRange = boardModelCode >= 1 && boardModelCode <= tarn2FamilyMax;
     if (!otherRange) {
         if (!ui->initBox->isEnabled()) {
             ui->initBox->setEnabled(true);
@@ -203,6 +203,7 @@ void MwTarn2AsTab::slotHexEdited()
 void MwTarn2AsTab::slotClear()
 {
     canWrite = false;
+    boardModelCode = unknownModelCode;
     for (QLineEdit *line : {ui->rxIdLine, ui->txIdLine, ui->dateLine, ui->hexIdLine, ui->swVerLine,
                             ui->partNbLine, ui->csFreqEdit, ui->homFreqEdit, ui->beaconSnLine,
                             ui->beaconTacLine})

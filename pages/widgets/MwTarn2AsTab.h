@@ -7,6 +7,7 @@
 
 #include "UNvField.h"
 #include "tarn2TicketChecks.h"
+#include "tarn2Values.h"
 
 #include <QDialog>
 #include <QList>
@@ -82,6 +83,13 @@ private:
     void tellDatabaseNotConnected();
     // The references and model boxes of partNumber.
     void showPartReferences();
+    // The TAC of the serial number's block in partNumber's product, both read as the page
+    // keeps them now (after the server's questions); none when the product has no TAC for it
+    // ("TAC limit reached" told, nothing to write).
+    std::optional<QString> tacOfKept(const QString &serial);
+    // Whether partNumber's product is of the board's model (its Z number); when not, a box
+    // says so and nothing may be written.
+    bool labelFitsBoard(bool atWrite);
     // Whether the ticket database may be used: a flag a failed call cleared is set again when
     // the database answers a test, so that only a database that does not answer keeps the
     // page offline (a refused ticket or query does not), and the next scan, Generate or
@@ -116,14 +124,20 @@ private:
     std::optional<GeneratedFor> generatedFor;
     QString importPath;
     QString partNumber;
-    // The catalogue's product and TAC list of a part number, as the last scan read them.
+    // The model code of the board shown, as its last parameter list gave it.
+    unsigned boardModelCode = unknownModelCode;
+    // The catalogue's product, TAC list and Z number of a part number, as the last scan read
+    // them.
     struct PartProduct
     {
         QString partNumber;
         QString name;
         QStringList tacList;
+        int zNumber = 0;
     };
     PartProduct scannedProduct;
+    // That of partNumber: read again when partNumber is no longer the one read.
+    const PartProduct &keptProduct(UProdSql &catalogue);
     QStringList newRecord;
     QPointer<QDialog> labelDialog;
     QStringList serverRecord;

@@ -7,6 +7,7 @@
 #include "UTicketBri.h"
 #include "dataMatrixLabel.h"
 #include "serialTac.h"
+#include "tarn2BoardFit.h"
 #include "tarn2Values.h"
 #include "ui_MwTarn2AsTab.h"
 
@@ -87,22 +88,12 @@ void MwTarn2AsTab::slotDataEdited()
     ui->hexIdButton->setEnabled(!ui->dftHexIdBox->isChecked());
     partNumber = label.partNumber;
 
-    QStringList tacs;
-    {
-        UProdSql catalogue;
-        const QString product = catalogue.productByPartNumber(partNumber);
-        tacs = catalogue.getTacList(product);
-        scannedProduct = PartProduct{partNumber, product, tacs};
-    }
-    const serialTac::SerialTac tac = serialTac::tacOfSerial(tacs, serial.toInt());
-    if (tac.cover != serialTac::Cover::Covered) {
-        ui->beaconSnLine->setText(QStringLiteral("00000"));
-        stopCheck();
-        UPrompt::information(this, pageTitle, QStringLiteral("TAC limit reached"),
-                             QMessageBox::Close);
+    // Each scan reads the catalogue again.
+    scannedProduct = PartProduct();
+    const std::optional<QString> scannedTac = tacOfKept(serial);
+    if (!scannedTac)
         return;
-    }
-    const int limit = tacs.size() * serialTac::serialsPerTac;
+    const int limit = scannedProduct.tacList.size() * serialTac::serialsPerTac;
     if (serial.toInt() >= limit - tacLimitWarning) {
         UPrompt::warning(nullptr, QStringLiteral("Warning"),
                          QStringLiteral("%1 serial numbers remaining before TAC limit reached")
@@ -111,18 +102,25 @@ void MwTarn2AsTab::slotDataEdited()
 
     // Checks not made here are made by Write.
     const TicketCheck check =
-        serverUsable() ? checkAgainstServer(&serial, tac.tac) : TicketCheck::NotMade;
+        serverUsable() ? checkAgainstServer(&serial, *scannedTac) : TicketCheck::NotMade;
     if (check == TicketCheck::Refused)
+        return;
+    // The server's questions may have replaced the serial number and the part number: the TAC
+    // and the model are those of what the page keeps.
+    const std::optional<QString> tac = tacOfKept(serial);
+    if (!tac || !labelFitsBoard(false))
         return;
 
     ui->dateLine->clear();
     ui->beaconSnLine->clear();
     ui->beaconTacLine->clear();
     ui->refBeaconList->clear();
-    ui->beaconTacLine->setText(tac.tac);
+    ui->beaconTacLine->setText(*tac);
     ui->dateLine->setText(label.date);
     ui->beaconSnLine->setText(serial);
-    serialChecks.remember(serial, tac.tac, ui->txIdLine->text(), check == TicketCheck::Made);
+    // The server's serial number is the one of its record of this board: the check of the
+    // scanned one stands for it.
+    serialChecks.remember(serial, *tac, ui->txIdLine->text(), check == TicketCheck::Made);
 
     showPartReferences();
 
@@ -131,6 +129,59 @@ void MwTarn2AsTab::slotDataEdited()
     ui->writeButton->setEnabled(canWrite);
     ui->printButton->setEnabled(canWrite);
     dropIdOfOtherScan();
+}
+
+const MwTarn2AsTab::PartProduct &MwTarn2AsTab::keptProduct(UProdSql &catalogue)
+{
+    if (scannedProduct.partNumber != partNumber) {
+        const QString product = catalogue.productByPartNumber(partNumber);
+        scannedProduct = PartProduct{partNumber, product, catalogue.getTacList(product),
+                                     catalogue.getZNumber(product)};
+    }
+    return scannedProduct;
+}
+
+std::optional<QString> MwTarn2AsTab::tacOfKept(const QString &serial)
+{
+    QStringList tacs;
+    {
+        UProdSql catalogue;
+        tacs = keptProduct(catalogue).tacList;
+    }
+    const serialTac::SerialTac tac = serialTac::tacOfSerial(tacs, serial.toInt());
+    if (tac.cover == serialTac::Cover::Covered)
+        return tac.tac;
+    ui->beaconSnLine->setText(QStringLiteral("00000"));
+    stopCheck();
+    UPrompt::information(this, pageTitle, QStringLiteral("TAC limit reached"), QMessageBox::Close);
+    return std::nullopt;
+}
+
+bool MwTarn2AsTab::labelFitsBoard(bool atWrite)
+{
+    tarn2BoardFit::Refused refused;
+    {
+        UProdSql catalogue;
+        const PartProduct &product = keptProduct(catalogue);
+        refused.partNumber = product.partNumber;
+        refused.productName = product.name;
+        refused.productZNumber = product.zNumber;
+    }
+    refused.boardModelCode = boardModelCode;
+    refused.fit = tarn2BoardFit::fit(boardModelCode, refused.productZNumber);
+    if (refused.fit == tarn2BoardFit::Fit::Fits)
+        return true;
+    stopCheck();
+    UPromptRequest box;
+    box.icon = QMessageBox::Warning;
+    box.title = QStringLiteral("Warning");
+    box.text = tarn2BoardFit::refusalText();
+    box.informativeText = tarn2BoardFit::refusalLine(refused)
+        + (atWrite ? QStringLiteral("\nNothing was written.\n") : QStringLiteral("\n"))
+        + tarn2BoardFit::refusalRemedy(refused.fit);
+    box.buttons = QMessageBox::Close;
+    UPrompt::ask(box);
+    return false;
 }
 
 void MwTarn2AsTab::showPartReferences()
@@ -271,10 +322,15 @@ TicketCheck MwTarn2AsTab::makeSerialChecks()
     const TicketCheck check = checkAgainstServer(&serial, tac);
     if (check == TicketCheck::Refused)
         return check;
+    // What the server's questions kept gives the TAC, as at the scan.
+    const std::optional<QString> keptTac = tacOfKept(serial);
+    if (!keptTac)
+        return TicketCheck::Refused;
     ui->beaconSnLine->setText(serial);
+    ui->beaconTacLine->setText(*keptTac);
     if (partNumber != part)
         showPartReferences();
-    serialChecks.remember(serial, tac, hardware, check == TicketCheck::Made);
+    serialChecks.remember(serial, *keptTac, hardware, check == TicketCheck::Made);
     return check;
 }
 

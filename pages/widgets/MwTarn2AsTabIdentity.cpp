@@ -9,26 +9,25 @@
 
 bool MwTarn2AsTab::writtenIdFits()
 {
-    // The scanned part's product: its protocols, and its TAC of the serial number's block,
-    // which the scan put in the TAC line the ESN gets.
+    // The kept part's product: its protocols, and its TAC of the serial number's block, which
+    // the scan put in the TAC line the ESN gets.
     identityFit::Programmed scanned;
     scanned.protocols = QStringList();
     {
         UProdSql catalogue;
-        // The server's part number may have replaced the scanned one.
-        if (scannedProduct.partNumber != partNumber) {
-            const QString product = catalogue.productByPartNumber(partNumber);
-            scannedProduct = PartProduct{partNumber, product, catalogue.getTacList(product)};
-        }
-        if (!scannedProduct.name.isEmpty()) {
-            scanned.name = QStringLiteral("\"%1\"").arg(scannedProduct.name);
-            scanned.protocols = catalogue.getProtocols(scannedProduct.name);
-            scanned.tacList = scannedProduct.tacList;
+        const PartProduct &product = keptProduct(catalogue);
+        if (!product.name.isEmpty()) {
+            scanned.name = QStringLiteral("\"%1\"").arg(product.name);
+            scanned.protocols = catalogue.getProtocols(product.name);
+            scanned.tacList = product.tacList;
         }
     }
     scanned.tac = identityFit::tacOfText(ui->beaconTacLine->text());
     scanned.serial = identityFit::serialOfText(ui->beaconSnLine->text());
     scanned.productRemedy = QStringLiteral("Scan this beacon's own label");
+    // "Default" ticked keeps Generate disabled.
+    if (ui->dftHexIdBox->isChecked())
+        scanned.generateSteps = QStringLiteral("untick \"Default\", then Generate");
     return identityFitsWrite(liveCode, ui->hexIdLine->text(), scanned);
 }
 

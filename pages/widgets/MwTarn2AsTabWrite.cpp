@@ -160,7 +160,7 @@ void MwTarn2AsTab::slotWriteConfig()
         tellDatabaseNotConnected();
         return;
     }
-    if (!writtenIdFits())
+    if (!labelFitsBoard(true) || !writtenIdFits())
         return;
 
     records::WriteOutcome ticket;

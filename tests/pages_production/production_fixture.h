@@ -217,7 +217,7 @@ inline VessoraQtTest::ModalAnswerer::Handler acceptHexIdDialogs(int *count)
 }
 
 // Products.db in the machine-wide folder with the given rows (name, part number, TAC list,
-// options, protocols).
+// options, protocols, Z number: the model code of the boards of its model).
 struct Product
 {
     QString name;
@@ -225,7 +225,14 @@ struct Product
     QString tacs;
     QString options;
     QString protocols;
+    int zNumber;
 };
+
+// The boards' model codes and their Z numbers.
+const QString k7mCode = QStringLiteral("8001");
+const QString t60Code = QStringLiteral("8002");
+constexpr int k7mZNumber = 32769;
+constexpr int t60ZNumber = 32770;
 
 inline bool writeCatalogue(const QString &machineDir, const QList<Product> &products)
 {
@@ -246,8 +253,9 @@ inline bool writeCatalogue(const QString &machineDir, const QList<Product> &prod
                  "CanadaIC TEXT, BodyMark TEXT, Protocols TEXT, EUNotifiedBody TEXT)"));
         for (const Product &p : products) {
             q.prepare(QStringLiteral("INSERT INTO Product (ProductName, ZNumber, Brand, TAC, "
-                                     "PartNumber, Options, Protocols) VALUES (?, 32769, 'Selka', ?, ?, ?, ?)"));
+                                     "PartNumber, Options, Protocols) VALUES (?, ?, 'Selka', ?, ?, ?, ?)"));
             q.addBindValue(p.name);
+            q.addBindValue(p.zNumber);
             q.addBindValue(p.tacs);
             q.addBindValue(p.partNumber);
             q.addBindValue(p.options);
@@ -264,16 +272,19 @@ inline bool writeCatalogue(const QString &machineDir, const QList<Product> &prod
 // 1030-8003 without any; 1030-8004 is accepted by the page but missing from the catalogue.
 // The ELTs list the ELT protocols with serial number and the standard location test protocol
 // (the test beacon's own ID, 193DF380C6FFBFF), not the orbitography of a board's default.
+// 1030-8001 and 1030-80012 are K7M products (a board of model code 8001), the others T-60
+// (8002).
 inline bool writeStandardCatalogue(const QString &machineDir)
 {
     return writeCatalogue(machineDir,
                           {{"Tarn2 K7M ELT", "1030-8001", "103;104", "121.5;gnss",
-                            "Standard Location ELT SN;Std Loc ELT ICAO;Standard Location Test"},
+                            "Standard Location ELT SN;Std Loc ELT ICAO;Standard Location Test",
+                            k7mZNumber},
                            {"Tarn2 T-60 ELT", "1030-8002", "105", "GNSS",
-                            "Standard Location ELT SN;Standard Location Test"},
-                           {"Tarn2 T-60 PLB", "1030-8003", "", "", ""},
+                            "Standard Location ELT SN;Standard Location Test", t60ZNumber},
+                           {"Tarn2 T-60 PLB", "1030-8003", "", "", "", t60ZNumber},
                            {"Tarn2 K7M ELT Rotorcraft", "1030-80012", "241", "",
-                            "Standard Location ELT SN;Standard Location Test"}});
+                            "Standard Location ELT SN;Standard Location Test", k7mZNumber}});
 }
 
 // The coder's ID list of an ID: the ID, a checksum, its complete long message.

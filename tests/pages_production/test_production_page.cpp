@@ -34,13 +34,14 @@ class TestProductionPage : public QObject
     {
         return child<QWidget>(page, name)->isEnabled();
     }
-    // A page showing a beacon of the range, enabled, the ticket database found unreachable
-    // (answered No: the page stays offline and sends no ticket query).
-    static void offlinePage(MwTarn2AsTab &page, PromptScript &prompts)
+    // A page showing a board of the range (a K7M unless told), enabled, the ticket database
+    // found unreachable (answered No: the page stays offline and sends no ticket query).
+    static void offlinePage(MwTarn2AsTab &page, PromptScript &prompts,
+                            const QString &modelCode = k7mCode)
     {
         prompts.answer(serverQuestion, QMessageBox::No);
         page.slotTimeOut();
-        page.slotSetInformations(beaconFields("8002", "10500000-000000"));
+        page.slotSetInformations(beaconFields(modelCode, "10500000-000000"));
         page.slotSetEnable(true);
         prompts.clear();
     }
@@ -307,8 +308,10 @@ private slots:
         QVERIFY(!timer->isActive());
     }
 
+    // On a K7M board unless the row names another model code.
     void dataMatrixScans_data()
     {
+        QTest::addColumn<QString>("board");
         QTest::addColumn<QString>("scan");
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<QString>("tac");
@@ -317,35 +320,38 @@ private slots:
         QTest::addColumn<bool>("canWrite");
 
         const QString warn = QStringLiteral("%1 serial numbers remaining before TAC limit reached");
-        QTest::newRow("first TAC") << labelText("AB1234512345") << QStringList()
+        const QString k7m = k7mCode;
+        QTest::newRow("first TAC") << k7m << labelText("AB1234512345") << QStringList()
                                    << "103" << "12345" << "251201" << true;
         QTest::newRow("F0 digits and blanks")
-            << labelText("1234        ", "1030-8002B2", "B2", "03", "26") << QStringList()
-            << "105" << "01234" << "260301" << true;
-        QTest::newRow("32767") << labelText("AB1234532767") << QStringList{warn.arg(1)}
+            << t60Code << labelText("1234        ", "1030-8002B2", "B2", "03", "26")
+            << QStringList() << "105" << "01234" << "260301" << true;
+        QTest::newRow("32767") << k7m << labelText("AB1234532767") << QStringList{warn.arg(1)}
                                << "104" << "32767" << "251201" << true;
-        QTest::newRow("31769") << labelText("AB1234531769") << QStringList{warn.arg(999)}
+        QTest::newRow("31769") << k7m << labelText("AB1234531769") << QStringList{warn.arg(999)}
                                << "104" << "31769" << "251201" << true;
-        QTest::newRow("31768") << labelText("AB1234531768") << QStringList()
+        QTest::newRow("31768") << k7m << labelText("AB1234531768") << QStringList()
                                << "104" << "31768" << "251201" << true;
-        QTest::newRow("32768") << labelText("AB1234532768") << QStringList{"TAC limit reached"}
-                               << "" << "00000" << "" << false;
+        QTest::newRow("32768") << k7m << labelText("AB1234532768")
+                               << QStringList{"TAC limit reached"} << "" << "00000" << "" << false;
         QTest::newRow("unknown part number")
-            << labelText("AB1234512345", "1030-9999A1") << QStringList{"Part Number not found"}
-            << "" << "" << "" << false;
+            << k7m << labelText("AB1234512345", "1030-9999A1")
+            << QStringList{"Part Number not found"} << "" << "" << "" << false;
         QTest::newRow("accepted, not in catalogue")
-            << labelText("AB1234500001", "1030-8004A1") << QStringList{"TAC limit reached"}
+            << k7m << labelText("AB1234500001", "1030-8004A1") << QStringList{"TAC limit reached"}
             << "" << "00000" << "" << false;
         QTest::newRow("catalogue without TAC")
-            << labelText("AB1234500001", "1030-8003A1") << QStringList{"TAC limit reached"}
-            << "" << "00000" << "" << false;
-        QTest::newRow("57 characters") << labelText("AB1234512345").left(57) << QStringList()
-                                       << "" << "" << "" << false;
-        QTest::newRow("no match") << labelText("ab1234512345") << QStringList()
+            << t60Code << labelText("AB1234500001", "1030-8003A1")
+            << QStringList{"TAC limit reached"} << "" << "00000" << "" << false;
+        QTest::newRow("57 characters") << k7m << labelText("AB1234512345").left(57)
+                                       << QStringList() << "" << "" << "" << false;
+        QTest::newRow("no match") << k7m << labelText("ab1234512345") << QStringList()
                                   << "" << "" << "" << false;
     }
+
     void dataMatrixScans()
     {
+        QFETCH(QString, board);
         QFETCH(QString, scan);
         QFETCH(QStringList, boxes);
         QFETCH(QString, tac);
@@ -357,7 +363,7 @@ private slots:
         MwTarn2AsTab page;
         Host host(&page);
         host.answers << "RX";
-        offlinePage(page, prompts);
+        offlinePage(page, prompts, board);
         for (const char *name : {"beaconTacLine", "beaconSnLine", "dateLine"})
             child<QLineEdit>(&page, name)->clear();
         child<QCheckBox>(&page, "dftHexIdBox")->click(); // unchecked: "Generate" may enable
@@ -387,6 +393,57 @@ private slots:
         // No ticket query while offline; the catalogue shows its query boxes.
         for (const Asked &a : prompts.asked())
             QVERIFY2(!a.text.contains("ticket_machine"), qPrintable(a.text));
+    }
+
+    // A label whose product is of another model than the board's (its Z number is the board's
+    // model code), or any label on a board whose model code is erased, is refused with one box:
+    // the page keeps the board's values and nothing may be written.
+    void labelNotForTheBoard_data()
+    {
+        QTest::addColumn<QString>("board");
+        QTest::addColumn<QString>("scan");
+        QTest::addColumn<QString>("details");
+        const QString ownLabel = "\nScan this board's own label.";
+        const QString erased = ": an erased board has no model to take a label for.\nGive the "
+                               "board its model code and read it again, then scan its label.";
+        QTest::newRow("T-60 label, K7M board")
+            << k7mCode << labelText("AB1234512345", "1030-8002A1")
+            << "Part number 1030-8002 is \"Tarn2 T-60 ELT\" of model Z 32770; the board is of "
+               "model Z 32769 (model code 8001)." + ownLabel;
+        QTest::newRow("K7M label, T-60 board")
+            << t60Code << labelText("AB1234512345")
+            << "Part number 1030-8001 is \"Tarn2 K7M ELT\" of model Z 32769; the board is of "
+               "model Z 32770 (model code 8002)." + ownLabel;
+        QTest::newRow("erased board, all F")
+            << "FFFF" << labelText("AB1234512345") << "The board's model code reads FFFF" + erased;
+        QTest::newRow("erased board, all 0")
+            << "0000" << labelText("AB1234512345", "1030-8002A1")
+            << "The board's model code reads 0000" + erased;
+    }
+    void labelNotForTheBoard()
+    {
+        QFETCH(QString, board);
+        QFETCH(QString, scan);
+        QFETCH(QString, details);
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        host.answers << "RX";
+        offlinePage(page, prompts, board);
+        type(&page, "partNbLine", scan);
+        QCOMPARE(prompts.texts(), QStringList{"The label is not for this board."});
+        const Asked &box = prompts.asked().last();
+        QCOMPARE(box.informativeText, details);
+        QCOMPARE(box.title, QStringLiteral("Warning"));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Close));
+        QCOMPARE(text(&page, "beaconTacLine"), QStringLiteral("105"));
+        QCOMPARE(text(&page, "beaconSnLine"), QStringLiteral("00000"));
+        QCOMPARE(text(&page, "dateLine"), QStringLiteral("000000"));
+        QVERIFY(!enabled(&page, "writeButton"));
+        QVERIFY(!enabled(&page, "printButton"));
+        page.slotSetEnable(true);
+        QVERIFY(!enabled(&page, "writeButton"));
     }
 
     void referencesAndModel()

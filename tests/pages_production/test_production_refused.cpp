@@ -52,13 +52,14 @@ class TestProductionRefused : public QObject
                    + "'");
     }
 
-    // A page showing the board, enabled, after a successful server test, the label scanned.
+    // A page showing the board (a K7M, as the labels), enabled, after a successful server
+    // test, the label scanned.
     static void readyPage(MwTarn2AsTab &page, Host &host, const QString &board,
                           const QString &label)
     {
         page.slotTimeOut();
         host.answers << "RX";
-        page.slotSetInformations(beaconFields("8002", "10500000-000000", board));
+        page.slotSetInformations(beaconFields(k7mCode, "10500000-000000", board));
         page.slotSetEnable(true);
         child<QCheckBox>(&page, "dftHexIdBox")->click();
         type(&page, "partNbLine", label);

@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(prompts.texts(), QStringList{serverQuestion});
         Host host(&page);
         host.answers << "RX";
-        page.slotSetInformations(beaconFields("8002", "10500000-000000"));
+        page.slotSetInformations(beaconFields(k7mCode, "10500000-000000"));
         const int before = ticketStatements("hardware");
         type(&page, "partNbLine", labelText("AB1234500077"));
         QCOMPARE(ticketStatements("hardware"), before);
@@ -151,8 +151,9 @@ private slots:
                  QStringLiteral("Keep Datamatrix part number?\r\nDatamatrix: 1030-8001\r\nServeur: 1030-8002"));
         QCOMPARE(prompts.find("Squelch differ from server.")->informativeText,
                  QStringLiteral("Keep Beacon Squelch?\r\nBeacon: 256-768\r\nServeur: 200-700"));
+        // The TAC is the kept part's (1030-8002) for the kept serial number.
         QCOMPARE(text(&page, "beaconSnLine"), QStringLiteral("12345"));
-        QCOMPARE(text(&page, "beaconTacLine"), QStringLiteral("103"));
+        QCOMPARE(text(&page, "beaconTacLine"), QStringLiteral("105"));
         QVERIFY(child<QComboBox>(&page, "refBeaconList")->itemText(0).startsWith("1030-8002 "));
         QVERIFY(child<QCheckBox>(&page, "bigBatBox")->isChecked());
         QCOMPARE(child<QSpinBox>(&page, "squelchLoBox")->value(), 200);
@@ -270,22 +271,28 @@ private slots:
     // order.
     void generateAndWrite_data()
     {
+        QTest::addColumn<QString>("part"); // of the board's model
+        QTest::addColumn<QString>("tac");
         QTest::addColumn<QString>("ids");
         QTest::addColumn<bool>("k7m");
         QTest::addColumn<bool>("large");
         QTest::addColumn<QString>("limit");
         QTest::addColumn<bool>("ticketQuery");
-        // An ELT with serial number of TAC 241 (1030-80012), serial number 1234.
-        const QString ids = idListOf(serialLocationId(4, 227, 241, 1234));
-        QTest::newRow("T-60 small") << ids << false << false << "562" << true;
-        QTest::newRow("T-60 large") << ids << false << true << "fe0" << true;
-        QTest::newRow("K7M small") << ids << true << false << "18d" << true;
+        // An ELT with serial number 1234 of TAC 105 (1030-8002, a T-60) and 241 (1030-80012, a
+        // K7M).
+        const QString t60 = idListOf(serialLocationId(4, 227, 105, 1234));
+        const QString k7m = idListOf(serialLocationId(4, 227, 241, 1234));
+        QTest::newRow("T-60 small") << "1030-8002" << "105" << t60 << false << false << "562" << true;
+        QTest::newRow("T-60 large") << "1030-8002" << "105" << t60 << false << true << "fe0" << true;
+        QTest::newRow("K7M small") << "1030-80012" << "241" << k7m << true << false << "18d" << true;
         QTest::newRow("K7M large, test ID")
-            << "193DF380C6FFBFF|12345|FFFE2F8C9EF9C0637FDFF83D15B783E0F66C" << true << true << "8c4"
-            << false;
+            << "1030-80012" << "241" << "193DF380C6FFBFF|12345|FFFE2F8C9EF9C0637FDFF83D15B783E0F66C"
+            << true << true << "8c4" << false;
     }
     void generateAndWrite()
     {
+        QFETCH(QString, part);
+        QFETCH(QString, tac);
         QFETCH(QString, ids);
         QFETCH(bool, k7m);
         QFETCH(bool, large);
@@ -299,7 +306,7 @@ private slots:
         Host host(&page);
         readyPage(page, host, "10500000-000000", "70000", k7m);
         child<QCheckBox>(&page, "dftHexIdBox")->click();
-        type(&page, "partNbLine", labelText("AB1234501234", "1030-80012A1"));
+        type(&page, "partNbLine", labelText("AB1234501234", part + "A1"));
         (k7m ? child<QCheckBox>(&page, "k7mBox") : child<QCheckBox>(&page, "t60Box"))->setChecked(true);
         (large ? child<QCheckBox>(&page, "bigBatBox") : child<QCheckBox>(&page, "smallBatBox"))->setChecked(true);
         QVERIFY(child<QPushButton>(&page, "writeButton")->isEnabled());
@@ -338,7 +345,7 @@ private slots:
         QCOMPARE(table.at(0), (QStringList{"", "Serial Number", "Part Number", "TAC", "Software",
                                            "Hardware", "Date Prog", "HEX ID", "Beacon Type",
                                            "Battery", "Squelch"}));
-        QCOMPARE(table.at(1), (QStringList{"Beacon", "1234", "1030-80012", "241", "", "70000",
+        QCOMPARE(table.at(1), (QStringList{"Beacon", "1234", part, tac, "", "70000",
                                            "2025-12-01", id.at(0), k7m ? "K7M" : "T-60",
                                            large ? "Large" : "Small", "256-768"}));
         QCOMPARE(table.at(2), QStringList{"Database"} + QVector<QString>(10).toList());
@@ -347,7 +354,7 @@ private slots:
         QString record = id.at(2) + "011170131225FFFFFF";
         record += liveCodeTrailer(record);
         QCOMPARE(host.writes,
-                 (QStringList{"product/esn=" + hexText("24101234-251201").toLower(),
+                 (QStringList{"product/esn=" + hexText(tac + "01234-251201").toLower(),
                               "perm/LiveCode/code=" + record, "perm/squelch_upper=300",
                               "perm/squelch_lower=100",
                               "param/liveMode/live_usage_fail_limite_mn=" + limit}));
@@ -355,7 +362,7 @@ private slots:
         const QString row = pg.psql("vsr", "SELECT " + columns
                                                + " FROM dbo.tarn2_ticket_machine WHERE hardware = '70000'")
                                 .trimmed();
-        QCOMPARE(row, QStringList({"1234", "1030-80012", "241", "", "70000", QHostInfo::localHostName(),
+        QCOMPARE(row, QStringList({"1234", part, tac, "", "70000", QHostInfo::localHostName(),
                                    "2025-12-01", id.at(0), k7m ? "K7M" : "T-60",
                                    large ? "Big" : "Small", "256-768", "406.001Mhz",
                                    "121.5Mhz / 243Mhz"})
@@ -429,7 +436,7 @@ private slots:
         PromptScript prompts;
         MwTarn2AsTab page;
         Host host(&page);
-        readyPage(page, host, "10500000-000000", "70004");
+        readyPage(page, host, "10500000-000000", "70004", true);
         child<QCheckBox>(&page, "dftHexIdBox")->click(); // unlocks the typed ID
         type(&page, "partNbLine", label);
         if (!typed.isEmpty()) {
@@ -469,22 +476,76 @@ private slots:
         QCOMPARE(pg.psql("vsr", tickets).trimmed(), QStringLiteral("0"));
     }
 
+    // "Default" ticked keeps Generate disabled: the refusal of the board's default ID says to
+    // untick it first; unticked, the box's texts stay as they are.
+    void defaultIdRefusalSaysHowToGenerate_data()
+    {
+        QTest::addColumn<bool>("untick");
+        QTest::addColumn<QString>("remedy");
+        QTest::newRow("Default ticked")
+            << false
+            << "Scan this beacon's own label, or generate the Hex ID again (untick \"Default\", "
+               "then Generate).";
+        QTest::newRow("Default unticked")
+            << true << "Scan this beacon's own label, or generate the Hex ID again.";
+    }
+    void defaultIdRefusalSaysHowToGenerate()
+    {
+        QFETCH(bool, untick);
+        QFETCH(QString, remedy);
+        sql("DELETE FROM dbo.tarn2_ticket_machine WHERE hardware = '70005'");
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        page.slotTimeOut();
+        host.answers << "RX";
+        QList<UNvField> board = beaconFields(k7mCode, "10500000-000000", "70005");
+        board[3] = field("perm/LiveCode/code",
+                         newLiveCode(QStringLiteral("FFFE2FCE3000000000000DBD0E4FE0FF0F61"), "70005"));
+        page.slotSetInformations(board);
+        page.slotSetEnable(true);
+        QVERIFY(child<QCheckBox>(&page, "dftHexIdBox")->isChecked());
+        if (untick)
+            child<QCheckBox>(&page, "dftHexIdBox")->click();
+        type(&page, "partNbLine", labelText("AB1234500800"));
+        QCOMPARE(child<QPushButton>(&page, "hexIdButton")->isEnabled(), untick);
+        VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
+            auto *dialog = qobject_cast<TableDialog *>(w);
+            if (!dialog)
+                return false;
+            dialog->accept();
+            return true;
+        });
+        prompts.clear();
+        child<QPushButton>(&page, "writeButton")->click();
+        const QString box = "Hex ID 9C6000000000001 does not fit the beacon to program.";
+        QCOMPARE(prompts.texts(), QStringList(box));
+        QCOMPARE(prompts.find(box)->informativeText,
+                 "The Hex ID is of the Orbitography protocol; \"Tarn2 K7M ELT\" lists Standard "
+                 "Location ELT SN, Standard Location ELT ICAO and Standard Location Test.\n"
+                 "Nothing was written.\n" + remedy);
+        QVERIFY(host.writes.isEmpty());
+        QCOMPARE(pg.psql("vsr", "SELECT count(*) FROM dbo.tarn2_ticket_machine WHERE hardware = "
+                                "'70005'").trimmed(),
+                 QStringLiteral("0"));
+    }
+
     // An ID generated for one scan never reaches the beacon or a ticket after a scan of another
     // part number: the beacon's own ID shows again. A board that still holds its default
     // orbitography ID, which the part's product does not list, is written only with an ID
     // generated for its scan.
     void generatedForAnotherScanNeverWritten()
     {
-        // An ELT with serial number of TAC 105 (1030-8002), serial number 800.
-        const QString elt105 = serialLocationId(4, 227, 105, 800);
-        qputenv("FAKE_HEXID_LIST", idListOf(elt105).toUtf8());
+        // An ELT with serial number of TAC 241 (1030-80012), serial number 800.
+        const QString elt241 = serialLocationId(4, 227, 241, 800);
+        qputenv("FAKE_HEXID_LIST", idListOf(elt241).toUtf8());
         sql("DELETE FROM dbo.tarn2_ticket_machine WHERE hardware = '70000'");
         PromptScript prompts;
         MwTarn2AsTab page;
         Host host(&page);
         page.slotTimeOut();
         host.answers << "RX";
-        QList<UNvField> board = beaconFields("8002", "10500000-000000", "70000");
+        QList<UNvField> board = beaconFields(k7mCode, "10500000-000000", "70000");
         const QString defaultRecord =
             newLiveCode(QStringLiteral("FFFE2FCE3000000000000DBD0E4FE0FF0F61"), "70000");
         board[3] = field("perm/LiveCode/code", defaultRecord);
@@ -492,13 +553,13 @@ private slots:
         page.slotSetEnable(true);
         QCOMPARE(text(&page, "hexIdLine"), QStringLiteral("9C6000000000001"));
         child<QCheckBox>(&page, "dftHexIdBox")->click();
-        type(&page, "partNbLine", labelText("AB1234500800", "1030-8002A1"));
+        type(&page, "partNbLine", labelText("AB1234500800", "1030-80012A1"));
         int dialogs = 0;
         {
             VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialogs(&dialogs));
             child<QPushButton>(&page, "hexIdButton")->click();
         }
-        QCOMPARE(child<QLineEdit>(&page, "hexIdLine")->text(), elt105);
+        QCOMPARE(child<QLineEdit>(&page, "hexIdLine")->text(), elt241);
         type(&page, "partNbLine", labelText("AB1234500800", "1030-8001A1"));
         QCOMPARE(text(&page, "beaconTacLine"), QStringLiteral("103"));
         QCOMPARE(text(&page, "hexIdLine"), QStringLiteral("9C6000000000001"));

@@ -79,12 +79,12 @@ class TestProductionUnchecked : public QObject
         return !paused;
     }
 
-    // A page showing the board, enabled, after a successful server test.
+    // A page showing the board (a K7M, as the labels), enabled, after a successful server test.
     static void readyPage(MwTarn2AsTab &page, Host &host, const QString &board)
     {
         page.slotTimeOut();
         host.answers << "RX";
-        page.slotSetInformations(beaconFields("8002", "10500000-000000", board));
+        page.slotSetInformations(beaconFields(k7mCode, "10500000-000000", board));
         page.slotSetEnable(true);
     }
 
@@ -187,7 +187,7 @@ private slots:
         QVERIFY(markOffline(page));
         QCOMPARE(prompts.texts(), QStringList{serverQuestion});
         host.answers << "RX";
-        page.slotSetInformations(beaconFields("8002", "10500000-000000", board));
+        page.slotSetInformations(beaconFields(k7mCode, "10500000-000000", board));
         page.slotSetEnable(true);
         type(&page, "partNbLine", labelText(usedLabel));
         QCOMPARE(text(&page, "beaconSnLine"), QStringLiteral("01311"));
@@ -230,6 +230,41 @@ private slots:
             QCOMPARE(write(page), 1);
             QCOMPARE(prompts.texts(), QStringList());
         }
+    }
+
+    // Scanned while the server is down, and the server's record of the board holds a serial
+    // number of the other TAC block: kept at Write (No to its question), the serial number's
+    // TAC is the one written and recorded.
+    void serverSerialKeptAtWrite()
+    {
+        const QString board = QStringLiteral("RPBOARD4");
+        sql("DELETE FROM dbo.tarn2_ticket_machine WHERE hardware = '" + board + "'");
+        sql("INSERT INTO dbo.tarn2_ticket_machine (serial, partNumber, tac, software, hardware, "
+            "changed_by, dateProg, HexID, bType, battSize, squelch, csFreq, homFreq) VALUES "
+            "(16500, '1030-8001', 104, '', '" + board + "', 'ws', '2025-11-01', '" + beaconHexId
+            + "', 'K7M', 'Small', '256-768', '', '')");
+        PromptScript prompts;
+        prompts.answer(serverQuestion, QMessageBox::No);
+        prompts.answer(serialDiffers, QMessageBox::No);
+        MwTarn2AsTab page;
+        Host host(&page);
+        QVERIFY(markOffline(page));
+        host.answers << "RX";
+        page.slotSetInformations(beaconFields(k7mCode, "10500000-000000", board));
+        page.slotSetEnable(true);
+        type(&page, "partNbLine", labelText("AB1234500850"));
+        QCOMPARE(text(&page, "beaconTacLine"), QStringLiteral("103"));
+
+        QVERIFY(resume());
+        prompts.clear();
+        QCOMPARE(write(page), 1);
+        QCOMPARE(prompts.texts(), QStringList{serialDiffers});
+        QCOMPARE(text(&page, "beaconSnLine"), QStringLiteral("16500"));
+        QCOMPARE(text(&page, "beaconTacLine"), QStringLiteral("104"));
+        QCOMPARE(host.writes.value(0), "product/esn=" + hexText("10416500-251201").toLower());
+        QCOMPARE(sql("SELECT count(*) FROM dbo.tarn2_ticket_machine WHERE hardware = '" + board
+                     + "' AND serial = 16500 AND tac = 104"),
+                 QString("2"));
     }
 
     // Scanned while the link settles an earlier ticket whose commit a lock holds: with the

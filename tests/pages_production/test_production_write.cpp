@@ -69,30 +69,32 @@ private slots:
 
     void productInfos_data()
     {
+        QTest::addColumn<bool>("k7m"); // the board's model
         QTest::addColumn<QString>("scan");
         QTest::addColumn<QString>("esn");
         QTest::addColumn<QString>("infos");
         QTest::addColumn<QString>("protocols");
         QTest::addColumn<QStringList>("boxes");
         QTest::newRow("catalogue product")
-            << labelText("AB1234516384") << QString()
+            << true << labelText("AB1234516384") << QString()
             << "HexID:193DF380C6FFBFF|SerialNb:16384|AutoAct:true|PosDataSrc:internal|TAC:104|Aux:121.5"
             << "Standard Location ELT SN|Std Loc ELT ICAO|Standard Location Test" << QStringList();
         QTest::newRow("serial past the TACs")
-            << labelText("AB1234500001", "1030-8002A1") << "10516384-251201"
+            << false << labelText("AB1234500001", "1030-8002A1") << "10516384-251201"
             << "HexID:193DF380C6FFBFF|SerialNb:16384|AutoAct:true|PosDataSrc:internal|TAC:000"
             << "Standard Location ELT SN|Standard Location Test" << QStringList{"TAC not found"};
         QTest::newRow("product without TAC")
-            << labelText("AB1234500001", "1030-8003A1") << QString()
+            << false << labelText("AB1234500001", "1030-8003A1") << QString()
             << "HexID:193DF380C6FFBFF|SerialNb:00000|AutoAct:true|PosDataSrc:external|TAC:000"
             << "" << QStringList{"TAC limit reached", "TAC not found"};
         QTest::newRow("not in the catalogue")
-            << labelText("AB1234500001", "1030-8004A1") << QString()
+            << true << labelText("AB1234500001", "1030-8004A1") << QString()
             << "HexID:193DF380C6FFBFF|SerialNb:00000|AutoAct:true|PosDataSrc:external"
             << "" << QStringList{"TAC limit reached"};
     }
     void productInfos()
     {
+        QFETCH(bool, k7m);
         QFETCH(QString, scan);
         QFETCH(QString, esn);
         QFETCH(QString, infos);
@@ -101,11 +103,11 @@ private slots:
         PromptScript prompts;
         MwTarn2AsTab page;
         Host host(&page);
-        readyPage(page, host, "10500000-000000");
+        readyPage(page, host, "10500000-000000", k7m);
         child<QCheckBox>(&page, "dftHexIdBox")->click();
         type(&page, "partNbLine", scan);
         if (!esn.isEmpty())
-            page.slotSetInformations(beaconFields("8002", esn, "70000"));
+            page.slotSetInformations(beaconFields(k7m ? k7mCode : t60Code, esn, "70000"));
         int dialogs = 0;
         VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialogs(&dialogs));
         page.slotHexIdButton();
@@ -136,14 +138,15 @@ private slots:
     }
 
     // A scan of another part number or serial number drops an ID generated for the scan before:
-    // the beacon's own ID and LiveCode show again. The same scan again keeps it.
+    // the beacon's own ID and LiveCode show again. The same scan again keeps it. (A K7M board:
+    // 1030-8001 and 1030-80012 are K7M products.)
     void scanDropsIdOfAnotherScan_data()
     {
         QTest::addColumn<QString>("rescan");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("same part and serial") << labelText("AB1234500800", "1030-8002A1") << true;
+        QTest::newRow("same part and serial") << labelText("AB1234500800", "1030-80012A1") << true;
         QTest::newRow("another part number") << labelText("AB1234500800", "1030-8001A1") << false;
-        QTest::newRow("another serial number") << labelText("AB1234500801", "1030-8002A1") << false;
+        QTest::newRow("another serial number") << labelText("AB1234500801", "1030-80012A1") << false;
     }
     void scanDropsIdOfAnotherScan()
     {
@@ -152,24 +155,23 @@ private slots:
         PromptScript prompts;
         MwTarn2AsTab page;
         Host host(&page);
-        readyPage(page, host, "10500000-000000");
+        readyPage(page, host, "10500000-000000", true);
         QCOMPARE(text(&page, "hexIdLine"), QStringLiteral("193DF380C6FFBFF"));
         child<QCheckBox>(&page, "dftHexIdBox")->click();
-        type(&page, "partNbLine", labelText("AB1234500800", "1030-8002A1"));
-        QCOMPARE(text(&page, "beaconTacLine"), QStringLiteral("105"));
-        // An ELT with serial number of TAC 105, serial number 800.
-        const QString generatedMessage = QStringLiteral("FFFE2F8E341A43207FDFFCDBD13783E0F66C");
-        qputenv("FAKE_HEXID_LIST", ("1C68348640FFBFF|1|" + generatedMessage).toUtf8());
+        type(&page, "partNbLine", labelText("AB1234500800", "1030-80012A1"));
+        QCOMPARE(text(&page, "beaconTacLine"), QStringLiteral("241"));
+        // An ELT with serial number of TAC 241, serial number 800.
+        const QString generated = serialLocationId(4, 227, 241, 800);
+        qputenv("FAKE_HEXID_LIST", idListOf(generated).toUtf8());
         int dialogs = 0;
         {
             VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialogs(&dialogs));
             page.slotHexIdButton();
         }
         QCOMPARE(dialogs, 1);
-        QCOMPARE(text(&page, "hexIdLine"), QStringLiteral("1C68348640FFBFF"));
+        QCOMPARE(text(&page, "hexIdLine"), generated);
         type(&page, "partNbLine", rescan);
-        QCOMPARE(text(&page, "hexIdLine"),
-                 kept ? QStringLiteral("1C68348640FFBFF") : QStringLiteral("193DF380C6FFBFF"));
+        QCOMPARE(text(&page, "hexIdLine"), kept ? generated : QStringLiteral("193DF380C6FFBFF"));
     }
 
     // The serial shown was never checked against the ticket database, which does not answer:

@@ -1,0 +1,297 @@
+// End to end through the main window against the beacon simulator and the private ticket
+// server: the production tab writes the identity it keeps after the server's questions (the
+// serial number and part number kept, and their TAC), and takes a label only for the board at
+// hand (the label's product of the board's model, its Z number the board's model code).
+#include "production_fixture.h"
+
+#include "HexIDialog.h"
+#include "PgTestServer.h"
+#include "TableDialog.h"
+#include "liveCode.h"
+#include "session_fixture.h"
+
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QTabWidget>
+
+#include <memory>
+
+using namespace ProductionTest;
+using namespace SessionTest;
+
+namespace {
+
+// The simulator's board: its PCB identification and the ID of its default LiveCode (an
+// orbitography ID of country 227).
+const QString hardware = QStringLiteral("0012345");
+const QString notForBoard = QStringLiteral("The label is not for this board.");
+constexpr quint16 k7mModel = 0x8001;
+constexpr quint16 t60Model = 0x8002;
+
+std::vector<uint8_t> modelCodeBytes(quint16 code)
+{
+    return {uint8_t(code & 0xFF), uint8_t(code >> 8)};
+}
+
+QString committedText(beaconsim::Simulator &sim, const char *path)
+{
+    return QString::fromLatin1(QByteArray::fromHex(hex(sim.committedValue(path))));
+}
+
+} // namespace
+
+class TestProductionBoard : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+    VessoraPg::TestServer pg;
+
+    // The simulator with the sample layout, the model code and an ESN (the layout's unless
+    // told), the window connected to it and showing its production tab.
+    struct Session
+    {
+        std::unique_ptr<beaconsim::Simulator> sim;
+        std::unique_ptr<MainWindow> window;
+        MwTarn2AsTab *page = nullptr;
+    };
+    bool open(Session &s, quint16 modelCode, const QByteArray &esn = QByteArray())
+    {
+        s.sim = startBeacon(env, QStringLiteral("xml/nv_56.xml"), sampleLayout());
+        if (!s.sim || !s.sim->setValue("product/beacon_model_code", modelCodeBytes(modelCode)))
+            return false;
+        if (!esn.isEmpty()
+            && !s.sim->setValue("product/esn", std::vector<uint8_t>(esn.cbegin(), esn.cend())))
+            return false;
+        s.window = std::make_unique<MainWindow>();
+        s.page = s.window->findChild<MwTarn2AsTab *>();
+        if (!s.page || !connectWindow(s.window.get()))
+            return false;
+        s.window->findChild<QTabWidget *>("tabWidget")->setCurrentWidget(s.page);
+        return QTest::qWaitFor([&s] { return !text(s.page, "beaconSnLine").isEmpty(); }, 10000);
+    }
+    // The board's model code changed in its NVRAM and the board read again.
+    static bool readAgain(Session &s, quint16 modelCode)
+    {
+        if (!s.sim->setValue("product/beacon_model_code", modelCodeBytes(modelCode)))
+            return false;
+        Infos infos(s.window.get());
+        button(s.window.get(), "readAllButton")->click();
+        return QTest::qWaitFor([&] { return infos.count > 0 && idle(s.window.get()); }, 30000);
+    }
+    // Generate with the real coder library, "Default" unticked first; the coder's ID list.
+    static QStringList generate(MwTarn2AsTab *page)
+    {
+        auto *dft = child<QCheckBox>(page, "dftHexIdBox");
+        if (dft->isChecked())
+            dft->click();
+        QStringList ids;
+        VessoraQtTest::ModalAnswerer answerer([&ids](QWidget *w) {
+            auto *dialog = qobject_cast<HexIDialog *>(w);
+            if (!dialog)
+                return false;
+            ids = dialog->hexIdList();
+            dialog->accept();
+            return true;
+        });
+        child<QPushButton>(page, "hexIdButton")->click();
+        return ids;
+    }
+    // Write with its table accepted.
+    static void write(MwTarn2AsTab *page)
+    {
+        VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
+            auto *dialog = qobject_cast<TableDialog *>(w);
+            if (!dialog)
+                return false;
+            dialog->accept();
+            return true;
+        });
+        child<QPushButton>(page, "writeButton")->click();
+    }
+    // The LiveCode record Write makes of the coder's ID list for the simulator's board.
+    static QString recordOf(const QStringList &ids)
+    {
+        const QString record = ids.value(2) + liveCodeStamp(hardware);
+        return record + liveCodeTrailer(record);
+    }
+    // Whether the simulator committed that ESN and LiveCode within a while.
+    static bool written(Session &s, const QString &esn, const QString &record)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return idle(s.window.get()) && committedText(*s.sim, "product/esn") == esn
+                       && QString::fromLatin1(hex(s.sim->committedValue("perm/LiveCode/code")))
+                              == record;
+            },
+            30000);
+    }
+    QString tickets()
+    {
+        return pg.psql("vsr", "SELECT serial || '|' || partNumber || '|' || tac || '|' || HexID "
+                              "FROM dbo.tarn2_ticket_machine WHERE hardware = '" + hardware + "'")
+            .trimmed();
+    }
+    void sql(const QString &statement)
+    {
+        bool ok = false;
+        pg.psql("vsr", statement, &ok);
+        QVERIFY2(ok, qPrintable(statement + ": " + pg.lastError()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(env.setUp());
+        QVERIFY(writeStandardCatalogue(env.machineDir()));
+        QVERIFY2(pg.start(), qPrintable(pg.lastError()));
+        QVERIFY(pg.writeSiteSettings(env.machineDir()));
+        HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
+        HexIDialog::setRefreshPauseMs(0);
+        setLiveCodeDate(QDate(2025, 12, 13));
+    }
+    void init()
+    {
+        sql("DELETE FROM dbo.tarn2_ticket_machine WHERE hardware = '" + hardware + "'");
+    }
+
+    // The server's record of this K7M board differs from the label and the operator keeps the
+    // server's serial number, or part number: the TAC line, the coder's TAC and Write's check
+    // follow what the page kept, and the server's identity is generated, written and recorded.
+    void serverIdentityKept_data()
+    {
+        QTest::addColumn<QString>("record"); // serial, part number, TAC of the server's record
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("question"); // answered No
+        QTest::addColumn<int>("serial");       // kept
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<int>("tac");
+        // 1030-8001 has TAC 103 for serial numbers below 16384, 104 above.
+        QTest::newRow("the server's serial number, of the other TAC block")
+            << "16500, '1030-8001', 104" << labelText("AB1234500850")
+            << "Serial number differ from server." << 16500 << "1030-8001" << 104;
+        // 1030-80012 (TAC 241) and 1030-8001 are both K7M products.
+        QTest::newRow("the server's part number")
+            << "850, '1030-8001', 103" << labelText("AB1234500850", "1030-80012A1")
+            << "Part number differ from server." << 850 << "1030-8001" << 103;
+    }
+    void serverIdentityKept()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, label);
+        QFETCH(QString, question);
+        QFETCH(int, serial);
+        QFETCH(QString, part);
+        QFETCH(int, tac);
+        sql("SET ROLE " + pg.user()
+            + "; INSERT INTO dbo.tarn2_ticket_machine (serial, partNumber, tac, software, "
+              "hardware, changed_by, dateProg, HexID, bType, battSize, squelch, csFreq, homFreq) "
+              "VALUES (" + record + ", '2.05', '" + hardware + "', 'ws', '2025-11-01', "
+              "'9C6000000000001', 'K7M', 'Small', '400-800', '406.04Mhz', '121.5Mhz / 243Mhz')");
+        PromptScript prompts;
+        Session s;
+        QVERIFY(open(s, k7mModel));
+        prompts.answer(question, QMessageBox::No);
+        type(s.page, "partNbLine", label);
+        QVERIFY2(prompts.texts().contains(question), qPrintable(prompts.texts().join(" / ")));
+        const QString serialText = QString::number(serial).rightJustified(5, '0');
+        QCOMPARE(text(s.page, "beaconSnLine"), serialText);
+        QCOMPARE(text(s.page, "beaconTacLine"), QString::number(tac));
+
+        const QStringList ids = generate(s.page);
+        QCOMPARE(ids.size(), 3);
+        // An ELT with serial number of the kept TAC and serial number, in the country of the
+        // board's ID.
+        QCOMPARE(ids.at(0), serialLocationId(4, 227, tac, serial));
+        prompts.clear();
+        write(s.page);
+        const QString esn = QString::number(tac) + serialText + "-251201";
+        QVERIFY2(written(s, esn, recordOf(ids)), qPrintable(prompts.texts().join(" / ")));
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(tickets().split('\n').last(),
+                 QStringLiteral("%1|%2|%3|%4").arg(serial).arg(part).arg(tac).arg(ids.at(0)));
+    }
+
+    // A label of another model than the board's is refused at the scan; the board's own
+    // model's label is taken. When the board read again before Write is of another model, or
+    // erased, Write refuses the label too, though the ID fits the label and the board's ESN,
+    // and so does a scan; read as it was, the ID generated for the label is written and
+    // recorded.
+    void labelOfTheBoardsModel_data()
+    {
+        QTest::addColumn<quint16>("model");
+        QTest::addColumn<QString>("otherLabel");
+        QTest::addColumn<QString>("ownLabel");
+        QTest::addColumn<int>("tac");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<quint16>("changedModel");
+        QTest::addColumn<QString>("changedDetails"); // of the own label's refusal then
+        QTest::newRow("K7M board, then a T-60")
+            << k7mModel << labelText("AB1234500330", "1030-8002A1") << labelText("AB1234500330")
+            << 103 << "1030-8001" << t60Model
+            << "Part number 1030-8001 is \"Tarn2 K7M ELT\" of model Z 32769; the board is of "
+               "model Z 32770 (model code 8002).\nScan this board's own label.";
+        QTest::newRow("T-60 board, then erased")
+            << t60Model << labelText("AB1234500330") << labelText("AB1234500330", "1030-8002A1")
+            << 105 << "1030-8002" << quint16(0xFFFF)
+            << "The board's model code reads FFFF: an erased board has no model to take a label "
+               "for.\nGive the board its model code and read it again, then scan its label.";
+    }
+    void labelOfTheBoardsModel()
+    {
+        QFETCH(quint16, model);
+        QFETCH(QString, otherLabel);
+        QFETCH(QString, ownLabel);
+        QFETCH(int, tac);
+        QFETCH(QString, part);
+        QFETCH(quint16, changedModel);
+        QFETCH(QString, changedDetails);
+        PromptScript prompts;
+        Session s;
+        // The board's ESN holds the label's TAC and serial number with another date.
+        QVERIFY(open(s, model, QByteArray::number(tac) + "00330-251213"));
+        QSignalSpy writes(s.page, &MwTarn2AsTab::sigWriteParam);
+        const QByteArray esnBefore = hex(s.sim->committedValue("product/esn"));
+
+        type(s.page, "partNbLine", otherLabel);
+        QCOMPARE(prompts.texts(), QStringList(notForBoard));
+        QVERIFY(!child<QPushButton>(s.page, "writeButton")->isEnabled());
+        QCOMPARE(text(s.page, "beaconTacLine"), QString::number(tac)); // the board's, kept
+
+        prompts.clear();
+        type(s.page, "partNbLine", ownLabel);
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(text(s.page, "beaconTacLine"), QString::number(tac));
+        QVERIFY(child<QPushButton>(s.page, "writeButton")->isEnabled());
+
+        // The board changed before Write: refused, nothing written or recorded.
+        QVERIFY(readAgain(s, changedModel));
+        QCOMPARE(generate(s.page).size(), 3);
+        prompts.clear();
+        write(s.page);
+        QCOMPARE(prompts.texts(), QStringList(notForBoard));
+        QVERIFY(prompts.asked().last().informativeText.contains("\nNothing was written.\n"));
+        QCOMPARE(writes.count(), 0);
+        QCOMPARE(tickets(), QString());
+        QCOMPARE(hex(s.sim->committedValue("product/esn")), esnBefore);
+        // Nor does a scan take the label for that board.
+        prompts.clear();
+        type(s.page, "partNbLine", ownLabel);
+        QCOMPARE(prompts.texts(), QStringList(notForBoard));
+        QCOMPARE(prompts.asked().last().informativeText, changedDetails);
+        QVERIFY(!child<QPushButton>(s.page, "writeButton")->isEnabled());
+
+        // The board as it was, its label scanned again: written and recorded.
+        QVERIFY(readAgain(s, model));
+        type(s.page, "partNbLine", ownLabel);
+        const QStringList ids = generate(s.page);
+        QCOMPARE(ids.size(), 3);
+        prompts.clear();
+        write(s.page);
+        const QString esn = QString::number(tac) + "00330-251201";
+        QVERIFY2(written(s, esn, recordOf(ids)), qPrintable(prompts.texts().join(" / ")));
+        QCOMPARE(tickets(), QStringLiteral("330|%1|%2|%3").arg(part).arg(tac).arg(ids.at(0)));
+    }
+};
+
+QTEST_MAIN(TestProductionBoard)
+#include "test_production_board.moc"
