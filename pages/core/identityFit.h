@@ -1,8 +1,8 @@
 // Whether the identity a beacon ID carries fits what a page programs: the ID's protocol against
 // the protocols the product lists (as the hex-ID coder takes them), and the TAC, the serial
-// number and the country of its identification field, read by protocol, against the TAC that
-// covers the page's serial number in the product's TAC list (the coder's rule), a TAC the page
-// programs, the page's serial number and its chosen country.
+// number and the country of its identification field, read by protocol (the coder core's
+// FgbIdFields), against the TAC that covers the page's serial number in the product's TAC list
+// (the coder's rule), a TAC the page programs, the page's serial number and its chosen country.
 //
 //   identityFit::Programmed target;
 //   target.name = QStringLiteral("\"Tarn2 K7M ELT\"");
@@ -22,22 +22,6 @@
 #include <optional>
 
 namespace identityFit {
-
-// What a 15-hex-digit ID carries; a field its protocol lacks is empty.
-struct CarriedIdentity
-{
-    bool valid = false;          // 15 hex digits
-    int country = 0;             // bits 27-36, carried by every protocol
-    std::optional<int> tac;      // the type-approval number (an RLS TAC with its band's base)
-    std::optional<int> serial;   // the maker's serial number field
-    int serialModulus = 0;       // the serial field holds serial numbers modulo this
-};
-
-// Reads the fields by protocol: the serial location protocols (ELT, EPIRB, PLB and ELT(DT)
-// with TAC and serial number), RLS with TAC and serial number, and the serial user protocols
-// with a type-approval certificate carry a TAC; those with the maker's serial number (not an
-// aircraft's or a national one) carry the serial number. Test identities carry neither.
-CarriedIdentity carriedIdentity(const QString &hexId);
 
 // What a page programs; an empty member has nothing to compare, except the protocols: a
 // product that lists none (or no product) allows no protocol.

@@ -1,6 +1,6 @@
-// The identity a beacon ID carries by protocol, and what does not fit a page's programming: the
-// protocols the product lists, the TAC of the serial number's block, a TAC the page programs,
-// the serial number, the country; the LiveCode written; what the operator is told to do.
+// What does not fit of a beacon ID for a page's programming: the protocols the product lists,
+// the TAC of the serial number's block, a TAC the page programs, the serial number, the
+// country; the LiveCode written; what the operator is told to do.
 #include "FgbMessageBuilder.h"
 #include "esnIdentity.h"
 #include "fgb_test_ids.h"
@@ -47,49 +47,6 @@ Programmed product(const char *name, const QStringList &protocols, const QString
 }
 
 } // namespace
-
-TEST(IdentityFit, CarriedByProtocol)
-{
-    const std::optional<int> none;
-    const struct {
-        const char *what;
-        const char *id;
-        int country;
-        std::optional<int> tac;
-        std::optional<int> serial;
-        int modulus;
-    } cases[] = {
-        {"EPIRB with serial number", "1D0C9082CEFFBFF", 232, 289, 359, 16384},
-        {"PLB with serial number", "1D0E3503E8FFBFF", 232, 106, 500, 16384},
-        {"ELT with serial number", "1A6833FFFE00000", 211, 103, 16383, 16384},
-        {"RLS EPIRB: TAC of the 1000 band", "1D1AA420B3FFDFF", 232, 1289, 359, 16384},
-        {"RLS PLB: TAC of the 3000 band", "1C7B0D40FA00000", 227, 3106, 500, 16384},
-        {"RLS MMSI", "1D1AF8F12000000", 232, none, none, 0},
-        {"RLS of the test type", "1D1B8D40FA00000", 232, none, none, 0},
-        {"ELT(DT) with TAC and serial number", "1D132B218480000", 232, 345, 777, 16384},
-        {"ELT(DT) test", "1D1300000000000", 232, none, none, 0},
-        {"national location: no maker's serial", "1D1008490000000", 232, none, none, 0},
-        {"standard location test", "193DF380C6FFBFF", 201, none, none, 0},
-        {"serial user with certificate", "9D0E4001EC003ED", 232, 251, 123, 1 << 20},
-        {"serial user without certificate", "9D0E0001EC00000", 232, none, 123, 1 << 20},
-        {"serial user aircraft address: TAC only", "9D0DEAF37BC53EC", 232, 251, none, 0},
-        {"user test", "9D1C00000000123", 232, none, none, 0},
-        {"lower case", "1d0c9082ceffbff", 232, 289, 359, 16384},
-    };
-    for (const auto &c : cases) {
-        const CarriedIdentity id = carriedIdentity(QString::fromLatin1(c.id));
-        EXPECT_TRUE(id.valid) << c.what;
-        EXPECT_EQ(id.country, c.country) << c.what;
-        EXPECT_EQ(id.tac, c.tac) << c.what;
-        EXPECT_EQ(id.serial, c.serial) << c.what;
-        if (c.serial) {
-            EXPECT_EQ(id.serialModulus, c.modulus) << c.what;
-        }
-    }
-    for (const char *bad : {"", "1D0C9082CEFFBF", "1D0C9082CEFFBFFF", "1D0C9082CEFFBFG", " D0C9082CEFFBFF"})
-        EXPECT_FALSE(carriedIdentity(QString::fromLatin1(bad)).valid) << bad;
-    EXPECT_EQ(serialLocationId(epirb, 232, 289, 359), QStringLiteral("1D0C9082CEFFBFF"));
-}
 
 // An ID fits only a product that lists its protocol, by a name the coder takes (short or long),
 // in the format of its message; a product that lists none, or no product, allows none.
@@ -388,8 +345,7 @@ TEST(IdentityFit, Remedies)
               QStringList("Scan this beacon's own label, or generate the Hex ID again."));
 }
 
-// The names the coder takes (its short name first, as it allows a name) and the protocol that
-// an ID's bits are of, by the format of its message.
+// The names the coder takes (its short name first, as it allows a name).
 TEST(FgbProtocols, NamesAndIds)
 {
     EXPECT_EQ(fgbProtocols::idOfName(QStringLiteral("Std Loc PLB SN")), FgbStdLocPlbSn);
@@ -403,32 +359,4 @@ TEST(FgbProtocols, NamesAndIds)
     EXPECT_EQ(fgbProtocols::longName(FgbUsrMarNff), QStringLiteral("User Maritime Non Float Free"));
     EXPECT_EQ(fgbProtocols::shortName(46), QString());
 
-    using L = QList<FgbProtocolId>;
-    const struct {
-        const char *id;
-        MessageFormat format;
-        L protocols;
-    } cases[] = {
-        {"1D0C9082CEFFBFF", MessageFormat::Long, {FgbStdLocEpirbSn}},
-        {"1D0E3503E8FFBFF", MessageFormat::Short, {FgbStdLocPlbSn}}, // location: any format
-        {"193DF380C6FFBFF", MessageFormat::Long, {FgbStdLocTest}},
-        {"1D1AA420B3FFDFF", MessageFormat::Long, {FgbStdLocRlsEpirb}},
-        {"1D1AF8F12000000", MessageFormat::Long, {FgbStdLocRlsMmsiEpirb}},
-        {"1D132B218480000", MessageFormat::Long, {FgbStdLocEltDtSn}},
-        // The coder's ELT(DT) test identity before its type bits are chosen.
-        {"1D1300000000000", MessageFormat::Long, {FgbStdLocEltDtSn, FgbStdLocEltDtTest}},
-        {"00120000003FDFF", MessageFormat::Long, {FgbStdLocEltDtIcao, FgbStdLocEltDtTest}},
-        {"1D1008490000000", MessageFormat::Long, {FgbNatLocEltSn}},
-        {"9D0E4001EC003ED", MessageFormat::Short, {FgbUsrMarNff}},
-        {"9D0E4001EC003ED", MessageFormat::Long, {FgbUsrLocMarNff}},
-        {"9D0E4001EC003ED", MessageFormat::Unknown, {FgbUsrLocMarNff, FgbUsrMarNff}},
-        {"9D1C00000000123", MessageFormat::Long, {FgbUsrLocTest}},
-        {"9C6000000000001", MessageFormat::Short, {FgbOrbitography}},
-        {"9C6000000000001", MessageFormat::Long, {FgbOrbitography}},
-        {"1C6000000000000", MessageFormat::Long, {}},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(fgbProtocols::protocolsOfId(QString::fromLatin1(c.id).toULongLong(nullptr, 16), c.format),
-                  c.protocols)
-            << c.id;
 }
