@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace identityFit {
 
 namespace {
@@ -207,6 +209,23 @@ QList<Misfit> misfits(const QString &hexId, fgbProtocols::MessageFormat format,
     return found;
 }
 
+QList<Misfit> countryMisfits(const QString &hexId, const std::optional<QStringList> &countryLines)
+{
+    const FgbIdFields id = fgbIdFields(hexId);
+    if (!id.valid)
+        return {};
+    if (!countryLines)
+        return {{Cause::NoCountryTable,
+                 QStringLiteral("The country table \"%1\" cannot be read: the Hex ID's country "
+                                "cannot be checked.")
+                     .arg(QLatin1String(fgbCountryFilePath))}};
+    if (isCountryMid(*countryLines, id.country))
+        return {};
+    return {{Cause::UnknownCountry,
+             QStringLiteral("The Hex ID carries country %1, which the country table does not list.")
+                 .arg(id.country)}};
+}
+
 QList<Misfit> writeMisfits(const QString &liveCode, const QString &recordedHexId,
                            const Programmed &programmed)
 {
@@ -223,7 +242,16 @@ QList<Misfit> writeMisfits(const QString &liveCode, const QString &recordedHexId
         found << Misfit{Cause::NotShown,
                         QStringLiteral("The Hex ID shown, %1, is not the one the LiveCode carries.")
                             .arg(recordedHexId.isEmpty() ? QStringLiteral("none") : recordedHexId)};
-    return found + misfits(hexId, messageFormatOf(liveCode), programmed);
+    QList<Misfit> ofPage = misfits(hexId, messageFormatOf(liveCode), programmed);
+    // The table as it is now: it may have changed since the ID was made.
+    const QList<Misfit> ofCountry = countryMisfits(hexId, readCountryLines());
+    // A country nobody can choose is not compared with the page's.
+    if (!ofCountry.isEmpty() && ofCountry.first().cause == Cause::UnknownCountry) {
+        ofPage.erase(std::remove_if(ofPage.begin(), ofPage.end(),
+                                    [](const Misfit &m) { return m.cause == Cause::Country; }),
+                     ofPage.end());
+    }
+    return found + ofPage + ofCountry;
 }
 
 QStringList linesOf(const QList<Misfit> &misfits)
@@ -260,6 +288,14 @@ QStringList remediesOf(const QList<Misfit> &misfits, const Programmed &programme
         case Cause::Country:
             remedy = QStringLiteral("Choose the country the Hex ID carries, or generate the Hex ID "
                                     "again.");
+            break;
+        case Cause::UnknownCountry:
+            remedy = QStringLiteral("Choose the country in the Hex ID generator: generate the Hex ID "
+                                    "again and choose it under \"3 - Country\".");
+            break;
+        case Cause::NoCountryTable:
+            remedy = QStringLiteral("Put the country table \"%1\" back into the program's folder.")
+                         .arg(QLatin1String(fgbCountryFilePath));
             break;
         }
         if (!remedies.contains(remedy))

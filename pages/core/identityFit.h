@@ -2,7 +2,8 @@
 // the protocols the product lists (as the hex-ID coder takes them), and the TAC, the serial
 // number and the country of its identification field, read by protocol (the coder core's
 // FgbIdFields), against the TAC that covers the page's serial number in the product's TAC list
-// (the coder's rule), a TAC the page programs, the page's serial number and its chosen country.
+// (the coder's rule), a TAC the page programs, the page's serial number and its chosen country;
+// and the ID's country against the country table.
 //
 //   identityFit::Programmed target;
 //   target.name = QStringLiteral("\"Tarn2 K7M ELT\"");
@@ -49,7 +50,9 @@ enum class Cause {
     Tac,       // not the TAC the page programs
     NoSerial,  // the ID carries what only a serial number can check, and the page has none
     Serial,
-    Country
+    Country,        // not the page's country
+    UnknownCountry, // a country the country table does not list (0 and 1023 never are one)
+    NoCountryTable  // the country table cannot be read, so the country cannot be checked
 };
 
 struct Misfit
@@ -74,9 +77,16 @@ fgbProtocols::MessageFormat messageFormatOf(const QString &liveCode);
 QList<Misfit> misfits(const QString &hexId, fgbProtocols::MessageFormat format,
                       const Programmed &programmed);
 
+// What does not fit of a 15-hex-digit ID's country against the country table's lines (none:
+// the table could not be read, and an ID's country cannot pass unchecked); empty for a text that
+// is no 15-hex-digit ID.
+QList<Misfit> countryMisfits(const QString &hexId, const std::optional<QStringList> &countryLines);
+
 // What a write of that LiveCode record would put on the beacon and in a record that does not
-// fit: misfits() of the ID it carries, and besides one when it carries no ID or an erased one
-// (the check cannot run, so it does not pass) and one when the ID recorded beside it is another.
+// fit: misfits() of the ID it carries, and its country against "./datas/CountryCodes.txt" read
+// now; besides one when it carries no ID or an erased one (the check cannot run, so it does not
+// pass) and one when the ID recorded beside it is another. An ID of a country the table does not
+// list is not compared with the page's country.
 QList<Misfit> writeMisfits(const QString &liveCode, const QString &recordedHexId,
                            const Programmed &programmed);
 

@@ -1,6 +1,7 @@
 // What does not fit of a beacon ID for a page's programming: the protocols the product lists,
 // the TAC of the serial number's block, a TAC the page programs, the serial number, the
-// country; the LiveCode written; what the operator is told to do.
+// country, a country the country table lists; the LiveCode written; what the operator is told
+// to do.
 #include "FgbMessageBuilder.h"
 #include "esnIdentity.h"
 #include "fgb_test_ids.h"
@@ -9,8 +10,12 @@
 
 #include "qstring_print.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 
 using namespace identityFit;
@@ -34,6 +39,22 @@ const QString userId = QStringLiteral("9D0E4001EC003ED");
 const QString orbitography = QStringLiteral("9C6000000000001");
 
 const QStringList plbProtocols{"Standard Location PLB SN", "National Location PLB SN", "User PLB SN"};
+
+// The country table in the working folder, as the program's folder holds it.
+QByteArray realCountryTable()
+{
+    QFile f(QString::fromLocal8Bit(std::getenv("VESSORA_SOURCE_DIR"))
+            + QStringLiteral("/data/datas/CountryCodes.txt"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeCountryTable(const QByteArray &content)
+{
+    QDir().mkpath(QStringLiteral("datas"));
+    QFile f(QStringLiteral("datas/CountryCodes.txt"));
+    return !content.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && f.write(content) == content.size();
+}
 
 Programmed product(const char *name, const QStringList &protocols, const QStringList &tacs,
                    std::optional<int> serial)
@@ -265,6 +286,7 @@ TEST(IdentityFit, EsnForms)
 // that carries no ID, or an erased one, is refused whatever the page programs.
 TEST(IdentityFit, WriteMisfits)
 {
+    ASSERT_TRUE(writeCountryTable(realCountryTable()));
     Programmed corda = product("Corda AIS Auto", {"Standard Location EPIRB SN"}, {"289"}, 359);
     const QString id = QStringLiteral("1D0C9082CEFFBFF");
     const QString record = recordOf(id);
@@ -310,6 +332,75 @@ TEST(IdentityFit, WriteMisfits)
         EXPECT_EQ(linesOf(writeMisfits(c.written, c.recorded, c.programmed)), c.lines) << c.what;
 }
 
+// Every page's write refuses an ID of a country the country table does not list, the table read
+// at the check: what Generate makes of an erased LiveCode (MID 1023 or 0) is refused whatever
+// the page programs, and a table that cannot be read lets no country pass.
+TEST(IdentityFit, CountryOfTheTable)
+{
+    const QByteArray real = realCountryTable();
+    ASSERT_FALSE(real.isEmpty());
+    const QStringList eltSn{"Standard Location ELT SN"};
+    const Programmed k7m = product("Tarn2 K7M ELT", eltSn, {"103", "104"}, 500);
+    Programmed dealer = k7m; // the dealer's: the TAC of the beacon's ESN, no country
+    dealer.tac = 103;
+    Programmed factory = product("Corda AIS Auto", {"Standard Location EPIRB SN"}, {"289"}, 359);
+    factory.country = 211;
+    auto unknown = [](int country) {
+        return QStringLiteral("The Hex ID carries country %1, which the country table does not list.")
+            .arg(country);
+    };
+    const QString noTable = QStringLiteral("The country table \"./datas/CountryCodes.txt\" cannot be "
+                                           "read: the Hex ID's country cannot be checked.");
+    const QString uk = serialLocationId(elt, 232, 103, 500);
+    const struct {
+        const char *what;
+        QByteArray table; // empty: no table
+        QString id;
+        Programmed programmed;
+        QStringList lines;
+        QList<Cause> causes;
+    } cases[] = {
+        {"a country of the table", real, uk, dealer, {}, {}},
+        {"Generate after a LiveCode of all F: MID 1023", real, QStringLiteral("7FE83383E8FFBFF"),
+         dealer, {unknown(1023)}, {Cause::UnknownCountry}},
+        {"Generate after a LiveCode of all 0: MID 0", real, QStringLiteral("00083383E8FFBFF"), dealer,
+         {unknown(0)}, {Cause::UnknownCountry}},
+        {"a MID of no country", real, serialLocationId(elt, 999, 103, 500), k7m, {unknown(999)},
+         {Cause::UnknownCountry}},
+        {"the page's country is not compared with one nobody can choose", real,
+         serialLocationId(epirb, 0, 289, 359), factory, {unknown(0)}, {Cause::UnknownCountry}},
+        {"the page's country, a country of the table", real, serialLocationId(epirb, 232, 289, 359),
+         factory, {"The Hex ID carries country 232; the page programs country 211."}, {Cause::Country}},
+        {"other misfits stand beside it", real, serialLocationId(elt, 1023, 104, 500), k7m,
+         {"The Hex ID carries TAC 104; \"Tarn2 K7M ELT\" has TAC 103 for serial number 500.",
+          unknown(1023)},
+         {Cause::ProductTac, Cause::UnknownCountry}},
+        {"a test identity written on purpose carries a country too", real,
+         QStringLiteral("800000000000001"), Programmed(), {unknown(0)}, {Cause::UnknownCountry}},
+        {"the table as it is at the check", "MID - Country\n211 - Germany\n", uk, dealer,
+         {unknown(232)}, {Cause::UnknownCountry}},
+        {"the heading line is no country", "232 - United Kingdom\n211 - Germany\n", uk, dealer,
+         {unknown(232)}, {Cause::UnknownCountry}},
+        {"no table: nothing passes unchecked", QByteArray(), uk, dealer, {noTable},
+         {Cause::NoCountryTable}},
+        {"no table, MID 1023", QByteArray(), QStringLiteral("7FE83383E8FFBFF"), dealer, {noTable},
+         {Cause::NoCountryTable}},
+    };
+    for (const auto &c : cases) {
+        if (c.table.isEmpty())
+            QFile::remove(QStringLiteral("datas/CountryCodes.txt"));
+        else
+            ASSERT_TRUE(writeCountryTable(c.table)) << c.what;
+        const QList<Misfit> found = writeMisfits(recordOf(c.id), c.id, c.programmed);
+        EXPECT_EQ(linesOf(found), c.lines) << c.what;
+        QList<Cause> causes;
+        for (const Misfit &m : found)
+            causes << m.cause;
+        EXPECT_EQ(causes, c.causes) << c.what;
+    }
+    ASSERT_TRUE(writeCountryTable(real));
+}
+
 // What the operator is told to do follows the cause: a country or a serial number is not
 // mended by choosing a product.
 TEST(IdentityFit, Remedies)
@@ -319,6 +410,11 @@ TEST(IdentityFit, Remedies)
     const QString again = QStringLiteral("Generate the Hex ID again for this beacon's TAC and serial number.");
     const QString country = QStringLiteral("Choose the country the Hex ID carries, or generate the Hex ID again.");
     const QString read = QStringLiteral("Read the beacon again, or generate a Hex ID.");
+    const QString coderCountry = QStringLiteral(
+        "Choose the country in the Hex ID generator: generate the Hex ID again and choose it under "
+        "\"3 - Country\".");
+    const QString table =
+        QStringLiteral("Put the country table \"./datas/CountryCodes.txt\" back into the program's folder.");
     const struct {
         QList<Cause> causes;
         QStringList remedies;
@@ -333,6 +429,8 @@ TEST(IdentityFit, Remedies)
         {{Cause::Erased}, {read}},
         {{Cause::NotShown, Cause::Serial}, {read, again}},
         {{Cause::NoSerial}, {"The beacon needs its serial number first."}},
+        {{Cause::UnknownCountry}, {coderCountry}},
+        {{Cause::NoCountryTable}, {table}},
     };
     for (const auto &c : cases) {
         QList<Misfit> found;
