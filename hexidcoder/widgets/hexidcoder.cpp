@@ -113,11 +113,21 @@ QWidget *hexidcoder::page(PageType type) const
 void hexidcoder::loadCountries()
 {
     const std::optional<QStringList> lines = readCountryLines();
+    countryTableRead = lines.has_value();
     if (!lines)
         return;
     countryLines = *lines;
     ui->comboBoxCountry->addItem(QString());
     ui->comboBoxCountry->addItems(countryLines);
+}
+
+int hexidcoder::startMid(int idMid) const
+{
+    // Without a table only the MIDs that never name a country are known to be none.
+    const bool country = countryTableRead
+        ? isCountryMid(countryLines, idMid)
+        : idMid != fgbNoCountryMid && idMid != fgbErasedCountryMid;
+    return country ? idMid : fgbNoCountryMid;
 }
 
 void hexidcoder::showPage(PageType type)
@@ -237,7 +247,7 @@ void hexidcoder::applyProductInfos(const QStringList &items)
     for (const QString &item : items) {
         const std::optional<int> mid = applyProductInfoItem(fgbProductInfo(), item);
         if (mid)
-            ui->spinBoxMID->setValue(*mid);
+            ui->spinBoxMID->setValue(startMid(*mid));
     }
     stdPage->applyProductInfo();
     natPage->applyProductInfo();
