@@ -59,90 +59,6 @@ const Names names[FgbProtocolCount] = {
     {"Orbitography", "Orbitography"},
 };
 
-constexpr int lastIdBit = 85;
-
-// Message bits first..last of the ID as a number, the first the most significant.
-quint64 bitsOf(quint64 idBits, int first, int last)
-{
-    const int width = last - first + 1;
-    return (idBits >> (lastIdBit - last)) & ((quint64(1) << width) - 1);
-}
-
-// The user location protocol (long message) of a user protocol's id (short message).
-FgbProtocolId userLocationOf(FgbProtocolId id)
-{
-    switch (id) {
-    case FgbUsrEpirbMar: return FgbUsrLocEpirbMar;
-    case FgbUsrEpirbRcs: return FgbUsrLocEpirbRcs;
-    case FgbUsrEltAvia: return FgbUsrLocEltAvia;
-    case FgbUsrEltSn: return FgbUsrLocEltSn;
-    case FgbUsrPlbSn: return FgbUsrLocPlbSn;
-    case FgbUsrAodSn: return FgbUsrLocAodSn;
-    case FgbUsrMarFf: return FgbUsrLocMarFf;
-    case FgbUsrMarNff: return FgbUsrLocMarNff;
-    case FgbUsrEltIcao: return FgbUsrLocEltIcao;
-    case FgbUsrNational: return FgbUsrLocNational;
-    case FgbUsrTest: return FgbUsrLocTest;
-    default: return id; // orbitography: either length
-    }
-}
-
-IdProtocol locationProtocol(quint64 b)
-{
-    const int bits4142 = int(bitsOf(b, 41, 42));
-    switch (bitsOf(b, 37, 40)) {
-    case 0x2:
-    case 0xC: return {Family::Standard, FgbStdLocMmsi};
-    case 0x3: return {Family::Standard, FgbStdLocEltIcao};
-    case 0x4: return {Family::Standard, FgbStdLocEltSn};
-    case 0x5: return {Family::Standard, FgbStdLocEltAod};
-    case 0x6: return {Family::Standard, FgbStdLocEpirbSn};
-    case 0x7: return {Family::Standard, FgbStdLocPlbSn};
-    case 0x8: return {Family::National, FgbNatLocEltSn};
-    case 0x9: {
-        static const int ids[4] = {FgbStdLocEltDtIcao, FgbStdLocEltDtAod, FgbStdLocEltDtSn,
-                                   FgbStdLocEltDtTest};
-        return {Family::EltDt, ids[bits4142]};
-    }
-    case 0xA: return {Family::National, FgbNatLocEpirbSn};
-    case 0xB: return {Family::National, FgbNatLocPlbSn};
-    case 0xD: {
-        static const int ids[4] = {FgbStdLocRlsElt, FgbStdLocRlsEpirb, FgbStdLocRlsPlb,
-                                   FgbStdLocRlsTest};
-        static const int mmsiIds[4] = {FgbStdLocRlsMmsiEpirb, FgbStdLocRlsMmsiEpirb,
-                                       FgbStdLocRlsMmsiPlb, FgbStdLocRlsMmsiTest};
-        const bool mmsi = bitsOf(b, 43, 46) == 0xF;
-        return {Family::Rls, mmsi ? mmsiIds[bits4142] : ids[bits4142]};
-    }
-    case 0xE: return {Family::Standard, FgbStdLocTest};
-    case 0xF: return {Family::National, FgbNatLocTest};
-    default: return {Family::Standard, -1};
-    }
-}
-
-IdProtocol userProtocol(quint64 b)
-{
-    switch (bitsOf(b, 37, 39)) {
-    case 0: return {Family::User, FgbOrbitography};
-    case 1: return {Family::User, FgbUsrEltAvia};
-    case 2: return {Family::User, FgbUsrEpirbMar};
-    case 3:
-        switch (bitsOf(b, 40, 42)) {
-        case 0: return {Family::User, FgbUsrEltSn};
-        case 1: return {Family::User, FgbUsrAodSn};
-        case 2: return {Family::User, FgbUsrMarFf};
-        case 3: return {Family::User, FgbUsrEltIcao};
-        case 4: return {Family::User, FgbUsrMarNff};
-        case 6: return {Family::User, FgbUsrPlbSn};
-        default: return {Family::User, -1};
-        }
-    case 4: return {Family::User, FgbUsrNational};
-    case 6: return {Family::User, FgbUsrEpirbRcs};
-    case 7: return {Family::User, FgbUsrTest};
-    default: return {Family::User, -1};
-    }
-}
-
 } // namespace
 
 QString shortName(int id)
@@ -166,36 +82,6 @@ int idOfName(const QString &name)
             return id;
     }
     return -1;
-}
-
-IdProtocol protocolOfId(quint64 idBits)
-{
-    return bitsOf(idBits, 26, 26) == 0 ? locationProtocol(idBits) : userProtocol(idBits);
-}
-
-QList<FgbProtocolId> protocolsOfId(quint64 idBits, MessageFormat format)
-{
-    const IdProtocol read = protocolOfId(idBits);
-    if (read.id < 0)
-        return {};
-    const auto id = static_cast<FgbProtocolId>(read.id);
-    // The coder's ELT(DT) test identity: an identification field of all zeros or all ones, its
-    // two type bits left at 00 until the operator chooses one.
-    const quint64 eltDtField = bitsOf(idBits, 43, 66);
-    if (read.family == Family::EltDt && id != FgbStdLocEltDtTest
-        && (eltDtField == 0 || eltDtField == 0xFFFFFF))
-        return {id, FgbStdLocEltDtTest};
-    if (read.family != Family::User)
-        return {id};
-    const FgbProtocolId location = userLocationOf(id);
-    if (location == id)
-        return {id};
-    switch (format) {
-    case MessageFormat::Short: return {id};
-    case MessageFormat::Long: return {location};
-    case MessageFormat::Unknown: break;
-    }
-    return {location, id};
 }
 
 } // namespace fgbProtocols

@@ -1,9 +1,8 @@
 // The first-generation protocols that the hex-ID coder builds, by id with their short and long
-// names, and the protocol that the bits of a 15-hex-digit beacon ID are of. The coder's
-// catalogue, its decoder and the pages' identity check share them.
+// names, and the words in which an ID's protocol is told. The coder's catalogue, its reader of
+// an ID's fields (FgbIdFields) and the pages' identity check share them.
 //
 //   const int id = fgbProtocols::idOfName(QStringLiteral("Std Loc PLB SN")); // FgbStdLocPlbSn
-//   fgbProtocols::protocolsOfId(0x1D0E3503E8FFBFF, fgbProtocols::MessageFormat::Long);
 #ifndef VESSORA_FGB_PROTOCOLS_H
 #define VESSORA_FGB_PROTOCOLS_H
 
@@ -80,20 +79,12 @@ enum class MessageFormat { Unknown, Short, Long };
 // How a decoder names the ID's protocol family.
 enum class Family { Standard, National, EltDt, Rls, User };
 
+// The protocol an ID's bits are of, as the decoder names it.
 struct IdProtocol
 {
     Family family = Family::Standard;
     int id = -1; // the short message's id for a user protocol; -1: no protocol of the coder
 };
-
-// The protocol of the 60 bits of a beacon ID (message bits 26-85, bit 26 the most
-// significant of the 60), as the decoder names it.
-IdProtocol protocolOfId(quint64 idBits);
-
-// The protocols the coder builds that give these ID bits in a message of that format: none,
-// one, or for a user protocol of unknown format its user location and its user protocol; an
-// ELT(DT) identification field of all zeros or all ones is also the ELT(DT) test protocol's.
-QList<FgbProtocolId> protocolsOfId(quint64 idBits, MessageFormat format);
 
 } // namespace fgbProtocols
 

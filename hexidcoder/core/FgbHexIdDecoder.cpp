@@ -3,13 +3,10 @@
 
 #include "FgbCodeTables.h"
 #include "FgbHexBits.h"
+#include "FgbIdFields.h"
 #include "FgbProtocolCatalog.h"
 
-#include <QByteArray>
-#include <QDebug>
-#include <QFile>
-
-const char *const fgbCountryFilePath = "./datas/CountryCodes.txt";
+#include <optional>
 
 namespace {
 
@@ -22,7 +19,7 @@ struct ProtocolChoice
 ProtocolChoice protocolOf(const QString &hexId)
 {
     const fgbProtocols::IdProtocol read =
-        fgbProtocols::protocolOfId(FgbHexBits(hexId, 26).value(26, 85));
+        fgbIdFieldsOfBits(FgbHexBits(hexId, 26).value(26, 85)).protocol;
     switch (read.family) {
     case fgbProtocols::Family::Standard: return {"0 - Standard Location", read.id};
     case fgbProtocols::Family::National: return {"0 - National Location", read.id};
@@ -115,39 +112,12 @@ int midFromHexId(const QString &hexId)
     return static_cast<int>(FgbHexBits(hexId, 26).value(27, 36));
 }
 
-std::optional<QStringList> readCountryLines()
-{
-    const QString path = QString::fromLatin1(fgbCountryFilePath);
-    QFile file(path);
-    if (!file.exists()) {
-        qDebug().noquote() << QStringLiteral("DLL FGB Widget: ") + path + QStringLiteral(" not found");
-        return std::nullopt;
-    }
-    QByteArray data;
-    if (file.open(QIODevice::ReadOnly))
-        data = file.readAll();
-    QString content = QString::fromUtf8(data.constData()); // stops at the first NUL byte
-    content.remove(QLatin1Char('\r'));
-    return content.split(QLatin1Char('\n'));
-}
-
 QString countryFromHexId(const QString &hexId)
 {
     const int mid = midFromHexId(hexId);
     QString result;
-    if (const std::optional<QStringList> lines = readCountryLines()) {
-        for (int i = 1; i < lines->size(); ++i) {
-            const QString &line = lines->at(i);
-            bool ok = false;
-            int lineMid = line.left(3).trimmed().toInt(&ok, 10);
-            if (!ok)
-                lineMid = 0;
-            if (lineMid == mid) {
-                result = line;
-                break;
-            }
-        }
-    }
+    if (const std::optional<QStringList> lines = readCountryLines())
+        result = countryLineOfMid(*lines, mid);
     if (result.isEmpty())
         result = QStringLiteral("%1 - Unknown MID").arg(mid);
     return result;

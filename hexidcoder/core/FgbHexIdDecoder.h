@@ -1,12 +1,9 @@
 #pragma once
 
+#include "FgbCountryTable.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <optional>
-
-// Path of the country table, relative to the working directory.
-extern const char *const fgbCountryFilePath;
 
 // Decodes a 15-digit hex ID or a 22-, 28-, 30- or 36-digit message into text lines:
 // country, protocol family, short and long protocol names, identification, beacon type,
@@ -23,8 +20,6 @@ QString hexIdFromMessage(const QString &digits16);
 
 // Country code (MID) of a 15-digit hex ID: bits 27-36.
 int midFromHexId(const QString &hexId);
-// The country table's lines, or nothing (and a debug line) when the file is missing.
-std::optional<QStringList> readCountryLines();
 // The country table's line of the ID's MID, or "<MID> - Unknown MID".
 QString countryFromHexId(const QString &hexId);
 

@@ -2,6 +2,7 @@
 
 #include "ui_hexidcoder.h"
 
+#include "FgbCountryTable.h"
 #include "FgbMessage.h"
 #include "FgbProductInfo.h"
 #include "FgbProtocolCatalog.h"
@@ -13,12 +14,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
-
-namespace {
-const char countryFile[] = "./datas/CountryCodes.txt";
-}
 
 hexidcoder::hexidcoder(QWidget *parent, void *data, HexIdChangedCallback *callbackRef)
     : QWidget(parent), ui(new Ui::hexidcoder)
@@ -116,24 +112,22 @@ QWidget *hexidcoder::page(PageType type) const
 
 void hexidcoder::loadCountries()
 {
-    QFile file(QString::fromLatin1(countryFile));
-    if (!file.exists()) {
-        qDebug().noquote() << "DLL FGB Widget: " + QString::fromLatin1(countryFile) + " not found";
+    const std::optional<QStringList> lines = readCountryLines();
+    countryTableRead = lines.has_value();
+    if (!lines)
         return;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug().noquote() << "DLL FGB Widget: " + QString::fromLatin1(countryFile) + " not readable";
-        return;
-    }
-    QByteArray bytes = file.readAll();
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    QString text = QString::fromUtf8(bytes);
-    text.remove(QLatin1Char('\r'));
-    countryLines = text.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
+    countryLines = *lines;
     ui->comboBoxCountry->addItem(QString());
     ui->comboBoxCountry->addItems(countryLines);
+}
+
+int hexidcoder::startMid(int idMid) const
+{
+    // Without a table only the MIDs that never name a country are known to be none.
+    const bool country = countryTableRead
+        ? isCountryMid(countryLines, idMid)
+        : idMid != fgbNoCountryMid && idMid != fgbErasedCountryMid;
+    return country ? idMid : fgbNoCountryMid;
 }
 
 void hexidcoder::showPage(PageType type)
@@ -253,7 +247,7 @@ void hexidcoder::applyProductInfos(const QStringList &items)
     for (const QString &item : items) {
         const std::optional<int> mid = applyProductInfoItem(fgbProductInfo(), item);
         if (mid)
-            ui->spinBoxMID->setValue(*mid);
+            ui->spinBoxMID->setValue(startMid(*mid));
     }
     stdPage->applyProductInfo();
     natPage->applyProductInfo();

@@ -53,6 +53,9 @@ private:
     enum class PageType { Standard, National, Test, User };
 
     void loadCountries();
+    // The MID the coder starts on for the MID of the host's ID: that one when it is a
+    // country's, else none, so that accepting the coder makes no ID of a country nobody chose.
+    int startMid(int idMid) const;
     void showPage(PageType type);
     QWidget *page(PageType type) const;
     void notifyHost();
@@ -71,6 +74,7 @@ private:
     bool longMessage = true;
     PageType selectedType = PageType::Standard;
     QStringList countryLines;
+    bool countryTableRead = false;
     QString formatFlag = QStringLiteral("1");
     QString protocolFlag = QStringLiteral("0");
     QString midBits = QStringLiteral("0000000000");

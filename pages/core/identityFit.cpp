@@ -1,122 +1,16 @@
 #include "identityFit.h"
+#include "FgbCountryTable.h"
+#include "FgbIdFields.h"
 #include "liveCode.h"
 #include "serialTac.h"
 
 #include <QRegularExpression>
 
-#include <cstdint>
+#include <algorithm>
 
 namespace identityFit {
 
 namespace {
-
-constexpr int hexIdDigits = 15;
-constexpr int firstIdBit = 26; // message bit of the ID's most significant bit
-constexpr int lastIdBit = 85;
-
-enum LocationCode : int {
-    eltSerial = 0x4,
-    epirbSerial = 0x6,
-    plbSerial = 0x7,
-    eltDt = 0x9,
-    rls = 0xD,
-};
-
-enum UserCode : int { serialUser = 3 };
-
-// ELT(DT) identification by bits 41-42.
-constexpr int eltDtTacSerial = 2;
-// RLS: bits 43-46 all set make the field an MMSI.
-constexpr int rlsMmsiMark = 0xF;
-// RLS beacon type (bits 41-42) and the base of its TAC band.
-int rlsTacBase(int beaconType)
-{
-    switch (beaconType) {
-    case 0:
-        return 2000; // ELT
-    case 1:
-        return 1000; // EPIRB
-    case 2:
-        return 3000; // PLB
-    default:
-        return -1;   // the RLS test type
-    }
-}
-
-// Serial user protocol: beacon types (bits 40-42) that carry the maker's serial number.
-bool isSerialUserType(int type)
-{
-    return type == 0 || type == 2 || type == 4 || type == 6;
-}
-constexpr int serialUserAircraftAddress = 3;
-constexpr int serialUserOperator = 1;
-
-class IdBits
-{
-public:
-    explicit IdBits(std::uint64_t bits) : bits(bits) {}
-    // Message bits first..last as a number, first the most significant.
-    int value(int first, int last) const
-    {
-        const int width = last - first + 1;
-        const int shift = lastIdBit - last;
-        return int((bits >> shift) & ((std::uint64_t(1) << width) - 1));
-    }
-
-private:
-    std::uint64_t bits;
-};
-
-void setSerial(CarriedIdentity &id, int value, int width)
-{
-    id.serial = value;
-    id.serialModulus = 1 << width;
-}
-
-void readLocation(const IdBits &b, CarriedIdentity &id)
-{
-    switch (b.value(37, 40)) {
-    case eltSerial:
-    case epirbSerial:
-    case plbSerial:
-        id.tac = b.value(41, 50);
-        setSerial(id, b.value(51, 64), 14);
-        break;
-    case eltDt: {
-        const int field = b.value(43, 66);
-        const bool test = field == 0 || field == 0xFFFFFF;
-        if (b.value(41, 42) == eltDtTacSerial && !test) {
-            id.tac = b.value(43, 52);
-            setSerial(id, b.value(53, 66), 14);
-        }
-        break;
-    }
-    case rls: {
-        const int base = rlsTacBase(b.value(41, 42));
-        if (b.value(43, 46) != rlsMmsiMark && base >= 0) {
-            id.tac = base + b.value(43, 52);
-            setSerial(id, b.value(53, 66), 14);
-        }
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-void readUser(const IdBits &b, CarriedIdentity &id)
-{
-    if (b.value(37, 39) != serialUser)
-        return;
-    const int type = b.value(40, 42);
-    const bool certified = b.value(43, 43) == 1;
-    if (isSerialUserType(type))
-        setSerial(id, b.value(44, 63), 20);
-    else if (type != serialUserAircraftAddress && type != serialUserOperator)
-        return;
-    if (certified)
-        id.tac = b.value(74, 83);
-}
 
 // Texts joined as a reader lists them: "a", "a or b", "a, b or c".
 QString listed(const QStringList &items, const QString &lastJoin = QStringLiteral(" or "))
@@ -165,12 +59,12 @@ bool isErasedId(const QString &hexId)
     return erased.match(hexId).hasMatch();
 }
 
-void checkProtocol(const QString &hexId, fgbProtocols::MessageFormat format,
+void checkProtocol(const FgbIdFields &fields, fgbProtocols::MessageFormat format,
                    const Programmed &programmed, QList<Misfit> &found)
 {
     if (!programmed.protocols)
         return;
-    const QList<FgbProtocolId> of = fgbProtocols::protocolsOfId(hexId.toULongLong(nullptr, 16), format);
+    const QList<FgbProtocolId> of = fgbProtocolsOfId(fields, format);
     const QList<FgbProtocolId> allowed = allowedIds(*programmed.protocols);
     for (const FgbProtocolId id : of) {
         if (allowed.contains(id))
@@ -190,7 +84,7 @@ void checkProtocol(const QString &hexId, fgbProtocols::MessageFormat format,
     found << Misfit{Cause::Protocol, which + QStringLiteral("; ") + product + QLatin1Char('.')};
 }
 
-void checkTac(const CarriedIdentity &id, const Programmed &programmed, QList<Misfit> &found)
+void checkTac(const FgbIdFields &id, const Programmed &programmed, QList<Misfit> &found)
 {
     if (!id.tac)
         return;
@@ -235,7 +129,7 @@ void checkTac(const CarriedIdentity &id, const Programmed &programmed, QList<Mis
                             .arg(*programmed.serial)};
 }
 
-void checkSerial(const CarriedIdentity &id, const Programmed &programmed, QList<Misfit> &found)
+void checkSerial(const FgbIdFields &id, const Programmed &programmed, QList<Misfit> &found)
 {
     if (!id.serial)
         return;
@@ -260,22 +154,6 @@ void checkSerial(const CarriedIdentity &id, const Programmed &programmed, QList<
 
 } // namespace
 
-CarriedIdentity carriedIdentity(const QString &hexId)
-{
-    CarriedIdentity id;
-    static const QRegularExpression hexDigits(QStringLiteral("^[0-9A-Fa-f]{15}$"));
-    if (hexId.size() != hexIdDigits || !hexDigits.match(hexId).hasMatch())
-        return id;
-    const IdBits b(hexId.toULongLong(nullptr, 16));
-    id.valid = true;
-    id.country = b.value(27, 36);
-    if (b.value(firstIdBit, firstIdBit) == 0)
-        readLocation(b, id);
-    else
-        readUser(b, id);
-    return id;
-}
-
 std::optional<int> serialOfText(const QString &text)
 {
     bool ok = false;
@@ -287,9 +165,8 @@ std::optional<int> serialOfText(const QString &text)
 
 std::optional<int> countryOfLine(const QString &line)
 {
-    bool ok = false;
-    const int country = line.left(3).toInt(&ok, 10);
-    if (!ok || country <= 0)
+    const int country = midOfCountryLine(line);
+    if (country <= 0)
         return std::nullopt;
     return country;
 }
@@ -318,10 +195,10 @@ QList<Misfit> misfits(const QString &hexId, fgbProtocols::MessageFormat format,
                       const Programmed &programmed)
 {
     QList<Misfit> found;
-    const CarriedIdentity id = carriedIdentity(hexId);
+    const FgbIdFields id = fgbIdFields(hexId);
     if (!id.valid)
         return found;
-    checkProtocol(hexId, format, programmed, found);
+    checkProtocol(id, format, programmed, found);
     checkTac(id, programmed, found);
     checkSerial(id, programmed, found);
     if (programmed.country && id.country != *programmed.country)
@@ -332,11 +209,28 @@ QList<Misfit> misfits(const QString &hexId, fgbProtocols::MessageFormat format,
     return found;
 }
 
+QList<Misfit> countryMisfits(const QString &hexId, const std::optional<QStringList> &countryLines)
+{
+    const FgbIdFields id = fgbIdFields(hexId);
+    if (!id.valid)
+        return {};
+    if (!countryLines)
+        return {{Cause::NoCountryTable,
+                 QStringLiteral("The country table \"%1\" cannot be read: the Hex ID's country "
+                                "cannot be checked.")
+                     .arg(QLatin1String(fgbCountryFilePath))}};
+    if (isCountryMid(*countryLines, id.country))
+        return {};
+    return {{Cause::UnknownCountry,
+             QStringLiteral("The Hex ID carries country %1, which the country table does not list.")
+                 .arg(id.country)}};
+}
+
 QList<Misfit> writeMisfits(const QString &liveCode, const QString &recordedHexId,
                            const Programmed &programmed)
 {
     const QString hexId = liveCodeHexId(liveCode);
-    if (!carriedIdentity(hexId).valid)
+    if (!fgbIdFields(hexId).valid)
         return {{Cause::NoHexId, QStringLiteral("The LiveCode to be written carries no Hex ID.")}};
     if (isErasedId(hexId))
         return {{Cause::Erased,
@@ -348,7 +242,16 @@ QList<Misfit> writeMisfits(const QString &liveCode, const QString &recordedHexId
         found << Misfit{Cause::NotShown,
                         QStringLiteral("The Hex ID shown, %1, is not the one the LiveCode carries.")
                             .arg(recordedHexId.isEmpty() ? QStringLiteral("none") : recordedHexId)};
-    return found + misfits(hexId, messageFormatOf(liveCode), programmed);
+    QList<Misfit> ofPage = misfits(hexId, messageFormatOf(liveCode), programmed);
+    // The table as it is now: it may have changed since the ID was made.
+    const QList<Misfit> ofCountry = countryMisfits(hexId, readCountryLines());
+    // A country nobody can choose is not compared with the page's.
+    if (!ofCountry.isEmpty() && ofCountry.first().cause == Cause::UnknownCountry) {
+        ofPage.erase(std::remove_if(ofPage.begin(), ofPage.end(),
+                                    [](const Misfit &m) { return m.cause == Cause::Country; }),
+                     ofPage.end());
+    }
+    return found + ofPage + ofCountry;
 }
 
 QStringList linesOf(const QList<Misfit> &misfits)
@@ -387,6 +290,14 @@ QStringList remediesOf(const QList<Misfit> &misfits, const Programmed &programme
         case Cause::Country:
             remedy = QStringLiteral("Choose the country the Hex ID carries, or generate the Hex ID "
                                     "again.");
+            break;
+        case Cause::UnknownCountry:
+            remedy = QStringLiteral("Choose the country in the Hex ID generator: generate the Hex ID "
+                                    "again and choose it under \"3 - Country\".");
+            break;
+        case Cause::NoCountryTable:
+            remedy = QStringLiteral("Put the country table \"%1\" back into the program's folder.")
+                         .arg(QLatin1String(fgbCountryFilePath));
             break;
         }
         if (generates && !programmed.generateSteps.isEmpty())

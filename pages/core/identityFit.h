@@ -1,8 +1,9 @@
 // Whether the identity a beacon ID carries fits what a page programs: the ID's protocol against
 // the protocols the product lists (as the hex-ID coder takes them), and the TAC, the serial
-// number and the country of its identification field, read by protocol, against the TAC that
-// covers the page's serial number in the product's TAC list (the coder's rule), a TAC the page
-// programs, the page's serial number and its chosen country.
+// number and the country of its identification field, read by protocol (the coder core's
+// FgbIdFields), against the TAC that covers the page's serial number in the product's TAC list
+// (the coder's rule), a TAC the page programs, the page's serial number and its chosen country;
+// and the ID's country against the country table.
 //
 //   identityFit::Programmed target;
 //   target.name = QStringLiteral("\"Tarn2 K7M ELT\"");
@@ -22,22 +23,6 @@
 #include <optional>
 
 namespace identityFit {
-
-// What a 15-hex-digit ID carries; a field its protocol lacks is empty.
-struct CarriedIdentity
-{
-    bool valid = false;          // 15 hex digits
-    int country = 0;             // bits 27-36, carried by every protocol
-    std::optional<int> tac;      // the type-approval number (an RLS TAC with its band's base)
-    std::optional<int> serial;   // the maker's serial number field
-    int serialModulus = 0;       // the serial field holds serial numbers modulo this
-};
-
-// Reads the fields by protocol: the serial location protocols (ELT, EPIRB, PLB and ELT(DT)
-// with TAC and serial number), RLS with TAC and serial number, and the serial user protocols
-// with a type-approval certificate carry a TAC; those with the maker's serial number (not an
-// aircraft's or a national one) carry the serial number. Test identities carry neither.
-CarriedIdentity carriedIdentity(const QString &hexId);
 
 // What a page programs; an empty member has nothing to compare, except the protocols: a
 // product that lists none (or no product) allows no protocol.
@@ -68,7 +53,9 @@ enum class Cause {
     Tac,       // not the TAC the page programs
     NoSerial,  // the ID carries what only a serial number can check, and the page has none
     Serial,
-    Country
+    Country,        // not the page's country
+    UnknownCountry, // a country the country table does not list (0 and 1023 never are one)
+    NoCountryTable  // the country table cannot be read, so the country cannot be checked
 };
 
 struct Misfit
@@ -93,9 +80,16 @@ fgbProtocols::MessageFormat messageFormatOf(const QString &liveCode);
 QList<Misfit> misfits(const QString &hexId, fgbProtocols::MessageFormat format,
                       const Programmed &programmed);
 
+// What does not fit of a 15-hex-digit ID's country against the country table's lines (none:
+// the table could not be read, and an ID's country cannot pass unchecked); empty for a text that
+// is no 15-hex-digit ID.
+QList<Misfit> countryMisfits(const QString &hexId, const std::optional<QStringList> &countryLines);
+
 // What a write of that LiveCode record would put on the beacon and in a record that does not
-// fit: misfits() of the ID it carries, and besides one when it carries no ID or an erased one
-// (the check cannot run, so it does not pass) and one when the ID recorded beside it is another.
+// fit: misfits() of the ID it carries, and its country against "./datas/CountryCodes.txt" read
+// now; besides one when it carries no ID or an erased one (the check cannot run, so it does not
+// pass) and one when the ID recorded beside it is another. An ID of a country the table does not
+// list is not compared with the page's country.
 QList<Misfit> writeMisfits(const QString &liveCode, const QString &recordedHexId,
                            const Programmed &programmed);
 

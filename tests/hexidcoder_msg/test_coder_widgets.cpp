@@ -310,6 +310,40 @@ private slots:
         QCOMPARE(messageBits(n.ids().value(2), 27, 36), QString("1111111111"));
     }
 
+    // The coder starts on the country of the host's ID only when the country table lists it;
+    // the ID of an erased LiveCode (MID 1023 or 0) or of a MID of no country starts it on none
+    // chosen, so that accepting it makes no ID of a country nobody chose.
+    void startsOnTheCountryOfTheHostsId()
+    {
+        const struct {
+            const char *what;
+            const char *hexId;
+            bool table;
+            int mid;
+            const char *country;
+        } cases[] = {
+            {"a country of the table", "1D0C9082CEFFBFF", true, 232, "232 - United Kingdom"},
+            {"erased to all F: MID 1023", "FFFFFFFFFFFFFFF", true, 0, ""},
+            {"erased to all 0", "000000000000000", true, 0, ""},
+            {"generated after an erased LiveCode", "7FE83383E8FFBFF", true, 0, ""},
+            {"a MID of no country (999)", "7CE83383E8FFBFF", true, 0, ""},
+            {"no table: the ID's MID", "1D0C9082CEFFBFF", false, 232, ""},
+            {"no table: MID 1023 is still none", "7FE83383E8FFBFF", false, 0, ""},
+        };
+        const QString home = QDir::currentPath();
+        QVERIFY(QDir().mkpath("notable"));
+        for (const auto &c : cases) {
+            QVERIFY(QDir::setCurrent(c.table ? home : home + "/notable"));
+            Host h(lib);
+            QStringList infos{QStringLiteral("HexID:%1").arg(QLatin1String(c.hexId)), "SerialNb:500"};
+            h.build(&infos);
+            QDir::setCurrent(home);
+            QCOMPARE(h.child<QSpinBox>("spinBoxMID")->value(), c.mid);
+            QCOMPARE(h.child<QComboBox>("comboBoxCountry")->currentText(), QString(c.country));
+            QCOMPARE(messageBits(h.ids().value(2), 27, 36), bits(c.mid, 10));
+        }
+    }
+
     void standardPageFormLimits()
     {
         Host h(lib);

@@ -1,6 +1,6 @@
 // The national, user and test pages of libHexIdCoder.so as a host drives them: controls set
 // by object name, the complete message read back with getHexIdList.
-#include "fgbProtocols.h"
+#include "FgbIdFields.h"
 #include "pages_host.h"
 
 #include <QCheckBox>
@@ -78,7 +78,7 @@ private slots:
                 ? fgbProtocols::MessageFormat::Long
                 : fgbProtocols::MessageFormat::Short;
             const QList<FgbProtocolId> read =
-                fgbProtocols::protocolsOfId(ids.value(0).toULongLong(nullptr, 16), format);
+                fgbProtocolsOfId(fgbIdFields(ids.value(0)), format);
             if (!read.contains(static_cast<FgbProtocolId>(id)))
                 unread << fgbProtocols::longName(id) + QLatin1String(": ") + ids.value(0);
         }

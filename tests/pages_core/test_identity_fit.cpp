@@ -1,6 +1,7 @@
-// The identity a beacon ID carries by protocol, and what does not fit a page's programming: the
-// protocols the product lists, the TAC of the serial number's block, a TAC the page programs,
-// the serial number, the country; the LiveCode written; what the operator is told to do.
+// What does not fit of a beacon ID for a page's programming: the protocols the product lists,
+// the TAC of the serial number's block, a TAC the page programs, the serial number, the
+// country, a country the country table lists; the LiveCode written; what the operator is told
+// to do.
 #include "FgbMessageBuilder.h"
 #include "esnIdentity.h"
 #include "fgb_test_ids.h"
@@ -9,8 +10,12 @@
 
 #include "qstring_print.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 
 using namespace identityFit;
@@ -35,6 +40,22 @@ const QString orbitography = QStringLiteral("9C6000000000001");
 
 const QStringList plbProtocols{"Standard Location PLB SN", "National Location PLB SN", "User PLB SN"};
 
+// The country table in the working folder, as the program's folder holds it.
+QByteArray realCountryTable()
+{
+    QFile f(QString::fromLocal8Bit(std::getenv("VESSORA_SOURCE_DIR"))
+            + QStringLiteral("/data/datas/CountryCodes.txt"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeCountryTable(const QByteArray &content)
+{
+    QDir().mkpath(QStringLiteral("datas"));
+    QFile f(QStringLiteral("datas/CountryCodes.txt"));
+    return !content.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && f.write(content) == content.size();
+}
+
 Programmed product(const char *name, const QStringList &protocols, const QStringList &tacs,
                    std::optional<int> serial)
 {
@@ -47,49 +68,6 @@ Programmed product(const char *name, const QStringList &protocols, const QString
 }
 
 } // namespace
-
-TEST(IdentityFit, CarriedByProtocol)
-{
-    const std::optional<int> none;
-    const struct {
-        const char *what;
-        const char *id;
-        int country;
-        std::optional<int> tac;
-        std::optional<int> serial;
-        int modulus;
-    } cases[] = {
-        {"EPIRB with serial number", "1D0C9082CEFFBFF", 232, 289, 359, 16384},
-        {"PLB with serial number", "1D0E3503E8FFBFF", 232, 106, 500, 16384},
-        {"ELT with serial number", "1A6833FFFE00000", 211, 103, 16383, 16384},
-        {"RLS EPIRB: TAC of the 1000 band", "1D1AA420B3FFDFF", 232, 1289, 359, 16384},
-        {"RLS PLB: TAC of the 3000 band", "1C7B0D40FA00000", 227, 3106, 500, 16384},
-        {"RLS MMSI", "1D1AF8F12000000", 232, none, none, 0},
-        {"RLS of the test type", "1D1B8D40FA00000", 232, none, none, 0},
-        {"ELT(DT) with TAC and serial number", "1D132B218480000", 232, 345, 777, 16384},
-        {"ELT(DT) test", "1D1300000000000", 232, none, none, 0},
-        {"national location: no maker's serial", "1D1008490000000", 232, none, none, 0},
-        {"standard location test", "193DF380C6FFBFF", 201, none, none, 0},
-        {"serial user with certificate", "9D0E4001EC003ED", 232, 251, 123, 1 << 20},
-        {"serial user without certificate", "9D0E0001EC00000", 232, none, 123, 1 << 20},
-        {"serial user aircraft address: TAC only", "9D0DEAF37BC53EC", 232, 251, none, 0},
-        {"user test", "9D1C00000000123", 232, none, none, 0},
-        {"lower case", "1d0c9082ceffbff", 232, 289, 359, 16384},
-    };
-    for (const auto &c : cases) {
-        const CarriedIdentity id = carriedIdentity(QString::fromLatin1(c.id));
-        EXPECT_TRUE(id.valid) << c.what;
-        EXPECT_EQ(id.country, c.country) << c.what;
-        EXPECT_EQ(id.tac, c.tac) << c.what;
-        EXPECT_EQ(id.serial, c.serial) << c.what;
-        if (c.serial) {
-            EXPECT_EQ(id.serialModulus, c.modulus) << c.what;
-        }
-    }
-    for (const char *bad : {"", "1D0C9082CEFFBF", "1D0C9082CEFFBFFF", "1D0C9082CEFFBFG", " D0C9082CEFFBFF"})
-        EXPECT_FALSE(carriedIdentity(QString::fromLatin1(bad)).valid) << bad;
-    EXPECT_EQ(serialLocationId(epirb, 232, 289, 359), QStringLiteral("1D0C9082CEFFBFF"));
-}
 
 // An ID fits only a product that lists its protocol, by a name the coder takes (short or long),
 // in the format of its message; a product that lists none, or no product, allows none.
@@ -308,6 +286,7 @@ TEST(IdentityFit, EsnForms)
 // that carries no ID, or an erased one, is refused whatever the page programs.
 TEST(IdentityFit, WriteMisfits)
 {
+    ASSERT_TRUE(writeCountryTable(realCountryTable()));
     Programmed corda = product("Corda AIS Auto", {"Standard Location EPIRB SN"}, {"289"}, 359);
     const QString id = QStringLiteral("1D0C9082CEFFBFF");
     const QString record = recordOf(id);
@@ -353,6 +332,75 @@ TEST(IdentityFit, WriteMisfits)
         EXPECT_EQ(linesOf(writeMisfits(c.written, c.recorded, c.programmed)), c.lines) << c.what;
 }
 
+// Every page's write refuses an ID of a country the country table does not list, the table read
+// at the check: what Generate makes of an erased LiveCode (MID 1023 or 0) is refused whatever
+// the page programs, and a table that cannot be read lets no country pass.
+TEST(IdentityFit, CountryOfTheTable)
+{
+    const QByteArray real = realCountryTable();
+    ASSERT_FALSE(real.isEmpty());
+    const QStringList eltSn{"Standard Location ELT SN"};
+    const Programmed k7m = product("Tarn2 K7M ELT", eltSn, {"103", "104"}, 500);
+    Programmed dealer = k7m; // the dealer's: the TAC of the beacon's ESN, no country
+    dealer.tac = 103;
+    Programmed factory = product("Corda AIS Auto", {"Standard Location EPIRB SN"}, {"289"}, 359);
+    factory.country = 211;
+    auto unknown = [](int country) {
+        return QStringLiteral("The Hex ID carries country %1, which the country table does not list.")
+            .arg(country);
+    };
+    const QString noTable = QStringLiteral("The country table \"./datas/CountryCodes.txt\" cannot be "
+                                           "read: the Hex ID's country cannot be checked.");
+    const QString uk = serialLocationId(elt, 232, 103, 500);
+    const struct {
+        const char *what;
+        QByteArray table; // empty: no table
+        QString id;
+        Programmed programmed;
+        QStringList lines;
+        QList<Cause> causes;
+    } cases[] = {
+        {"a country of the table", real, uk, dealer, {}, {}},
+        {"Generate after a LiveCode of all F: MID 1023", real, QStringLiteral("7FE83383E8FFBFF"),
+         dealer, {unknown(1023)}, {Cause::UnknownCountry}},
+        {"Generate after a LiveCode of all 0: MID 0", real, QStringLiteral("00083383E8FFBFF"), dealer,
+         {unknown(0)}, {Cause::UnknownCountry}},
+        {"a MID of no country", real, serialLocationId(elt, 999, 103, 500), k7m, {unknown(999)},
+         {Cause::UnknownCountry}},
+        {"the page's country is not compared with one nobody can choose", real,
+         serialLocationId(epirb, 0, 289, 359), factory, {unknown(0)}, {Cause::UnknownCountry}},
+        {"the page's country, a country of the table", real, serialLocationId(epirb, 232, 289, 359),
+         factory, {"The Hex ID carries country 232; the page programs country 211."}, {Cause::Country}},
+        {"other misfits stand beside it", real, serialLocationId(elt, 1023, 104, 500), k7m,
+         {"The Hex ID carries TAC 104; \"Tarn2 K7M ELT\" has TAC 103 for serial number 500.",
+          unknown(1023)},
+         {Cause::ProductTac, Cause::UnknownCountry}},
+        {"a test identity written on purpose carries a country too", real,
+         QStringLiteral("800000000000001"), Programmed(), {unknown(0)}, {Cause::UnknownCountry}},
+        {"the table as it is at the check", "MID - Country\n211 - Germany\n", uk, dealer,
+         {unknown(232)}, {Cause::UnknownCountry}},
+        {"the heading line is no country", "232 - United Kingdom\n211 - Germany\n", uk, dealer,
+         {unknown(232)}, {Cause::UnknownCountry}},
+        {"no table: nothing passes unchecked", QByteArray(), uk, dealer, {noTable},
+         {Cause::NoCountryTable}},
+        {"no table, MID 1023", QByteArray(), QStringLiteral("7FE83383E8FFBFF"), dealer, {noTable},
+         {Cause::NoCountryTable}},
+    };
+    for (const auto &c : cases) {
+        if (c.table.isEmpty())
+            QFile::remove(QStringLiteral("datas/CountryCodes.txt"));
+        else
+            ASSERT_TRUE(writeCountryTable(c.table)) << c.what;
+        const QList<Misfit> found = writeMisfits(recordOf(c.id), c.id, c.programmed);
+        EXPECT_EQ(linesOf(found), c.lines) << c.what;
+        QList<Cause> causes;
+        for (const Misfit &m : found)
+            causes << m.cause;
+        EXPECT_EQ(causes, c.causes) << c.what;
+    }
+    ASSERT_TRUE(writeCountryTable(real));
+}
+
 // What the operator is told to do follows the cause: a country or a serial number is not
 // mended by choosing a product.
 TEST(IdentityFit, Remedies)
@@ -362,6 +410,11 @@ TEST(IdentityFit, Remedies)
     const QString again = QStringLiteral("Generate the Hex ID again for this beacon's TAC and serial number.");
     const QString country = QStringLiteral("Choose the country the Hex ID carries, or generate the Hex ID again.");
     const QString read = QStringLiteral("Read the beacon again, or generate a Hex ID.");
+    const QString coderCountry = QStringLiteral(
+        "Choose the country in the Hex ID generator: generate the Hex ID again and choose it under "
+        "\"3 - Country\".");
+    const QString table =
+        QStringLiteral("Put the country table \"./datas/CountryCodes.txt\" back into the program's folder.");
     const struct {
         QList<Cause> causes;
         QStringList remedies;
@@ -376,6 +429,8 @@ TEST(IdentityFit, Remedies)
         {{Cause::Erased}, {read}},
         {{Cause::NotShown, Cause::Serial}, {read, again}},
         {{Cause::NoSerial}, {"The beacon needs its serial number first."}},
+        {{Cause::UnknownCountry}, {coderCountry}},
+        {{Cause::NoCountryTable}, {table}},
     };
     for (const auto &c : cases) {
         QList<Misfit> found;
@@ -388,8 +443,7 @@ TEST(IdentityFit, Remedies)
               QStringList("Scan this beacon's own label, or generate the Hex ID again."));
 }
 
-// The names the coder takes (its short name first, as it allows a name) and the protocol that
-// an ID's bits are of, by the format of its message.
+// The names the coder takes (its short name first, as it allows a name).
 TEST(FgbProtocols, NamesAndIds)
 {
     EXPECT_EQ(fgbProtocols::idOfName(QStringLiteral("Std Loc PLB SN")), FgbStdLocPlbSn);
@@ -403,32 +457,4 @@ TEST(FgbProtocols, NamesAndIds)
     EXPECT_EQ(fgbProtocols::longName(FgbUsrMarNff), QStringLiteral("User Maritime Non Float Free"));
     EXPECT_EQ(fgbProtocols::shortName(46), QString());
 
-    using L = QList<FgbProtocolId>;
-    const struct {
-        const char *id;
-        MessageFormat format;
-        L protocols;
-    } cases[] = {
-        {"1D0C9082CEFFBFF", MessageFormat::Long, {FgbStdLocEpirbSn}},
-        {"1D0E3503E8FFBFF", MessageFormat::Short, {FgbStdLocPlbSn}}, // location: any format
-        {"193DF380C6FFBFF", MessageFormat::Long, {FgbStdLocTest}},
-        {"1D1AA420B3FFDFF", MessageFormat::Long, {FgbStdLocRlsEpirb}},
-        {"1D1AF8F12000000", MessageFormat::Long, {FgbStdLocRlsMmsiEpirb}},
-        {"1D132B218480000", MessageFormat::Long, {FgbStdLocEltDtSn}},
-        // The coder's ELT(DT) test identity before its type bits are chosen.
-        {"1D1300000000000", MessageFormat::Long, {FgbStdLocEltDtSn, FgbStdLocEltDtTest}},
-        {"00120000003FDFF", MessageFormat::Long, {FgbStdLocEltDtIcao, FgbStdLocEltDtTest}},
-        {"1D1008490000000", MessageFormat::Long, {FgbNatLocEltSn}},
-        {"9D0E4001EC003ED", MessageFormat::Short, {FgbUsrMarNff}},
-        {"9D0E4001EC003ED", MessageFormat::Long, {FgbUsrLocMarNff}},
-        {"9D0E4001EC003ED", MessageFormat::Unknown, {FgbUsrLocMarNff, FgbUsrMarNff}},
-        {"9D1C00000000123", MessageFormat::Long, {FgbUsrLocTest}},
-        {"9C6000000000001", MessageFormat::Short, {FgbOrbitography}},
-        {"9C6000000000001", MessageFormat::Long, {FgbOrbitography}},
-        {"1C6000000000000", MessageFormat::Long, {}},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(fgbProtocols::protocolsOfId(QString::fromLatin1(c.id).toULongLong(nullptr, 16), c.format),
-                  c.protocols)
-            << c.id;
 }

@@ -4,6 +4,7 @@
 // whole with the values read back.
 #include "HexIDialog.h"
 #include "MwDealerTab.h"
+#include "dialog_helpers.h"
 #include "PageHost.h"
 #include "liveCode.h"
 #include "pages_more_fixture.h"
@@ -27,6 +28,7 @@ private slots:
     {
         VessoraQtTest::useDesktopFont();
         QVERIFY(env.setUp());
+        QVERIFY(HexDialogTest::installCountryFile());
         QVERIFY(QDir().mkpath(env.machineDir()));
         QString error;
         QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),

@@ -789,6 +789,8 @@ private slots:
     // beacon's own fitting ID programs.
     void programBoardDefaultAndErased()
     {
+        // The check reads the country table at each Program: the board's country, 227, is one.
+        QVERIFY(writeWorkingFiles(countryLines + QStringList("227 - France")));
         // USA: the use counts of the home country stay the other tests'.
         const QString own = newLiveCode(
             factoryMessage::defaultMessage("Standard Location EPIRB SN", 338, 359, {"289"}),
@@ -857,6 +859,7 @@ private slots:
             QCOMPARE(ULogSql().execQuery("SELECT count(*) FROM Programming"), QString("0"));
         }
         box("defaultHexIdBox")->setChecked(true);
+        QVERIFY(writeWorkingFiles(countryLines));
     }
 
     // Print prints what the beacon holds: as programmed, no question; once the product, the
