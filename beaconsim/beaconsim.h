@@ -51,6 +51,9 @@ struct Faults {
     int lineAnswerDelayMs = 0;          // > 0: a slow console: the answer to each console line
                                         // that is not a frame goes out that many ms after the
                                         // line's end (the echo at once)
+    int asleepCarriageReturns = 0;      // a console asleep: the first n carriage returns it gets
+                                        // after each opening are lost (no echo, no answer); kept
+                                        // for every opening, not used up
 };
 
 enum class Dir { Rx, Tx, Event };

@@ -152,6 +152,7 @@ void Device::portOpened(Clock::time_point now)
     m_lineOverflow = false;
     m_penBuf.clear();
     m_open = true;
+    m_lostCarriageReturns = 0;
     m_junkDue = now + std::chrono::milliseconds(std::max(0, faults.junkEveryMs));
     if (faults.silentPen) {
         m_penCommand = false;
@@ -246,6 +247,12 @@ void Device::consoleByte(char c, int baud, Clock::time_point now)
 {
     if (consoleDeaf(baud) || c == '\n')
         return;
+    // Asleep: the carriage return that would wake it is lost.
+    if (c == '\r' && m_lostCarriageReturns < faults.asleepCarriageReturns) {
+        ++m_lostCarriageReturns;
+        m_note("console: asleep, carriage return lost (fault)");
+        return;
+    }
     if (c == '\r') {
         runLine(m_line, now);
         m_line.clear();

@@ -76,6 +76,8 @@ private:
     // Late answers, in order: when each is due.
     std::deque<std::pair<Clock::time_point, std::string>> m_later;
     Clock::time_point m_answerDue{};
+    // Carriage returns the console lost since the port opened (asleep fault).
+    int m_lostCarriageReturns = 0;
 };
 
 } // namespace detail

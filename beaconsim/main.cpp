@@ -63,7 +63,9 @@ const char *usage =
     "                           answer-twice (each frame's answer sent twice),\n"
     "                           pen-passes-line-end (the carriage return after the banner\n"
     "                           reaches the console), line-answer-delay=MS (each console line\n"
-    "                           that is not a frame answered MS ms late)\n"
+    "                           that is not a frame answered MS ms late),\n"
+    "                           console-asleep[=N] (the console loses the first N carriage\n"
+    "                           returns after each opening)\n"
     "  --quiet                no byte log on standard output\n"
     "  --duration S           stop after S seconds (default: run until Ctrl-C)\n"
     "  --help                 this text\n";
@@ -161,6 +163,8 @@ bool applyFault(const std::string &text, Faults &f)
         f.penPassesLineEnd = true;
     else if (name == "line-answer-delay" && hasValue)
         f.lineAnswerDelayMs = n;
+    else if (name == "console-asleep")
+        f.asleepCarriageReturns = n;
     else
         return false;
     return true;

@@ -4,7 +4,9 @@
 // disconnect after it (from the call until DISCONNECTED); then, on a fresh simulator, a disconnect
 // right after each connect. The first connect of a series switches the pen to its profile; from
 // the second on the pen answers in it and the link writes the pen's carriage return. The later
-// connects' figures (median) are held to those of the first as a ratio.
+// connects' figures (median) are held to those of the first as a ratio. The same two series again
+// with a console that loses the first wake-up after each opening (asleep): their figures (median
+// of all connects) are held to those of the series where none is lost, as a ratio.
 //
 //   link_reconnect_bench [connects]        (connects a series, default 5, at least 2)
 #include "ConnectionFunctions.h"
@@ -28,7 +30,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const int kCom = 43;
-// A later connect's command and disconnect against the first's: the line's own time, with room
+// A later connect's command and disconnect against the first's, and those after a connect whose
+// first wake-up was lost against those after one where none was: the line's own time, with room
 // for a loaded machine (a wait for a prompt that does not come costs 3 s, some 40 times more).
 const double kRatioBound = 1.5;
 
@@ -66,11 +69,15 @@ double median(std::vector<double> v)
 }
 
 // One series of connects on a fresh simulator: after each, the console command (when
-// `withCommand`) and then the disconnect, their times in ms. False when one did not end.
-bool runSeries(int connects, bool withCommand, std::vector<double> &commandMs, std::vector<double> &disconnectMs)
+// `withCommand`) and then the disconnect, their times in ms. `lostWakeUps`: carriage returns the
+// console loses after each opening. False when one did not end.
+bool runSeries(int connects, bool withCommand, int lostWakeUps, std::vector<double> &commandMs,
+               std::vector<double> &disconnectMs)
 {
     beaconsim::Options options;
     options.pacing = true;
+    options.faults.asleepCarriageReturns = lostWakeUps;
+    const char *lost = lostWakeUps ? ", first wake-up lost" : "";
     beaconsim::Simulator sim(options);
     if (!sim.start() || !sim.exportCom(kCom)) {
         std::fprintf(stderr, "simulator: %s\n", sim.lastError().c_str());
@@ -106,10 +113,10 @@ bool runSeries(int connects, bool withCommand, std::vector<double> &commandMs, s
         disconnectMs.push_back(disconnect);
         const char *pen = i == 1 ? "pen switched to its profile" : "pen already in its profile";
         if (withCommand)
-            std::printf("connect %d (%s): console command %.0f ms, disconnect %.0f ms\n", i, pen, command,
-                        disconnect);
+            std::printf("connect %d (%s%s): console command %.0f ms, disconnect %.0f ms\n", i, pen, lost,
+                        command, disconnect);
         else
-            std::printf("connect %d (%s): disconnect right after it %.0f ms\n", i, pen, disconnect);
+            std::printf("connect %d (%s%s): disconnect right after it %.0f ms\n", i, pen, lost, disconnect);
     }
     DestroyConnectionFunction(h);
     sim.stop();
@@ -125,6 +132,16 @@ double report(const char *what, const std::vector<double> &ms)
                 median(later), later.size(), ratio);
     return ratio;
 }
+
+// The median after connects whose first wake-up was lost against the median after those where
+// none was; the ratio.
+double reportLost(const char *what, const std::vector<double> &normalMs, const std::vector<double> &lostMs)
+{
+    const double ratio = median(lostMs) / median(normalMs);
+    std::printf("%s: first wake-up lost %.0f ms, none lost %.0f ms (medians of %zu), ratio %.3f\n", what,
+                median(lostMs), median(normalMs), lostMs.size(), ratio);
+    return ratio;
+}
 }
 
 int main(int argc, char **argv)
@@ -137,7 +154,11 @@ int main(int argc, char **argv)
         return BenchBounds::kDidNotFinish;
 
     std::vector<double> commandMs, disconnectMs, unused, bareDisconnectMs;
-    if (!runSeries(connects, true, commandMs, disconnectMs) || !runSeries(connects, false, unused, bareDisconnectMs))
+    std::vector<double> lostCommandMs, lostDisconnectMs, lostBareDisconnectMs;
+    if (!runSeries(connects, true, 0, commandMs, disconnectMs)
+        || !runSeries(connects, false, 0, unused, bareDisconnectMs)
+        || !runSeries(connects, true, 1, lostCommandMs, lostDisconnectMs)
+        || !runSeries(connects, false, 1, unused, lostBareDisconnectMs))
         return BenchBounds::kDidNotFinish;
     if (!std::getenv("LINK_BENCH_KEEP_LOG")) {
         std::remove((std::string(work) + "/Connection.txl").c_str());
@@ -149,10 +170,18 @@ int main(int argc, char **argv)
     const double commandRatio = report("console command", commandMs);
     const double disconnectRatio = report("disconnect after it", disconnectMs);
     const double bareRatio = report("disconnect right after the connect", bareDisconnectMs);
+    const double lostCommandRatio = reportLost("console command", commandMs, lostCommandMs);
+    const double lostDisconnectRatio = reportLost("disconnect after it", disconnectMs, lostDisconnectMs);
+    const double lostBareRatio = reportLost("disconnect right after the connect", bareDisconnectMs,
+                                            lostBareDisconnectMs);
 
     BenchBounds::Checks checks;
     checks.atMost("console command after a later connect / after the first", commandRatio, kRatioBound);
     checks.atMost("disconnect after it, later connect / first", disconnectRatio, kRatioBound);
     checks.atMost("disconnect right after a later connect / after the first", bareRatio, kRatioBound);
+    checks.atMost("console command, first wake-up lost / none lost", lostCommandRatio, kRatioBound);
+    checks.atMost("disconnect after it, first wake-up lost / none lost", lostDisconnectRatio, kRatioBound);
+    checks.atMost("disconnect right after the connect, first wake-up lost / none lost", lostBareRatio,
+                  kRatioBound);
     return checks.finish();
 }

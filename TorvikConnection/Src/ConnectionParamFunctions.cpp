@@ -202,7 +202,7 @@ int CConnectionThread::TakePrompts(BYTE *data, int length, uint32_t now, bool &t
             while (kept > 0 && (data[kept - 1] == '\r' || data[kept - 1] == '\n'))
                 --kept;
             trimEarlier = trimEarlier || kept == 0;
-            Debug("Prompt for the pen's carriage return taken out");
+            Debug("Prompt of a line owed only maybe taken out");
             continue;
         }
         data[kept++] = data[i];

@@ -577,8 +577,8 @@ int CConnectionThread::PacedWrite(const BYTE *buffer, int length, int flags)
             cut = !m_StopThread;
             break;
         }
-        // Its line end waits while the pen's carriage return may still get its prompt: that
-        // prompt comes before this line's answer, never inside it.
+        // Its line end waits while a line the console may never have got may still get its
+        // prompt: that prompt comes before this line's answer, never inside it.
         if (awaitsMaybe && buffer[i] == '\r') {
             awaitsMaybe = false;
             if (!AwaitMaybePrompt())
@@ -619,7 +619,7 @@ int CConnectionThread::PacedWrite(const BYTE *buffer, int length, int flags)
     }
     m_SendTime = TickMs();
     if ((flags & WRITE_MAYBE_LINE) && lines > 0)
-        Prompts().OweMaybe(m_SendTime);
+        Prompts().OweMaybe(m_SendTime, std::min<uint32_t>(Settings().CommandWaitMax, kLateAnswerMs));
     else
         Prompts().Owe(lines, m_SendTime);
     Debug("ActionSendRaw(): m_SendTime=%d\n", static_cast<int>(m_SendTime.load()));
@@ -628,17 +628,27 @@ int CConnectionThread::PacedWrite(const BYTE *buffer, int length, int flags)
 
 bool CConnectionThread::AwaitMaybePrompt()
 {
-    if (Prompts().Owed() > 0 || !Prompts().MaybeOwed(TickMs()))
+    if (Prompts().MaybeLines() == 0)
         return true;
-    Debug("Waiting for the prompt the pen's carriage return may get");
+    bool logged = false;
     for (;;) {
+        // What came while nothing was read (this line's writing) is read first: a prompt in it
+        // pays a maybe line whenever it came, and times the next.
         const uint32_t now = TickMs();
-        if (!ReadPort(now)) {
+        // The line end has not gone out: nothing read now answers this line.
+        m_BeforeLineEnd = true;
+        const bool read = ReadPort(now);
+        m_BeforeLineEnd = false;
+        if (!read) {
             m_ReadFailedInWrite = true;
             return false;
         }
-        if (!Prompts().MaybeOwed(now) || m_StopThread || m_flagTaskNewVal)
+        if (Prompts().Owed() > 0 || !Prompts().MaybeOwed(now) || m_StopThread || m_flagTaskNewVal)
             return true;
+        if (!logged) {
+            Debug("Waiting for the prompts %d lines may get", Prompts().MaybeLines());
+            logged = true;
+        }
         const int32_t left = static_cast<int32_t>(Prompts().MaybeOverAt() - now) + 1;
         WaitForWork(true, std::max<int32_t>(1, std::min<int32_t>(left, kIdleWaitMs)));
     }
@@ -1110,8 +1120,8 @@ void CConnectionThread::Thread()
         }
         if (taken) {
             Debug("Data send raw");
-            // A console command's line end waits while the pen's carriage return may still get
-            // its prompt; the pen's carriage return may never reach the console.
+            // A console command's line end waits while a line owed only maybe may still get its
+            // prompt; the pen's carriage return may never reach the console.
             const int flags = kind == RAW_COMMAND        ? WRITE_AWAITS_MAYBE
                               : kind == RAW_PEN_LINE_END ? WRITE_MAYBE_LINE
                                                          : 0;
@@ -1371,7 +1381,7 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
                 return;
             Debug("Command %d bytes:%s\n", m_CommandLen.load(), m_Command);
             m_SpokenOpening = m_PortOpenings;
-            if (WriteCommand(m_FirstFrame ? WRITE_READ_BEFORE_LAST : 0)) {
+            if (WriteCommand(WRITE_AWAITS_MAYBE | (m_FirstFrame ? WRITE_READ_BEFORE_LAST : 0))) {
                 m_LateReplyBytes = std::max(m_Unanswered > 0 ? m_LateReplyBytes : 0,
                                             m_ReplyWatch.ReplyBytes());
                 ++m_Unanswered;

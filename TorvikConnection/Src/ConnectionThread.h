@@ -245,9 +245,9 @@ private:
     // How PacedWrite writes: WRITE_CANCELLABLE stops when a new task is handed over (before the
     // last byte) and then ends the line it cut short; WRITE_READ_BEFORE_LAST reads the port right
     // before the last byte (what arrived is dropped: it answers something earlier, not this
-    // command); WRITE_AWAITS_MAYBE (a line answered by a prompt: a console command, the
-    // shutdown) holds its line end while a prompt may still come for the pen's carriage return;
-    // WRITE_MAYBE_LINE: the pen's carriage return, which the console may never get.
+    // command); WRITE_AWAITS_MAYBE (a line of a request: a console command, the shutdown, a
+    // frame) holds its line end while a prompt may still come for a line the console may never
+    // have got; WRITE_MAYBE_LINE: the pen's carriage return, which the console may never get.
     enum WriteFlags {
         WRITE_CANCELLABLE = 1,
         WRITE_READ_BEFORE_LAST = 2,
@@ -258,9 +258,9 @@ private:
     bool WriteCommand(int flags = 0);
     // Writes one byte every 10 ms (WriteFlags).
     int PacedWrite(const BYTE *buffer, int length, int flags);
-    // Before a line end: waits until the prompt the pen's carriage return may get has come (it is
-    // taken out of what was received) or is owed no more, reading meanwhile; the prompts of the
-    // lines before must be in. False when the port failed.
+    // Before a line end: waits until the prompts that lines the console may never have got may
+    // get have come (each is taken out of what was received) or are owed no more, reading
+    // meanwhile; the prompts of the sure lines before must be in. False when the port failed.
     bool AwaitMaybePrompt();
     // Writes a line end after a write cut short; false when it could not.
     bool EndCutLine();
@@ -317,9 +317,9 @@ private:
     // The prompts owed on the port as it is open now (worker): every line written owes one,
     // each '>' read pays one.
     PromptLedger &Prompts();
-    // Each '>' among the bytes read pays a prompt owed; one that pays the pen's carriage return
-    // is taken out, with the line ends before it (also those at the end of the line buffer when
-    // trimEarlier is set): it answers no line of ours. The bytes kept, in place.
+    // Each '>' among the bytes read pays a prompt owed; one that pays a line owed only maybe is
+    // taken out, with the line ends before it (also those at the end of the line buffer when
+    // trimEarlier is set): it answers no request. The bytes kept, in place.
     int TakePrompts(BYTE *data, int length, uint32_t now, bool &trimEarlier);
     // The running task waits for the owed prompts before it writes (a console command, the
     // shutdown).

@@ -206,7 +206,8 @@ uint8_t CConnectionThread::HandleBreak(const TBeaconConnectionSettings &st)
         ActionSendRaw(reinterpret_cast<const BYTE *>("ENA3"), 4);
     } else {
         // Written at the end of this pass, like any raw write. The pen may take it or pass it on
-        // to the console, which then owes a prompt for it.
+        // to the console, which then owes a prompt for it: owed only maybe, at a connect and at a
+        // pen check alike.
         static const BYTE cr = '\r';
         std::lock_guard<std::mutex> lock(m_RawLock);
         if (m_userCommandLen == 0)
@@ -310,6 +311,12 @@ void CConnectionThread::HandleConnect()
             Debug("Remain %d prompt '>' before validated connection\n", m_ConnectionCount);
             return;
         }
+        // The wake-ups the console has not answered yet may never have reached it (a console
+        // asleep loses the byte that wakes it): their prompts, if they come, come late and are
+        // taken out; none is waited for.
+        if (Prompts().Owed() > 0)
+            Debug("%d wake-ups not answered yet, owed only maybe", Prompts().Owed());
+        Prompts().OwedOnlyMaybe(Settings().DataWaitMax);
         SetConnected(true);
         m_Status |= STATUS_COMMAND_COMPLETE;
         FinalStatus(eBCN_CONNECTED);

@@ -3,8 +3,6 @@
 namespace {
 // Shortest time between two lines: one paced byte.
 const uint32_t kMinLineGapMs = 10;
-// A maybe line with no sure line after it: its prompt is believed as long as a late answer is.
-const uint32_t kLoneMaybeMs = 3000;
 
 // now - then, 0 when then is later.
 uint32_t since(uint32_t now, uint32_t then)
@@ -23,24 +21,39 @@ void PromptLedger::Owe(int lines, uint32_t now)
 {
     if (lines <= 0)
         return;
-    // A maybe line whose prompt can no longer come is decided before the new lines are counted.
+    // Maybe lines whose prompt can no longer come are decided before the new lines are counted.
     MaybeOwed(now);
     m_PrevDue = lines > 1 || !m_AnyDue ? now : m_LastDue;
     m_LastDue = now;
     m_AnyDue = true;
     m_Owed += lines;
-    if (m_Maybe)
+    if (m_Maybe > 0)
         m_LinesAfterMaybe += lines;
 }
 
-void PromptLedger::OweMaybe(uint32_t now)
+void PromptLedger::OweMaybe(uint32_t now, uint32_t answerWaitMs)
 {
     MaybeOwed(now);
     m_PrevDue = m_AnyDue ? m_LastDue : now;
     m_LastDue = now;
     m_AnyDue = true;
-    m_Maybe = true;
+    ++m_Maybe;
     m_MaybeDue = now;
+    m_MaybeWaitMs = answerWaitMs;
+    m_LinesAfterMaybe = 0;
+}
+
+void PromptLedger::OwedOnlyMaybe(uint32_t silenceMs)
+{
+    if (m_Owed <= 0)
+        return;
+    // More than the one line last written is behind: the console answers late, and the prompts
+    // of the others are on their way.
+    m_AnswersLate = m_AnswersLate || m_Owed > 1;
+    m_SilenceMs = silenceMs;
+    m_Maybe += m_Owed;
+    m_Owed = 0;
+    m_MaybeDue = m_LastDue;
     m_LinesAfterMaybe = 0;
 }
 
@@ -53,9 +66,13 @@ PromptLedger::Paid PromptLedger::Pay(uint32_t now)
         m_AnyPaid = true;
         return PAID_LINE;
     }
-    // One prompt more than the sure lines owe: the maybe line got one.
-    if (MaybeOwed(now)) {
-        m_Maybe = false;
+    // One prompt more than the sure lines owe: a maybe line not yet given up got one, whenever
+    // the prompt is read (it may have waited on the line while nothing was read). The next, if
+    // any, is timed from this one.
+    if (m_Maybe > 0) {
+        --m_Maybe;
+        m_LastPaid = now;
+        m_AnyPaid = true;
         return PAID_MAYBE;
     }
     return PAID_NOTHING;
@@ -64,28 +81,32 @@ PromptLedger::Paid PromptLedger::Pay(uint32_t now)
 void PromptLedger::Forgive()
 {
     m_Owed = 0;
-    m_Maybe = false;
+    m_Maybe = 0;
+    m_AnswersLate = false;
 }
 
 uint32_t PromptLedger::MaybeOverAt() const
 {
-    // Nothing written after it to tell its prompt's time by.
-    if (m_LinesAfterMaybe == 0)
-        return m_MaybeDue + kLoneMaybeMs;
+    // Nothing to tell their prompts' time by.
+    if (!m_AnyPaid && m_LinesAfterMaybe == 0)
+        return m_MaybeDue + m_MaybeWaitMs;
     uint32_t gap = since(m_LastDue, m_PrevDue);
     if (gap < kMinLineGapMs)
         gap = kMinLineGapMs;
-    return (m_AnyPaid ? later(m_LastPaid, m_LastDue) : m_LastDue) + 2 * gap;
+    const uint32_t from = m_AnyPaid ? later(m_LastPaid, m_LastDue) : m_LastDue;
+    return from + gap + (m_AnswersLate && m_SilenceMs > gap ? m_SilenceMs : gap);
 }
 
 bool PromptLedger::MaybeOwed(uint32_t now)
 {
-    if (!m_Maybe)
+    if (m_Maybe <= 0)
         return false;
-    // While sure lines are owed, a prompt still to come may be the maybe line's.
+    // While sure lines are owed, a prompt still to come may be a maybe line's.
     if (m_Owed > 0)
         return true;
-    if (static_cast<int32_t>(now - MaybeOverAt()) > 0)
-        m_Maybe = false;
-    return m_Maybe;
+    if (static_cast<int32_t>(now - MaybeOverAt()) > 0) {
+        m_Maybe = 0;
+        m_AnswersLate = false;
+    }
+    return m_Maybe > 0;
 }

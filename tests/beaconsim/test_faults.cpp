@@ -77,6 +77,31 @@ TEST_F(FaultTest, ConsoleFaults)
     EXPECT_EQ(sim->counters().shutdowns, 1);
 }
 
+// A console asleep loses the first carriage returns it gets after each opening (a command's too,
+// whose line then goes on); the next are answered. The fault holds for every opening.
+TEST_F(FaultTest, AsleepConsoleLosesTheFirstCarriageReturnsOfEachOpening)
+{
+    Faults f;
+    f.silentPen = true;
+    f.asleepCarriageReturns = 2;
+    startWith(f);
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        ASSERT_TRUE(client.open(sim->slavePath()));
+        const int before = sim->counters().carriageReturns;
+        client.send("\r");
+        client.send("ver\r");
+        EXPECT_TRUE(sim->waitFor([&] { return sim->counters().carriageReturns == before + 2; }, 2000));
+        EXPECT_EQ(client.readFor(80), "ver"); // echoed, its line not ended
+        EXPECT_EQ(client.ask("\r"), "\r\n2.05\r\n>");
+        EXPECT_EQ(client.ask("\r"), "\r\n\r\n>");
+        client.close();
+        EXPECT_TRUE(sim->waitFor([&] { return !sim->slaveOpen(); }, 1000));
+    }
+    EXPECT_EQ(sim->counters().prompts, 4);
+    EXPECT_EQ(sim->faults().asleepCarriageReturns, 2);
+}
+
 TEST_F(FaultTest, FrameReplyFaultsLastForTheirCount)
 {
     startSim();

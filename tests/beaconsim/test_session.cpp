@@ -1,6 +1,7 @@
 // The pen and the console as a plain serial client sees them.
 #include "sim_fixture.h"
 
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -30,6 +31,61 @@ TEST_F(SimTest, PortOpenAndCloseAreSeenWithTheLineSpeed)
     EXPECT_TRUE(sim->waitFor([&] { return sim->counters().opens == 5 && sim->slaveOpen(); }, 1000))
         << sim->counters().opens;
     EXPECT_EQ(sim->counters().closes, 4);
+}
+
+// A close followed at once by an opening, both seen by the simulator in one go: what the client
+// writes on the new opening is the new opening's, answered there (not read as written before the
+// close, whose answers are dropped). The simulator's thread is held in the report of the first
+// opening while the client closes, opens again and writes.
+TEST_F(SimTest, CloseFollowedAtOnceByAnOpeningLeavesTheBytesToTheNewOpening)
+{
+    // Shared with the simulator's thread, which outlives this body.
+    struct Gate {
+        std::mutex mx;
+        std::condition_variable cv;
+        bool hold = true;
+        bool held = false;
+        void release()
+        {
+            std::lock_guard<std::mutex> lk(mx);
+            hold = false;
+            cv.notify_all();
+        }
+    };
+    const auto gate = std::make_shared<Gate>();
+    Options o;
+    o.faults.silentPen = true;
+    o.onLog = [gate](const LogEntry &e) {
+        std::unique_lock<std::mutex> lk(gate->mx);
+        if (!gate->hold || e.dir != Dir::Event || e.bytes.compare(0, 11, "port opened") != 0)
+            return;
+        gate->held = true;
+        gate->cv.notify_all();
+        gate->cv.wait_for(lk, std::chrono::seconds(10), [&] { return !gate->hold; });
+    };
+    startSim(o);
+    ASSERT_TRUE(client.open(sim->slavePath()));
+    {
+        std::unique_lock<std::mutex> lk(gate->mx);
+        const bool reached = gate->cv.wait_for(lk, std::chrono::seconds(5), [&] { return gate->held; });
+        lk.unlock();
+        if (!reached)
+            gate->release();
+        ASSERT_TRUE(reached) << "the opening was not reported";
+    }
+    client.close();
+    Client next;
+    const bool opened = next.open(sim->slavePath());
+    const bool sent = opened && next.send("\r");
+    gate->release();
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(next.readUntil(">", 1000), "\r\n\r\n>");
+    EXPECT_TRUE(sim->slaveOpen());
+    const Counters c = sim->counters();
+    EXPECT_EQ(c.opens, 2);
+    EXPECT_EQ(c.closes, 1);
+    EXPECT_EQ(c.prompts, 1);
 }
 
 TEST_F(SimTest, PenAnswersEachOpeningWithItsModeAndTakesProfiles)

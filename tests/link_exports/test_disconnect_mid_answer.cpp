@@ -515,7 +515,8 @@ TEST(DisconnectAfterAConsoleLine, DisconnectedOnlyAfterTheShutdownIsAnswered)
     const std::vector<LineBefore> rows = {
         {"a console command answered as the shutdown is written", 0, 60, false},
         {"a console command answered after the shutdown was written", 0, 150, false},
-        {"wake-ups answered late", 150, 0, false},
+        {"wake-ups answered 150 ms late", 150, 0, false},
+        {"wake-ups answered 600 ms late", 600, 0, false},
         {"a line begun while the shutdown is written", 0, 0, true},
     };
     for (const LineBefore &row : rows) {
@@ -550,18 +551,21 @@ TEST(DisconnectAfterAConsoleLine, DisconnectedOnlyAfterTheShutdownIsAnswered)
     DestroyConnectionFunction(h);
 }
 
-// Wake-ups answered late, and with the multi programmer the pen's carriage return after its
-// mode line too: the prompts still owed when the connection counts are no line of the first
-// console command's answer.
+// A console that answers every line 150 or 600 ms late, its wake-ups and with the multi
+// programmer the pen's carriage return after its mode line too: the prompts still owed when the
+// connection counts are no line of the first console command's answer.
 TEST(DisconnectAfterAConsoleLine, LateWakeUpPromptsAreNoConsoleLine)
 {
     struct Row {
         const char *what;
         eProgrammerType programmer;
+        int lateMs;
     };
     const std::vector<Row> rows = {
-        {"wake-ups", eProgrammer_Hardwired},
-        {"the pen's carriage return and wake-ups", eProgrammer_Multi},
+        {"wake-ups 150 ms late", eProgrammer_Hardwired, 150},
+        {"the pen's carriage return and wake-ups 150 ms late", eProgrammer_Multi, 150},
+        {"wake-ups 600 ms late", eProgrammer_Hardwired, 600},
+        {"the pen's carriage return and wake-ups 600 ms late", eProgrammer_Multi, 600},
     };
     const int kPort = 27;
     SlowConsole console(kPort);
@@ -570,8 +574,9 @@ TEST(DisconnectAfterAConsoleLine, LateWakeUpPromptsAreNoConsoleLine)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         console.reset();
-        console.answer("\r", 150, "\r\n>");
-        console.answer(kVer, 0, kVerAnswer);
+        console.answer("\r", row.lateMs, "\r\n>");
+        // As late as the wake-ups: the console answers in order.
+        console.answer(kVer, row.lateMs, kVerAnswer);
         TBeaconConnectionSettings st = SlowConsoleSettings(kPort);
         st.Programmer = row.programmer;
         TimedStatuses connect;
