@@ -8,6 +8,7 @@
 #include "PageHost.h"
 #include "ULogSql.h"
 #include "dialog_helpers.h"
+#include "coder_accept.h"
 #include "liveCode.h"
 #include "pages_more_fixture.h"
 #include "session_fixture.h"
@@ -21,35 +22,10 @@
 
 using namespace PagesMoreFixture;
 using namespace SessionTest;
+using HexDialogTest::acceptCoder;
+using HexDialogTest::countryOf;
 
 namespace {
-
-// Message bits 27-36 (the country) of a 15-hex-digit ID.
-int countryOf(const QString &hexId)
-{
-    return int((hexId.toULongLong(nullptr, 16) >> (85 - 36)) & 0x3FF);
-}
-
-// Accepts the hex-ID dialog as the operator does; keeps the country the coder started on and
-// the dialog's list. With a country, chooses it in the coder's country list first.
-VessoraQtTest::ModalAnswerer::Handler acceptCoder(int *startMid, QStringList *ids,
-                                                  const QString &choose = QString())
-{
-    return [=](QWidget *w) {
-        auto *dialog = qobject_cast<HexIDialog *>(w);
-        if (!dialog)
-            return false;
-        auto *mid = dialog->findChild<QSpinBox *>(QStringLiteral("spinBoxMID"));
-        *startMid = mid ? mid->value() : -1;
-        if (!choose.isEmpty()) {
-            auto *countries = dialog->findChild<QComboBox *>(QStringLiteral("comboBoxCountry"));
-            countries->setCurrentIndex(countries->findText(choose));
-        }
-        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-        *ids = dialog->hexIdList();
-        return true;
-    };
-}
 
 // The box of that text, if one was asked.
 std::optional<UPromptRequest> refusal(const QList<UPromptRequest> &asked, const QString &text)

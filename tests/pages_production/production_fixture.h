@@ -303,6 +303,19 @@ inline QString idListOf(const QString &hexId)
     return hexId + QStringLiteral("|12345|FFFE2F") + FgbMessageBuilder(hexId).message();
 }
 
+// Takes the hex-ID dialog's ID list and accepts it as it stands.
+inline VessoraQtTest::ModalAnswerer::Handler takeCoderList(QStringList *ids)
+{
+    return [ids](QWidget *w) {
+        auto *dialog = qobject_cast<HexIDialog *>(w);
+        if (!dialog)
+            return false;
+        *ids = dialog->hexIdList();
+        dialog->accept();
+        return true;
+    };
+}
+
 } // namespace ProductionTest
 
 #endif

@@ -74,14 +74,7 @@ private slots:
         child<QCheckBox>(page, "dftHexIdBox")->click();
         QStringList ids;
         {
-            VessoraQtTest::ModalAnswerer answerer([&ids](QWidget *w) {
-                auto *dialog = qobject_cast<HexIDialog *>(w);
-                if (!dialog)
-                    return false;
-                ids = dialog->hexIdList();
-                dialog->accept();
-                return true;
-            });
+            VessoraQtTest::ModalAnswerer answerer(takeCoderList(&ids));
             child<QPushButton>(page, "hexIdButton")->click();
         }
         QCOMPARE(ids.size(), 3);

@@ -85,14 +85,7 @@ class TestProductionBoard : public QObject
         if (dft->isChecked())
             dft->click();
         QStringList ids;
-        VessoraQtTest::ModalAnswerer answerer([&ids](QWidget *w) {
-            auto *dialog = qobject_cast<HexIDialog *>(w);
-            if (!dialog)
-                return false;
-            ids = dialog->hexIdList();
-            dialog->accept();
-            return true;
-        });
+        VessoraQtTest::ModalAnswerer answerer(takeCoderList(&ids));
         child<QPushButton>(page, "hexIdButton")->click();
         return ids;
     }

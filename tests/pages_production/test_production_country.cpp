@@ -8,6 +8,7 @@
 #include "HexIDialog.h"
 #include "PgTestServer.h"
 #include "TableDialog.h"
+#include "coder_accept.h"
 #include "liveCode.h"
 #include "session_fixture.h"
 
@@ -21,38 +22,8 @@
 
 using namespace ProductionTest;
 using namespace SessionTest;
-
-namespace {
-
-// Message bits 27-36 (the country) of a 15-hex-digit ID.
-int countryOf(const QString &hexId)
-{
-    return int((hexId.toULongLong(nullptr, 16) >> (85 - 36)) & 0x3FF);
-}
-
-// Accepts the hex-ID dialog; keeps the country the coder started on and its list. With a
-// country, chooses it in the coder's country list first.
-VessoraQtTest::ModalAnswerer::Handler acceptCoder(int *startMid, QStringList *ids,
-                                                  const QString &choose = QString())
-{
-    return [=](QWidget *w) {
-        auto *dialog = qobject_cast<HexIDialog *>(w);
-        if (!dialog)
-            return false;
-        auto *mid = dialog->findChild<QSpinBox *>(QStringLiteral("spinBoxMID"));
-        *startMid = mid ? mid->value() : -1;
-        if (!choose.isEmpty()) {
-            auto *countries = dialog->findChild<QComboBox *>(QStringLiteral("comboBoxCountry"));
-            countries->setCurrentIndex(countries->findText(choose));
-        }
-        // OK as the operator presses it: the dialog takes the coder's list once more.
-        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-        *ids = dialog->hexIdList();
-        return true;
-    };
-}
-
-} // namespace
+using HexDialogTest::acceptCoder;
+using HexDialogTest::countryOf;
 
 class TestProductionCountry : public QObject
 {
