@@ -1,5 +1,5 @@
 // Helpers of the hex-ID dialog tests: browser capture, controls by name,
-// the site settings and the country file.
+// the site settings.
 #pragma once
 
 #include "HexIDialog.h"
@@ -75,14 +75,6 @@ inline void setDecoderAddress(const VessoraQtTest::TempEnv &env, const QString &
     else
         ini.setValue(QStringLiteral("web/decoderUrl"), address);
     ini.sync();
-}
-
-// The program's country table in ./datas of the working directory.
-inline bool installCountryFile()
-{
-    const QString source = qEnvironmentVariable("VESSORA_SOURCE_DIR") + "/data/datas/CountryCodes.txt";
-    return QDir().mkpath(QStringLiteral("datas"))
-        && QFile::copy(source, QStringLiteral("datas/CountryCodes.txt"));
 }
 
 // The real coder library of the program's folder.

@@ -37,7 +37,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(env.setUp());
-        QVERIFY(installCountryFile());
+        QVERIFY(VessoraQtTest::installCountryTable());
         QVERIFY(emptyDir.isValid());
         HexIDialog::setRefreshPauseMs(0);
     }

@@ -50,7 +50,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(env.setUp());
-        QVERIFY(installCountryFile());
+        QVERIFY(VessoraQtTest::installCountryTable());
         HexIDialog::setLibraryPath(programLibrary());
         HexIDialog::setRefreshPauseMs(0);
     }

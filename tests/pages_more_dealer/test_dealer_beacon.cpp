@@ -28,7 +28,7 @@ private slots:
     {
         VessoraQtTest::useDesktopFont();
         QVERIFY(env.setUp());
-        QVERIFY(HexDialogTest::installCountryFile());
+        QVERIFY(VessoraQtTest::installCountryTable());
         QVERIFY(QDir().mkpath(env.machineDir()));
         QString error;
         QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),

@@ -55,7 +55,7 @@ private slots:
                                   "Standard Location ELT SN"}},
                                 &error),
                  qPrintable(error));
-        QVERIFY(HexDialogTest::installCountryFile());
+        QVERIFY(VessoraQtTest::installCountryTable());
         HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
         HexIDialog::setRefreshPauseMs(0);
     }

@@ -133,7 +133,7 @@ private slots:
     {
         VessoraQtTest::useDesktopFont();
         QVERIFY(env.setUp());
-        QVERIFY(HexDialogTest::installCountryFile());
+        QVERIFY(VessoraQtTest::installCountryTable());
         QVERIFY(QDir().mkpath(env.machineDir()));
         QVERIFY(QDir().mkpath(env.userDir()));
         QString error;

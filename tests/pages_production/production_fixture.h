@@ -203,16 +203,6 @@ inline QList<UNvField> beaconFields(const QString &modelCode, const QString &esn
             field("perm/squelch_lower", "0100")};
 }
 
-// The program's country table in ./datas of the working directory: a write checks the country
-// of its ID against it.
-inline bool installCountryTable()
-{
-    const QString source =
-        qEnvironmentVariable("VESSORA_SOURCE_DIR") + QStringLiteral("/data/datas/CountryCodes.txt");
-    return QDir().mkpath(QStringLiteral("datas"))
-        && QFile::copy(source, QStringLiteral("datas/CountryCodes.txt"));
-}
-
 // Accepts every hex-ID dialog (its ID list is what the stand-in coder is told); counts them.
 inline VessoraQtTest::ModalAnswerer::Handler acceptHexIdDialogs(int *count)
 {

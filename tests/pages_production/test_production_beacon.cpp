@@ -27,7 +27,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(env.setUp());
-        QVERIFY(installCountryTable());
+        QVERIFY(VessoraQtTest::installCountryTable());
         QVERIFY(writeStandardCatalogue(env.machineDir()));
         QVERIFY2(pg.start(), qPrintable(pg.lastError()));
         QVERIFY(pg.writeSiteSettings(env.machineDir()));

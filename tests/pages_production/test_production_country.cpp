@@ -40,7 +40,7 @@ private slots:
         QVERIFY(writeStandardCatalogue(env.machineDir()));
         QVERIFY2(pg.start(), qPrintable(pg.lastError()));
         QVERIFY(pg.writeSiteSettings(env.machineDir()));
-        QVERIFY(installCountryTable());
+        QVERIFY(VessoraQtTest::installCountryTable());
         HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
         HexIDialog::setRefreshPauseMs(0);
     }

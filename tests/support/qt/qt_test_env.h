@@ -52,6 +52,16 @@
 
 namespace VessoraQtTest {
 
+// The program's country table in ./datas of the working directory, as the coder, the hex-ID
+// dialog and the pages' write check read it.
+inline bool installCountryTable()
+{
+    const QString source =
+        qEnvironmentVariable("VESSORA_SOURCE_DIR") + QStringLiteral("/data/datas/CountryCodes.txt");
+    return QDir().mkpath(QStringLiteral("datas"))
+        && QFile::copy(source, QStringLiteral("datas/CountryCodes.txt"));
+}
+
 // Layout under one temporary root (removed when the object goes, and by a guard process when
 // the program ends without that, aborted by a time-out or a signal; kept when the environment
 // variable VESSORA_KEEP_TEST_DIR is set):
