@@ -593,8 +593,9 @@ int CConnectionThread::PacedWrite(const BYTE *buffer, int length, int flags)
                 break;
             }
             DropQueuedLines();
-            // The shutdown is answered only after its line end.
-            if (m_Task == COMMAND_DISCONNECTING)
+            // A console line (a command, the shutdown) is answered only after its line end: a
+            // line begun before it, other than its echo, answers something else.
+            if (m_Task == COMMAND_DISCONNECTING || m_Task == COMMAND_READ)
                 DropLineInProgress(buffer, length - 1);
         }
         int r;
@@ -1121,8 +1122,9 @@ void CConnectionThread::Thread()
         if (taken) {
             Debug("Data send raw");
             // A console command's line end waits while a line owed only maybe may still get its
-            // prompt; the pen's carriage return may never reach the console.
-            const int flags = kind == RAW_COMMAND        ? WRITE_AWAITS_MAYBE
+            // prompt, and what came before it (after the emptying at the command's start) is no
+            // part of its answer; the pen's carriage return may never reach the console.
+            const int flags = kind == RAW_COMMAND        ? WRITE_AWAITS_MAYBE | WRITE_READ_BEFORE_LAST
                               : kind == RAW_PEN_LINE_END ? WRITE_MAYBE_LINE
                                                          : 0;
             const int written = PacedWrite(data.data(), static_cast<int>(data.size()), flags);

@@ -245,7 +245,8 @@ private:
     // How PacedWrite writes: WRITE_CANCELLABLE stops when a new task is handed over (before the
     // last byte) and then ends the line it cut short; WRITE_READ_BEFORE_LAST reads the port right
     // before the last byte (what arrived is dropped: it answers something earlier, not this
-    // command); WRITE_AWAITS_MAYBE (a line of a request: a console command, the shutdown, a
+    // command; for a console line also the line in progress, unless it is the line's echo, as
+    // it ends); WRITE_AWAITS_MAYBE (a line of a request: a console command, the shutdown, a
     // frame) holds its line end while a prompt may still come for a line the console may never
     // have got; WRITE_MAYBE_LINE: the pen's carriage return, which the console may never get.
     enum WriteFlags {
@@ -327,9 +328,9 @@ private:
     {
         return (m_Task == COMMAND_READ || m_Task == COMMAND_DISCONNECT) && Prompts().Owed() > 0;
     }
-    // The shutdown's line end is about to go out: a line in progress (other than the echo of
-    // `command`, its `length` bytes before the line end) began before and answers something
-    // else; it is dropped as it ends.
+    // A console line's end (a command's, the shutdown's) is about to go out: a line in progress
+    // (other than the echo of `command`, its `length` bytes before the line end) began before
+    // and answers something else; it is dropped as it ends.
     void DropLineInProgress(const BYTE *command, int length);
     // Empties what was received without cutting a line: whole lines are dropped at once, a line
     // still arriving is first taken whole (up to its line end, within LateLineAllowanceMs; lines

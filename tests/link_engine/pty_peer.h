@@ -1,5 +1,6 @@
 // The far end of a pseudo-terminal for engine tests: collects what the library writes, and
-// answers each carriage-return-ended line through a handler.
+// answers each carriage-return-ended line through a handler (and, when set, each byte of a line
+// before its carriage return through a byte handler, given the line so far).
 #ifndef LINK_TEST_PTY_PEER_H
 #define LINK_TEST_PTY_PEER_H
 
@@ -31,6 +32,11 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_handler = std::move(h);
+    }
+    void setByteHandler(Handler h)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_byteHandler = std::move(h);
     }
     bool write(const std::string &bytes)
     {
@@ -84,6 +90,8 @@ private:
                         if (m_handler)
                             answers += m_handler(m_line);
                         m_line.clear();
+                    } else if (m_byteHandler) {
+                        answers += m_byteHandler(m_line);
                     }
                 }
             }
@@ -99,6 +107,7 @@ private:
     std::mutex m_mutex;
     std::mutex m_writeMutex;
     Handler m_handler;
+    Handler m_byteHandler;
     std::string m_received;
     std::string m_line;
     std::thread m_thread;

@@ -1,8 +1,8 @@
 // Where one use of the line meets the next, through the exported functions against the
 // simulator: a pen that greets as soon as the port opens, a console command right after a frame
 // cut short by an abort, an answer to an aborted frame still arriving when the wait for it ends,
-// a console command right after a read whose answer a pen repeats, and an abort in the middle of
-// an answer (right after its first byte too).
+// a console command right after a read whose answer a pen repeats, an abort in the middle of an
+// answer (right after its first byte too), and a line that comes as a console command is written.
 #include "exports_fixture.h"
 #include "../link_engine/pty_peer.h"
 #include "test_time.h"
@@ -49,7 +49,8 @@ std::vector<std::string> consoleLines(char *h, const std::string &answer)
 class LineEdges : public SimulatedLine {
 protected:
     // A hardwired line with a quiet pen and the console's echo off.
-    void startQuietLine(int baud, int commandWaitMs, const beaconsim::Faults &faults = beaconsim::Faults())
+    void startQuietLine(int baud, int commandWaitMs, const beaconsim::Faults &faults = beaconsim::Faults(),
+                        int dataWaitMs = 200)
     {
         beaconsim::Options options;
         options.pacing = true;
@@ -59,7 +60,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startLine(options, kCom));
         settings = TestSettings(kCom, baud, eProgrammer_Hardwired);
         settings.CommandWaitMax = commandWaitMs;
-        settings.DataWaitMax = 200;
+        settings.DataWaitMax = dataWaitMs;
         ASSERT_EQ(0, ReopenPort(h, settings));
         ASSERT_TRUE(sim->waitFor([&] { return sim->lineBaud() == baud; }, 5000));
     }
@@ -204,7 +205,9 @@ TEST_P(RepeatedAnswer, CommandRightAfterAReadGetsOnlyItsOwnLines)
     const int baud = GetParam();
     beaconsim::Faults twice;
     twice.answerTwice = true;
-    ASSERT_NO_FATAL_FAILURE(startQuietLine(baud, 200, twice));
+    // A simulator thread that waits a scheduler round in the middle of the copy does not make
+    // the line quiet.
+    ASSERT_NO_FATAL_FAILURE(startQuietLine(baud, 200, twice, 200 * kLoadRoom));
     const int kOffset = 0x40;
     const int kReadBytes = 16;
     // The copy: "$1,R,0040," and a field a byte, '*', the CRC, CR LF and the prompt.
@@ -324,6 +327,76 @@ TEST(AbortMidAnswer, AnswerCutByAnAbortIsCounted)
         // The link's record: no wait for an answer to the aborted read.
         const std::string log = ReadLinkLog().substr(abortAt);
         EXPECT_EQ(std::string::npos, log.find("Taking in the answers to")) << log;
+    }
+    DestroyConnectionFunction(h);
+}
+
+// What comes after a console command's start has emptied what was received, but before the
+// command's line end, answers something else (here the tail of a repeated frame answer, as a
+// pen that paused in the middle of it sends it): no line of the command's answer, whether it
+// came whole or was still arriving at the line end. The console's echo of the command, which
+// also comes before the line end, stays a line.
+TEST(CommandLineEnd, WhatCameBeforeItIsNoLineOfTheAnswer)
+{
+    const int kPort = 22;
+    const std::string tail = "0,39,13,12,25,*B9A2";
+    struct Case {
+        const char *name;
+        // Sent as the command's first byte arrives; and before the answer, at its line end.
+        std::string atFirstByte;
+        std::string atLineEnd;
+        bool echo;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"a whole line", tail + "\r\n>", "", false, {"ID 1234"}},
+        {"a line still arriving", tail.substr(0, 7), tail.substr(7) + "\r\n>", false, {"ID 1234"}},
+        {"the echo", "", "\r\n", true, {"rx get_id", "ID 1234"}},
+    };
+    std::mutex m;
+    const Case *running = nullptr;
+    // Declared after what its handlers use: its thread has ended before those go.
+    PtyPeer peer;
+    ASSERT_TRUE(peer.ok());
+    setenv(("VESSORA_COM" + std::to_string(kPort)).c_str(), peer.slavePath().c_str(), 1);
+    peer.setByteHandler([&](const std::string &line) {
+        std::lock_guard<std::mutex> lock(m);
+        if (!running)
+            return std::string();
+        if (running->echo)
+            return line.substr(line.size() - 1);
+        return line.size() == 1 ? running->atFirstByte : std::string();
+    });
+    peer.setHandler([&](const std::string &line) {
+        std::lock_guard<std::mutex> lock(m);
+        if (!running || line != "rx get_id\r")
+            return std::string();
+        return running->atLineEnd + "ID 1234\r\n>";
+    });
+    char *h = ConstructConnectionFunction();
+    TBeaconConnectionSettings st = TestSettings(kPort, 115200, eProgrammer_Hardwired);
+    st.CommandWaitMax = 300;
+    ASSERT_EQ(0, ReopenPort(h, st));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard<std::mutex> lock(m);
+            running = &c;
+        }
+        ASSERT_EQ(1, SendCommandString(h, "rx get_id\r"));
+        std::vector<std::string> lines;
+        for (std::string line : consoleLines(h, "ID 1234")) {
+            while (!line.empty() && (line.front() == '>'))
+                line.erase(0, 1);
+            while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+                line.pop_back();
+            lines.push_back(line);
+        }
+        EXPECT_EQ(c.lines, lines);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m);
+        running = nullptr;
     }
     DestroyConnectionFunction(h);
 }
