@@ -109,7 +109,7 @@ QStringList decodeHexIdLines(QString text)
 
 int midFromHexId(const QString &hexId)
 {
-    return static_cast<int>(FgbHexBits(hexId, 26).value(27, 36));
+    return fgbIdFieldsOfBits(FgbHexBits(hexId, 26).value(26, 85)).country;
 }
 
 QString countryFromHexId(const QString &hexId)

@@ -3,6 +3,7 @@
 // coder library and Write put serial number, LiveCode, squelch and live-usage limit into the
 // simulator's NVRAM and a ticket row into the server.
 #include "production_fixture.h"
+#include "served_machine.h"
 
 #include "HexIDialog.h"
 #include "PgTestServer.h"
@@ -26,11 +27,8 @@ class TestProductionBeacon : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(env.setUp());
-        QVERIFY(VessoraQtTest::installCountryTable());
-        QVERIFY(writeStandardCatalogue(env.machineDir()));
-        QVERIFY2(pg.start(), qPrintable(pg.lastError()));
-        QVERIFY(pg.writeSiteSettings(env.machineDir()));
+        const QString error = setUpServedMachine(env, pg);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
         HexIDialog::setRefreshPauseMs(0);
     }

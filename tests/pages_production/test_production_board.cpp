@@ -3,6 +3,7 @@
 // serial number and part number kept, and their TAC), and takes a label only for the board at
 // hand (the label's product of the board's model, its Z number the board's model code).
 #include "production_fixture.h"
+#include "served_machine.h"
 
 #include "HexIDialog.h"
 #include "PgTestServer.h"
@@ -134,11 +135,8 @@ class TestProductionBoard : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(env.setUp());
-        QVERIFY(VessoraQtTest::installCountryTable());
-        QVERIFY(writeStandardCatalogue(env.machineDir()));
-        QVERIFY2(pg.start(), qPrintable(pg.lastError()));
-        QVERIFY(pg.writeSiteSettings(env.machineDir()));
+        const QString error = setUpServedMachine(env, pg);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
         HexIDialog::setRefreshPauseMs(0);
         setLiveCodeDate(QDate(2025, 12, 13));

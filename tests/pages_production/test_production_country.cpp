@@ -4,6 +4,7 @@
 // nothing of it reaches the NVRAM or the ticket table. Chosen in the coder, a country goes
 // through.
 #include "production_fixture.h"
+#include "served_machine.h"
 
 #include "HexIDialog.h"
 #include "PgTestServer.h"
@@ -36,11 +37,8 @@ class TestProductionCountry : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(env.setUp());
-        QVERIFY(writeStandardCatalogue(env.machineDir()));
-        QVERIFY2(pg.start(), qPrintable(pg.lastError()));
-        QVERIFY(pg.writeSiteSettings(env.machineDir()));
-        QVERIFY(VessoraQtTest::installCountryTable());
+        const QString error = setUpServedMachine(env, pg);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
         HexIDialog::setRefreshPauseMs(0);
     }

@@ -4,6 +4,7 @@
 // stored, and the log line of the failed insert names its values, the password masked. The
 // database stays usable: the next scan checks against it and the next Write stores.
 #include "production_fixture.h"
+#include "served_machine.h"
 
 #include "PgSessions.h"
 #include "PgTestServer.h"
@@ -82,11 +83,8 @@ class TestProductionRefused : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(env.setUp());
-        QVERIFY(VessoraQtTest::installCountryTable());
-        QVERIFY(writeStandardCatalogue(env.machineDir()));
-        QVERIFY2(pg.start(), qPrintable(pg.lastError()));
-        QVERIFY(pg.writeSiteSettings(env.machineDir()));
+        const QString error = setUpServedMachine(env, pg);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         // A loaded machine may take longer than the page's own test limit to log in.
         records::setBriefOpenLimitMs(30000);
         setLiveCodeDate(QDate(2025, 12, 13));

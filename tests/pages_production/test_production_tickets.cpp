@@ -2,6 +2,7 @@
 // table dbo.tarn2_ticket_machine): the server test, the ticket questions of the Data Matrix
 // check, the ticket shown for a beacon, Generate's hex-ID check and Write's ticket row.
 #include "production_fixture.h"
+#include "served_machine.h"
 
 #include "HexIDialog.h"
 #include "PgTestServer.h"
@@ -68,11 +69,8 @@ class TestProductionTickets : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(env.setUp());
-        QVERIFY(VessoraQtTest::installCountryTable());
-        QVERIFY(writeStandardCatalogue(env.machineDir()));
-        QVERIFY2(pg.start(), qPrintable(pg.lastError()));
-        QVERIFY(pg.writeSiteSettings(env.machineDir()));
+        const QString error = setUpServedMachine(env, pg);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         // A loaded machine may take longer than the page's own test limit to log in.
         records::setBriefOpenLimitMs(30000);
         setLiveCodeDate(QDate(2025, 12, 13));

@@ -5,6 +5,7 @@
 // refuses while the server still does not answer. Write and Generate test a database marked unreachable again; a
 // refused query of the scan does not keep its other query from being sent.
 #include "production_fixture.h"
+#include "served_machine.h"
 
 #include "PgSessions.h"
 #include "PgTestServer.h"
@@ -123,11 +124,8 @@ class TestProductionUnchecked : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(env.setUp());
-        QVERIFY(VessoraQtTest::installCountryTable());
-        QVERIFY(writeStandardCatalogue(env.machineDir()));
-        QVERIFY2(pg.start(), qPrintable(pg.lastError()));
-        QVERIFY(pg.writeSiteSettings(env.machineDir()));
+        const QString error = setUpServedMachine(env, pg);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         // A loaded machine may take longer than the page's own test limit to log in.
         records::setBriefOpenLimitMs(30000);
         setLiveCodeDate(QDate(2025, 12, 13));
