@@ -1,4 +1,5 @@
-// Answering the hex-ID dialog as the operator does, for the page tests that open the real coder.
+// The program's real coder library for the hex-ID dialog, and answering the dialog as the
+// operator does, for the tests that open it.
 #pragma once
 
 #include "HexIDialog.h"
@@ -10,6 +11,32 @@
 #include <QSpinBox>
 
 namespace HexDialogTest {
+
+// The real coder library of the program's folder.
+inline QString programLibrary()
+{
+    return qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder");
+}
+
+// The dialog opens the program's coder library and shows its list without a pause.
+inline void useProgramCoder()
+{
+    HexIDialog::setLibraryPath(programLibrary());
+    HexIDialog::setRefreshPauseMs(0);
+}
+
+// Accepts the hex-ID dialog as its list stands and keeps the list in *ids.
+inline VessoraQtTest::ModalAnswerer::Handler acceptHexIdDialog(QStringList *ids)
+{
+    return [ids](QWidget *w) {
+        auto *dialog = qobject_cast<HexIDialog *>(w);
+        if (!dialog)
+            return false;
+        *ids = dialog->hexIdList();
+        dialog->accept();
+        return true;
+    };
+}
 
 // Message bits 27-36 (the country) of a 15-hex-digit ID.
 inline int countryOf(const QString &hexId)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "HexIDialog.h"
+#include "coder_accept.h"
 #include "qt_test_env.h"
 
 #include <QCheckBox>
@@ -75,12 +76,6 @@ inline void setDecoderAddress(const VessoraQtTest::TempEnv &env, const QString &
     else
         ini.setValue(QStringLiteral("web/decoderUrl"), address);
     ini.sync();
-}
-
-// The real coder library of the program's folder.
-inline QString programLibrary()
-{
-    return qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder");
 }
 
 } // namespace HexDialogTest

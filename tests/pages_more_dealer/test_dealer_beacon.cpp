@@ -38,8 +38,7 @@ private slots:
                                   "251", 10, "Standard Location EPIRB SN;Standard Location MMSI"}},
                                 &error),
                  qPrintable(error));
-        HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
-        HexIDialog::setRefreshPauseMs(0);
+        HexDialogTest::useProgramCoder();
     }
 
     void programsTheLiveCode()

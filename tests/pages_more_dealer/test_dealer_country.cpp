@@ -56,8 +56,7 @@ private slots:
                                 &error),
                  qPrintable(error));
         QVERIFY(VessoraQtTest::installCountryTable());
-        HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
-        HexIDialog::setRefreshPauseMs(0);
+        HexDialogTest::useProgramCoder();
     }
 
     void erasedLiveCode_data()

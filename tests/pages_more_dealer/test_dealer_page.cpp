@@ -512,7 +512,7 @@ private slots:
         emit host->mainWindow()->sigSetEnable(true);
         HexIDialog::setLibraryPath(env.tmp() + QStringLiteral("/none/HexIdCoder"));
         const QStringList ids = generate();
-        HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
+        HexIDialog::setLibraryPath(HexDialogTest::programLibrary());
         QVERIFY(ids.isEmpty());
         QCOMPARE(dealer()->liveCodeRecord(), beaconLiveCode);
         QCOMPARE(lineText(page, "hexIdText"), QString("1D0C7D80F6FFBFF"));
@@ -999,7 +999,7 @@ private slots:
         box = child<QTextBrowser>(page, "textBrowser");
         box->setText("old");
         child<QLineEdit>(page, "hexIdText")->setText("1D0C7D80F6FFBFF");
-        HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
+        HexIDialog::setLibraryPath(HexDialogTest::programLibrary());
         QCOMPARE(box->toPlainText(), QString());
     }
 

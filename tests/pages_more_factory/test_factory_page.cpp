@@ -138,8 +138,7 @@ private slots:
         }
         MwFactoryTab::setProgramFolder(env.root() + QStringLiteral("/program"));
         QVERIFY(writeVqx("128", "1,product/nvram_layout_version,0x38\r\n"));
-        HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
-        HexIDialog::setRefreshPauseMs(0);
+        HexDialogTest::useProgramCoder();
         printClass::setLibraryPath(QStringLiteral(STANDIN_PRINTER_DIR "/LabelPrinter"));
     }
 

@@ -152,7 +152,7 @@ private slots:
         }
         QVERIFY2(tac > 0 && tac != firstOfZTac, qPrintable(QString("%1 %2").arg(tac).arg(firstOfZTac)));
 
-        HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
+        HexIDialog::setLibraryPath(HexDialogTest::programLibrary());
         page->findChild<QCheckBox *>("defaultHexIdBox")->setChecked(false);
         int offered = -1;
         bool locked = false;

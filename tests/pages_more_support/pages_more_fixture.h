@@ -9,6 +9,7 @@
 
 #include "HexIDialog.h"
 #include "UNvField.h"
+#include "coder_accept.h"
 #include "UPrompt.h"
 #include "qt_test_env.h"
 
@@ -51,17 +52,7 @@ inline QList<QStringList> writes(const QSignalSpy &spy)
 }
 
 // A ModalAnswerer handler that accepts the hex-ID dialog and keeps its list in *ids.
-inline VessoraQtTest::ModalAnswerer::Handler acceptHexIdDialog(QStringList *ids)
-{
-    return [ids](QWidget *w) {
-        auto *dialog = qobject_cast<HexIDialog *>(w);
-        if (!dialog)
-            return false;
-        *ids = dialog->hexIdList();
-        dialog->accept();
-        return true;
-    };
-}
+using HexDialogTest::acceptHexIdDialog;
 
 // A parameter whose beacon value is exactly `hex` (two digits a byte, in the given order).
 inline UNvField field(const QString &path, const QString &hex)

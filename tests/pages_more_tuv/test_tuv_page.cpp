@@ -72,8 +72,7 @@ private slots:
                                  {"Plain EPIRB", 200, "Halvern", "EPIRB", "", "1", 5, ""}},
                                 &error),
                  qPrintable(error));
-        HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
-        HexIDialog::setRefreshPauseMs(0);
+        HexDialogTest::useProgramCoder();
     }
 
     void init()
@@ -370,7 +369,7 @@ private slots:
         HexIDialog::setLibraryPath(env.tmp() + QStringLiteral("/none/HexIdCoder"));
         ids = QStringList("x");
         generate->click();
-        HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
+        HexIDialog::setLibraryPath(HexDialogTest::programLibrary());
         QVERIFY(ids.isEmpty());
         QCOMPARE(tuv->selectedRecord(), expected);
     }

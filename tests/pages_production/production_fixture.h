@@ -6,6 +6,7 @@
 #include "FgbMessageBuilder.h"
 #include "HexIDialog.h"
 #include "MwTarn2AsTab.h"
+#include "TableDialog.h"
 #include "UNvField.h"
 #include "UPrompt.h"
 #include "fgb_test_ids.h"
@@ -216,6 +217,18 @@ inline VessoraQtTest::ModalAnswerer::Handler acceptHexIdDialogs(int *count)
     };
 }
 
+// Accepts every comparison table that Write shows.
+inline VessoraQtTest::ModalAnswerer::Handler acceptTables()
+{
+    return [](QWidget *w) {
+        auto *dialog = qobject_cast<TableDialog *>(w);
+        if (!dialog)
+            return false;
+        dialog->accept();
+        return true;
+    };
+}
+
 // Products.db in the machine-wide folder with the given rows (name, part number, TAC list,
 // options, protocols, Z number: the model code of the boards of its model).
 struct Product
@@ -291,19 +304,6 @@ inline bool writeStandardCatalogue(const QString &machineDir)
 inline QString idListOf(const QString &hexId)
 {
     return hexId + QStringLiteral("|12345|FFFE2F") + FgbMessageBuilder(hexId).message();
-}
-
-// Takes the hex-ID dialog's ID list and accepts it as it stands.
-inline VessoraQtTest::ModalAnswerer::Handler takeCoderList(QStringList *ids)
-{
-    return [ids](QWidget *w) {
-        auto *dialog = qobject_cast<HexIDialog *>(w);
-        if (!dialog)
-            return false;
-        *ids = dialog->hexIdList();
-        dialog->accept();
-        return true;
-    };
 }
 
 } // namespace ProductionTest

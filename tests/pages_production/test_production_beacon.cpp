@@ -8,6 +8,7 @@
 #include "HexIDialog.h"
 #include "PgTestServer.h"
 #include "TableDialog.h"
+#include "coder_accept.h"
 #include "liveCode.h"
 #include "session_fixture.h"
 
@@ -29,8 +30,7 @@ private slots:
     {
         const QString error = setUpServedMachine(env, pg);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
-        HexIDialog::setRefreshPauseMs(0);
+        HexDialogTest::useProgramCoder();
     }
 
     void connectScanGenerateWrite()
@@ -72,7 +72,7 @@ private slots:
         child<QCheckBox>(page, "dftHexIdBox")->click();
         QStringList ids;
         {
-            VessoraQtTest::ModalAnswerer answerer(takeCoderList(&ids));
+            VessoraQtTest::ModalAnswerer answerer(HexDialogTest::acceptHexIdDialog(&ids));
             child<QPushButton>(page, "hexIdButton")->click();
         }
         QCOMPARE(ids.size(), 3);
@@ -80,13 +80,7 @@ private slots:
         QString record = ids.at(2) + liveCodeStamp("0012345");
         record += liveCodeTrailer(record);
 
-        VessoraQtTest::ModalAnswerer tableAnswerer([](QWidget *w) {
-            auto *dialog = qobject_cast<TableDialog *>(w);
-            if (!dialog)
-                return false;
-            dialog->accept();
-            return true;
-        });
+        VessoraQtTest::ModalAnswerer tableAnswerer(acceptTables());
         QVERIFY(child<QPushButton>(page, "writeButton")->isEnabled());
         child<QPushButton>(page, "writeButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(idle(&window)

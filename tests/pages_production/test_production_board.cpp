@@ -8,6 +8,7 @@
 #include "HexIDialog.h"
 #include "PgTestServer.h"
 #include "TableDialog.h"
+#include "coder_accept.h"
 #include "liveCode.h"
 #include "session_fixture.h"
 
@@ -86,20 +87,14 @@ class TestProductionBoard : public QObject
         if (dft->isChecked())
             dft->click();
         QStringList ids;
-        VessoraQtTest::ModalAnswerer answerer(takeCoderList(&ids));
+        VessoraQtTest::ModalAnswerer answerer(HexDialogTest::acceptHexIdDialog(&ids));
         child<QPushButton>(page, "hexIdButton")->click();
         return ids;
     }
     // Write with its table accepted.
     static void write(MwTarn2AsTab *page)
     {
-        VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
-            auto *dialog = qobject_cast<TableDialog *>(w);
-            if (!dialog)
-                return false;
-            dialog->accept();
-            return true;
-        });
+        VessoraQtTest::ModalAnswerer answerer(acceptTables());
         child<QPushButton>(page, "writeButton")->click();
     }
     // The LiveCode record Write makes of the coder's ID list for the simulator's board.
@@ -137,8 +132,7 @@ private slots:
     {
         const QString error = setUpServedMachine(env, pg);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
-        HexIDialog::setRefreshPauseMs(0);
+        HexDialogTest::useProgramCoder();
         setLiveCodeDate(QDate(2025, 12, 13));
     }
     void init()

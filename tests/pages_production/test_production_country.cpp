@@ -39,8 +39,7 @@ private slots:
     {
         const QString error = setUpServedMachine(env, pg);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        HexIDialog::setLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR") + QStringLiteral("/HexIdCoder"));
-        HexIDialog::setRefreshPauseMs(0);
+        HexDialogTest::useProgramCoder();
     }
 
     void erasedLiveCode_data()
@@ -92,13 +91,7 @@ private slots:
         // Write (the comparison table accepted) is refused with one box that says to choose
         // the country in the coder.
         prompts.clear();
-        VessoraQtTest::ModalAnswerer tableAnswerer([](QWidget *w) {
-            auto *dialog = qobject_cast<TableDialog *>(w);
-            if (!dialog)
-                return false;
-            dialog->accept();
-            return true;
-        });
+        VessoraQtTest::ModalAnswerer tableAnswerer(acceptTables());
         child<QPushButton>(page, "writeButton")->click();
         const Asked *refusal = prompts.find(QStringLiteral("Hex ID %1 does not fit the beacon to program.").arg(ids.at(0)));
         QVERIFY2(refusal, qPrintable(prompts.texts().join(" / ")));

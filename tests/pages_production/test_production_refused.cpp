@@ -69,13 +69,7 @@ class TestProductionRefused : public QObject
     // Write, its table accepted; how many tables were shown.
     static int write(MwTarn2AsTab &page)
     {
-        VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
-            auto *dialog = qobject_cast<TableDialog *>(w);
-            if (!dialog)
-                return false;
-            dialog->accept();
-            return true;
-        });
+        VessoraQtTest::ModalAnswerer answerer(acceptTables());
         child<QPushButton>(&page, "writeButton")->click();
         return answerer.count();
     }

@@ -508,13 +508,7 @@ private slots:
             child<QCheckBox>(&page, "dftHexIdBox")->click();
         type(&page, "partNbLine", labelText("AB1234500800"));
         QCOMPARE(child<QPushButton>(&page, "hexIdButton")->isEnabled(), untick);
-        VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
-            auto *dialog = qobject_cast<TableDialog *>(w);
-            if (!dialog)
-                return false;
-            dialog->accept();
-            return true;
-        });
+        VessoraQtTest::ModalAnswerer answerer(acceptTables());
         prompts.clear();
         child<QPushButton>(&page, "writeButton")->click();
         const QString box = "Hex ID 9C6000000000001 does not fit the beacon to program.";
@@ -562,13 +556,7 @@ private slots:
         type(&page, "partNbLine", labelText("AB1234500800", "1030-8001A1"));
         QCOMPARE(text(&page, "beaconTacLine"), QStringLiteral("103"));
         QCOMPARE(text(&page, "hexIdLine"), QStringLiteral("9C6000000000001"));
-        VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
-            auto *dialog = qobject_cast<TableDialog *>(w);
-            if (!dialog)
-                return false;
-            dialog->accept();
-            return true;
-        });
+        VessoraQtTest::ModalAnswerer answerer(acceptTables());
         prompts.clear();
         child<QPushButton>(&page, "writeButton")->click();
         QCOMPARE(prompts.texts(),
