@@ -560,6 +560,7 @@ int CConnectionThread::PacedWrite(const BYTE *buffer, int length, int flags)
 {
     const bool cancellable = flags & WRITE_CANCELLABLE;
     const bool readBeforeLast = flags & WRITE_READ_BEFORE_LAST;
+    const bool consoleLine = flags & WRITE_CONSOLE_LINE;
     bool awaitsMaybe = flags & WRITE_AWAITS_MAYBE;
     Debug("ActionSendRaw(): m_SlowWrite=%d, m_bRequireDelay=%d, ptr buffer=%ld, length=%d\n",
           m_SlowWrite.load(), static_cast<int>(m_bRequireDelay), static_cast<long>(reinterpret_cast<intptr_t>(buffer)),
@@ -593,9 +594,9 @@ int CConnectionThread::PacedWrite(const BYTE *buffer, int length, int flags)
                 break;
             }
             DropQueuedLines();
-            // A console line (a command, the shutdown) is answered only after its line end: a
-            // line begun before it, other than its echo, answers something else.
-            if (m_Task == COMMAND_DISCONNECTING || m_Task == COMMAND_READ)
+            // A console line is answered only after its line end: a line begun before it, other
+            // than its echo, answers something else.
+            if (consoleLine)
                 DropLineInProgress(buffer, length - 1);
         }
         int r;
@@ -1124,7 +1125,8 @@ void CConnectionThread::Thread()
             // A console command's line end waits while a line owed only maybe may still get its
             // prompt, and what came before it (after the emptying at the command's start) is no
             // part of its answer; the pen's carriage return may never reach the console.
-            const int flags = kind == RAW_COMMAND        ? WRITE_AWAITS_MAYBE | WRITE_READ_BEFORE_LAST
+            const int flags = kind == RAW_COMMAND
+                                  ? WRITE_AWAITS_MAYBE | WRITE_READ_BEFORE_LAST | WRITE_CONSOLE_LINE
                               : kind == RAW_PEN_LINE_END ? WRITE_MAYBE_LINE
                                                          : 0;
             const int written = PacedWrite(data.data(), static_cast<int>(data.size()), flags);
@@ -1355,7 +1357,9 @@ void CConnectionThread::RunStep(uint32_t now, const TBeaconConnectionSettings &s
             // Only what comes after the first shutdown's line end answers it (the prompt of an
             // answer that ended while it was written does not); what comes while it is written
             // again may answer the first.
-            if (WriteCommand(m_ShutdownsWritten == 0 ? WRITE_READ_BEFORE_LAST | WRITE_AWAITS_MAYBE : 0))
+            if (WriteCommand(m_ShutdownsWritten == 0
+                                 ? WRITE_READ_BEFORE_LAST | WRITE_AWAITS_MAYBE | WRITE_CONSOLE_LINE
+                                 : 0))
                 ++m_ShutdownsWritten;
             m_Task = COMMAND_DISCONNECTING_WAIT;
             continue;

@@ -245,15 +245,17 @@ private:
     // How PacedWrite writes: WRITE_CANCELLABLE stops when a new task is handed over (before the
     // last byte) and then ends the line it cut short; WRITE_READ_BEFORE_LAST reads the port right
     // before the last byte (what arrived is dropped: it answers something earlier, not this
-    // command; for a console line also the line in progress, unless it is the line's echo, as
-    // it ends); WRITE_AWAITS_MAYBE (a line of a request: a console command, the shutdown, a
-    // frame) holds its line end while a prompt may still come for a line the console may never
-    // have got; WRITE_MAYBE_LINE: the pen's carriage return, which the console may never get.
+    // command); WRITE_CONSOLE_LINE (a console command, the shutdown) with it also drops the line
+    // in progress then, unless it is the line's echo, as it ends; WRITE_AWAITS_MAYBE (a line of
+    // a request: a console command, the shutdown, a frame) holds its line end while a prompt may
+    // still come for a line the console may never have got; WRITE_MAYBE_LINE: the pen's
+    // carriage return, which the console may never get.
     enum WriteFlags {
         WRITE_CANCELLABLE = 1,
         WRITE_READ_BEFORE_LAST = 2,
         WRITE_AWAITS_MAYBE = 4,
-        WRITE_MAYBE_LINE = 8
+        WRITE_MAYBE_LINE = 8,
+        WRITE_CONSOLE_LINE = 16
     };
     // Writes the running command (cancellable); true when every byte went out.
     bool WriteCommand(int flags = 0);
