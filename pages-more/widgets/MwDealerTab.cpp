@@ -147,7 +147,7 @@ void MwDealerTab::slotUpdateBrand(QString brand)
     enableHruByAutoBox();
     connect(ui->versionBox, SIGNAL(currentIndexChanged(QString)), this,
             SLOT(slotUpdateVersion(QString)));
-    dropIdentityOfOtherProduct();
+    keepIdentityFittingProduct();
 }
 
 void MwDealerTab::slotUpdateVersion(QString product)
@@ -158,7 +158,7 @@ void MwDealerTab::slotUpdateVersion(QString product)
     ui->modelText->setText(QString::number(catalogue->getZNumber(product)));
     delete catalogue;
     enableHruByAutoBox();
-    dropIdentityOfOtherProduct();
+    keepIdentityFittingProduct();
 }
 
 void MwDealerTab::fillModelsByZNumber(UProdSql *catalogue, int zNumber)
@@ -246,7 +246,7 @@ QString MwDealerTab::programmedProduct()
 
 QStringList MwDealerTab::buildProductInfos(UProdSql *catalogue)
 {
-    return coderProductInfos::build(ui->hexIdText->text(), esnIdentity(beaconEsn).serial,
+    return coderProductInfos::build(heldHexId(), esnIdentity(beaconEsn).serial,
                                     namedProduct(catalogue, programmedProduct(catalogue)));
 }
 
@@ -257,10 +257,76 @@ void MwDealerTab::showBeaconIdentity()
     ui->hexIdText->setText(liveCodeHexId(readLiveCode));
 }
 
-void MwDealerTab::dropIdentityOfOtherProduct()
+QString MwDealerTab::heldHexId() const
 {
-    if (liveCodeMadeFor && *liveCodeMadeFor != programmedProduct())
-        showBeaconIdentity();
+    return liveCodeHexId(liveCode);
+}
+
+identityFit::Programmed MwDealerTab::programmedTarget(UProdSql *catalogue,
+                                                      const QString &product) const
+{
+    // The serial number and the TAC the beacon's ESN carries by its form: a production-line
+    // ESN carries both, the serial line shows only the text before its '-'.
+    const EsnIdentity esn = esnIdentity(beaconEsn);
+    identityFit::Programmed target =
+        programmedIdentity(catalogue, product, esn.serial, std::nullopt);
+    target.tac = identityFit::tacOfText(esn.tac);
+    return target;
+}
+
+void MwDealerTab::keepIdentityFittingProduct()
+{
+    if (!liveCodeMadeFor)
+        return;
+    UProdSql *catalogue = new UProdSql;
+    const QString product = programmedProduct(catalogue);
+    if (*liveCodeMadeFor == product) {
+        delete catalogue;
+        return;
+    }
+    const identityFit::Programmed target = programmedTarget(catalogue, product);
+    delete catalogue;
+    const QString generated = heldHexId();
+    const QList<identityFit::Misfit> misfits =
+        identityFit::misfits(generated, identityFit::messageFormatOf(liveCode), target);
+    if (misfits.isEmpty()) {
+        liveCodeMadeFor = product;
+        return;
+    }
+    showBeaconIdentity();
+    UPromptRequest box;
+    box.icon = QMessageBox::Warning;
+    box.title = QStringLiteral("Warning");
+    box.text = QStringLiteral("The generated Hex ID %1 was dropped.").arg(generated);
+    box.informativeText = identityFit::linesOf(misfits).join(QLatin1Char('\n'))
+        + QStringLiteral("\nThe beacon's Hex ID %1 is shown again; Program writes it back.\n"
+                         "Generate a Hex ID for %2.")
+              .arg(heldHexId(), target.name.isEmpty() ? QStringLiteral("the product chosen")
+                                                      : target.name);
+    box.buttons = QMessageBox::Close;
+    UPrompt::ask(box);
+}
+
+bool MwDealerTab::lineShowsHeldId(const QString &nothingDone)
+{
+    const QString shown = ui->hexIdText->text();
+    const QString held = heldHexId();
+    if (shown.trimmed().compare(held, Qt::CaseInsensitive) == 0)
+        return true;
+    ui->hexIdText->setText(held);
+    UPromptRequest box;
+    box.icon = QMessageBox::Warning;
+    box.title = QStringLiteral("Warning");
+    box.text = QStringLiteral("The Hex ID line showed %1, not the Hex ID %2 of this beacon.")
+                   .arg(shown.isEmpty() ? QStringLiteral("nothing") : shown,
+                        held.isEmpty() ? QStringLiteral("(none)") : held);
+    box.informativeText = nothingDone
+        + QStringLiteral("\nThe line shows %1 again. The line decodes what is typed into it; "
+                         "to program another Hex ID, Generate it.")
+              .arg(held.isEmpty() ? QStringLiteral("the beacon's Hex ID") : held);
+    box.buttons = QMessageBox::Close;
+    UPrompt::ask(box);
+    return false;
 }
 
 void MwDealerTab::slotHexIdButton()
@@ -268,7 +334,7 @@ void MwDealerTab::slotHexIdButton()
     UProdSql *catalogue = new UProdSql;
     const QString product = programmedProduct(catalogue);
     const std::optional<QStringList> infos =
-        productInfosForCoder(this, namedProduct(catalogue, product), ui->hexIdText->text(),
+        productInfosForCoder(this, namedProduct(catalogue, product), heldHexId(),
                              esnIdentity(beaconEsn).serial);
     if (!infos) {
         delete catalogue;
@@ -307,16 +373,14 @@ void MwDealerTab::slotProgBeacon()
                                         "generate a Hex ID first."));
         return;
     }
-    // The ID looked up and recorded is the one written, carried by the LiveCode: the hex-ID
-    // line is editable and may hold anything.
-    const QString hexId = liveCodeHexId(liveCode);
+    // The ID looked up, recorded and written is the one held, carried by the LiveCode: the
+    // hex-ID line is editable, and an ID typed there is never taken for it.
+    if (!lineShowsHeldId(QStringLiteral("Nothing was written.")))
+        return;
+    const QString hexId = heldHexId();
     UProdSql *catalogue = new UProdSql;
     const QString product = programmedProduct(catalogue);
-    // The serial number and the TAC the beacon's ESN carries by its form: a production-line
-    // ESN carries both, the serial line shows only the text before its '-'.
-    const EsnIdentity esn = esnIdentity(beaconEsn);
-    identityFit::Programmed target = programmedIdentity(catalogue, product, esn.serial, std::nullopt);
-    target.tac = identityFit::tacOfText(esn.tac);
+    const identityFit::Programmed target = programmedTarget(catalogue, product);
     delete catalogue;
     if (!identityFitsWrite(liveCode, hexId, target))
         return;
@@ -365,6 +429,9 @@ void MwDealerTab::slotResetBatt()
 
 void MwDealerTab::slotPrintLabels()
 {
+    // The forms carry the ID held, which the line must show.
+    if (!lineShowsHeldId(QStringLiteral("Nothing was printed.")))
+        return;
     UProdSql *catalogue = new UProdSql;
     const QString product = programmedProduct(catalogue);
     const QString beaconType = catalogue->getBeaconType(product);
@@ -386,7 +453,7 @@ void MwDealerTab::slotPrintLabels()
     // the '-', which for a production-line ESN holds the TAC as well.
     record.serialNumber = esnIdentity(beaconEsn).serial;
     record.zNumber = ui->modelText->text();
-    record.hexId = ui->hexIdText->text();
+    record.hexId = heldHexId();
     record.liveCode = liveCode;
     record.setAisId(ui->aisText->text());
     record.setServiceDates(ui->hruMonthSpin->value(), ui->hruYearSpin->value(),

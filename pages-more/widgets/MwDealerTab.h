@@ -5,6 +5,7 @@
 #define VESSORA_MWDEALERTAB_H
 
 #include "UNvField.h"
+#include "identityFit.h"
 
 #include <QList>
 #include <QString>
@@ -40,6 +41,9 @@ public:
 
     // The LiveCode that Program writes.
     QString liveCodeRecord() const { return liveCode; }
+    // The ID held: the one the LiveCode Program writes carries (the beacon's own, or the one
+    // generated), which the line shows and the forms and the local log carry.
+    QString heldHexId() const;
 
 signals:
     void sigResetBattery();
@@ -66,8 +70,15 @@ private:
     void enableHruByAutoBox();
     // The beacon's own LiveCode and hex ID again, in place of a generated one.
     void showBeaconIdentity();
-    // A generated identity made for another product than the programmed one is dropped.
-    void dropIdentityOfOtherProduct();
+    // A generated identity stays with a product switch when it fits the product now
+    // programmed (its protocols and TACs); otherwise it is dropped, and the operator told.
+    void keepIdentityFittingProduct();
+    // What Program checks the ID it writes against: the product's protocols and TACs, and the
+    // serial number and TAC the beacon's ESN carries.
+    identityFit::Programmed programmedTarget(UProdSql *catalogue, const QString &product) const;
+    // Whether the Hex ID line shows the ID held; when not, the line shows it again and a box
+    // says that nothing was done (`nothingDone`: "Nothing was printed.").
+    bool lineShowsHeldId(const QString &nothingDone);
 
     Ui::MwDealerTab *ui;
     PluginLoader *coderLibrary;

@@ -32,3 +32,38 @@ DataMatrixLabel parseDataMatrixLabel(const QString &text)
     label.date = text.mid(21, 2) + text.mid(16, 2) + QStringLiteral("01");
     return label;
 }
+
+QString dataMatrixTextWith(const QString &text, const QString &serial, const QString &partNumber)
+{
+    if (!isDataMatrixText(text))
+        return text;
+    constexpr int f0Length = 12;
+    constexpr int serialAt = 7;
+    constexpr int serialLength = 5;
+    constexpr int shortFormDigits = 4;
+    constexpr int f2At = 39;
+    constexpr int f3At = 42;
+    constexpr int f3Length = 15;
+
+    const DataMatrixLabel scanned = parseDataMatrixLabel(text);
+    QString made = text;
+    if (scanned.serial != serial) {
+        static const QRegularExpression digit(QStringLiteral("\\d"));
+        const QString digits = QString::number(serial.toInt());
+        QString f0;
+        if (text.mid(serialAt, serialLength).contains(digit)) {
+            const QString field = digits.rightJustified(serialLength, QLatin1Char('0'));
+            f0 = text.left(f0Length - qMin(field.size(), f0Length)) + field.right(f0Length);
+        } else {
+            f0 = digits.rightJustified(shortFormDigits, QLatin1Char('0'))
+                     .leftJustified(f0Length, QLatin1Char(' '), true);
+        }
+        made.replace(0, f0Length, f0);
+    }
+    if (scanned.partNumber != partNumber) {
+        const QString f3 = (partNumber + text.mid(f2At, 2).simplified())
+                               .leftJustified(f3Length, QLatin1Char(' '), true);
+        made.replace(f3At, f3Length, f3);
+    }
+    return made;
+}

@@ -1,34 +1,33 @@
 #include "tarn2BoardFit.h"
+#include "tarn2Values.h"
 
 namespace tarn2BoardFit {
 
 namespace {
 
-constexpr unsigned erasedAllZero = 0x0000;
-constexpr unsigned erasedAllOnes = 0xFFFF;
+constexpr unsigned anyModelOfFamily = 0x0000;
 
 QString modelCodeText(unsigned code)
 {
     return QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-} // namespace
-
-std::optional<int> boardZNumber(unsigned modelCode)
+Tarn2Model productModel(int zNumber)
 {
-    if (modelCode == erasedAllZero || modelCode >= erasedAllOnes)
-        return std::nullopt;
-    return int(modelCode);
+    return zNumber > 0 ? tarn2Model(unsigned(zNumber)) : Tarn2Model::None;
 }
+
+} // namespace
 
 Fit fit(unsigned boardModelCode, int productZNumber)
 {
-    const std::optional<int> board = boardZNumber(boardModelCode);
-    if (!board)
+    const Tarn2Model board = tarn2Model(boardModelCode);
+    if (board == Tarn2Model::None && boardModelCode != anyModelOfFamily)
         return Fit::NoBoardModel;
-    if (productZNumber <= 0)
+    const Tarn2Model product = productModel(productZNumber);
+    if (product == Tarn2Model::None)
         return Fit::NoProductModel;
-    return productZNumber == *board ? Fit::Fits : Fit::OtherModel;
+    return boardModelCode == anyModelOfFamily || product == board ? Fit::Fits : Fit::OtherModel;
 }
 
 QString refusalText()
@@ -45,14 +44,18 @@ QString refusalLine(const Refused &refused)
     case Fit::Fits:
         return QString();
     case Fit::OtherModel:
-        return QStringLiteral("%1 of model Z %2; the board is of model Z %3 (model code %4).")
-            .arg(product)
+        return QStringLiteral("%1 of the %2 model (Z %3); the board is of the %4 model (model "
+                              "code %5).")
+            .arg(product, tarn2ModelName(productModel(refused.productZNumber)))
             .arg(refused.productZNumber)
-            .arg(refused.boardModelCode)
-            .arg(modelCodeText(refused.boardModelCode));
+            .arg(tarn2ModelName(tarn2Model(refused.boardModelCode)),
+                 modelCodeText(refused.boardModelCode));
     case Fit::NoBoardModel:
-        return QStringLiteral("The board's model code reads %1: an erased board has no model "
-                              "to take a label for.")
+        if (refused.boardModelCode >= unknownModelCode)
+            return QStringLiteral("The board's model code reads %1: an erased board has no "
+                                  "model to take a label for.")
+                .arg(modelCodeText(refused.boardModelCode));
+        return QStringLiteral("The board's model code reads %1: no model of the Tarn2 family.")
             .arg(modelCodeText(refused.boardModelCode));
     case Fit::NoProductModel:
         return QStringLiteral("%1; the product catalogue gives it no model (Z number).")

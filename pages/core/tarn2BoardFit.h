@@ -1,28 +1,23 @@
-// Whether a label's product is of the board at hand: a board's model code (its NVRAM
-// "product/beacon_model_code") is the Z number that the product catalogue gives the products
-// of its model (0x8001 is Z 32769).
+// Whether a label's product is of the board at hand: the board's model code (its NVRAM
+// "product/beacon_model_code") and the product's Z number give their models by one rule
+// (tarn2Model); a board of model code 0 takes a product of either model of the family.
 //
 //   tarn2BoardFit::fit(0x8001, 32770)   // OtherModel: a T-60 product on a K7M board
+//   tarn2BoardFit::fit(0x9000, 32770)   // Fits: both T-60
 //   tarn2BoardFit::fit(0xFFFF, 32769)   // NoBoardModel: an erased board
 #ifndef VESSORA_TARN2BOARDFIT_H
 #define VESSORA_TARN2BOARDFIT_H
 
 #include <QString>
 
-#include <optional>
-
 namespace tarn2BoardFit {
 
 enum class Fit {
     Fits,
-    OtherModel,     // the product is of another model than the board
-    NoBoardModel,   // the board's model code is erased (all F or all 0) or was not read
-    NoProductModel, // the catalogue gives the product no Z number
+    OtherModel,     // the product is of the other model of the family
+    NoBoardModel,   // the board's model code is erased (all F), was not read, or of no model
+    NoProductModel, // the catalogue gives the product no Z number of the family
 };
-
-// The Z number of a board's model code; none for an erased code (all 0 or all F, also the
-// page's code of a board not read).
-std::optional<int> boardZNumber(unsigned modelCode);
 
 Fit fit(unsigned boardModelCode, int productZNumber);
 

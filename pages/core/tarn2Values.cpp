@@ -91,3 +91,25 @@ bool sameBatterySize(const QString &page, const QString &ticket)
     };
     return norm(page) == norm(ticket);
 }
+
+Tarn2Model tarn2Model(unsigned modelCode)
+{
+    if (modelCode == k7mModelCode)
+        return Tarn2Model::K7M;
+    if (modelCode > tarn2FamilyMax && modelCode < unknownModelCode)
+        return Tarn2Model::T60;
+    return Tarn2Model::None;
+}
+
+QString tarn2ModelName(Tarn2Model model)
+{
+    switch (model) {
+    case Tarn2Model::K7M:
+        return QStringLiteral("K7M");
+    case Tarn2Model::T60:
+        return QStringLiteral("T-60");
+    case Tarn2Model::None:
+        break;
+    }
+    return QString();
+}

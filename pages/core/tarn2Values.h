@@ -11,6 +11,13 @@ constexpr unsigned tarn2FamilyMax = 0x7FFF;
 constexpr unsigned k7mModelCode = 0x8001;
 constexpr unsigned unknownModelCode = 0xFFFF;
 
+// The model of the Tarn2 family a model code (a board's, or a product's Z number) gives: K7M for
+// 0x8001, T-60 for any other code above 0x7FFF; none for a code of no model of the family (0,
+// another range, all F: erased or not read).
+enum class Tarn2Model { None, K7M, T60 };
+Tarn2Model tarn2Model(unsigned modelCode);
+QString tarn2ModelName(Tarn2Model model); // "K7M", "T-60"; empty for none
+
 // Every hex pair as one character, zero bytes skipped ("product/esn").
 QString esnFromHex(const QString &hex);
 // Hex pairs before the field's last byte as characters, up to a zero byte or '*'

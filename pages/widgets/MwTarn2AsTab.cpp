@@ -67,28 +67,28 @@ void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
         const QString value = field.beaconValue();
         if (name == QLatin1String("product/beacon_model_code")) {
             boardModelCode = value.toUInt(nullptr, 16);
-            (boardModelCode == k7mModelCode ? ui->k7mBox : ui->t60Box)->setChecked(true);
+            identity.k7m = boardModelCode == k7mModelCode;
+            (identity.k7m ? ui->k7mBox : ui->t60Box)->setChecked(true);
         } else if (name == QLatin1String("product/pcb_ident")) {
             ui->txIdLine->setText(pcbIdentFromHex(value));
         } else if (name == QLatin1String("product/esn")) {
             esn = esnFromHex(value);
-            if (esnIdentity(esn).form == EsnForm::NoDash) {
-                ui->beaconTacLine->clear();
-                ui->beaconSnLine->clear();
-                ui->dateLine->clear();
-                continue;
-            }
+            // Empty for a text without '-'.
             const ProductionEsn fields = productionEsnFields(esn);
-            ui->beaconTacLine->setText(fields.tac);
-            ui->beaconSnLine->setText(fields.serial);
-            ui->dateLine->setText(fields.date);
-            if (ui->beaconSnLine->text() != QLatin1String("00000") && newRecord.isEmpty()
+            identity.tac = fields.tac;
+            identity.serial = fields.serial;
+            identity.date = fields.date;
+            showSerial();
+            if (esnIdentity(esn).form == EsnForm::NoDash)
+                continue;
+            if (identity.serial != QLatin1String("00000") && newRecord.isEmpty()
                 && (boardModelCode > tarn2FamilyMax || boardModelCode == 0))
-                fetchTicketRecord(ui->beaconSnLine->text(), ui->beaconTacLine->text());
+                fetchTicketRecord(identity.serial, identity.tac);
         } else if (name == QLatin1String("perm/LiveCode/code")) {
-            liveCode = value;
+            identity.liveCode = value;
+            identity.hexId = liveCodeHexId(value);
             keepReadLiveCode(value);
-            ui->hexIdLine->setText(liveCodeHexId(value));
+            ui->hexIdLine->setText(identity.hexId);
         } else if (name == QLatin1String("perm/leoChan")) {
             ui->csFreqEdit->setText(csFrequencyText(value.toUInt(nullptr, 16)));
         } else if (name == QLatin1String("perm/homerChan")) {
@@ -193,17 +193,34 @@ void MwTarn2AsTab::slotEnaHexIdButton(bool checked)
 
 void MwTarn2AsTab::slotHexEdited()
 {
+    // The line is where an ID is typed: what it shows is the ID recorded, and a whole one gives
+    // the LiveCode written.
     const QString id = ui->hexIdLine->text();
+    identity.hexId = id;
     if (id.size() != hexIdDigits || id.contains(QLatin1Char(' ')))
         return;
-    liveCode = newLiveCode(QStringLiteral("FFFE2F") + FgbMessageBuilder(id).message(),
-                           ui->txIdLine->text());
+    identity.liveCode = newLiveCode(QStringLiteral("FFFE2F") + FgbMessageBuilder(id).message(),
+                                    ui->txIdLine->text());
+}
+
+void MwTarn2AsTab::showSerial()
+{
+    ui->beaconTacLine->setText(identity.tac);
+    ui->beaconSnLine->setText(identity.serial);
+    ui->dateLine->setText(identity.date);
 }
 
 void MwTarn2AsTab::slotClear()
 {
     canWrite = false;
     boardModelCode = unknownModelCode;
+    // The LiveCode and the part number are kept; nothing is written before the next scan.
+    identity.tac.clear();
+    identity.serial.clear();
+    identity.date.clear();
+    identity.hexId.clear();
+    identity.labelText.clear();
+    identity.k7m = false;
     for (QLineEdit *line : {ui->rxIdLine, ui->txIdLine, ui->dateLine, ui->hexIdLine, ui->swVerLine,
                             ui->partNbLine, ui->csFreqEdit, ui->homFreqEdit, ui->beaconSnLine,
                             ui->beaconTacLine})

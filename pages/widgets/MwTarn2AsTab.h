@@ -6,6 +6,7 @@
 #define VESSORA_MWTARN2ASTAB_H
 
 #include "UNvField.h"
+#include "tarn2Identity.h"
 #include "tarn2TicketChecks.h"
 #include "tarn2Values.h"
 
@@ -68,9 +69,12 @@ private:
     QStringList buildProductInfos(UProdSql *catalogue);
     void fetchTicketRecord(QString serial, QString tac);
     void stopCheck();
-    // The serial against the tickets of other hardware and this board's record, with their
-    // questions; each query is sent whatever the other's end.
-    TicketCheck checkAgainstServer(QString *serial, const QString &tac);
+    // The board's record on the server with its questions, then the serial number kept against
+    // the tickets of other hardware under the TAC of its block in the part kept: the pair that
+    // will be written. Each query is sent whatever the other's end. Refused also when the kept
+    // serial number has no TAC ("TAC limit reached" told).
+    TicketCheck checkAgainstServer(QString *serial, QString *tac);
+    void askServerRecord(QString *serial);
     bool takeHexIdList(const QStringList &ids);
     // A generated ID against the tickets of other boards, with its question.
     TicketCheck checkHexId(const QString &id);
@@ -81,13 +85,17 @@ private:
     TicketCheck makeSerialChecks();
     TicketCheck makeHexIdCheck();
     void tellDatabaseNotConnected();
-    // The references and model boxes of partNumber.
+    // The references and model boxes of the part held.
     void showPartReferences();
-    // The TAC of the serial number's block in partNumber's product, both read as the page
+    // The model held is that of the kept part's product (a board of model code 0 takes either).
+    void takeKeptModel();
+    // The TAC, serial number and date lines show the identity held.
+    void showSerial();
+    // The TAC of the serial number's block in the held part's product, both read as the page
     // keeps them now (after the server's questions); none when the product has no TAC for it
     // ("TAC limit reached" told, nothing to write).
     std::optional<QString> tacOfKept(const QString &serial);
-    // Whether partNumber's product is of the board's model (its Z number); when not, a box
+    // Whether the held part's product (its Z number) is of the board's model; when not, a box
     // says so and nothing may be written.
     bool labelFitsBoard(bool atWrite);
     // Whether the ticket database may be used: a flag a failed call cleared is set again when
@@ -97,7 +105,7 @@ private:
     bool serverUsable();
     QString ticketDate() const;
     // Whether the ID the LiveCode carries fits the part's product (a protocol it lists, its TAC
-    // of the serial number's block) and the scanned TAC and serial number; when not, a box
+    // of the serial number's block) and the TAC and serial number held; when not, a box
     // says so and nothing may be written.
     bool writtenIdFits();
     // A generated ID is kept with the part number and serial number it was made for; a scan of
@@ -112,7 +120,8 @@ private:
     bool canWrite = false;
     bool serverOk = true;
     QTimer *serverTimer = nullptr;
-    QString liveCode;
+    // What is written, recorded and printed.
+    Tarn2Identity identity;
     // The beacon's LiveCode as last read.
     QString readLiveCode;
     struct GeneratedFor
@@ -123,7 +132,6 @@ private:
     // What a generated liveCode was made for; none while it is the beacon's own or typed.
     std::optional<GeneratedFor> generatedFor;
     QString importPath;
-    QString partNumber;
     // The model code of the board shown, as its last parameter list gave it.
     unsigned boardModelCode = unknownModelCode;
     // The catalogue's product, TAC list and Z number of a part number, as the last scan read
@@ -136,7 +144,7 @@ private:
         int zNumber = 0;
     };
     PartProduct scannedProduct;
-    // That of partNumber: read again when partNumber is no longer the one read.
+    // That of the part held: read again when it is no longer the one read.
     const PartProduct &keptProduct(UProdSql &catalogue);
     QStringList newRecord;
     QPointer<QDialog> labelDialog;

@@ -77,7 +77,7 @@ void MwTarn2AsTab::slotDataEdited()
 
     const DataMatrixLabel label = parseDataMatrixLabel(text);
     QString serial = label.serial;
-    partNumber.clear();
+    identity.partNumber.clear();
     if (!partNumbers.contains(label.partNumber)) {
         stopCheck();
         UPrompt::information(this, pageTitle, QStringLiteral("Part Number not found"),
@@ -86,12 +86,12 @@ void MwTarn2AsTab::slotDataEdited()
     }
     ui->plbBox->setChecked(true);
     ui->hexIdButton->setEnabled(!ui->dftHexIdBox->isChecked());
-    partNumber = label.partNumber;
+    identity.partNumber = label.partNumber;
 
     // Each scan reads the catalogue again.
     scannedProduct = PartProduct();
-    const std::optional<QString> scannedTac = tacOfKept(serial);
-    if (!scannedTac)
+    std::optional<QString> tac = tacOfKept(serial);
+    if (!tac)
         return;
     const int limit = scannedProduct.tacList.size() * serialTac::serialsPerTac;
     if (serial.toInt() >= limit - tacLimitWarning) {
@@ -100,28 +100,23 @@ void MwTarn2AsTab::slotDataEdited()
                              .arg(limit - serial.toInt()));
     }
 
-    // Checks not made here are made by Write.
+    // Checks not made here are made by Write. The server's questions may replace the serial
+    // number and the part number: the TAC and the model are those of what the page keeps.
     const TicketCheck check =
-        serverUsable() ? checkAgainstServer(&serial, *scannedTac) : TicketCheck::NotMade;
-    if (check == TicketCheck::Refused)
-        return;
-    // The server's questions may have replaced the serial number and the part number: the TAC
-    // and the model are those of what the page keeps.
-    const std::optional<QString> tac = tacOfKept(serial);
-    if (!tac || !labelFitsBoard(false))
+        serverUsable() ? checkAgainstServer(&serial, &*tac) : TicketCheck::NotMade;
+    if (check == TicketCheck::Refused || !labelFitsBoard(false))
         return;
 
-    ui->dateLine->clear();
-    ui->beaconSnLine->clear();
-    ui->beaconTacLine->clear();
     ui->refBeaconList->clear();
-    ui->beaconTacLine->setText(*tac);
-    ui->dateLine->setText(label.date);
-    ui->beaconSnLine->setText(serial);
-    // The server's serial number is the one of its record of this board: the check of the
-    // scanned one stands for it.
+    identity.tac = *tac;
+    identity.serial = serial;
+    identity.date = label.date;
+    identity.labelText = text;
+    showSerial();
+    // A check stands only for the pair it was made for, which is the pair held.
     serialChecks.remember(serial, *tac, ui->txIdLine->text(), check == TicketCheck::Made);
 
+    takeKeptModel();
     showPartReferences();
 
     ui->partNbLine->selectAll();
@@ -133,9 +128,9 @@ void MwTarn2AsTab::slotDataEdited()
 
 const MwTarn2AsTab::PartProduct &MwTarn2AsTab::keptProduct(UProdSql &catalogue)
 {
-    if (scannedProduct.partNumber != partNumber) {
-        const QString product = catalogue.productByPartNumber(partNumber);
-        scannedProduct = PartProduct{partNumber, product, catalogue.getTacList(product),
+    if (scannedProduct.partNumber != identity.partNumber) {
+        const QString product = catalogue.productByPartNumber(identity.partNumber);
+        scannedProduct = PartProduct{identity.partNumber, product, catalogue.getTacList(product),
                                      catalogue.getZNumber(product)};
     }
     return scannedProduct;
@@ -151,7 +146,8 @@ std::optional<QString> MwTarn2AsTab::tacOfKept(const QString &serial)
     const serialTac::SerialTac tac = serialTac::tacOfSerial(tacs, serial.toInt());
     if (tac.cover == serialTac::Cover::Covered)
         return tac.tac;
-    ui->beaconSnLine->setText(QStringLiteral("00000"));
+    identity.serial = QStringLiteral("00000");
+    ui->beaconSnLine->setText(identity.serial);
     stopCheck();
     UPrompt::information(this, pageTitle, QStringLiteral("TAC limit reached"), QMessageBox::Close);
     return std::nullopt;
@@ -184,35 +180,49 @@ bool MwTarn2AsTab::labelFitsBoard(bool atWrite)
     return false;
 }
 
+void MwTarn2AsTab::takeKeptModel()
+{
+    const Tarn2Model model = tarn2Model(unsigned(qMax(scannedProduct.zNumber, 0)));
+    if (model != Tarn2Model::None)
+        identity.k7m = model == Tarn2Model::K7M;
+}
+
 void MwTarn2AsTab::showPartReferences()
 {
     ui->refBeaconList->clear();
     ui->refBeaconList->addItems(
-        references.filter(QRegularExpression(QRegularExpression::escape(partNumber))));
-    const int known = partNumbers.indexOf(partNumber);
-    if (known >= 0) {
-        const QString &reference = references.at(known);
-        if (reference.contains(QLatin1String("ELT")))
-            ui->eltBox->setChecked(true);
-        if (reference.contains(QLatin1String("K7M")))
-            ui->k7mBox->setChecked(true);
-    }
+        references.filter(QRegularExpression(QRegularExpression::escape(identity.partNumber))));
+    const int known = partNumbers.indexOf(identity.partNumber);
+    if (known >= 0 && references.at(known).contains(QLatin1String("ELT")))
+        ui->eltBox->setChecked(true);
+    (identity.k7m ? ui->k7mBox : ui->t60Box)->setChecked(true);
 }
 
 // Made when both queries were answered; Refused when the operator refuses a serial already
-// used by other hardware. The questions of what came back are asked either way.
-TicketCheck MwTarn2AsTab::checkAgainstServer(QString *serial, const QString &tac)
+// used by other hardware, or the serial kept has no TAC. The questions of what came back are
+// asked either way.
+TicketCheck MwTarn2AsTab::checkAgainstServer(QString *serial, QString *tac)
 {
     bool boardAnswered = true;
-    bool serialAnswered = true;
-    QStringList serialRows;
     {
         UTicketBri tickets;
         const QStringList hardwareRows =
             tickets.ticketsByHardware(ticketPrefix, ui->txIdLine->text(), &boardAnswered);
-        serialRows = tickets.ticketsBySerialTac(ticketPrefix, *serial, tac, &serialAnswered);
         serverRecord = hardwareRows.isEmpty() ? QStringList()
                                               : hardwareRows.last().split(QLatin1Char(';'));
+    }
+    askServerRecord(serial);
+
+    // The pair that will be written: the serial kept and the TAC of its block in the part kept.
+    const std::optional<QString> keptTac = tacOfKept(*serial);
+    if (!keptTac)
+        return TicketCheck::Refused;
+    *tac = *keptTac;
+    bool serialAnswered = true;
+    QStringList serialRows;
+    {
+        UTicketBri tickets;
+        serialRows = tickets.ticketsBySerialTac(ticketPrefix, *serial, *tac, &serialAnswered);
     }
     if (!boardAnswered || !serialAnswered)
         serverOk = false;
@@ -224,17 +234,23 @@ TicketCheck MwTarn2AsTab::checkAgainstServer(QString *serial, const QString &tac
         if (isCompleteTicketRecord(used) && used.at(ticketHardware) != ui->txIdLine->text()
             && !keep(QStringLiteral("The serial number is already used."),
                      QStringLiteral("Continue?"))) {
-            ui->dateLine->clear();
-            ui->beaconSnLine->clear();
-            ui->beaconTacLine->clear();
+            identity.tac.clear();
+            identity.serial.clear();
+            identity.date.clear();
+            showSerial();
             ui->partNbLine->clear();
             stopCheck();
             return TicketCheck::Refused;
         }
     }
+    return made;
+}
 
+// The questions of the server's record of this board: Yes keeps the page's value.
+void MwTarn2AsTab::askServerRecord(QString *serial)
+{
     if (!isCompleteTicketRecord(serverRecord))
-        return made;
+        return;
 
     const QString &serverSerial = serverRecord.at(ticketSerial);
     if (serial->toInt() != serverSerial.toInt()
@@ -244,11 +260,11 @@ TicketCheck MwTarn2AsTab::checkAgainstServer(QString *serial, const QString &tac
         *serial = QString::number(serverSerial.toInt()).rightJustified(5, QLatin1Char('0'));
 
     const QString &serverPart = serverRecord.at(ticketPartNumber);
-    if (partNumber != serverPart
+    if (identity.partNumber != serverPart
         && !keep(QStringLiteral("Part number differ from server."),
                  QStringLiteral("Keep Datamatrix part number?\r\nDatamatrix: %1\r\nServeur: %2")
-                     .arg(partNumber, serverPart)))
-        partNumber = serverPart;
+                     .arg(identity.partNumber, serverPart)))
+        identity.partNumber = serverPart;
 
     (serverRecord.at(ticketBattery) == QLatin1String("Big") ? ui->bigBatBox : ui->smallBatBox)
         ->setChecked(true);
@@ -269,7 +285,6 @@ TicketCheck MwTarn2AsTab::checkAgainstServer(QString *serial, const QString &tac
             ui->squelchUpBox->setValue(upper);
         }
     }
-    return made;
 }
 
 // Made when the query was answered and no row of other hardware is refused.
@@ -308,37 +323,40 @@ bool MwTarn2AsTab::checkedForWrite()
     return check == TicketCheck::Made;
 }
 
-// The checks of the serial and TAC shown, as the scan makes them, unless made for them.
+// The checks of the serial and TAC held, as the scan makes them, unless made for them.
 TicketCheck MwTarn2AsTab::makeSerialChecks()
 {
-    QString serial = ui->beaconSnLine->text();
-    const QString tac = ui->beaconTacLine->text();
+    QString serial = identity.serial;
+    QString tac = identity.tac;
     const QString hardware = ui->txIdLine->text();
     if (serialChecks.madeFor(serial, tac, hardware))
         return TicketCheck::Made;
     if (!serverUsable())
         return TicketCheck::NotMade;
-    const QString part = partNumber;
-    const TicketCheck check = checkAgainstServer(&serial, tac);
+    const QString part = identity.partNumber;
+    const TicketCheck check = checkAgainstServer(&serial, &tac);
     if (check == TicketCheck::Refused)
         return check;
-    // What the server's questions kept gives the TAC, as at the scan.
-    const std::optional<QString> keptTac = tacOfKept(serial);
-    if (!keptTac)
-        return TicketCheck::Refused;
-    ui->beaconSnLine->setText(serial);
-    ui->beaconTacLine->setText(*keptTac);
-    if (partNumber != part)
+    identity.serial = serial;
+    identity.tac = tac;
+    showSerial();
+    if (identity.partNumber != part) {
+        {
+            UProdSql catalogue;
+            keptProduct(catalogue);
+        }
+        takeKeptModel();
         showPartReferences();
-    serialChecks.remember(serial, *keptTac, hardware, check == TicketCheck::Made);
+    }
+    serialChecks.remember(serial, tac, hardware, check == TicketCheck::Made);
     return check;
 }
 
-// The check of a generated ID shown that was taken without it; a refused ID gives way to the
+// The check of a generated ID held that was taken without it; a refused ID gives way to the
 // one it replaced.
 TicketCheck MwTarn2AsTab::makeHexIdCheck()
 {
-    if (!uncheckedHexId.isShown(ui->hexIdLine->text(), liveCode))
+    if (!uncheckedHexId.isShown(identity.hexId, identity.liveCode))
         return TicketCheck::Made;
     if (!serverUsable())
         return TicketCheck::NotMade;
@@ -346,8 +364,9 @@ TicketCheck MwTarn2AsTab::makeHexIdCheck()
     if (check == TicketCheck::NotMade)
         return check;
     if (check == TicketCheck::Refused) {
-        ui->hexIdLine->setText(uncheckedHexId.previousHexId());
-        liveCode = uncheckedHexId.previousLiveCode();
+        identity.hexId = uncheckedHexId.previousHexId();
+        identity.liveCode = uncheckedHexId.previousLiveCode();
+        ui->hexIdLine->setText(identity.hexId);
     }
     uncheckedHexId.clear();
     return check;
@@ -366,13 +385,13 @@ void MwTarn2AsTab::fetchTicketRecord(QString serial, QString tac)
                                 .arg(ui->squelchUpBox->value());
     const QString battery = ui->smallBatBox->isChecked() ? QStringLiteral("Small")
                                                          : QStringLiteral("Big");
-    const QString model = ui->k7mBox->isChecked() ? QStringLiteral("K7M") : QStringLiteral("T-60");
+    const QString model = identity.k7m ? QStringLiteral("K7M") : QStringLiteral("T-60");
 
     const bool stale = !isCompleteTicketRecord(serverRecord)
                        || serverRecord.at(ticketSerial) != serial
-                       || serverRecord.at(ticketPartNumber) != partNumber
+                       || serverRecord.at(ticketPartNumber) != identity.partNumber
                        || serverRecord.at(ticketTac) != tac
-                       || serverRecord.at(ticketHexId) != ui->hexIdLine->text()
+                       || serverRecord.at(ticketHexId) != identity.hexId
                        || serverRecord.at(ticketModel) != model
                        || serverRecord.at(ticketBattery) != battery
                        || serverRecord.at(ticketSquelch) != squelch;
@@ -384,7 +403,8 @@ void MwTarn2AsTab::fetchTicketRecord(QString serial, QString tac)
             serverRecord = rows.last().split(QLatin1Char(';'));
     }
     if (isCompleteTicketRecord(serverRecord)) {
-        ui->hexIdLine->setText(serverRecord.at(ticketHexId));
+        identity.hexId = serverRecord.at(ticketHexId);
+        ui->hexIdLine->setText(identity.hexId);
         (serverRecord.at(ticketBattery).contains(QLatin1String("Big")) ? ui->bigBatBox
                                                                        : ui->smallBatBox)
             ->setChecked(true);

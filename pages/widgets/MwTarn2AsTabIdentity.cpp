@@ -22,18 +22,18 @@ bool MwTarn2AsTab::writtenIdFits()
             scanned.tacList = product.tacList;
         }
     }
-    scanned.tac = identityFit::tacOfText(ui->beaconTacLine->text());
-    scanned.serial = identityFit::serialOfText(ui->beaconSnLine->text());
+    scanned.tac = identityFit::tacOfText(identity.tac);
+    scanned.serial = identityFit::serialOfText(identity.serial);
     scanned.productRemedy = QStringLiteral("Scan this beacon's own label");
     // "Default" ticked keeps Generate disabled.
     if (ui->dftHexIdBox->isChecked())
         scanned.generateSteps = QStringLiteral("untick \"Default\", then Generate");
-    return identityFitsWrite(liveCode, ui->hexIdLine->text(), scanned);
+    return identityFitsWrite(identity.liveCode, identity.hexId, scanned);
 }
 
 void MwTarn2AsTab::keepGeneratedFor()
 {
-    generatedFor = GeneratedFor{partNumber, ui->beaconSnLine->text()};
+    generatedFor = GeneratedFor{identity.partNumber, identity.serial};
 }
 
 void MwTarn2AsTab::keepReadLiveCode(const QString &value)
@@ -45,10 +45,11 @@ void MwTarn2AsTab::keepReadLiveCode(const QString &value)
 void MwTarn2AsTab::dropIdOfOtherScan()
 {
     if (!generatedFor
-        || (generatedFor->partNumber == partNumber
-            && generatedFor->serial == ui->beaconSnLine->text()))
+        || (generatedFor->partNumber == identity.partNumber
+            && generatedFor->serial == identity.serial))
         return;
     generatedFor.reset();
-    liveCode = readLiveCode;
-    ui->hexIdLine->setText(liveCodeHexId(readLiveCode));
+    identity.liveCode = readLiveCode;
+    identity.hexId = liveCodeHexId(readLiveCode);
+    ui->hexIdLine->setText(identity.hexId);
 }

@@ -36,7 +36,7 @@ void MwTarn2AsTab::setPrintLibraryPath(const QString &path)
 
 QStringList MwTarn2AsTab::buildProductInfos(UProdSql *catalogue)
 {
-    const QString product = catalogue->productByPartNumber(partNumber);
+    const QString product = catalogue->productByPartNumber(identity.partNumber);
     bool gnss = false;
     bool auxiliary = false;
     QString tac;
@@ -45,7 +45,7 @@ QStringList MwTarn2AsTab::buildProductInfos(UProdSql *catalogue)
         auxiliary =
             catalogue->getOptions(product).contains(QLatin1String("121.5"), Qt::CaseInsensitive);
         const serialTac::SerialTac covering = serialTac::tacOfSerial(
-            catalogue->getTacList(product), ui->beaconSnLine->text().toInt());
+            catalogue->getTacList(product), identity.serial.toInt());
         if (covering.cover != serialTac::Cover::Covered) {
             UPrompt::information(this, QStringLiteral("Vessora"), QStringLiteral("TAC not found"),
                                  QMessageBox::Close);
@@ -56,8 +56,8 @@ QStringList MwTarn2AsTab::buildProductInfos(UProdSql *catalogue)
     }
 
     QStringList infos;
-    infos << QStringLiteral("HexID:%1").arg(ui->hexIdLine->text())
-          << QStringLiteral("SerialNb:%1").arg(ui->beaconSnLine->text())
+    infos << QStringLiteral("HexID:%1").arg(identity.hexId)
+          << QStringLiteral("SerialNb:%1").arg(identity.serial)
           << QStringLiteral("AutoAct:true")
           << QStringLiteral("PosDataSrc:%1")
                  .arg(gnss ? QStringLiteral("internal") : QStringLiteral("external"));
@@ -75,7 +75,8 @@ void MwTarn2AsTab::slotHexIdButton()
     {
         UProdSql catalogue;
         productInfos = buildProductInfos(&catalogue);
-        allowedProtocols = catalogue.getProtocols(catalogue.productByPartNumber(partNumber));
+        allowedProtocols =
+            catalogue.getProtocols(catalogue.productByPartNumber(identity.partNumber));
     }
 
     HexIDialog dialog(this, &productInfos, allowedProtocols.isEmpty() ? nullptr : &allowedProtocols);
@@ -103,17 +104,18 @@ bool MwTarn2AsTab::takeHexIdList(const QStringList &ids)
 
     const QString made = newLiveCode(ids.at(messageEntry), ui->txIdLine->text());
     if (check == TicketCheck::NotMade)
-        uncheckedHexId.take(id, made, ui->hexIdLine->text(), liveCode);
+        uncheckedHexId.take(id, made, identity.hexId, identity.liveCode);
     else
         uncheckedHexId.clear();
-    liveCode = made;
+    identity.liveCode = made;
+    identity.hexId = id;
     ui->hexIdLine->setText(id);
     return true;
 }
 
 QString MwTarn2AsTab::ticketDate() const
 {
-    return ticketDateText(ui->dateLine->text());
+    return ticketDateText(identity.date);
 }
 
 void MwTarn2AsTab::slotWriteConfig()
@@ -121,7 +123,7 @@ void MwTarn2AsTab::slotWriteConfig()
     if (!checkedForWrite())
         return;
 
-    const bool k7m = ui->k7mBox->isChecked();
+    const bool k7m = identity.k7m;
     const bool large = ui->bigBatBox->isChecked();
     const QString date = ticketDate();
     const QString model = k7m ? QStringLiteral("K7M") : QStringLiteral("T-60");
@@ -129,9 +131,9 @@ void MwTarn2AsTab::slotWriteConfig()
                                 .arg(ui->squelchLoBox->value())
                                 .arg(ui->squelchUpBox->value());
 
-    newRecord = QStringList{ui->beaconSnLine->text(), partNumber, ui->beaconTacLine->text(),
+    newRecord = QStringList{identity.serial, identity.partNumber, identity.tac,
                             ui->swVerLine->text(), ui->txIdLine->text(), date,
-                            ui->hexIdLine->text(), model,
+                            identity.hexId, model,
                             large ? QStringLiteral("Big") : QStringLiteral("Small"), squelch,
                             ui->csFreqEdit->text(), ui->homFreqEdit->text()};
 
@@ -142,9 +144,9 @@ void MwTarn2AsTab::slotWriteConfig()
                                QStringLiteral("Beacon Type"), QStringLiteral("Battery"),
                                QStringLiteral("Squelch")};
     const QStringList beacon = {QStringLiteral("Beacon"),
-                                QString::number(ui->beaconSnLine->text().toInt()), partNumber,
-                                ui->beaconTacLine->text(), ui->swVerLine->text(),
-                                ui->txIdLine->text(), date, ui->hexIdLine->text(), model,
+                                QString::number(identity.serial.toInt()), identity.partNumber,
+                                identity.tac, ui->swVerLine->text(),
+                                ui->txIdLine->text(), date, identity.hexId, model,
                                 large ? QStringLiteral("Large") : QStringLiteral("Small"), squelch};
     QStringList database = {QStringLiteral("Database")};
     const bool complete = isCompleteTicketRecord(serverRecord);
@@ -168,10 +170,8 @@ void MwTarn2AsTab::slotWriteConfig()
         UTicketBri tickets;
         ticket = tickets.insertTicket(newRecord, ticketPrefix, &serverOk);
     }
-    const QString esn = ui->beaconTacLine->text() + ui->beaconSnLine->text() + QLatin1Char('-')
-                        + ui->dateLine->text();
-    emit sigWriteParam(QStringLiteral("product/esn"), textToHex(esn));
-    emit sigWriteParam(QStringLiteral("perm/LiveCode/code"), liveCode);
+    emit sigWriteParam(QStringLiteral("product/esn"), textToHex(esnOf(identity)));
+    emit sigWriteParam(QStringLiteral("perm/LiveCode/code"), identity.liveCode);
     emit sigWriteParam(QStringLiteral("perm/squelch_upper"),
                        numberToHex(unsigned(ui->squelchUpBox->value())));
     emit sigWriteParam(QStringLiteral("perm/squelch_lower"),
@@ -204,10 +204,11 @@ void MwTarn2AsTab::slotPrintLabels()
     if (!create)
         return;
 
-    QList<QString> printData = {ui->beaconSnLine->text(), ui->hexIdLine->text(),
-                                ui->k7mBox->isChecked() ? QStringLiteral("true")
-                                                        : QStringLiteral("false"),
-                                ui->partNbLine->text(), QString()};
+    // The pair carries what the beacon got: the serial number and the part number kept after
+    // the server's questions, in its texts and its Data Matrix alike.
+    QList<QString> printData = {identity.serial, identity.hexId,
+                                identity.k7m ? QStringLiteral("true") : QStringLiteral("false"),
+                                labelTextOf(identity), QString()};
     QWidget *made = create(this, PrintTarn2LabelPair, &printData, nullptr);
     delete labelDialog;
     labelDialog = qobject_cast<QDialog *>(made);

@@ -1,6 +1,8 @@
 // Data Matrix label texts and the values the production page shows and writes.
 #include "dataMatrixLabel.h"
 #include "serialTac.h"
+#include "tarn2BoardFit.h"
+#include "tarn2Identity.h"
 #include "tarn2Products.h"
 #include "tarn2Values.h"
 
@@ -152,4 +154,88 @@ TEST(Tarn2Products, References)
         EXPECT_TRUE(refs.at(i).startsWith(parts.at(i) + ' '));
     QStringList unique = parts;
     EXPECT_EQ(unique.removeDuplicates(), 0);
+}
+
+// One rule gives a model code's model, for the board and for a label's product (its Z number).
+TEST(Tarn2Model, OfModelCode)
+{
+    EXPECT_EQ(tarn2Model(0x8001), Tarn2Model::K7M);
+    for (unsigned code : {0x8000u, 0x8002u, 0x8003u, 0x9000u, 0xFFFEu})
+        EXPECT_EQ(tarn2Model(code), Tarn2Model::T60) << code;
+    for (unsigned code : {0x0000u, 0x0001u, 0x7FFFu, 0xFFFFu})
+        EXPECT_EQ(tarn2Model(code), Tarn2Model::None) << code;
+}
+
+TEST(Tarn2Model, LabelFitsBoard)
+{
+    using tarn2BoardFit::Fit;
+    const int k7m = 32769;
+    const int t60 = 32770;
+    const struct
+    {
+        unsigned board;
+        int product;
+        Fit fit;
+    } cases[] = {
+        {0x8001, k7m, Fit::Fits},          {0x8001, t60, Fit::OtherModel},
+        {0x8002, t60, Fit::Fits},          {0x8002, k7m, Fit::OtherModel},
+        {0x8003, t60, Fit::Fits},          {0x9000, t60, Fit::Fits},
+        {0x9000, k7m, Fit::OtherModel},    {0x8003, 0x9000, Fit::Fits},
+        {0x0000, k7m, Fit::Fits},          {0x0000, t60, Fit::Fits},
+        {0x0000, 0, Fit::NoProductModel},  {0x0000, 128, Fit::NoProductModel},
+        {0xFFFF, k7m, Fit::NoBoardModel},  {0xFFFF, t60, Fit::NoBoardModel},
+        {0x0100, 0x0100, Fit::NoBoardModel}, {0x8001, 0, Fit::NoProductModel},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tarn2BoardFit::fit(c.board, c.product), c.fit) << c.board << " " << c.product;
+
+    tarn2BoardFit::Refused refused;
+    refused.fit = Fit::OtherModel;
+    refused.boardModelCode = 0x9000;
+    refused.partNumber = "1030-8001";
+    refused.productName = "Tarn2 K7M ELT";
+    refused.productZNumber = k7m;
+    EXPECT_EQ(tarn2BoardFit::refusalLine(refused),
+              "Part number 1030-8001 is \"Tarn2 K7M ELT\" of the K7M model (Z 32769); the board "
+              "is of the T-60 model (model code 9000).");
+}
+
+// The label pair's Data Matrix text carries the serial number and part number held.
+TEST(DataMatrix, TextWithTheIdentityHeld)
+{
+    const QString scanned = label("AB1234500850", "12", "25", "A1", "1030-8001A1");
+    const QString shortForm = label("0850        ", "12", "25", "A1", "1030-8001A1");
+    const struct
+    {
+        QString text;
+        QString serial;
+        QString part;
+        QString made;
+    } cases[] = {
+        {scanned, "00850", "1030-8001", scanned},
+        {scanned, "16500", "1030-8001", label("AB1234516500", "12", "25", "A1", "1030-8001A1")},
+        {scanned, "00850", "1030-80012", label("AB1234500850", "12", "25", "A1", "1030-80012A1")},
+        {scanned, "123456", "1030-8002", label("AB1234123456", "12", "25", "A1", "1030-8002A1")},
+        {shortForm, "00850", "1030-8001", shortForm},
+        {shortForm, "00851", "1030-8001", label("0851        ", "12", "25", "A1", "1030-8001A1")},
+        {shortForm, "16500", "1030-8001", label("16500       ", "12", "25", "A1", "1030-8001A1")},
+        {"not a label", "00850", "1030-8001", "not a label"},
+    };
+    for (const auto &c : cases) {
+        const QString made = dataMatrixTextWith(c.text, c.serial, c.part);
+        EXPECT_EQ(made, c.made) << qPrintable(c.text + " " + c.serial + " " + c.part);
+        if (isDataMatrixText(made) && c.serial.size() == 5) {
+            EXPECT_EQ(parseDataMatrixLabel(made).serial, c.serial);
+            EXPECT_EQ(parseDataMatrixLabel(made).partNumber, c.part);
+        }
+    }
+
+    Tarn2Identity identity;
+    identity.tac = "104";
+    identity.serial = "16500";
+    identity.date = "251201";
+    identity.partNumber = "1030-8001";
+    identity.labelText = scanned;
+    EXPECT_EQ(esnOf(identity), "10416500-251201");
+    EXPECT_EQ(labelTextOf(identity), label("AB1234516500", "12", "25", "A1", "1030-8001A1"));
 }

@@ -469,7 +469,8 @@ private slots:
         QCOMPARE(ULogSql().pcbSerialsByHexId(liveCodeHexId(record)), QStringList("123"));
     }
 
-    // The log records the ID the written LiveCode carries, not what the hex-ID line holds.
+    // The log records the ID the written LiveCode carries, never what the hex-ID line holds:
+    // a line showing something else is put back with a word, and nothing is written.
     void programRecordsWrittenId()
     {
         PromptRecorder prompts;
@@ -477,6 +478,12 @@ private slots:
         emit host->mainWindow()->sigSetEnable(true);
         child<QLineEdit>(page, "hexIdText")->setText("HELLO WORLD ZZZ");
         QSignalSpy spy(page, SIGNAL(sigWriteParam(QString, QString)));
+        child<QPushButton>(page, "progButton")->click();
+        QCOMPARE(prompts.texts(),
+                 QStringList("The Hex ID line showed HELLO WORLD ZZZ, not the Hex ID "
+                             "1D0C7D80F6FFBFF of this beacon."));
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(lineText(page, "hexIdText"), QString("1D0C7D80F6FFBFF"));
         child<QPushButton>(page, "progButton")->click();
         QCOMPARE(writes(spy).value(0), QStringList({"perm/LiveCode/code", beaconLiveCode}));
         QCOMPARE(ULogSql().execQuery("SELECT HexID FROM Programming"), QString("1D0C7D80F6FFBFF"));
@@ -589,8 +596,9 @@ private slots:
         QCOMPARE(prompts.texts(), QStringList());
     }
 
-    // An ID generated for one product is dropped when another is chosen: the beacon's own ID
-    // shows again, and switching back does not bring the generated one back.
+    // An ID generated for one product is dropped, with a word, when a product it does not fit
+    // is chosen: the beacon's own ID shows again, and switching back does not bring the
+    // generated one back.
     void generatedIdDroppedWithItsProduct()
     {
         PromptRecorder prompts;
@@ -606,9 +614,14 @@ private slots:
         products->setCurrentText("Tarn2 K7M PLB");
         QCOMPARE(dealer()->liveCodeRecord(), plb106Serial500);
         QCOMPARE(lineText(page, "hexIdText"), QString("1D0E3503E8FFBFF"));
+        const QString dropped = QStringLiteral("The generated Hex ID %1 was dropped.").arg(elt.at(0));
+        QCOMPARE(prompts.texts(), QStringList(dropped));
+        QVERIFY2(prompts.requests().last().informativeText.contains(
+                     "The beacon's Hex ID 1D0E3503E8FFBFF is shown again; Program writes it back."),
+                 qPrintable(prompts.requests().last().informativeText));
         products->setCurrentText("Tarn2 K7M ELT");
         QCOMPARE(dealer()->liveCodeRecord(), plb106Serial500);
-        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(prompts.texts(), QStringList(dropped));
     }
 
     // Program writes and records only an ID of a protocol that the programmed product lists,

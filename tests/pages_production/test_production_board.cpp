@@ -1,18 +1,23 @@
-// End to end through the main window against the beacon simulator and the private ticket
-// server: the production tab writes the identity it keeps after the server's questions (the
-// serial number and part number kept, and their TAC), and takes a label only for the board at
-// hand (the label's product of the board's model, its Z number the board's model code).
+// End to end through the main window against the beacon simulator, the private ticket server and
+// the private print queue: the production tab checks, writes and prints the identity it keeps
+// after the server's questions (the serial number and part number kept, and their TAC), and
+// takes a label only for the board at hand (the label's product of the board's model, by one
+// rule of model codes; a board of model code 0 takes either model's).
 #include "production_fixture.h"
 #include "served_machine.h"
 
 #include "HexIDialog.h"
 #include "PgTestServer.h"
 #include "TableDialog.h"
+#include "PrivateCups.h"
 #include "coder_accept.h"
 #include "liveCode.h"
+#include "print_readback.h"
 #include "session_fixture.h"
 
 #include <QCheckBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTabWidget>
 
@@ -27,6 +32,9 @@ namespace {
 // orbitography ID of country 227).
 const QString hardware = QStringLiteral("0012345");
 const QString notForBoard = QStringLiteral("The label is not for this board.");
+const QString alreadyUsed = QStringLiteral("The serial number is already used.");
+// The hardware of another board, whose tickets hold serial numbers.
+const QString otherBoard = QStringLiteral("OTHERBRD");
 constexpr quint16 k7mModel = 0x8001;
 constexpr quint16 t60Model = 0x8002;
 
@@ -47,6 +55,7 @@ class TestProductionBoard : public QObject
     Q_OBJECT
     VessoraQtTest::TempEnv env;
     VessoraPg::TestServer pg;
+    VessoraQtTest::PrivateCups cups;
 
     // The simulator with the sample layout, the model code and an ESN (the layout's unless
     // told), the window connected to it and showing its production tab.
@@ -120,6 +129,39 @@ class TestProductionBoard : public QObject
                               "FROM dbo.tarn2_ticket_machine WHERE hardware = '" + hardware + "'")
             .trimmed();
     }
+    // A ticket row of that hardware: "serial, 'part', tac".
+    void insertTicket(const QString &board, const QString &record)
+    {
+        sql("SET ROLE " + pg.user()
+            + "; INSERT INTO dbo.tarn2_ticket_machine (serial, partNumber, tac, software, "
+              "hardware, changed_by, dateProg, HexID, bType, battSize, squelch, csFreq, homFreq) "
+              "VALUES (" + record + ", '2.05', '" + board + "', 'ws', '2025-11-01', "
+              "'9C6000000000001', 'K7M', 'Small', '400-800', '406.04Mhz', '121.5Mhz / 243Mhz')");
+    }
+    // Print with the real label library: Print in its dialog, the private queue chosen in the
+    // system print dialog; the job's PDF.
+    QString printLabels(MwTarn2AsTab *page)
+    {
+        const int before = cups.jobs().size();
+        bool pressed = false;
+        VessoraQtTest::ModalAnswerer answerer([&pressed](QWidget *w) {
+            if (auto *system = qobject_cast<QPrintDialog *>(w)) {
+                system->printer()->setPrinterName(VessoraQtTest::PrivateCups::pdfQueue());
+                system->accept();
+                return true;
+            }
+            auto *print = w->findChild<QPushButton *>(QStringLiteral("pushButtonPrint"));
+            if (!print || pressed)
+                return false;
+            // Clicked from the event loop, so that the print dialog it opens is answered too.
+            pressed = true;
+            QMetaObject::invokeMethod(print, "click", Qt::QueuedConnection);
+            return true;
+        });
+        child<QPushButton>(page, "printButton")->click();
+        const QStringList jobs = cups.waitForJobs(before + 1, 60000);
+        return jobs.size() > before ? jobs.last() : QString();
+    }
     void sql(const QString &statement)
     {
         bool ok = false;
@@ -134,10 +176,179 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         HexDialogTest::useProgramCoder();
         setLiveCodeDate(QDate(2025, 12, 13));
+        QVERIFY(Readback::linkTools());
+        QVERIFY2(cups.start(), qPrintable(cups.error()));
+        MwTarn2AsTab::setPrintLibraryPath(qEnvironmentVariable("VESSORA_BIN_DIR")
+                                          + QStringLiteral("/LabelPrinter"));
     }
     void init()
     {
-        sql("DELETE FROM dbo.tarn2_ticket_machine WHERE hardware = '" + hardware + "'");
+        sql("DELETE FROM dbo.tarn2_ticket_machine WHERE hardware IN ('" + hardware + "', '"
+            + otherBoard + "')");
+    }
+
+    // The "already used" check runs for the pair that will be written: the serial number and
+    // the TAC of its block in the part kept after the server's questions. Another board holding
+    // that pair asks, be the serial number scanned or the server's; Continue writes the pair, and
+    // Write's own checks, made for it, ask nothing more.
+    void usedCheckOfTheKeptPair_data()
+    {
+        QTest::addColumn<quint16>("model");
+        QTest::addColumn<QString>("record"); // this board's on the server; empty: none
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("question"); // answered No; empty: none
+        QTest::addColumn<int>("serial");       // kept, and held by the other board
+        QTest::addColumn<int>("tac");
+        QTest::addColumn<QString>("part");
+        QTest::newRow("the scanned serial number")
+            << k7mModel << QString() << labelText("AB1234500850") << QString() << 850 << 103
+            << "1030-8001";
+        QTest::newRow("the server's serial number, of the other TAC block")
+            << k7mModel << "16500, '1030-8001', 104" << labelText("AB1234500850")
+            << "Serial number differ from server." << 16500 << 104 << "1030-8001";
+        // The scanned serial number kept (the default answer), the server's part taken: its
+        // TAC is 105.
+        QTest::newRow("the scanned serial number in the server's part")
+            << t60Model << "851, '1030-8002', 105" << labelText("AB1234500850")
+            << "Part number differ from server." << 850 << 105 << "1030-8002";
+    }
+    void usedCheckOfTheKeptPair()
+    {
+        QFETCH(quint16, model);
+        QFETCH(QString, record);
+        QFETCH(QString, label);
+        QFETCH(QString, question);
+        QFETCH(int, serial);
+        QFETCH(int, tac);
+        QFETCH(QString, part);
+        if (!record.isEmpty())
+            insertTicket(hardware, record);
+        insertTicket(otherBoard, QStringLiteral("%1, '%2', %3").arg(serial).arg(part).arg(tac));
+        PromptScript prompts;
+        Session s;
+        QVERIFY(open(s, model));
+        if (!question.isEmpty())
+            prompts.answer(question, QMessageBox::No);
+        type(s.page, "partNbLine", label);
+        QVERIFY2(prompts.texts().count(alreadyUsed) == 1, qPrintable(prompts.texts().join(" / ")));
+        // Asked after the server's questions, of what they kept.
+        QCOMPARE(prompts.texts().last(), alreadyUsed);
+        const QString serialText = QString::number(serial).rightJustified(5, '0');
+        QCOMPARE(text(s.page, "beaconSnLine"), serialText);
+        QCOMPARE(text(s.page, "beaconTacLine"), QString::number(tac));
+
+        const QStringList ids = generate(s.page);
+        QCOMPARE(ids.size(), 3);
+        prompts.clear();
+        write(s.page);
+        const QString esn = QString::number(tac) + serialText + "-251201";
+        QVERIFY2(written(s, esn, recordOf(ids)), qPrintable(prompts.texts().join(" / ")));
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(tickets().split('\n').last(),
+                 QStringLiteral("%1|%2|%3|%4").arg(serial).arg(part).arg(tac).arg(ids.at(0)));
+    }
+
+    // The label pair carries what the beacon gets: the serial number and part number kept after
+    // the server's questions, in the S/N text and the Data Matrix alike; the beacon's own label
+    // prints as it was scanned.
+    void labelsCarryTheKeptIdentity_data()
+    {
+        QTest::addColumn<QString>("record"); // this board's on the server; empty: none
+        QTest::addColumn<QString>("question"); // answered No; empty: none
+        QTest::addColumn<QString>("printedLabel");
+        const QString label = labelText("AB1234500850");
+        QTest::newRow("the scanned label") << QString() << QString() << label;
+        QTest::newRow("the server's serial number")
+            << "16500, '1030-8001', 104" << "Serial number differ from server."
+            << labelText("AB1234516500");
+        QTest::newRow("the server's part number")
+            << "850, '1030-80012', 241" << "Part number differ from server."
+            << labelText("AB1234500850", "1030-80012A1");
+    }
+    void labelsCarryTheKeptIdentity()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, question);
+        QFETCH(QString, printedLabel);
+        if (!record.isEmpty())
+            insertTicket(hardware, record);
+        PromptScript prompts;
+        Session s;
+        QVERIFY(open(s, k7mModel));
+        if (!question.isEmpty())
+            prompts.answer(question, QMessageBox::No);
+        type(s.page, "partNbLine", labelText("AB1234500850"));
+        QVERIFY(child<QPushButton>(s.page, "printButton")->isEnabled());
+        const QString hexId = text(s.page, "hexIdLine");
+
+        const QString pdf = printLabels(s.page);
+        QVERIFY2(!pdf.isEmpty(), qPrintable(prompts.texts().join(" / ")));
+        const QString printed = Readback::text(pdf);
+        const QString serialField = "S/N:" + printedLabel.section(';', 0, 0);
+        QVERIFY2(printed.contains(serialField), qPrintable(serialField + " in\n" + printed));
+        QVERIFY2(printed.contains(hexId), qPrintable(hexId + " in\n" + printed));
+        QTemporaryDir dir;
+        QStringList symbols{hexId, printedLabel};
+        symbols.sort();
+        QCOMPARE(Readback::dataMatrixTexts(Readback::rasterise(pdf, dir.path(), 600), 2), symbols);
+    }
+
+    // One rule gives the board's model and the label product's: 0x8001 K7M, any other code above
+    // 0x7FFF T-60. A board of model code 0 takes a label of either model, and the model of the
+    // label taken is the one ticked, written and recorded.
+    void labelOfTheModelCodesModel_data()
+    {
+        QTest::addColumn<quint16>("model");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("taken");
+        const QString k7mLabel = labelText("AB1234500330");
+        const QString t60Label = labelText("AB1234500330", "1030-8002A1");
+        QTest::newRow("model code 8003, a T-60 label") << quint16(0x8003) << t60Label << true;
+        QTest::newRow("model code 9000, a T-60 label") << quint16(0x9000) << t60Label << true;
+        QTest::newRow("model code 9000, a K7M label") << quint16(0x9000) << k7mLabel << false;
+        QTest::newRow("model code 0, a K7M label") << quint16(0) << k7mLabel << true;
+        QTest::newRow("model code 0, a T-60 label") << quint16(0) << t60Label << true;
+    }
+    void labelOfTheModelCodesModel()
+    {
+        QFETCH(quint16, model);
+        QFETCH(QString, label);
+        QFETCH(bool, taken);
+        PromptScript prompts;
+        Session s;
+        QVERIFY(open(s, model));
+        type(s.page, "partNbLine", label);
+        if (!taken) {
+            QCOMPARE(prompts.texts(), QStringList(notForBoard));
+            QVERIFY(!child<QPushButton>(s.page, "writeButton")->isEnabled());
+            return;
+        }
+        QCOMPARE(prompts.texts(), QStringList());
+        QVERIFY(child<QPushButton>(s.page, "writeButton")->isEnabled());
+        const bool k7m = label.contains("1030-8001A1");
+        QCOMPARE(child<QCheckBox>(s.page, "k7mBox")->isChecked(), k7m);
+        QCOMPARE(child<QCheckBox>(s.page, "t60Box")->isChecked(), !k7m);
+    }
+
+    // A board of model code 0 scanned with a K7M label, then a T-60 one: the T-60 is written and
+    // recorded.
+    void modelCodeZeroTakesTheLastLabelsModel()
+    {
+        PromptScript prompts;
+        Session s;
+        QVERIFY(open(s, 0));
+        type(s.page, "partNbLine", labelText("AB1234500330"));
+        QVERIFY(child<QCheckBox>(s.page, "k7mBox")->isChecked());
+        type(s.page, "partNbLine", labelText("AB1234500330", "1030-8002A1"));
+        QVERIFY(child<QCheckBox>(s.page, "t60Box")->isChecked());
+        const QStringList ids = generate(s.page);
+        QCOMPARE(ids.size(), 3);
+        write(s.page);
+        QVERIFY2(written(s, "10500330-251201", recordOf(ids)), qPrintable(prompts.texts().join(" / ")));
+        QCOMPARE(pg.psql("vsr", "SELECT bType FROM dbo.tarn2_ticket_machine WHERE hardware = '"
+                                    + hardware + "'")
+                     .trimmed(),
+                 QStringLiteral("T-60"));
     }
 
     // The server's record of this K7M board differs from the label and the operator keeps the
@@ -168,11 +379,7 @@ private slots:
         QFETCH(int, serial);
         QFETCH(QString, part);
         QFETCH(int, tac);
-        sql("SET ROLE " + pg.user()
-            + "; INSERT INTO dbo.tarn2_ticket_machine (serial, partNumber, tac, software, "
-              "hardware, changed_by, dateProg, HexID, bType, battSize, squelch, csFreq, homFreq) "
-              "VALUES (" + record + ", '2.05', '" + hardware + "', 'ws', '2025-11-01', "
-              "'9C6000000000001', 'K7M', 'Small', '400-800', '406.04Mhz', '121.5Mhz / 243Mhz')");
+        insertTicket(hardware, record);
         PromptScript prompts;
         Session s;
         QVERIFY(open(s, k7mModel));
@@ -214,8 +421,8 @@ private slots:
         QTest::newRow("K7M board, then a T-60")
             << k7mModel << labelText("AB1234500330", "1030-8002A1") << labelText("AB1234500330")
             << 103 << "1030-8001" << t60Model
-            << "Part number 1030-8001 is \"Tarn2 K7M ELT\" of model Z 32769; the board is of "
-               "model Z 32770 (model code 8002).\nScan this board's own label.";
+            << "Part number 1030-8001 is \"Tarn2 K7M ELT\" of the K7M model (Z 32769); the board "
+               "is of the T-60 model (model code 8002).\nScan this board's own label.";
         QTest::newRow("T-60 board, then erased")
             << t60Model << labelText("AB1234500330") << labelText("AB1234500330", "1030-8002A1")
             << 105 << "1030-8002" << quint16(0xFFFF)

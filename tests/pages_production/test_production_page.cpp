@@ -395,9 +395,10 @@ private slots:
             QVERIFY2(!a.text.contains("ticket_machine"), qPrintable(a.text));
     }
 
-    // A label whose product is of another model than the board's (its Z number is the board's
-    // model code), or any label on a board whose model code is erased, is refused with one box:
-    // the page keeps the board's values and nothing may be written.
+    // A label whose product is of the other model than the board's (8001 K7M, any other code
+    // above 7FFF T-60, for the board's model code and the product's Z number alike), or any label
+    // on a board whose model code is erased to all F, is refused with one box: the page keeps the
+    // board's values and nothing may be written. (A board of model code 0 takes either model's.)
     void labelNotForTheBoard_data()
     {
         QTest::addColumn<QString>("board");
@@ -408,17 +409,14 @@ private slots:
                                "board its model code and read it again, then scan its label.";
         QTest::newRow("T-60 label, K7M board")
             << k7mCode << labelText("AB1234512345", "1030-8002A1")
-            << "Part number 1030-8002 is \"Tarn2 T-60 ELT\" of model Z 32770; the board is of "
-               "model Z 32769 (model code 8001)." + ownLabel;
+            << "Part number 1030-8002 is \"Tarn2 T-60 ELT\" of the T-60 model (Z 32770); the board "
+               "is of the K7M model (model code 8001)." + ownLabel;
         QTest::newRow("K7M label, T-60 board")
             << t60Code << labelText("AB1234512345")
-            << "Part number 1030-8001 is \"Tarn2 K7M ELT\" of model Z 32769; the board is of "
-               "model Z 32770 (model code 8002)." + ownLabel;
+            << "Part number 1030-8001 is \"Tarn2 K7M ELT\" of the K7M model (Z 32769); the board "
+               "is of the T-60 model (model code 8002)." + ownLabel;
         QTest::newRow("erased board, all F")
             << "FFFF" << labelText("AB1234512345") << "The board's model code reads FFFF" + erased;
-        QTest::newRow("erased board, all 0")
-            << "0000" << labelText("AB1234512345", "1030-8002A1")
-            << "The board's model code reads 0000" + erased;
     }
     void labelNotForTheBoard()
     {

@@ -123,7 +123,10 @@ private slots:
         readyPage(page, host, "10500000-000000");
         prompts.answer("The serial number is already used.", QMessageBox::No);
         type(&page, "partNbLine", labelText("AB1234500042"));
-        QCOMPARE(prompts.texts(), QStringList{"The serial number is already used."});
+        // Asked after the server's questions (each kept the label's value), of the pair kept.
+        QCOMPARE(prompts.texts(),
+                 (QStringList{"Serial number differ from server.", "Part number differ from server.",
+                              "Squelch differ from server.", "The serial number is already used."}));
         QCOMPARE(prompts.find("The serial number is already used.")->informativeText,
                  QStringLiteral("Continue?"));
         for (const char *name : {"dateLine", "beaconSnLine", "beaconTacLine", "partNbLine"})
@@ -141,9 +144,11 @@ private slots:
         prompts.answer("Part number differ from server.", QMessageBox::No);
         prompts.answer("Squelch differ from server.", QMessageBox::No);
         type(&page, "partNbLine", labelText("AB1234500042"));
+        // The pair kept (12345, TAC 105) is this board's own: the other hardware's use of the
+        // scanned serial number is not asked.
         QCOMPARE(prompts.texts(),
-                 (QStringList{"The serial number is already used.", "Serial number differ from server.",
-                              "Part number differ from server.", "Squelch differ from server."}));
+                 (QStringList{"Serial number differ from server.", "Part number differ from server.",
+                              "Squelch differ from server."}));
         QCOMPARE(prompts.find("Serial number differ from server.")->informativeText,
                  QStringLiteral("Keep Datamatrix serial number?\r\nDatamatrix: 00042\r\nServeur: 12345"));
         QCOMPARE(prompts.find("Part number differ from server.")->informativeText,
@@ -227,8 +232,8 @@ private slots:
         QVERIFY(ticketStatements("HexID") > before);
     }
 
-    // A typed ID is written with its own LiveCode (no ticket check is made for it); a date of
-    // six zeros is recorded as "2000-01-01".
+    // A typed ID is written with its own LiveCode (no ticket check is made for it); the date
+    // recorded is the scanned label's (its six-zeros rule is the ticket date text's own test).
     void typedHexIdAndDate()
     {
         sql("DELETE FROM dbo.tarn2_ticket_machine WHERE hardware = '70003'");
@@ -240,7 +245,6 @@ private slots:
         type(&page, "partNbLine", labelText("AB1234500800", "1030-8002A1"));
         auto *hex = child<QLineEdit>(&page, "hexIdLine");
         QVERIFY(hex->isEnabled());
-        child<QLineEdit>(&page, "dateLine")->setText("000000");
         hex->selectAll();
         // An ELT with serial number of TAC 105 (1030-8002), serial number 800.
         const QString typed = serialLocationId(4, 227, 105, 800);
@@ -256,14 +260,14 @@ private slots:
             return true;
         });
         page.slotWriteConfig();
-        QCOMPARE(table, QList<QStringList>{{"2000-01-01"}});
+        QCOMPARE(table, QList<QStringList>{{"2025-12-01"}});
         QString record = idListOf(typed).section('|', 2) + "011173131225FFFFFF";
         record += liveCodeTrailer(record);
         QCOMPARE(host.writes.value(1), "perm/LiveCode/code=" + record);
         QCOMPARE(pg.psql("vsr", "SELECT dateProg FROM dbo.tarn2_ticket_machine WHERE hardware "
                                 "= '70003'")
                      .trimmed(),
-                 QStringLiteral("2000-01-01"));
+                 QStringLiteral("2025-12-01"));
     }
 
     // Generate, then Write: the ticket table, the ticket row and the five parameter writes in

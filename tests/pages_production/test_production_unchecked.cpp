@@ -323,8 +323,8 @@ private slots:
         QCOMPARE(text(&page, "beaconSnLine"), QStringLiteral("01311"));
         QVERIFY(child<QPushButton>(&page, "writeButton")->isEnabled());
         if (settlesAtOnce) {
-            // Both queries answered: the serial's use, and the board's record now stored.
-            QCOMPARE(prompts.texts(), (QStringList{serialUsed, serialDiffers}));
+            // Both queries answered: the board's record now stored, then the serial's use.
+            QCOMPARE(prompts.texts(), (QStringList{serialDiffers, serialUsed}));
             QVERIFY(!records::connectionBusy(ticketConnection));
             QCOMPARE(ticketsOf(board), QString("1"));
             // Made at the scan: Write asks nothing more.
@@ -357,7 +357,7 @@ private slots:
         prompts.clear();
         prompts.answer(serialUsed, QMessageBox::No);
         QCOMPARE(write(page), 0);
-        QCOMPARE(prompts.texts(), QStringList{serialUsed});
+        QCOMPARE(prompts.texts(), (QStringList{serialDiffers, serialUsed}));
         QVERIFY(host.writes.isEmpty());
         QCOMPARE(ticketsOf(board), QString("1"));
     }
