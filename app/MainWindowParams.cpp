@@ -4,6 +4,7 @@
 #include "ui_MainWindow.h"
 
 #include "nvTransfer.h"
+#include "nvValueFit.h"
 #include "verification.h"
 
 #include <QComboBox>
@@ -249,6 +250,14 @@ bool MainWindow::writeParameter(int index, QString hex)
     showText(QStringLiteral("Writing parameter"));
     const int size = NvTransfer::fieldSize(parameterList, index);
     const UNvField field = parameterList.value(index);
+    // Only a value that fits its field goes to the beacon.
+    const NvValueFit::Verdict fit = NvValueFit::check(field, hex);
+    if (!fit.fits()) {
+        endWithBadParams(QStringLiteral("Write index = %1: %2 0x%3 does not fit, %4")
+                             .arg(index)
+                             .arg(field.fullName(), hex, fit.limit));
+        return false;
+    }
     const QByteArray bytes = NvTransfer::encodeValue(field.dataType(), field.isArray(), size, hex);
     if (size < 1 || bytes.size() != size) {
         // No size, or more than the write buffer holds.
@@ -281,12 +290,22 @@ void MainWindow::slotWriteExt(QString name, QString value)
     }
     if (index < 0)
         return;
+    UNvField field = parameterList.at(index);
+    // The value as given: fitted to the field's width it could lose its leading digits.
+    const NvValueFit::Verdict fit = NvValueFit::check(field, QString(value).remove(QLatin1String("0x")));
+    if (!fit.fits()) {
+        currentIndex = index;
+        SessionState = SessionPhase::SingleWrite;
+        endWithBadParams(QStringLiteral("Write index = %1: %2 %3 does not fit, %4")
+                             .arg(index)
+                             .arg(name, value, fit.limit));
+        return;
+    }
     SessionState = SessionPhase::SingleWrite;
     setProgress(ui->progressBar->value(), "orange");
     ui->progressBar->repaint();
     disableActions();
     currentIndex = index;
-    UNvField field = parameterList.at(index);
     field.setValueHex(UNvField::PendingValue, value);
     if (!writeParameter(index, field.bufferValue().remove(QLatin1String("0x"))))
         return;
