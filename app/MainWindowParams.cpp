@@ -250,18 +250,19 @@ bool MainWindow::writeParameter(int index, QString hex)
     showText(QStringLiteral("Writing parameter"));
     const int size = NvTransfer::fieldSize(parameterList, index);
     const UNvField field = parameterList.value(index);
-    // Only a value that fits its field goes to the beacon.
-    const NvValueFit::Verdict fit = NvValueFit::check(field, hex);
-    if (!fit.fits()) {
-        endWithBadParams(QStringLiteral("Write index = %1: %2 0x%3 does not fit, %4")
-                             .arg(index)
-                             .arg(field.fullName(), hex, fit.limit));
-        return false;
-    }
     const QByteArray bytes = NvTransfer::encodeValue(field.dataType(), field.isArray(), size, hex);
     if (size < 1 || bytes.size() != size) {
         // No size, or more than the write buffer holds.
         endWithBadParams(QStringLiteral("Write index = %1").arg(index));
+        return false;
+    }
+    // Only a value that fits its field goes to the beacon (text that is no number is the
+    // conversion's business).
+    const NvValueFit::Verdict fit = NvValueFit::check(field, hex);
+    if (!fit.fits() && fit.fit != NvValueFit::Fit::NotHex) {
+        endWithBadParams(QStringLiteral("Write index = %1: %2 0x%3 does not fit, %4")
+                             .arg(index)
+                             .arg(field.fullName(), hex, fit.limit));
         return false;
     }
     transferLength = size;
@@ -293,7 +294,7 @@ void MainWindow::slotWriteExt(QString name, QString value)
     UNvField field = parameterList.at(index);
     // The value as given: fitted to the field's width it could lose its leading digits.
     const NvValueFit::Verdict fit = NvValueFit::check(field, QString(value).remove(QLatin1String("0x")));
-    if (!fit.fits()) {
+    if (!fit.fits() && fit.fit != NvValueFit::Fit::NotHex) {
         currentIndex = index;
         SessionState = SessionPhase::SingleWrite;
         endWithBadParams(QStringLiteral("Write index = %1: %2 %3 does not fit, %4")

@@ -256,6 +256,8 @@ QString UTicketSql::runCall(const QString &database, const QString &statement,
         *ok = false;
         if (result.unconfirmed)
             statementEnd->call = records::CallEnd::NotConfirmed;
+        else if (result.linkLost)
+            statementEnd->call = records::CallEnd::NoAnswer;
         else
             statementEnd->serverError = result.error;
         *outcome = {result.unconfirmed ? records::WriteEnd::NotConfirmed
