@@ -85,8 +85,27 @@ void MainWindow::slotImportButton(QString filename)
     for (const QString &path : result.notFound)
         qDebug() << "MainWindow: Parameter not found" << path;
     emit sigSetInfos(parameterList);
-    setProgress(100, "green");
-    showText(QStringLiteral("Import Complete"));
+    if (result.complete()) {
+        setProgress(100, "green");
+        showText(QStringLiteral("Import Complete"));
+        return;
+    }
+    // The values that fit are pending; each line not taken is told.
+    QStringList notTaken;
+    for (const BeaconDataFile::ImportResult::Refusal &refusal : result.refused)
+        notTaken << BeaconDataFile::refusalText(refusal);
+    const QString summary = QStringLiteral("Import Incomplete: %1 line(s) of %2 not taken")
+                                .arg(notTaken.size())
+                                .arg(QFileInfo(filename).fileName());
+    setProgress(100, "orange");
+    showText(summary);
+    for (const QString &line : qAsConst(notTaken))
+        ui->textBrowser->append(line);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Import"), summary, QMessageBox::Ok, this);
+    box.setInformativeText(QStringLiteral("These values do not fit their fields and stay as they "
+                                          "were:\n")
+                           + notTaken.join(QLatin1Char('\n')));
+    box.exec();
 }
 
 void MainWindow::slotCompareButton()

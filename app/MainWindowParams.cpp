@@ -4,6 +4,7 @@
 #include "ui_MainWindow.h"
 
 #include "nvTransfer.h"
+#include "nvValueFit.h"
 #include "verification.h"
 
 #include <QComboBox>
@@ -255,6 +256,15 @@ bool MainWindow::writeParameter(int index, QString hex)
         endWithBadParams(QStringLiteral("Write index = %1").arg(index));
         return false;
     }
+    // Only a value that fits its field goes to the beacon (text that is no number is the
+    // conversion's business).
+    const NvValueFit::Verdict fit = NvValueFit::check(field, hex);
+    if (!fit.fits() && fit.fit != NvValueFit::Fit::NotHex) {
+        endWithBadParams(QStringLiteral("Write index = %1: %2 0x%3 does not fit, %4")
+                             .arg(index)
+                             .arg(field.fullName(), hex, fit.limit));
+        return false;
+    }
     transferLength = size;
     std::memset(writeBuffer, 0, sizeof writeBuffer);
     std::memcpy(writeBuffer, bytes.constData(), static_cast<size_t>(size));
@@ -281,12 +291,22 @@ void MainWindow::slotWriteExt(QString name, QString value)
     }
     if (index < 0)
         return;
+    UNvField field = parameterList.at(index);
+    // The value as given: fitted to the field's width it could lose its leading digits.
+    const NvValueFit::Verdict fit = NvValueFit::check(field, QString(value).remove(QLatin1String("0x")));
+    if (!fit.fits() && fit.fit != NvValueFit::Fit::NotHex) {
+        currentIndex = index;
+        SessionState = SessionPhase::SingleWrite;
+        endWithBadParams(QStringLiteral("Write index = %1: %2 %3 does not fit, %4")
+                             .arg(index)
+                             .arg(name, value, fit.limit));
+        return;
+    }
     SessionState = SessionPhase::SingleWrite;
     setProgress(ui->progressBar->value(), "orange");
     ui->progressBar->repaint();
     disableActions();
     currentIndex = index;
-    UNvField field = parameterList.at(index);
     field.setValueHex(UNvField::PendingValue, value);
     if (!writeParameter(index, field.bufferValue().remove(QLatin1String("0x"))))
         return;

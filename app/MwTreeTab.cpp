@@ -3,6 +3,7 @@
 
 #include "nvCellInput.h"
 #include "nvLayoutParser.h"
+#include "nvValueFit.h"
 
 #include <QHeaderView>
 #include <QMessageBox>
@@ -191,6 +192,7 @@ void MwTreeTab::slotSetInformations(QList<UNvField> nvfields)
         if (index < 0 || index >= treeItems.size())
             continue;
         QTreeWidgetItem *item = treeItems.at(index);
+        shownFields.insert(index, field);
         item->setText(NvColBeaconHex, QStringLiteral("0x") + field.beaconValue());
         setValueCell(item, NvColBufferHex, QStringLiteral("0x") + field.bufferValue());
         if (!field.isArray())
@@ -255,10 +257,20 @@ void MwTreeTab::slotUpdateVal(QTreeWidgetItem *item, int column)
     const bool isArray = isArrayItem(item);
     const QString typed = item->text(column);
 
+    const QString path = item->text(NvColFullName);
+    // The field's width and the layout's limits once its values were shown, else its type's.
+    const int index = treeItems.indexOf(item);
+    const NvValueFit::FieldSpec spec = shownFields.contains(index)
+        ? NvValueFit::specOf(shownFields.value(index))
+        : NvValueFit::specOf(type, isArray);
+
     if (column == NvColBufferHex) {
-        if (!NvCellInput::isHexFor(typed, type, isArray)) {
+        const NvValueFit::Verdict fit = NvValueFit::check(spec, typed);
+        if (fit.fit == NvValueFit::Fit::NotHex) {
+            refuseEdit(item, column, NvCellInput::hexRefusal(typed, path, type, isArray));
+        } else if (!fit.fits()) {
             refuseEdit(item, column,
-                       NvCellInput::hexRefusal(typed, item->text(NvColFullName), type, isArray));
+                       NvCellInput::fitRefusal(QStringLiteral("Buffer Hex"), typed, path, fit.limit));
         } else {
             QString t = typed.trimmed();
             if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
@@ -268,12 +280,16 @@ void MwTreeTab::slotUpdateVal(QTreeWidgetItem *item, int column)
                          QStringLiteral("0x") + padForType(t, type).toUpper());
         }
     } else if (type != QLatin1String("char")) {
+        const QString hex = decimalToHexText(typed.trimmed());
+        const NvValueFit::Verdict fit = NvValueFit::check(spec, hex);
         if (!NvCellInput::isDecimalFor(typed, type, isArray)) {
-            refuseEdit(item, column, NvCellInput::decimalRefusal(typed, item->text(NvColFullName),
-                                                                 type, isArray));
+            refuseEdit(item, column, NvCellInput::decimalRefusal(typed, path, type, isArray));
+        } else if (!fit.fits()) {
+            refuseEdit(item, column,
+                       NvCellInput::fitRefusal(QStringLiteral("Buffer Dec"), typed, path, fit.limit));
         } else {
             item->setData(NvColBufferDec, kAcceptedTextRole, typed);
-            setValueCell(item, NvColBufferHex, padForType(decimalToHexText(typed.trimmed()), type));
+            setValueCell(item, NvColBufferHex, padForType(hex, type));
         }
     } else {
         QString digits = textToHex(typed);
@@ -358,6 +374,7 @@ void MwTreeTab::slotSetEnable(bool ena)
 void MwTreeTab::slotClear()
 {
     treeItems.clear();
+    shownFields.clear();
     ui->treeData->clear();
     ui->filterLine->clear();
     ui->textDescription->clear();

@@ -6,6 +6,7 @@
 
 #include "UNvField.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,8 @@ private:
 
     Ui::MwTreeTab *ui;
     QList<QTreeWidgetItem *> treeItems;
+    // The fields last shown, by item position: what an edited value must fit.
+    QHash<int, UNvField> shownFields;
     QStringList headerLabels;
     int refusalsShowing = 0; // refusal boxes waiting or open
 };

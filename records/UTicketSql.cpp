@@ -175,12 +175,15 @@ QString UTicketSql::execQuery(const QString &statement, bool *ok)
 
 QString UTicketSql::run(const QString &database, const QString &statement,
                         const QVariantList &values, records::StatementEffect effect, bool *ok,
-                        records::WriteOutcome *outcome)
+                        records::WriteOutcome *outcome, records::StatementEnd *end)
 {
     bool local = true;
     ok = records::flagOr(ok, &local);
     records::WriteOutcome written;
-    const QString answer = runCall(database, statement, values, effect, ok, &written);
+    records::StatementEnd ended;
+    const QString answer = runCall(database, statement, values, effect, ok, &written, &ended);
+    if (end)
+        *end = ended;
     // A write known not stored names its values (one not confirmed is named by the line of
     // its outcome).
     if (effect == records::StatementEffect::Writes && written.end == records::WriteEnd::NotStored)
@@ -193,7 +196,7 @@ QString UTicketSql::run(const QString &database, const QString &statement,
 
 QString UTicketSql::runCall(const QString &database, const QString &statement,
                             const QVariantList &values, records::StatementEffect effect, bool *ok,
-                            records::WriteOutcome *outcome)
+                            records::WriteOutcome *outcome, records::StatementEnd *statementEnd)
 {
     records::LinkReply reply;
     records::CallEnd end = records::CallEnd::Answered;
@@ -217,6 +220,7 @@ QString UTicketSql::runCall(const QString &database, const QString &statement,
         },
         &reply, &end);
     if (!answered) {
+        statementEnd->call = end;
         *ok = false;
         *outcome = {end == records::CallEnd::NotConfirmed ? records::WriteEnd::NotConfirmed
                                                           : records::WriteEnd::NotStored,
@@ -225,6 +229,7 @@ QString UTicketSql::runCall(const QString &database, const QString &statement,
         return QString();
     }
     if (reply.closed) {
+        statementEnd->call = records::CallEnd::NoAnswer;
         *ok = false;
         *outcome = {records::WriteEnd::NotStored,
                     QStringLiteral("the connection to the server is closed")};
@@ -232,6 +237,7 @@ QString UTicketSql::runCall(const QString &database, const QString &statement,
         return QString();
     }
     if (!reply.ok) {
+        statementEnd->call = records::CallEnd::NoAnswer;
         *ok = false;
         *outcome = {records::WriteEnd::NotStored,
                     QStringLiteral("the connection could not move to database %1: %2")
@@ -248,6 +254,12 @@ QString UTicketSql::runCall(const QString &database, const QString &statement,
         answer = result.joined();
     } else {
         *ok = false;
+        if (result.unconfirmed)
+            statementEnd->call = records::CallEnd::NotConfirmed;
+        else if (result.linkLost)
+            statementEnd->call = records::CallEnd::NoAnswer;
+        else
+            statementEnd->serverError = result.error;
         *outcome = {result.unconfirmed ? records::WriteEnd::NotConfirmed
                                        : records::WriteEnd::NotStored,
                     result.error};
@@ -258,7 +270,8 @@ QString UTicketSql::runCall(const QString &database, const QString &statement,
     return answer;
 }
 
-QString UTicketSql::findCsn(const QString &beaconId, int zNumber, bool *ok)
+QString UTicketSql::findCsn(const QString &beaconId, int zNumber, bool *ok,
+                           records::StatementEnd *end)
 {
     bool local = true;
     ok = records::flagOr(ok, &local);
@@ -267,10 +280,11 @@ QString UTicketSql::findCsn(const QString &beaconId, int zNumber, bool *ok)
     return run(kTickets,
                QStringLiteral("SELECT id FROM %1 WHERE beaconid = ? ORDER BY id")
                    .arg(records::csnPoolTable(zNumber)),
-               {beaconId}, records::StatementEffect::Reads, ok);
+               {beaconId}, records::StatementEffect::Reads, ok, nullptr, end);
 }
 
-QString UTicketSql::allocateCsn(const QString &beaconId, int zNumber, bool *ok)
+QString UTicketSql::allocateCsn(const QString &beaconId, int zNumber, bool *ok,
+                               records::StatementEnd *end)
 {
     bool local = true;
     ok = records::flagOr(ok, &local);
@@ -287,7 +301,7 @@ QString UTicketSql::allocateCsn(const QString &beaconId, int zNumber, bool *ok)
                               "WHERE beaconid IS NULL ORDER BY id LIMIT 1 FOR UPDATE SKIP "
                               "LOCKED) RETURNING id")
                    .arg(pool),
-               taker, records::StatementEffect::Writes, ok);
+               taker, records::StatementEffect::Writes, ok, nullptr, end);
 }
 
 records::WriteOutcome UTicketSql::addProgRecord(const QStringList &values, bool *ok)

@@ -36,6 +36,7 @@ class TicketLink;
 struct LinkReply;
 enum class CallEnd;
 enum class StatementEffect;
+struct StatementEnd;
 }
 
 class UTicketSql : public QWidget
@@ -58,11 +59,14 @@ public:
     // Runs a complete statement; its first column, rows joined by ';'. No box.
     QString execQuery(const QString &statement, bool *ok);
 
-    // The pool number(s) already given to the beacon, joined by ';'; "" when none.
-    QString findCsn(const QString &beaconId, int zNumber, bool *ok);
+    // The pool number(s) already given to the beacon, joined by ';'; "" when none. *end (when
+    // given) tells whether the server answered, and its error when it answered with one.
+    QString findCsn(const QString &beaconId, int zNumber, bool *ok,
+                    records::StatementEnd *end = nullptr);
     // Takes the lowest free pool number for the beacon in one statement; "" when the pool is
-    // empty (nothing changes then).
-    QString allocateCsn(const QString &beaconId, int zNumber, bool *ok);
+    // empty (nothing changes then). *end as for findCsn.
+    QString allocateCsn(const QString &beaconId, int zNumber, bool *ok,
+                        records::StatementEnd *end = nullptr);
     // values: beaconid, hexid, beacon_type, ref, battery_exp, csn, batchnumber, nb_year,
     // part_number, nb_mark, coded_protocol, mid, prog_version. How the write ended, with the
     // server's or the link's reason when it was not stored.
@@ -75,13 +79,14 @@ private:
     bool call(Call job, records::LinkReply *reply, records::CallEnd *end = nullptr);
     // Runs a statement, on the named database first when one is named; a write known not
     // stored is logged with its values. *outcome (when given) tells how a write ended.
+    // *end (when given) tells how the statement ended.
     QString run(const QString &database, const QString &statement, const QVariantList &values,
                 records::StatementEffect effect, bool *ok,
-                records::WriteOutcome *outcome = nullptr);
+                records::WriteOutcome *outcome = nullptr, records::StatementEnd *end = nullptr);
     // run, without the log line of a write not stored.
     QString runCall(const QString &database, const QString &statement,
                     const QVariantList &values, records::StatementEffect effect, bool *ok,
-                    records::WriteOutcome *outcome);
+                    records::WriteOutcome *outcome, records::StatementEnd *end);
 
     records::TicketLink *m_link = nullptr; // null without the driver
     records::ActionBound m_bound;

@@ -86,3 +86,10 @@ void registerNvFieldMetaTypes()
 }
 
 Q_CONSTRUCTOR_FUNCTION(registerNvFieldMetaTypes)
+
+void UNvField::setLimits(qint64 min, qint64 max)
+{
+    d->hasLimits = !d->isArray && min < max;
+    d->minValue = d->hasLimits ? min : 0;
+    d->maxValue = d->hasLimits ? max : 0;
+}

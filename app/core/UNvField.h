@@ -22,6 +22,10 @@ public:
     int index = 0;         // position of the field's item in the layout's tree-item list
     bool isArray = false;
     bool modified = false; // the pending value waits to be written
+    // The layout's min and max of a scalar, when it gives a range (min below max).
+    bool hasLimits = false;
+    qint64 minValue = 0;
+    qint64 maxValue = 0;
 };
 
 // Copies share one record: a setter called on any copy changes them all (no detaching).
@@ -56,6 +60,13 @@ public:
     int index() const { return d->index; }
     bool isArray() const { return d->isArray; }
     bool isModified() const { return d->modified; }
+    bool hasLimits() const { return d->hasLimits; }
+    qint64 minValue() const { return d->minValue; }
+    qint64 maxValue() const { return d->maxValue; }
+
+    // The layout's min and max of a scalar; a range without room (min not below max, such as
+    // the built-in layout's 0 and 0) and any array's (its highest index) set no limits.
+    void setLimits(qint64 min, qint64 max);
 
     // Pads with '0' (at the end for an array, at the front otherwise) or drops leading
     // characters until the text is `width` long.

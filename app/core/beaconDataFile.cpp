@@ -1,5 +1,7 @@
 #include "beaconDataFile.h"
 
+#include "nvValueFit.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -99,7 +101,9 @@ bool parseLine(const QString &text, Line *line)
     return true;
 }
 
-ImportResult apply(const QByteArray &content, const QList<UNvField> &fields)
+namespace {
+// The check, and with `take` the values that fit set as pending values.
+ImportResult importText(const QByteArray &content, const QList<UNvField> &fields, bool take)
 {
     ImportResult result;
     const QString text = QString::fromLocal8Bit(content);
@@ -108,10 +112,12 @@ ImportResult apply(const QByteArray &content, const QList<UNvField> &fields)
 
     const QStringList lines = text.split(QLatin1Char('\n'));
     QList<Line> valid;
-    for (const QString &text : lines) {
+    for (int i = 0; i < lines.size(); ++i) {
         Line line;
-        if (parseLine(text, &line))
+        if (parseLine(lines.at(i), &line)) {
+            line.number = i + 1;
             valid << line;
+        }
     }
 
     // Layout version of the file against the beacon's (field 1).
@@ -125,13 +131,11 @@ ImportResult apply(const QByteArray &content, const QList<UNvField> &fields)
     }
     if (!versionLine || fields.size() < 2)
         return result;
-    quint64 fileVersion = 0;
-    quint64 beaconVersion = 0;
-    if (!readHex(versionLine->value, &fileVersion))
-        fileVersion = 0;
-    if (!readHex(fields.at(1).beaconValue(), &beaconVersion))
-        beaconVersion = 0;
-    if (fileVersion != beaconVersion)
+    if (!readHex(versionLine->value, &result.fileVersion))
+        result.fileVersion = 0;
+    if (!readHex(fields.at(1).beaconValue(), &result.beaconVersion))
+        result.beaconVersion = 0;
+    if (result.fileVersion != result.beaconVersion)
         return result;
 
     result.outcome = ImportResult::Imported;
@@ -140,27 +144,57 @@ ImportResult apply(const QByteArray &content, const QList<UNvField> &fields)
             continue;
         bool found = false;
         for (const UNvField &field : fields) {
-            if (field.fullName() == line.path) {
-                UNvField target = field;
-                target.setValueHex(UNvField::PendingValue, line.value);
-                ++result.applied;
-                found = true;
+            if (field.fullName() != line.path)
+                continue;
+            found = true;
+            const NvValueFit::Verdict fit = NvValueFit::check(field, line.value);
+            if (!fit.fits()) {
+                result.refused << ImportResult::Refusal{line, field.dataType(), fit.limit};
                 break;
             }
+            if (take) {
+                UNvField target = field;
+                target.setValueHex(UNvField::PendingValue, line.value);
+            }
+            ++result.applied;
+            break;
         }
         if (!found)
             result.notFound << line.path;
     }
     return result;
 }
+}
 
-ImportResult import(const QString &path, const QList<UNvField> &fields)
+QString refusalText(const ImportResult::Refusal &refusal)
+{
+    return QStringLiteral("line %1: %2 %3, %4")
+        .arg(refusal.line.number)
+        .arg(refusal.line.path, refusal.line.value, refusal.limit);
+}
+
+ImportResult check(const QByteArray &content, const QList<UNvField> &fields)
+{
+    return importText(content, fields, false);
+}
+
+ImportResult apply(const QByteArray &content, const QList<UNvField> &fields)
+{
+    return importText(content, fields, true);
+}
+
+QByteArray read(const QString &path)
 {
     QFile file(path);
     QByteArray content;
     if (file.open(QIODevice::ReadOnly))
         content = file.readAll();
-    return apply(content, fields);
+    return content;
+}
+
+ImportResult import(const QString &path, const QList<UNvField> &fields)
+{
+    return apply(read(path), fields);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "nvCellInput.h"
 
 #include "nvTransfer.h"
+#include "nvValueFit.h"
 
 #include <QRegularExpression>
 
@@ -53,11 +54,7 @@ bool isHexFor(const QString &text, const QString &dataType, bool isArray)
     const QRegularExpressionMatch m = hex.match(text.trimmed());
     if (!m.hasMatch())
         return false;
-    const int limit = hexDigits(dataType, isArray);
-    QString digits = m.captured(2);
-    while (digits.size() > 1 && digits.at(0) == QLatin1Char('0'))
-        digits.remove(0, 1);
-    return limit == 0 || digits.size() <= limit;
+    return NvValueFit::check(NvValueFit::specOf(dataType, isArray), text).fits();
 }
 
 QString decimalRefusal(const QString &text, const QString &path, const QString &dataType,
@@ -82,6 +79,14 @@ QString hexRefusal(const QString &text, const QString &path, const QString &data
     return QStringLiteral("Buffer Hex of %1: \"%2\" is not %3 (%4). "
                           "The value is unchanged; nothing is written.")
         .arg(path, text, kind, typeText(dataType, isArray));
+}
+
+QString fitRefusal(const QString &cell, const QString &text, const QString &path,
+                   const QString &limit)
+{
+    return QStringLiteral("%1 of %2: \"%3\" does not fit the field (%4). "
+                          "The value is unchanged; nothing is written.")
+        .arg(cell, path, text, limit);
 }
 
 } // namespace NvCellInput

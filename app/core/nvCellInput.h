@@ -32,6 +32,9 @@ QString decimalRefusal(const QString &text, const QString &path, const QString &
                        bool isArray);
 QString hexRefusal(const QString &text, const QString &path, const QString &dataType,
                    bool isArray);
+// Why a number typed into `cell` was refused: it does not fit its field (NvValueFit's limit).
+QString fitRefusal(const QString &cell, const QString &text, const QString &path,
+                   const QString &limit);
 
 } // namespace NvCellInput
 

@@ -142,8 +142,15 @@ QList<NvLayoutItem> readNvLayoutItems(QIODevice *device, QList<UNvField> &fields
                 item.array = attributeText(attrs, 1);
                 item.dataType = attributeText(attrs, 2);
                 item.description = attrs.size() < 6 ? kNoDescription : attributeText(attrs, 5);
-                fields.append(UNvField(item.name, item.fullName, item.description, item.dataType, offset,
-                                       item.array != QLatin1String("no"), items.size()));
+                UNvField field(item.name, item.fullName, item.description, item.dataType, offset,
+                               item.array != QLatin1String("no"), items.size());
+                bool minOk = false;
+                bool maxOk = false;
+                const qint64 min = attributeText(attrs, 3).toLongLong(&minOk, 10);
+                const qint64 max = attributeText(attrs, 4).toLongLong(&maxOk, 10);
+                if (minOk && maxOk)
+                    field.setLimits(min, max);
+                fields.append(field);
                 open.append(false);
             } else {
                 groupPath.open(item.name);

@@ -7,6 +7,7 @@
 #include "UProdSql.h"
 #include "UPrompt.h"
 #include "UTicketRecordBox.h"
+#include "beaconDataFile.h"
 #include "beaconPaths.h"
 #include "coderProduct.h"
 #include "factoryChecks.h"
@@ -266,6 +267,13 @@ void MwFactoryTab::slotProgBeacon()
     if (!identityFitsWrite(liveCode, hexId, target))
         return;
 
+    // The product's data file as it reads now, before anything is written or recorded.
+    const QString fileRefusal = dataFileRefusal(path);
+    if (!fileRefusal.isEmpty()) {
+        UPrompt::warning(nullptr, QStringLiteral("Vessora"), fileRefusal, QMessageBox::Close);
+        return;
+    }
+
     UPrefSql *preferences = new UPrefSql;
     preferences->incMidUse(countryLine);
     delete preferences;
@@ -312,6 +320,37 @@ void MwFactoryTab::slotProgBeacon()
                     QStringLiteral("VSR ") + programVersion},
                    QStringLiteral("Program"),
                    logged ? records::RecordKept::LocalLog : records::RecordKept::Nowhere);
+}
+
+QString MwFactoryTab::dataFileRefusal(const QString &path) const
+{
+    const QString file = QFileInfo(path).fileName();
+    const BeaconDataFile::ImportResult result =
+        BeaconDataFile::check(BeaconDataFile::read(path), beaconFields);
+    auto version = [](quint64 v) {
+        return QStringLiteral("0x") + QString::number(v, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    };
+    switch (result.outcome) {
+    case BeaconDataFile::ImportResult::MissingVersion:
+        return QStringLiteral("%1 holds no NVRAM layout version.").arg(file);
+    case BeaconDataFile::ImportResult::WrongVersion:
+        if (beaconFields.size() < 2)
+            return QStringLiteral("%1: the beacon's NVRAM layout is not known; read the beacon "
+                                  "first.")
+                .arg(file);
+        return QStringLiteral("%1 is for NVRAM layout %2; the beacon has %3.")
+            .arg(file, version(result.fileVersion), version(result.beaconVersion));
+    case BeaconDataFile::ImportResult::Imported:
+        break;
+    }
+    if (result.refused.isEmpty())
+        return QString();
+    QStringList lines;
+    for (const BeaconDataFile::ImportResult::Refusal &refusal : result.refused)
+        lines << BeaconDataFile::refusalText(refusal);
+    return QStringLiteral("%1 holds values that do not fit their fields:\n%2\nNothing was "
+                          "written.")
+        .arg(file, lines.join(QLatin1Char('\n')));
 }
 
 bool MwFactoryTab::isProgrammed()

@@ -144,6 +144,7 @@ void MwFactoryTab::slotClear()
     esnBeforeCsnCheck.clear();
     beaconLiveCode.clear();
     readLiveCode.clear();
+    beaconFields.clear();
     liveCodeMadeFor.reset();
     settledProduct.clear();
     settledCountry.clear();

@@ -114,6 +114,10 @@ private:
     void recordOnServer(const QStringList &values, const QString &operation,
                         records::RecordKept kept);
     QString batteryExpiry() const;
+    // Why the product's data file cannot be programmed into the beacon, naming the file: no
+    // layout version, another layout than the beacon's, or values that do not fit their
+    // fields. Empty when every line it would apply fits.
+    QString dataFileRefusal(const QString &path) const;
 
     // What Print and Reset Factory record and print: the identity the beacon holds. While the
     // board holds what the last Program wrote, that Program's product and identity; otherwise
@@ -150,6 +154,8 @@ private:
     QString beaconLiveCode;
     // The beacon's LiveCode as last read.
     QString readLiveCode;
+    // The beacon's fields as last shown: what the product's data file must suit.
+    QList<UNvField> beaconFields;
     // The product a generated beaconLiveCode was made for; none while it is the beacon's own.
     std::optional<QString> liveCodeMadeFor;
     // The programmed product and the country line the shown identity was last settled for.

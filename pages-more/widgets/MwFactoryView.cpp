@@ -4,6 +4,8 @@
 #include "UProdSql.h"
 #include "UPrompt.h"
 #include "UTicketRecordBox.h"
+#include "UTicketLink.h"
+#include "UTicketNames.h"
 #include "UTicketSql.h"
 #include "beaconPaths.h"
 #include "beaconStatusLines.h"
@@ -60,11 +62,37 @@ void reportUnusableCsn(const QString &answer)
     UPrompt::ask(box);
 }
 
+// A look-up in the family's pool that the server answered with an error (no such pool, no
+// right to it): no number is taken, and the operator learns the pool and the server's reason.
+void reportPoolRefused(int poolZ, const QString &reason)
+{
+    const QString pool = records::csnPoolTable(poolZ);
+    qWarning().noquote() << "MwFactoryTab: CSN pool" << pool << "refused:" << reason;
+    UPromptRequest box;
+    box.icon = QMessageBox::Critical;
+    box.text = QStringLiteral("CSN pool %1 cannot be used.").arg(pool);
+    box.informativeText =
+        QStringLiteral("The ticket server answered the look-up in the pool of this product "
+                       "family with an error:\n%1\nNo serial number was taken for this "
+                       "beacon.")
+            .arg(reason);
+    box.buttons = QMessageBox::Close;
+    UPrompt::ask(box);
+}
+
 // The lowest free number of the family's pool, taken for the board; a pool that answers none
-// while the server stays reachable has no number left, which the operator is told.
+// while the server stays reachable has no number left, and one the server refuses is told
+// with its reason.
 QString allocatePoolCsn(UTicketSql *tickets, const QString &pcb, int poolZ, bool *reachable)
 {
-    const QString answer = tickets->allocateCsn(pcb, poolZ, reachable);
+    records::StatementEnd end;
+    const QString answer = tickets->allocateCsn(pcb, poolZ, reachable, &end);
+    if (end.refused()) {
+        // The server answered: no outage.
+        *reachable = true;
+        reportPoolRefused(poolZ, end.serverError);
+        return QString();
+    }
     if (answer.isEmpty() && *reachable) {
         qWarning() << "MwFactoryTab: no free CSN left in pool" << poolZ;
         UPromptRequest box;
@@ -84,6 +112,7 @@ QString allocatePoolCsn(UTicketSql *tickets, const QString &pcb, int poolZ, bool
 void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
 {
     const QString previousEsn = beaconEsn;
+    beaconFields = nvfields;
     // What the beacon holds is shown: no generated identity outlives a read.
     if (liveCodeMadeFor)
         showBeaconIdentity();
@@ -219,9 +248,17 @@ void MwFactoryTab::checkCsn()
 
     UTicketSql *tickets = new UTicketSql;
     // The pool's text is an answer only when the server gave it: a look-up it did not answer
-    // is an outage, as if the server had been unreachable before the check.
+    // is an outage, as if the server had been unreachable before the check; one it answered
+    // with an error is told as such.
     bool answered = true;
-    const QString poolAnswer = tickets->findCsn(pcb, poolZ, &answered);
+    records::StatementEnd lookup;
+    const QString poolAnswer = tickets->findCsn(pcb, poolZ, &answered, &lookup);
+    if (lookup.refused()) {
+        delete tickets;
+        reportPoolRefused(poolZ, lookup.serverError);
+        setOperationsEnabled(beaconHasCsn);
+        return;
+    }
     if (!answered) {
         delete tickets;
         serverReachable = false;

@@ -23,6 +23,8 @@ struct SqlAnswer
     QString executed; // the statement as run (placeholders kept)
     // A write whose commit's answer was lost: whether it was stored is logged once known.
     bool unconfirmed = false;
+    // A failure on a link found dead then (not the server's answer to the statement).
+    bool linkLost = false;
 
     QString joined() const { return rows.join(QLatin1Char(';')); }
 };

@@ -692,6 +692,8 @@ SqlAnswer LinkSession::statement(const QString &text, const QVariantList &values
             began = begin(writes, &xid, &error);
         if (began == Begin::Failed) {
             answer.error = error;
+            // A dead link that could not be opened again is closed.
+            answer.linkLost = !m_db.isOpen();
             return answer;
         }
     }
@@ -751,7 +753,7 @@ SqlAnswer LinkSession::statement(const QString &text, const QVariantList &values
     if (writes)
         settle(written, text, values, detail);
     if (!answer.ok)
-        reopenIfDead();
+        answer.linkLost = reopenIfDead() || !m_db.isOpen();
     return answer;
 }
 

@@ -111,6 +111,19 @@ enum class CallEnd
 // The error text of a call that did not answer (empty for Answered).
 QString callEndText(CallEnd end, int limitMs);
 
+// How one statement of a wrapper ended for its caller: the server answered (its rows, or its
+// error), or it did not (the call's end; a closed connection or a failed move to the
+// statement's database counts as NoAnswer: nothing reached the server).
+struct StatementEnd
+{
+    CallEnd call = CallEnd::Answered;
+    QString serverError; // the server's own error, when it answered with one
+
+    bool answered() const { return call == CallEnd::Answered; }
+    // The server answered, with an error (a missing table, a denied permission).
+    bool refused() const { return answered() && !serverError.isEmpty(); }
+};
+
 // What a call leaves for its caller.
 struct LinkReply
 {

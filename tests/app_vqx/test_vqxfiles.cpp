@@ -203,6 +203,64 @@ private slots:
         }
     }
 
+    // A flagged line whose value does not fit its field (wider than the field, or outside the
+    // layout's min and max) is not taken and is told; the others are.
+    void importRefusesValuesThatDoNotFit_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("limit"); // empty: taken
+
+        QTest::newRow("uint8 0x10E") << "perm/leoChan" << "0x10E" << "at most 2 hex digits (uint8_t)";
+        QTest::newRow("uint8 high digits") << "perm/leoChan" << "0xFFFFFFFFFFFFFF65"
+                                           << "at most 2 hex digits (uint8_t)";
+        QTest::newRow("uint8 leading zeros") << "perm/leoChan" << "0x000E" << "";
+        QTest::newRow("above max") << "perm/squelch_upper" << "0x7FFF" << "max 4095";
+        QTest::newRow("at max") << "perm/squelch_upper" << "0x0FFF" << "";
+        QTest::newRow("array too long") << "product/esn" << "0x" + QString(62, '4')
+                                        << "at most 30 hex digits (char array)";
+        QTest::newRow("array whole") << "product/esn" << "0x" + QString(30, '4') << "";
+        QTest::newRow("no limits") << "param/AIS/MMSI" << "0xFFFFFFFF" << "";
+    }
+
+    void importRefusesValuesThatDoNotFit()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, value);
+        QFETCH(QString, limit);
+        const QList<UNvField> fields = beacon();
+        UNvField(fields.at(5)).setLimits(0, 4095); // perm/squelch_upper, as the sample layout
+        UNvField(fields.at(1)).setLimits(0, 0);    // a range without room limits nothing
+        const QByteArray text = "1,product/nvram_layout_version,0x38\n1,product/beacon_model_code,0x0108\n1,"
+            + path.toLatin1() + "," + value.toLatin1() + "\r\n";
+        int index = -1;
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields.at(i).fullName() == path)
+                index = i;
+        const QString before = fields.at(index).bufferValue();
+
+        // The check changes nothing; the import takes what fits.
+        const BeaconDataFile::ImportResult checked = BeaconDataFile::check(text, fields);
+        QCOMPARE(fields.at(0).bufferValue(), QStringLiteral("0107"));
+        QCOMPARE(fields.at(index).bufferValue(), before);
+        const BeaconDataFile::ImportResult r = BeaconDataFile::apply(text, fields);
+        for (const BeaconDataFile::ImportResult &result : {checked, r}) {
+            QCOMPARE(result.outcome, BeaconDataFile::ImportResult::Imported);
+            QCOMPARE(result.complete(), limit.isEmpty());
+            QCOMPARE(result.applied, limit.isEmpty() ? 3 : 2);
+        }
+        QCOMPARE(fields.at(0).bufferValue(), QStringLiteral("0108"));
+        if (limit.isEmpty()) {
+            QVERIFY(r.refused.isEmpty());
+            QVERIFY(fields.at(index).bufferValue() != before);
+            return;
+        }
+        QCOMPARE(r.refused.size(), 1);
+        QCOMPARE(BeaconDataFile::refusalText(r.refused.first()),
+                 QStringLiteral("line 3: %1 %2, %3").arg(path, value, limit));
+        QCOMPARE(fields.at(index).bufferValue(), before);
+    }
+
     void importVersion_data()
     {
         QTest::addColumn<QByteArray>("text");

@@ -210,7 +210,8 @@ private slots:
     void exportChangeImportRestores()
     {
         beaconsim::Options options;
-        options.values["param/AIS/MMSI"] = bytes({0x01, 0x00, 0x00, 0x90}); // 0x90000001
+        // The layout's max (999999999): a value the file brings back.
+        options.values["param/AIS/MMSI"] = bytes({0xFF, 0xC9, 0x9A, 0x3B}); // 0x3B9AC9FF
         QVERIFY(connectBeacon(options));
         const std::vector<uint8_t> exported = sim->committedImage();
 
@@ -223,7 +224,7 @@ private slots:
         QCOMPARE(answers.dialogTitles, QStringList({"Save in File"}));
         const QByteArray text = readFile(file);
         QVERIFY(text.contains("1,product/nvram_layout_version,0x38\n"));
-        QVERIFY(text.contains("1,param/AIS/MMSI,0x90000001\n"));
+        QVERIFY(text.contains("1,param/AIS/MMSI,0x3B9AC9FF\n"));
         QVERIFY(text.contains("0,product/crc,0x"));
 
         // Change the beacon (also a history counter, which the file does not bring back).
@@ -317,6 +318,62 @@ private slots:
         QCOMPARE(field(window.get(), "perm/leoChan").bufferValue(), QStringLiteral("02"));
     }
 
+    // Values that do not fit their fields (wider than the field, above the layout's max) are
+    // not taken: the status line and a box name each line; Write sends the values that fit,
+    // which the beacon then holds. A page's write of a value that does not fit sends nothing.
+    void importTakesOnlyValuesThatFit()
+    {
+        QVERIFY(connectBeacon());
+        Answers answers;
+        QVERIFY(writeFile("site.vqx", "1,product/nvram_layout_version,0x38\n"
+                                      "1,perm/leoChan,0x10E\n"
+                                      "1,perm/homerChan,0xFFFFFFFFFFFFFF65\n"
+                                      "1,perm/squelch_upper,0x7FFF\n"
+                                      "1,perm/squelch_lower,0x0123\n"
+                                      "1,perm/GNSS_System_Enable,0x41\n"));
+        QMetaObject::invokeMethod(window.get(), "slotImportButton", Q_ARG(QString, "site.vqx"));
+        const QStringList notTaken = {"line 2: perm/leoChan 0x10E, at most 2 hex digits (uint8_t)",
+                                      "line 3: perm/homerChan 0xFFFFFFFFFFFFFF65, at most 2 hex "
+                                      "digits (uint8_t)",
+                                      "line 4: perm/squelch_upper 0x7FFF, max 4095"};
+        QTRY_COMPARE(answers.boxTexts.size(), 1);
+        QCOMPARE(answers.boxTexts.first(),
+                 QStringLiteral("Import Incomplete: 3 line(s) of site.vqx not taken"));
+        QCOMPARE(shown(window.get()),
+                 QStringLiteral("Import Incomplete: 3 line(s) of site.vqx not taken\n")
+                     + notTaken.join('\n'));
+        QCOMPARE(barColour(window.get()), QStringLiteral("orange"));
+        QCOMPARE(field(window.get(), "perm/leoChan").bufferValue(), QStringLiteral("0D"));
+        QCOMPARE(field(window.get(), "perm/squelch_upper").bufferValue(), QStringLiteral("0320"));
+
+        button(window.get(), "writeAllButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()) && shown(window.get()) == "Write Done", kWaitMs);
+        QCOMPARE(sim->committedValue("perm/leoChan"), bytes({0x0D}));
+        QCOMPARE(sim->committedValue("perm/homerChan"), bytes({0x64}));
+        QCOMPARE(sim->committedValue("perm/squelch_upper"), bytes({0x20, 0x03}));
+        QCOMPARE(sim->committedValue("perm/squelch_lower"), bytes({0x23, 0x01}));
+        QCOMPARE(sim->committedValue("perm/GNSS_System_Enable"), bytes({0x41}));
+        // Read back: the window shows what the beacon holds.
+        button(window.get(), "readAllButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()) && shown(window.get()) == "Read Done", kWaitMs);
+        QCOMPARE(field(window.get(), "perm/squelch_lower").beaconValue(), QStringLiteral("0123"));
+
+        // A page's write of a value the field does not hold: refused, nothing sent.
+        const int writes = sim->counters().framesWrite;
+        QMetaObject::invokeMethod(window.get(), "slotWriteExt", Q_ARG(QString, "perm/squelch_upper"),
+                                  Q_ARG(QString, "1000"));
+        QTRY_VERIFY(idle(window.get()));
+        QVERIFY2(shown(window.get()).startsWith("Bad Parameters : ")
+                     && shown(window.get()).contains("max 4095"),
+                 qPrintable(shown(window.get())));
+        QCOMPARE(sim->counters().framesWrite, writes);
+        QCOMPARE(sim->committedValue("perm/squelch_upper"), bytes({0x20, 0x03}));
+        QMetaObject::invokeMethod(window.get(), "slotWriteExt", Q_ARG(QString, "perm/squelch_upper"),
+                                  Q_ARG(QString, "0FFF"));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()) && shown(window.get()) == "Read Done", kWaitMs);
+        QCOMPARE(sim->committedValue("perm/squelch_upper"), bytes({0xFF, 0x0F}));
+    }
+
     // A name without an extension is saved with ".vqx", so that the Import dialog's filter
     // shows it; a name with an extension, or an existing file chosen as it is, keeps its name.
     void exportAddsDataExtension()
@@ -373,7 +430,8 @@ private slots:
         Answers answers;
         QTreeWidgetItem *leo = treeItem("perm/leoChan");    // uint8_t, 0x0D
         QTreeWidgetItem *mmsi = treeItem("param/AIS/MMSI"); // uint32_t
-        QVERIFY(leo && mmsi);
+        QTreeWidgetItem *squelch = treeItem("perm/squelch_upper"); // uint16_t, max 4095
+        QVERIFY(leo && mmsi && squelch);
         const QString mmsiHex = mmsi->text(NvColBufferHex);
         const QString mmsiDec = mmsi->text(NvColBufferDec);
         enum End { ClickWrite, PressEnter };
@@ -392,6 +450,9 @@ private slots:
             {leo, NvColBufferDec, "abc", PressEnter, "0x0D", "13"},
             {mmsi, NvColBufferDec, "4294967296", ClickWrite, mmsiHex, mmsiDec},
             {mmsi, NvColBufferHex, "0x1FFFFFFFF", PressEnter, mmsiHex, mmsiDec},
+            // Within the type, beyond the layout's max (999999999, 4095).
+            {mmsi, NvColBufferDec, "1000000000", ClickWrite, mmsiHex, mmsiDec},
+            {squelch, NvColBufferHex, "0x1000", PressEnter, "0x0320", "800"},
         };
         // Opens the cell's editor, types `text` and ends the edit; false when no editor opened.
         auto typeInto = [&](QTreeWidgetItem *item, int column, const QString &text, End end) {

@@ -48,6 +48,7 @@ struct Beacon
 inline QList<UNvField> fields(const Beacon &b)
 {
     QList<UNvField> list{field("product/beacon_model_code", b.model),
+                         field("product/nvram_layout_version", "38"),
                          field("product/pcb_ident", chars(b.pcb, 30)),
                          field("product/esn", chars(b.esn, 15))};
     if (!b.gnssFitted.isEmpty())
