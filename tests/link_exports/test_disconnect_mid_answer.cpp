@@ -489,7 +489,10 @@ TBeaconConnectionSettings SlowConsoleSettings(int com)
     TBeaconConnectionSettings st = TestSettings(com, LINE_BAUD, eProgrammer_Hardwired);
     st.ConnectWaitMax = 20;
     st.CommandWaitMax = 1000;
-    st.DataWaitMax = 200;
+    // The silence allowed between the late prompts of a console that answers late: far above
+    // what the console's thread waits for a scheduler round on a loaded machine, so that its
+    // late wake-up prompts are never taken for the shutdown's answer.
+    st.DataWaitMax = 1000;
     return st;
 }
 

@@ -92,22 +92,25 @@ TEST_F(LineEdges, PenGreetingAtTheOpeningGetsItsProfile)
 }
 
 // An abort that cuts a write frame between two characters: the beacon's half line is ended
-// before the next command, which gets its answer.
+// before the next command, which gets its answer. The frame is the longest a write sends (about
+// 5 s to write) and the command's wait far above the simulator's answer, so that a simulator
+// thread that waits a while neither lets the whole frame go out before the abort nor answers
+// after the wait.
 TEST_F(LineEdges, CommandAfterAWriteCutShortGetsItsAnswer)
 {
-    ASSERT_NO_FATAL_FAILURE(startQuietLine(9600, 200));
+    ASSERT_NO_FATAL_FAILURE(startQuietLine(9600, 2000));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         const size_t framesBefore = sim->frames().size();
         const size_t receivedBefore = sim->received().size();
-        // 40 data bytes: the frame takes about 1.4 s to write.
-        const std::vector<BYTE> data(40, 0x5A);
+        // 160 data bytes: the frame takes about 5 s to write.
+        const std::vector<BYTE> data(160, 0x5A);
         StatusLog cut;
         ASSERT_EQ(0, SetAddressedNVRAMParameter(h, &cut, &StatusLog::Callback, 0x10, data.data(),
                                                 static_cast<int>(data.size())));
         // Some of the frame is on the line, far from its end.
         ASSERT_TRUE(sim->waitFor([&] {
-            return sim->received().find("$1,W,0010,28,5A", receivedBefore) != std::string::npos;
+            return sim->received().find("$1,W,0010,A0,5A", receivedBefore) != std::string::npos;
         }, 5000 * kLoadRoom));
         StatusLog abortLog;
         ASSERT_EQ(1, AbortBeacon(h, &abortLog, &StatusLog::Callback));
