@@ -100,10 +100,11 @@ beaconsim::Faults noise()
 }
 
 // Answered frames that the library may have sent again because their answer came late: the
-// simulator's thread stalled (a loaded machine), so the answer began after the command wait, or
-// ended after the next frame began to arrive. Each may cost the road one more frame. Told by the
-// simulator's own records: when it took each frame, when each answer's first and last byte went
-// out, and when each frame began to arrive.
+// simulator's thread stalled (a loaded machine), so the answer began after the command wait,
+// paused in its middle for about the data wait, or ended after the next frame began to arrive.
+// Each may cost the road one more frame. Told by the simulator's own records: when it took each
+// frame, when each answer's first and last byte went out and its longest pause, and when each
+// frame began to arrive.
 int lateAnswers(const beaconsim::Simulator &sim)
 {
     std::vector<beaconsim::Clock::time_point> starts;
@@ -128,7 +129,8 @@ int lateAnswers(const beaconsim::Simulator &sim)
         if (!frames[i].crcOk || frames[i].reason == "no answer (fault)")
             continue;
         const beaconsim::LogEntry &a = answers[answer++];
-        if (a.time > frames[i].time + afterWait || (i + 1 < starts.size() && starts[i + 1] < a.end))
+        if (a.time > frames[i].time + afterWait || a.longestGap > afterWait
+            || (i + 1 < starts.size() && starts[i + 1] < a.end))
             ++late;
     }
     return late;
