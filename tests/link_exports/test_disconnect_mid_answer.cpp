@@ -691,31 +691,52 @@ TEST(DisconnectAfterAWrite, EndsOnlyOnThePromptOfItsOwnShutdown)
 }
 
 // A beacon that answers "shutdown" late, after the command wait (200 ms) has passed and the link
-// writes it again: its answer, coming while the second shutdown is written, ends the disconnect
+// writes it again: its answer, coming while the second shutdown is written (sent by the peer as
+// the second shutdown's first byte arrives, whenever the link's wait ended), ends the disconnect
 // DISCONNECTED, no earlier than it came. One that answers in time gets one shutdown, one that
 // never answers two and TIMEOUT.
 TEST(DisconnectShutdownAnsweredLate, AnAnswerToEitherShutdownEndsIt)
 {
     struct Row {
         const char *what;
-        int answerMs; // -1: never
+        // Answered this long after the shutdown came; kAsWrittenAgain: as the second begins to
+        // arrive; -1: never.
+        int answerMs;
         eBCN_Status ends;
         bool twice;
     };
+    const int kAsWrittenAgain = -2;
     const std::vector<Row> rows = {
         {"answered after 100 ms", 100, eBCN_DISCONNECTED, false},
-        {"answered after 250 ms, as the shutdown is written again", 250, eBCN_DISCONNECTED, true},
+        {"answered as the shutdown is written again", kAsWrittenAgain, eBCN_DISCONNECTED, true},
         {"never answered", -1, eBCN_TIMEOUT, true},
     };
     const int kPort = 35;
     SlowConsole console(kPort);
     ASSERT_TRUE(console.peer.ok());
+    // The second shutdown's first byte: the answer goes out, and when.
+    std::mutex m;
+    bool answerAgain = false;
+    int shutdownsBegun = 0;
+    Clock::time_point answeredAgainAt;
+    console.peer.setByteHandler([&](const std::string &line) {
+        std::lock_guard<std::mutex> lock(m);
+        if (!answerAgain || line != "s" || ++shutdownsBegun != 2)
+            return std::string();
+        answeredAgainAt = Clock::now();
+        return std::string("\r\n>");
+    });
     char *h = ConstructConnectionFunction();
     TBeaconConnectionSettings st = SlowConsoleSettings(kPort);
     st.CommandWaitMax = 200;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         console.reset();
+        {
+            std::lock_guard<std::mutex> lock(m);
+            answerAgain = row.answerMs == kAsWrittenAgain;
+            shutdownsBegun = 0;
+        }
         if (row.answerMs >= 0)
             console.answer(kShutdown, row.answerMs, "\r\n>", "shutdown");
         ASSERT_EQ(0, ReopenPort(h, st));
@@ -725,6 +746,11 @@ TEST(DisconnectShutdownAnsweredLate, AnAnswerToEitherShutdownEndsIt)
             Clock::time_point answeredAt;
             ASSERT_TRUE(console.lastByteAt("shutdown", answeredAt, 5000)) << "the shutdown was never answered";
             ExpectDisconnectedOnlyAfter(disconnect, answeredAt);
+        } else if (row.answerMs == kAsWrittenAgain) {
+            ASSERT_TRUE(disconnect.waitFinal(10 * 1000)) << "no final status";
+            std::lock_guard<std::mutex> lock(m);
+            ASSERT_EQ(2, shutdownsBegun) << "the shutdown was never written again";
+            ExpectDisconnectedOnlyAfter(disconnect, answeredAgainAt);
         } else {
             ASSERT_TRUE(disconnect.waitFinal(10 * 1000)) << "no final status";
             EXPECT_EQ(std::vector<eBCN_Status>{row.ends}, disconnect.statuses());
@@ -734,6 +760,7 @@ TEST(DisconnectShutdownAnsweredLate, AnAnswerToEitherShutdownEndsIt)
         ASSERT_NE(std::string::npos, first);
         EXPECT_EQ(row.twice, received.find(kShutdown, first + 1) != std::string::npos) << received;
     }
+    console.peer.setByteHandler(nullptr);
     DestroyConnectionFunction(h);
 }
 

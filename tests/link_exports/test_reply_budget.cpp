@@ -188,7 +188,8 @@ TEST_F(ReplyBudget, ReadKeepsItsTriesForRepliesThatArrive)
         // The wait for the end has room beyond any bound: a read that never ends fails here.
         ASSERT_TRUE(log.waitFinal(2 * 30 * attemptCostMs(baud))) << "no final status";
         const int took = static_cast<int>(TickMs() - t0);
-        SleepMs(50);
+        // The simulator's thread may read the last frame a while after the link ended.
+        sim->waitFor([&] { return sends() >= c.frames; }, 3000 * kLoadRoom);
         EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, c.final}), log.statuses());
         // The road's frames, and at most one more for each answer the simulator was late with.
         const int late = lateAnswers(*sim);
