@@ -755,10 +755,14 @@ TEST(DisconnectShutdownAnsweredLate, AnAnswerToEitherShutdownEndsIt)
             ASSERT_TRUE(disconnect.waitFinal(10 * 1000)) << "no final status";
             EXPECT_EQ(std::vector<eBCN_Status>{row.ends}, disconnect.statuses());
         }
-        const std::string received = console.peer.received();
-        const size_t first = received.find(kShutdown);
-        ASSERT_NE(std::string::npos, first);
-        EXPECT_EQ(row.twice, received.find(kShutdown, first + 1) != std::string::npos) << received;
+        // The peer's thread may read the last bytes a while after the link ended.
+        auto shutdowns = [&] {
+            const std::string received = console.peer.received();
+            const size_t first = received.find(kShutdown);
+            return first == std::string::npos ? 0 : received.find(kShutdown, first + 1) == std::string::npos ? 1 : 2;
+        };
+        WaitUntil([&] { return shutdowns() == (row.twice ? 2 : 1); }, 2000);
+        EXPECT_EQ(row.twice ? 2 : 1, shutdowns()) << console.peer.received();
     }
     console.peer.setByteHandler(nullptr);
     DestroyConnectionFunction(h);
