@@ -3,6 +3,7 @@
 #include "device.h"
 #include "layout.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -203,6 +204,8 @@ struct Simulator::Impl {
                 logEntries.push_back(e);
             }
             LogEntry &e = logEntries[static_cast<size_t>(c.logIndex)];
+            if (!e.bytes.empty())
+                e.longestGap = std::max(e.longestGap, t - e.end);
             e.bytes.append(c.bytes, c.done, static_cast<size_t>(n));
             e.end = t;
             txAll.append(c.bytes, c.done, static_cast<size_t>(n));

@@ -66,6 +66,9 @@ struct LogEntry {
     Clock::time_point end;
     Dir dir = Dir::Event;
     std::string bytes;
+    // Sent bytes: the longest time between two writes of the record (a thread that waited for
+    // a scheduler round leaves the line silent that long).
+    Clock::duration longestGap{};
 };
 
 enum class FrameOutcome {

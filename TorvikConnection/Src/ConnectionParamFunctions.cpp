@@ -97,25 +97,18 @@ int CConnectionThread::StartDollar(void *context, tProgressCallback callback, eF
 
 void CConnectionThread::StepDollarWait(uint32_t now, const TBeaconConnectionSettings &st)
 {
-    bool timedOut = false;
-    if (m_Task == COMMAND_DOLLAR_WAIT_INIT) {
-        if (m_DataSeen) {
-            m_Task = COMMAND_DOLLAR_WAIT;
-        } else if (Exceeded(now, m_CmdTime, st.CommandWaitMax)) {
-            timedOut = true;
-            Debug("Command timeout %d", m_Retries);
-        }
-    } else if (Exceeded(now, m_DataTime, st.DataWaitMax)) {
-        timedOut = true;
-        Debug("Data timeout %d", m_Retries);
-    }
-    if (!timedOut) {
-        HandleDollar(now, st);
-        const bool waiting = m_Task == COMMAND_DOLLAR_WAIT || m_Task == COMMAND_DOLLAR_WAIT_INIT;
-        if (!waiting || !AttemptOver(now, st))
-            return;
-        Debug("Data timeout %d", m_Retries);
-    }
+    // Bytes of an answer have come since the frame was written: the answer has begun.
+    if (m_Task == COMMAND_DOLLAR_WAIT_INIT && m_DataSeen)
+        m_Task = COMMAND_DOLLAR_WAIT;
+    const uint8_t waiting = m_Task;
+    const bool timedOut = WaitTimedOut(
+        [&] {
+            HandleDollar(now, st);
+            return m_Task != waiting;
+        },
+        [&] { return DollarTimeUp(now, st, waiting); });
+    if (!timedOut)
+        return;
     Debug("Data retry %d", m_Retries);
     --m_Retries;
     if (m_Retries > 0) {
@@ -126,6 +119,19 @@ void CConnectionThread::StepDollarWait(uint32_t now, const TBeaconConnectionSett
     m_CommandLen = 0;
     FinalStatus(eBCN_TIMEOUT);
     m_Task = COMMAND_READ;
+}
+
+bool CConnectionThread::DollarTimeUp(uint32_t now, const TBeaconConnectionSettings &st, uint8_t waiting)
+{
+    if (waiting == COMMAND_DOLLAR_WAIT_INIT ? Exceeded(now, m_CmdTime, st.CommandWaitMax)
+                                            : Exceeded(now, m_DataTime, st.DataWaitMax)) {
+        Debug(waiting == COMMAND_DOLLAR_WAIT_INIT ? "Command timeout %d" : "Data timeout %d", m_Retries);
+        return true;
+    }
+    if (!AttemptOver(now, st))
+        return false;
+    Debug("Data timeout %d", m_Retries);
+    return true;
 }
 
 bool CConnectionThread::AttemptOver(uint32_t now, const TBeaconConnectionSettings &st)

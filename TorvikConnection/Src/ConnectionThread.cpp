@@ -320,6 +320,7 @@ void CConnectionThread::EndRequestWithoutPort()
 
 void (*CConnectionThread::BeforeFinalReportForTests)() = nullptr;
 void (*CConnectionThread::DuringFinalReportForTests)() = nullptr;
+void (*CConnectionThread::BeforePassForTests)(uint8_t) = nullptr;
 
 bool CConnectionThread::FinalStatus(eBCN_Status status, bool readAnswered, const char *readLine,
                                     const DollarReply *readReply)
@@ -842,9 +843,11 @@ int CConnectionThread::GetResponse(BYTE *buffer, int maxLen)
         return -1;
     int count = 0;
     bool torvik = Settings().ConnType == eFT_TORVIK;
-    {
-        std::lock_guard<std::mutex> lock(m_RxCS);
-        if (!m_Lines.empty()) {
+    const bool timedOut = WaitTimedOut(
+        [&] {
+            std::lock_guard<std::mutex> lock(m_RxCS);
+            if (m_Lines.empty())
+                return false;
             const std::vector<BYTE> &line = m_Lines.front().text;
             size_t startAt = 0;
             if (torvik)
@@ -857,21 +860,25 @@ int CConnectionThread::GetResponse(BYTE *buffer, int maxLen)
             count = static_cast<int>(n);
             m_QueuedBytes -= line.size();
             m_Lines.pop_front();
-        }
-    }
+            return count > 0;
+        },
+        [&] {
+            const int64_t waited = Since(TickMs(), m_CmdTime);
+            const int64_t allowed = Settings().CommandWaitMax;
+            // Until the worker has written the command its answer cannot be late (bounded all
+            // the same; the command may wait for the answers to earlier frames first, which the
+            // worker bounds).
+            if (m_CommandInFlight
+                && (m_CommandHeld
+                    || waited <= allowed + m_CommandWriteMs + HandOffWaitMs + static_cast<int64_t>(kLateAnswerMs)))
+                return false;
+            return waited > allowed;
+        });
     if (count > 0) {
         Debug("Response '%s' len=%d", reinterpret_cast<const char *>(buffer), count);
         return count;
     }
-    const int64_t waited = Since(TickMs(), m_CmdTime);
-    const int64_t allowed = Settings().CommandWaitMax;
-    // Until the worker has written the command its answer cannot be late (bounded all the same;
-    // the command may wait for the answers to earlier frames first, which the worker bounds).
-    if (m_CommandInFlight
-        && (m_CommandHeld
-            || waited <= allowed + m_CommandWriteMs + HandOffWaitMs + static_cast<int64_t>(kLateAnswerMs)))
-        return 0;
-    return waited > allowed ? -1 : 0;
+    return timedOut ? -1 : 0;
 }
 
 int CConnectionThread::TakeLine(char *out, int max, BYTE *lastByte)
@@ -1080,6 +1087,8 @@ void CConnectionThread::Thread()
             WaitForWork(false, kIdleWaitMs);
             continue;
         }
+        if (BeforePassForTests)
+            BeforePassForTests(m_Task);
         const uint32_t now = TickMs();
         const TBeaconConnectionSettings st = Settings();
         // A device gone while no request ran is found as the next request starts, as before.

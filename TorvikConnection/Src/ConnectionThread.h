@@ -127,6 +127,9 @@ public:
     // Tests only: called on the worker right before it reports the final status of a request
     // (and writes a read's bytes), so that a test can hold it there.
     static void (*BeforeFinalReportForTests)();
+    // Tests only: called on the worker at the start of each pass on an open port, with its task,
+    // before the pass takes its time and reads, so that a test can hold the reader there.
+    static void (*BeforePassForTests)(uint8_t task);
     // Tests only: called on the worker with a final report under way (its request still
     // pending), right before the callback is called.
     static void (*DuringFinalReportForTests)();
@@ -364,6 +367,19 @@ private:
     // timer is due (milliseconds, at least 1).
     int PassWaitMs(const TBeaconConnectionSettings &st);
     void HandleDollar(uint32_t now, const TBeaconConnectionSettings &st);
+
+    // Every wait of the link ends by one rule (a frame's, the connect's, the shutdown's, a
+    // console command's answer): what was read is judged first (`judge`, true when it ended the
+    // wait), and the wait's time (`timeUp`) only when it did not. A worker pass takes its time and
+    // reads before its step, so an answer read in the pass that reaches the deadline is an
+    // answer, however late that pass ran. True when the wait timed out.
+    template <class Judge, class TimeUp>
+    static bool WaitTimedOut(Judge judge, TimeUp timeUp)
+    {
+        return !judge() && timeUp();
+    }
+    // The running '$' attempt's time is up (the wait `waiting` is in); logged.
+    bool DollarTimeUp(uint32_t now, const TBeaconConnectionSettings &st, uint8_t waiting);
 
     static int32_t Since(uint32_t now, uint32_t then);
     // More than limit ms (unsigned, the settings' type) have passed from then to now.

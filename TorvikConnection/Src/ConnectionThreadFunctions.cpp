@@ -222,11 +222,14 @@ uint8_t CConnectionThread::HandleBreak(const TBeaconConnectionSettings &st)
 
 void CConnectionThread::StepBreakWait(uint32_t now, const TBeaconConnectionSettings &st)
 {
-    const uint8_t task = HandleBreak(st);
-    const bool movedOn = task != COMMAND_SEND_BREAK_PEN_WAIT;
     // No mode line: silence after the break, or a line that keeps sending something else.
-    const bool silent = Exceeded(now, m_DataTime, st.DataWaitMax)
-                        || Exceeded(now, m_BreakTime, AnswerLimitMs(st, st.DataWaitMax, 0));
+    const bool silent = WaitTimedOut(
+        [&] { return HandleBreak(st) != COMMAND_SEND_BREAK_PEN_WAIT; },
+        [&] {
+            return Exceeded(now, m_DataTime, st.DataWaitMax)
+                   || Exceeded(now, m_BreakTime, AnswerLimitMs(st, st.DataWaitMax, 0));
+        });
+    const bool movedOn = m_Task != COMMAND_SEND_BREAK_PEN_WAIT;
     if (!m_bConnectAfterBreak) {
         if (movedOn) {
             Debug("Completed Pen setup");
@@ -249,8 +252,13 @@ void CConnectionThread::StepConnectWait(uint32_t now, const TBeaconConnectionSet
 {
     const uint32_t wait = st.ConnectWaitMax ? st.ConnectWaitMax : 1;
     const int32_t diff = Since(now, m_CmdTime);
-    if (!Exceeded(now, m_CmdTime, wait)) {
-        HandleConnect();
+    const bool timedOut = WaitTimedOut(
+        [&] {
+            HandleConnect();
+            return m_Task != COMMAND_CONNECTING_WAIT;
+        },
+        [&] { return Exceeded(now, m_CmdTime, wait); });
+    if (!timedOut) {
         if (m_Task != COMMAND_CONNECTING_WAIT)
             Debug("Connected at: ticks=%d, m_CmdTime=%d, diff=%d, m_Settings.ConnectWaitMax=%d, "
                   "m_Retries=%d",
@@ -309,7 +317,8 @@ void CConnectionThread::HandleConnect()
         if (m_ConnectionCount > 0) {
             --m_ConnectionCount;
             Debug("Remain %d prompt '>' before validated connection\n", m_ConnectionCount);
-            return;
+            // Every prompt read is counted in this pass: one read by the deadline counts.
+            continue;
         }
         // The wake-ups the console has not answered yet may never have reached it (a console
         // asleep loses the byte that wakes it): their prompts, if they come, come late and are
@@ -327,10 +336,14 @@ void CConnectionThread::HandleConnect()
 
 void CConnectionThread::StepDisconnectWait(uint32_t now, const TBeaconConnectionSettings &st)
 {
-    if (!Exceeded(now, m_CmdTime, st.CommandWaitMax)) {
-        HandleDisconnect();
+    const bool timedOut = WaitTimedOut(
+        [&] {
+            HandleDisconnect();
+            return m_Task != COMMAND_DISCONNECTING_WAIT;
+        },
+        [&] { return Exceeded(now, m_CmdTime, st.CommandWaitMax); });
+    if (!timedOut)
         return;
-    }
     Debug("Disconnect Timeout %d\n", m_Retries);
     if (m_Retries > 0) {
         --m_Retries;

@@ -489,7 +489,10 @@ TBeaconConnectionSettings SlowConsoleSettings(int com)
     TBeaconConnectionSettings st = TestSettings(com, LINE_BAUD, eProgrammer_Hardwired);
     st.ConnectWaitMax = 20;
     st.CommandWaitMax = 1000;
-    st.DataWaitMax = 200;
+    // The silence allowed between the late prompts of a console that answers late: far above
+    // what the console's thread waits for a scheduler round on a loaded machine, so that its
+    // late wake-up prompts are never taken for the shutdown's answer.
+    st.DataWaitMax = 1000;
     return st;
 }
 
@@ -688,31 +691,52 @@ TEST(DisconnectAfterAWrite, EndsOnlyOnThePromptOfItsOwnShutdown)
 }
 
 // A beacon that answers "shutdown" late, after the command wait (200 ms) has passed and the link
-// writes it again: its answer, coming while the second shutdown is written, ends the disconnect
+// writes it again: its answer, coming while the second shutdown is written (sent by the peer as
+// the second shutdown's first byte arrives, whenever the link's wait ended), ends the disconnect
 // DISCONNECTED, no earlier than it came. One that answers in time gets one shutdown, one that
 // never answers two and TIMEOUT.
 TEST(DisconnectShutdownAnsweredLate, AnAnswerToEitherShutdownEndsIt)
 {
     struct Row {
         const char *what;
-        int answerMs; // -1: never
+        // Answered this long after the shutdown came; kAsWrittenAgain: as the second begins to
+        // arrive; -1: never.
+        int answerMs;
         eBCN_Status ends;
         bool twice;
     };
+    const int kAsWrittenAgain = -2;
     const std::vector<Row> rows = {
         {"answered after 100 ms", 100, eBCN_DISCONNECTED, false},
-        {"answered after 250 ms, as the shutdown is written again", 250, eBCN_DISCONNECTED, true},
+        {"answered as the shutdown is written again", kAsWrittenAgain, eBCN_DISCONNECTED, true},
         {"never answered", -1, eBCN_TIMEOUT, true},
     };
     const int kPort = 35;
     SlowConsole console(kPort);
     ASSERT_TRUE(console.peer.ok());
+    // The second shutdown's first byte: the answer goes out, and when.
+    std::mutex m;
+    bool answerAgain = false;
+    int shutdownsBegun = 0;
+    Clock::time_point answeredAgainAt;
+    console.peer.setByteHandler([&](const std::string &line) {
+        std::lock_guard<std::mutex> lock(m);
+        if (!answerAgain || line != "s" || ++shutdownsBegun != 2)
+            return std::string();
+        answeredAgainAt = Clock::now();
+        return std::string("\r\n>");
+    });
     char *h = ConstructConnectionFunction();
     TBeaconConnectionSettings st = SlowConsoleSettings(kPort);
     st.CommandWaitMax = 200;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         console.reset();
+        {
+            std::lock_guard<std::mutex> lock(m);
+            answerAgain = row.answerMs == kAsWrittenAgain;
+            shutdownsBegun = 0;
+        }
         if (row.answerMs >= 0)
             console.answer(kShutdown, row.answerMs, "\r\n>", "shutdown");
         ASSERT_EQ(0, ReopenPort(h, st));
@@ -722,15 +746,25 @@ TEST(DisconnectShutdownAnsweredLate, AnAnswerToEitherShutdownEndsIt)
             Clock::time_point answeredAt;
             ASSERT_TRUE(console.lastByteAt("shutdown", answeredAt, 5000)) << "the shutdown was never answered";
             ExpectDisconnectedOnlyAfter(disconnect, answeredAt);
+        } else if (row.answerMs == kAsWrittenAgain) {
+            ASSERT_TRUE(disconnect.waitFinal(10 * 1000)) << "no final status";
+            std::lock_guard<std::mutex> lock(m);
+            ASSERT_EQ(2, shutdownsBegun) << "the shutdown was never written again";
+            ExpectDisconnectedOnlyAfter(disconnect, answeredAgainAt);
         } else {
             ASSERT_TRUE(disconnect.waitFinal(10 * 1000)) << "no final status";
             EXPECT_EQ(std::vector<eBCN_Status>{row.ends}, disconnect.statuses());
         }
-        const std::string received = console.peer.received();
-        const size_t first = received.find(kShutdown);
-        ASSERT_NE(std::string::npos, first);
-        EXPECT_EQ(row.twice, received.find(kShutdown, first + 1) != std::string::npos) << received;
+        // The peer's thread may read the last bytes a while after the link ended.
+        auto shutdowns = [&] {
+            const std::string received = console.peer.received();
+            const size_t first = received.find(kShutdown);
+            return first == std::string::npos ? 0 : received.find(kShutdown, first + 1) == std::string::npos ? 1 : 2;
+        };
+        WaitUntil([&] { return shutdowns() == (row.twice ? 2 : 1); }, 2000);
+        EXPECT_EQ(row.twice ? 2 : 1, shutdowns()) << console.peer.received();
     }
+    console.peer.setByteHandler(nullptr);
     DestroyConnectionFunction(h);
 }
 

@@ -1,8 +1,9 @@
 // Where one use of the line meets the next, through the exported functions against the
-// simulator: a pen that greets as soon as the port opens, a console command right after a frame
-// cut short by an abort, an answer to an aborted frame still arriving when the wait for it ends,
-// a console command right after a read whose answer a pen repeats, an abort in the middle of an
-// answer (right after its first byte too), and a line that comes as a console command is written.
+// simulator or a peer of the test's own: a pen that greets as soon as the port opens, a console
+// command right after a frame cut short by an abort, an answer to an aborted frame still arriving
+// when the wait for it ends, a console command right after a read whose answer a pen repeats, an
+// abort in the middle of an answer (right after its first byte too), and a line that comes as a
+// console command is written. A peer's late line goes out at a known point of the exchange.
 #include "exports_fixture.h"
 #include "../link_engine/pty_peer.h"
 #include "test_time.h"
@@ -91,22 +92,25 @@ TEST_F(LineEdges, PenGreetingAtTheOpeningGetsItsProfile)
 }
 
 // An abort that cuts a write frame between two characters: the beacon's half line is ended
-// before the next command, which gets its answer.
+// before the next command, which gets its answer. The frame is the longest a write sends (about
+// 5 s to write) and the command's wait far above the simulator's answer, so that a simulator
+// thread that waits a while neither lets the whole frame go out before the abort nor answers
+// after the wait.
 TEST_F(LineEdges, CommandAfterAWriteCutShortGetsItsAnswer)
 {
-    ASSERT_NO_FATAL_FAILURE(startQuietLine(9600, 200));
+    ASSERT_NO_FATAL_FAILURE(startQuietLine(9600, 2000));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         const size_t framesBefore = sim->frames().size();
         const size_t receivedBefore = sim->received().size();
-        // 40 data bytes: the frame takes about 1.4 s to write.
-        const std::vector<BYTE> data(40, 0x5A);
+        // 160 data bytes: the frame takes about 5 s to write.
+        const std::vector<BYTE> data(160, 0x5A);
         StatusLog cut;
         ASSERT_EQ(0, SetAddressedNVRAMParameter(h, &cut, &StatusLog::Callback, 0x10, data.data(),
                                                 static_cast<int>(data.size())));
         // Some of the frame is on the line, far from its end.
         ASSERT_TRUE(sim->waitFor([&] {
-            return sim->received().find("$1,W,0010,28,5A", receivedBefore) != std::string::npos;
+            return sim->received().find("$1,W,0010,A0,5A", receivedBefore) != std::string::npos;
         }, 5000 * kLoadRoom));
         StatusLog abortLog;
         ASSERT_EQ(1, AbortBeacon(h, &abortLog, &StatusLog::Callback));
@@ -126,28 +130,56 @@ TEST_F(LineEdges, CommandAfterAWriteCutShortGetsItsAnswer)
     }
 }
 
-// The answer to an aborted read begins shortly before the wait for it ends (3 s after the frame)
-// and ends after: it is taken whole and dropped, and no part of it comes back as a console line.
+// The answer to an aborted read begins before the wait for it ends (3 s after the frame) and ends
+// after: it is taken whole and dropped, and no part of it comes back as a console line. The
+// peer of the test's own sends the answer's head once the console command has begun taking in
+// the answers to earlier frames, and its rest once the link tells that the wait has ended with
+// that line still arriving.
 TEST_F(LineEdges, AnswerStillArrivingWhenItsWaitEndsIsNoConsoleLine)
 {
-    const int baud = 4800;
-    // A read of 128 bytes: its answer line takes about 0.84 s at 4800 baud, from 2.6 s after
-    // the frame, across the end of the wait at 3 s.
+    const int kPort = 20;
     const int kReadBytes = 128;
-    beaconsim::Faults slow;
-    slow.answerDelayMs = 2600;
-    // The command's answer comes well within its wait, after the rest of the frame's answer.
-    ASSERT_NO_FATAL_FAILURE(startQuietLine(baud, 2000, slow));
+    std::string fields;
+    for (int i = 0; i < kReadBytes; ++i)
+        fields += "5A,";
+    const std::string answer = beaconsim::makeReply("R,0000," + fields) + "\r\n>";
+    const std::string head = answer.substr(0, 40);
+    const std::string rest = answer.substr(head.size());
+    PtyPeer peer;
+    ASSERT_TRUE(peer.ok());
+    setenv(("VESSORA_COM" + std::to_string(kPort)).c_str(), peer.slavePath().c_str(), 1);
+    peer.setHandler([](const std::string &line) { return line == "ver\r" ? std::string("2.05\r\n>") : std::string(); });
+    h = ConstructConnectionFunction();
+    TBeaconConnectionSettings st = TestSettings(kPort, 4800, eProgrammer_Hardwired);
+    // The command's answer comes well within its wait; a line whose head came is still arriving
+    // for the data wait.
+    st.CommandWaitMax = 2000;
+    st.DataWaitMax = 5000;
+    ASSERT_EQ(0, ReopenPort(h, st));
     std::vector<BYTE> buf(kReadBytes, 0xEE);
     int len = kReadBytes;
     StatusLog aborted;
-    const size_t framesBefore = sim->frames().size();
     ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &aborted, &StatusLog::Callback, 0, buf.data(), &len));
-    // The whole frame has reached the beacon, which answers it late.
-    ASSERT_TRUE(sim->waitFor([&] { return sim->frames().size() > framesBefore; }, 5000 * kLoadRoom));
+    // The whole frame has reached the peer, which does not answer it yet.
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::string received = peer.received();
+        const size_t at = received.find("$1,Q,0000,80,");
+        return at != std::string::npos && received.find('\r', at) != std::string::npos;
+    }, 5000));
     StatusLog abortLog;
     ASSERT_EQ(1, AbortBeacon(h, &abortLog, &StatusLog::Callback));
-    ASSERT_EQ(1, SendCommandString(h, "ver\r"));
+    const size_t logFrom = ReadLinkLog().size();
+    // The command is written once the answers to earlier frames are taken in.
+    std::thread command([&] { EXPECT_EQ(1, SendCommandString(h, "ver\r")); });
+    auto logged = [&](const std::string &what) {
+        return WaitUntil([&] { return ReadLinkLog().find(what, logFrom) != std::string::npos; }, 10 * 1000);
+    };
+    EXPECT_TRUE(logged("Taking in the answers to 1 earlier frames"));
+    ASSERT_TRUE(peer.write(head));
+    EXPECT_TRUE(logged("\nR:" + head.substr(0, 10)));
+    EXPECT_TRUE(logged("Taking in the line still arriving"));
+    ASSERT_TRUE(peer.write(rest));
+    command.join();
     const std::vector<std::string> lines = consoleLines(h, "2.05");
     int answers = 0;
     for (const std::string &line : lines) {
@@ -156,13 +188,19 @@ TEST_F(LineEdges, AnswerStillArrivingWhenItsWaitEndsIsNoConsoleLine)
         answers += line.find("2.05") != std::string::npos;
     }
     EXPECT_EQ(1, answers);
-    // The answer went out whole before the command.
-    const std::string sent = sim->sent();
-    const size_t reply = sent.find("$1,R,0000,");
-    ASSERT_NE(std::string::npos, reply);
-    EXPECT_LT(reply, sent.find("2.05"));
+    // The head was read before the wait ended, and the command written after the answer ended.
+    const std::string log = ReadLinkLog();
+    const size_t headRead = log.find("\nR:" + head.substr(0, 10), logFrom);
+    const size_t arriving = log.find("Taking in the line still arriving", logFrom);
+    ASSERT_NE(std::string::npos, headRead);
+    ASSERT_NE(std::string::npos, arriving);
+    EXPECT_LT(headRead, arriving);
+    const std::string received = peer.received();
+    EXPECT_NE(std::string::npos, received.find("ver\r"));
     EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY}), aborted.statuses());
     EXPECT_EQ(std::vector<BYTE>(kReadBytes, 0xEE), buf);
+    DestroyConnectionFunction(h);
+    h = nullptr;
 }
 
 namespace {
@@ -335,23 +373,28 @@ TEST(AbortMidAnswer, AnswerCutByAnAbortIsCounted)
 // command's line end, answers something else (here the tail of a repeated frame answer, as a
 // pen that paused in the middle of it sends it): no line of the command's answer, whether it
 // came whole or was still arriving at the line end. The console's echo of the command, which
-// also comes before the line end, stays a line.
+// also comes before the line end, stays a line. The peer sends it as the command's last byte
+// before its line end comes, and the link's line end waits for it whatever the scheduler does:
+// the pen check before left the pen's carriage return, whose prompt the link waits for before
+// that line end (for the command wait), and the peer sends that prompt right behind it.
 TEST(CommandLineEnd, WhatCameBeforeItIsNoLineOfTheAnswer)
 {
     const int kPort = 22;
     const std::string tail = "0,39,13,12,25,*B9A2";
+    const std::string command = "rx get_id";
     struct Case {
         const char *name;
-        // Sent as the command's first byte arrives; and before the answer, at its line end.
-        std::string atFirstByte;
+        // Sent as the command's last byte before its line end arrives (with the prompt of the
+        // pen's carriage return behind it); and before the answer, at its line end.
+        std::string beforeLineEnd;
         std::string atLineEnd;
         bool echo;
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {"a whole line", tail + "\r\n>", "", false, {"ID 1234"}},
-        {"a line still arriving", tail.substr(0, 7), tail.substr(7) + "\r\n>", false, {"ID 1234"}},
-        {"the echo", "", "\r\n", true, {"rx get_id", "ID 1234"}},
+        {"a whole line", tail + "\r\n>" + "\r\n>", "", false, {"ID 1234"}},
+        {"a line still arriving", tail.substr(0, 7) + ">", tail.substr(7) + "\r\n>", false, {"ID 1234"}},
+        {"the echo", ">", "\r\n", true, {"rx get_id", "ID 1234"}},
     };
     std::mutex m;
     const Case *running = nullptr;
@@ -361,29 +404,38 @@ TEST(CommandLineEnd, WhatCameBeforeItIsNoLineOfTheAnswer)
     setenv(("VESSORA_COM" + std::to_string(kPort)).c_str(), peer.slavePath().c_str(), 1);
     peer.setByteHandler([&](const std::string &line) {
         std::lock_guard<std::mutex> lock(m);
-        if (!running)
+        if (!running || command.compare(0, line.size(), line) != 0)
             return std::string();
-        if (running->echo)
-            return line.substr(line.size() - 1);
-        return line.size() == 1 ? running->atFirstByte : std::string();
+        const std::string echo = running->echo ? line.substr(line.size() - 1) : std::string();
+        return line == command ? echo + running->beforeLineEnd : echo;
     });
     peer.setHandler([&](const std::string &line) {
         std::lock_guard<std::mutex> lock(m);
-        if (!running || line != "rx get_id\r")
+        if (!running || line != command + "\r")
             return std::string();
         return running->atLineEnd + "ID 1234\r\n>";
     });
     char *h = ConstructConnectionFunction();
-    TBeaconConnectionSettings st = TestSettings(kPort, 115200, eProgrammer_Hardwired);
-    st.CommandWaitMax = 300;
-    ASSERT_EQ(0, ReopenPort(h, st));
+    TBeaconConnectionSettings st = TestSettings(kPort, 115200, eProgrammer_Multi);
+    // How long the line end waits for the prompt of the pen's carriage return: far above what
+    // the peer takes to send it.
+    st.CommandWaitMax = 2000;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        // The pen in the profile wanted: the link writes its carriage return.
+        StatusLog check;
+        ASSERT_EQ(1, CheckProgrammingPen(h, st, &check, &StatusLog::Callback));
+        ASSERT_TRUE(peer.write("CUR2\r"));
+        ASSERT_TRUE(check.waitFinal(5000)) << "no final status";
+        ASSERT_EQ(std::vector<eBCN_Status>{eBCN_COMPLETE}, check.statuses());
+        // Lines cut at the carriage return, as after an opening.
+        SetTerminator(h, '\r');
         {
             std::lock_guard<std::mutex> lock(m);
             running = &c;
         }
-        ASSERT_EQ(1, SendCommandString(h, "rx get_id\r"));
+        const size_t logFrom = ReadLinkLog().size();
+        ASSERT_EQ(1, SendCommandString(h, (command + "\r").c_str()));
         std::vector<std::string> lines;
         for (std::string line : consoleLines(h, "ID 1234")) {
             while (!line.empty() && (line.front() == '>'))
@@ -393,10 +445,12 @@ TEST(CommandLineEnd, WhatCameBeforeItIsNoLineOfTheAnswer)
             lines.push_back(line);
         }
         EXPECT_EQ(c.lines, lines);
-    }
-    {
-        std::lock_guard<std::mutex> lock(m);
-        running = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m);
+            running = nullptr;
+        }
+        // What the peer sent before the line end was read before it: the link waited for it.
+        EXPECT_NE(std::string::npos, ReadLinkLog().find("Prompt of a line owed only maybe taken out", logFrom));
     }
     DestroyConnectionFunction(h);
 }

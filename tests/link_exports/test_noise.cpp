@@ -68,7 +68,9 @@ TEST_F(NoisyLine, BlockReadEndsInTimeoutAfterItsRetryBudget)
     ASSERT_TRUE(log.waitFinal(boundMs + 5000)) << "no final status on a noisy line";
     SleepMs(20);
     EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, eBCN_TIMEOUT}), log.statuses());
-    // Each attempt ends within its bound and spends one retry.
+    // Each attempt ends within its bound and spends one retry (the simulator's thread may read
+    // the last frame a while after the link ended).
+    sim->waitFor([&] { return countOf(sim->received(), "$1,Q,0038,10,") >= 30; }, 3000 * kLoadRoom);
     EXPECT_EQ(30, countOf(sim->received(), "$1,Q,0038,10,"));
     EXPECT_GT(sim->counters().junkBytes, 0);
 
@@ -131,6 +133,8 @@ TEST_F(NoisyLine, NoisyReadTakesAboutASilentReadWithItsReplies)
     std::vector<eBCN_Status> statuses;
     ASSERT_NO_FATAL_FAILURE(timedRead(&silentMs, &statuses));
     EXPECT_EQ(timedOut, statuses);
+    // The simulator's thread may read the last frame a while after the link ended.
+    sim->waitFor([&] { return countOf(sim->received(), "$1,Q,0038,10,") >= 30; }, 3000 * kLoadRoom);
     EXPECT_EQ(30, countOf(sim->received(), "$1,Q,0038,10,"));
 
     beaconsim::Faults junk;
@@ -141,6 +145,7 @@ TEST_F(NoisyLine, NoisyReadTakesAboutASilentReadWithItsReplies)
     uint32_t noisyMs = 0;
     ASSERT_NO_FATAL_FAILURE(timedRead(&noisyMs, &statuses));
     EXPECT_EQ(timedOut, statuses);
+    sim->waitFor([&] { return countOf(sim->received(), "$1,Q,0038,10,") >= 30; }, 3000 * kLoadRoom);
     EXPECT_EQ(30, countOf(sim->received(), "$1,Q,0038,10,"));
     EXPECT_GT(sim->counters().junkBytes, 0);
     // What the longest reply adds to an attempt: one silence allowance, the frame's echo and

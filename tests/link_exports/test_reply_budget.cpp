@@ -100,10 +100,11 @@ beaconsim::Faults noise()
 }
 
 // Answered frames that the library may have sent again because their answer came late: the
-// simulator's thread stalled (a loaded machine), so the answer began after the command wait, or
-// ended after the next frame began to arrive. Each may cost the road one more frame. Told by the
-// simulator's own records: when it took each frame, when each answer's first and last byte went
-// out, and when each frame began to arrive.
+// simulator's thread stalled (a loaded machine), so the answer began after the command wait,
+// paused in its middle for about the data wait, or ended after the next frame began to arrive.
+// Each may cost the road one more frame. Told by the simulator's own records: when it took each
+// frame, when each answer's first and last byte went out and its longest pause, and when each
+// frame began to arrive.
 int lateAnswers(const beaconsim::Simulator &sim)
 {
     std::vector<beaconsim::Clock::time_point> starts;
@@ -128,7 +129,8 @@ int lateAnswers(const beaconsim::Simulator &sim)
         if (!frames[i].crcOk || frames[i].reason == "no answer (fault)")
             continue;
         const beaconsim::LogEntry &a = answers[answer++];
-        if (a.time > frames[i].time + afterWait || (i + 1 < starts.size() && starts[i + 1] < a.end))
+        if (a.time > frames[i].time + afterWait || a.longestGap > afterWait
+            || (i + 1 < starts.size() && starts[i + 1] < a.end))
             ++late;
     }
     return late;
@@ -186,7 +188,8 @@ TEST_F(ReplyBudget, ReadKeepsItsTriesForRepliesThatArrive)
         // The wait for the end has room beyond any bound: a read that never ends fails here.
         ASSERT_TRUE(log.waitFinal(2 * 30 * attemptCostMs(baud))) << "no final status";
         const int took = static_cast<int>(TickMs() - t0);
-        SleepMs(50);
+        // The simulator's thread may read the last frame a while after the link ended.
+        sim->waitFor([&] { return sends() >= c.frames; }, 3000 * kLoadRoom);
         EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, c.final}), log.statuses());
         // The road's frames, and at most one more for each answer the simulator was late with.
         const int late = lateAnswers(*sim);

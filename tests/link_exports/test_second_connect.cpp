@@ -5,16 +5,22 @@
 // writes the pen's carriage return, which this pen takes), also when the console does not answer
 // the first wake-up (a console asleep that loses it, the simulator's pen in line with the
 // hardwired programmer, which takes it). A pen that passes that carriage return on to a console
-// that answers late: the prompt it gets is no line of the command's answer. A pen check whose
-// carriage return the pen takes, or passes on to a console answering late: the console command
-// and the disconnect after it answer in the line's time, and no prompt is a line of the answer.
-// A read right after a connect to a console that answers every line late is answered by its
-// first frame. Through the exported functions.
+// that answers it late: the prompt it gets is no line of the command's answer. A pen check whose
+// carriage return the pen takes, or passes on to a console answering it late: the console command
+// and the disconnect after it are not held, and no prompt is a line of the answer. The late
+// prompts come from a peer of the test's own at a known point (read by the link before the
+// command), so that a slow scheduler changes nothing of what is checked. A read right after a
+// connect to a console that answers every line late is answered by its first frame. Through the
+// exported functions.
 #include "exports_fixture.h"
+#include "../link_engine/pty_peer.h"
 #include "test_time.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -111,98 +117,188 @@ TEST_F(SecondConnect, ConsoleCommandAndDisconnectAnswerInTheLinesOwnTime)
     }
 }
 
-// A console that answers each line 150 ms late, behind a pen that takes the carriage return it
-// gets after its banner or passes it on: the first console command is not held for a prompt that
-// does not come, and a prompt that does come is no line of the command's answer.
+namespace {
+// A pen in the profile wanted in front of a console, on a pseudo-terminal of the test's own. The
+// pen answers its break when the test says so ("CUR2"); the link then writes the pen's carriage
+// return, which the pen takes, or passes on to the console, whose prompt for it the test sends
+// when it likes (release()). The console answers every other line at once: a wake-up and the
+// shutdown with a prompt, "ver" with its version.
+class PenConsole {
+public:
+    PenConsole(int com, bool passesLineEnd) : m_passes(passesLineEnd)
+    {
+        setenv(("VESSORA_COM" + std::to_string(com)).c_str(), peer.slavePath().c_str(), 1);
+        peer.setHandler([this](const std::string &line) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            std::string answer;
+            if (line == "\r" && m_penLineEnd) {
+                m_penLineEnd = false;
+                m_held += m_passes ? 1 : 0;
+            } else if (line == "\r" || line == "shutdown\r") {
+                answer = "\r\n>";
+            } else if (line == "ver\r") {
+                answer = "2.05\r\n>";
+            }
+            m_prompts += static_cast<int>(std::count(answer.begin(), answer.end(), '>'));
+            return answer;
+        });
+    }
+    ~PenConsole() { peer.setHandler(nullptr); }
+    // The pen answers the break that began the request.
+    bool greet()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_penLineEnd = true;
+        }
+        return peer.write("CUR2\r");
+    }
+    // The console's prompt for the pen's carriage return, if it got it, goes out now.
+    bool release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const bool ok = m_held == 0 || peer.write(std::string("\r\n>"));
+        m_prompts += m_held;
+        m_held = 0;
+        return ok;
+    }
+    // Every prompt sent has been read by the link (its log's records of bytes read); the link
+    // is given a read with nothing to write first (an idle link reads nothing after a pen check).
+    bool promptsRead(char *h, int timeoutMs)
+    {
+        if (SendCommand(h, nullptr, 0) != 1)
+            return false;
+        return WaitUntil([&] {
+            int sent;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                sent = m_prompts;
+            }
+            return promptsInLog() == sent;
+        }, timeoutMs);
+    }
+    PtyPeer peer;
+
+private:
+    static int promptsInLog()
+    {
+        const std::string log = ReadLinkLog();
+        int n = 0;
+        for (size_t at = log.find("\nR:"); at != std::string::npos; at = log.find("\nR:", at + 1)) {
+            const size_t end = log.find('\n', at + 1);
+            n += static_cast<int>(std::count(log.begin() + static_cast<long>(at),
+                                             end == std::string::npos ? log.end() : log.begin() + static_cast<long>(end),
+                                             '>'));
+        }
+        return n;
+    }
+
+    const bool m_passes;
+    std::mutex m_mutex;
+    bool m_penLineEnd = false;
+    int m_held = 0;
+    int m_prompts = 0;
+};
+
+// The link did not hold the request since the log's size was `from` for prompts it is owed (it
+// holds a console command or a disconnect up to 3 s for those).
+void NotHeldForPrompts(size_t from)
+{
+    const std::string log = ReadLinkLog();
+    EXPECT_EQ(std::string::npos, log.find("Taking in the prompts owed", from)) << log.substr(from);
+}
+
+// "ver" answered with its own line, not held; then a disconnect ended by the shutdown's answer,
+// not held either.
+void CommandThenDisconnect(char *h, bool command)
+{
+    if (command) {
+        const size_t from = ReadLinkLog().size();
+        ASSERT_EQ(1, SendCommandString(h, "ver\r"));
+        EXPECT_EQ("2.05\r\n>", FirstResponse(h, 3000));
+        NotHeldForPrompts(from);
+    }
+    const size_t from = ReadLinkLog().size();
+    StatusLog disconnect;
+    ASSERT_EQ(1, DisconnectBeacon(h, &disconnect, &StatusLog::Callback));
+    ASSERT_TRUE(disconnect.waitFinal(10 * 1000)) << "no final status";
+    EXPECT_EQ(std::vector<eBCN_Status>{eBCN_DISCONNECTED}, disconnect.statuses());
+    NotHeldForPrompts(from);
+}
+
+struct PenRow {
+    const char *what;
+    bool penPassesLineEnd;
+};
+const std::vector<PenRow> kPenRows = {
+    {"the pen takes its carriage return", false},
+    {"the pen passes its carriage return on to a console answering it late", true},
+};
+} // namespace
+
+// A pen in the profile wanted at a connect takes the carriage return it gets after its banner,
+// or passes it on to a console that answers it only after the connection counted (the prompt
+// read before the first console command): the command is not held for a prompt that does not
+// come, and a prompt that does come is no line of the command's answer.
 TEST_F(SecondConnect, LatePromptOfThePensCarriageReturnIsNoLineOfTheAnswer)
 {
-    struct Row {
-        const char *what;
-        bool penPassesLineEnd;
-    };
-    const std::vector<Row> rows = {
-        {"the pen takes its carriage return", false},
-        {"the pen passes its carriage return on", true},
-    };
-    for (const Row &row : rows) {
+    const int kPort = 34;
+    for (const PenRow &row : kPenRows) {
         SCOPED_TRACE(row.what);
-        beaconsim::Options options;
-        options.penMode = '2';
-        options.echoAtStart = false;
-        options.faults.penPassesLineEnd = row.penPassesLineEnd;
-        options.faults.lineAnswerDelayMs = 150;
-        ASSERT_NO_FATAL_FAILURE(startLine(options, kCom));
-        settings = TestSettings(kCom, 115200, eProgrammer_Multi);
-        // Wake-ups 70 ms apart: the console's late prompts keep their order and spacing even on a
-        // loaded machine.
-        settings.ConnectWaitMax = 60;
+        PenConsole console(kPort, row.penPassesLineEnd);
+        ASSERT_TRUE(console.peer.ok());
+        h = ConstructConnectionFunction();
+        const TBeaconConnectionSettings st = TestSettings(kPort, 115200, eProgrammer_Multi);
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
-            ASSERT_TRUE(Connect(h, settings)) << "no connection";
-            const uint32_t start = TickMs();
-            ASSERT_EQ(1, SendCommandString(h, "ver\r"));
-            EXPECT_LT(Since(start), kBoundMs) << "the command was held";
-            EXPECT_EQ("2.05\r\n>", FirstResponse(h, 3000));
-            ASSERT_NO_FATAL_FAILURE(DisconnectedInTime(h));
+            StatusLog connect;
+            ASSERT_EQ(1, ConnectBeacon(h, st, &connect, &StatusLog::Callback));
+            ASSERT_TRUE(console.greet());
+            ASSERT_TRUE(connect.waitFinal(20 * 1000)) << "no final status";
+            ASSERT_EQ(std::vector<eBCN_Status>{eBCN_CONNECTED}, connect.statuses());
+            // The late prompt, and every wake-up's, are in before the command.
+            ASSERT_TRUE(console.release());
+            ASSERT_TRUE(console.promptsRead(h, 5000)) << "prompts sent but not read";
+            ASSERT_NO_FATAL_FAILURE(CommandThenDisconnect(h, true));
         }
-        // The console got the pen's carriage return only from the pen that passes it on: it
-        // answered every carriage return it got, those of two connects less without.
-        EXPECT_EQ(sim->counters().carriageReturns - (row.penPassesLineEnd ? 0 : 2), sim->counters().prompts);
         DestroyConnectionFunction(h);
         h = nullptr;
-        sim->stop();
     }
 }
 
 // A pen check with the pen already in the profile wanted: the link writes the pen's carriage
-// return, which the pen takes, or passes on to a console that answers each line 150 ms late. The
-// console command and the disconnect after the check are not held for a prompt that does not
-// come, and a prompt that does come is no line of the command's answer nor ends the disconnect.
+// return, which the pen takes, or passes on to a console that answers it late (the prompt read
+// before the console command). The console command and the disconnect after the check are not
+// held for a prompt that does not come, and a prompt that does come is no line of the command's
+// answer nor ends the disconnect.
 TEST_F(SecondConnect, PenCheckCarriageReturnCostsNoWaitAndIsNoLineOfTheAnswer)
 {
-    struct Row {
-        const char *what;
-        bool penPassesLineEnd;
-        int lineAnswerDelayMs;
-    };
-    const std::vector<Row> rows = {
-        {"the pen takes its carriage return", false, 0},
-        {"the pen passes its carriage return on to a console answering late", true, 150},
-    };
-    for (const Row &row : rows) {
+    const int kPort = 35;
+    for (const PenRow &row : kPenRows) {
         SCOPED_TRACE(row.what);
-        beaconsim::Options options;
-        options.penMode = '2';
-        options.echoAtStart = false;
-        options.faults.penPassesLineEnd = row.penPassesLineEnd;
-        options.faults.lineAnswerDelayMs = row.lineAnswerDelayMs;
-        ASSERT_NO_FATAL_FAILURE(startLine(options, kCom));
-        settings = TestSettings(kCom, 115200, eProgrammer_Multi);
+        PenConsole console(kPort, row.penPassesLineEnd);
+        ASSERT_TRUE(console.peer.ok());
+        h = ConstructConnectionFunction();
+        TBeaconConnectionSettings st = TestSettings(kPort, 115200, eProgrammer_Multi);
         // The console's answer wait: a prompt for the pen's carriage return is believed that
         // long, no longer.
-        settings.CommandWaitMax = 400;
+        st.CommandWaitMax = 400;
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
             StatusLog check;
-            ASSERT_EQ(1, CheckProgrammingPen(h, settings, &check, &StatusLog::Callback));
-            ASSERT_TRUE(check.waitFinal(5000));
+            ASSERT_EQ(1, CheckProgrammingPen(h, st, &check, &StatusLog::Callback));
+            ASSERT_TRUE(console.greet());
+            ASSERT_TRUE(check.waitFinal(5000)) << "no final status";
             ASSERT_EQ(std::vector<eBCN_Status>{eBCN_COMPLETE}, check.statuses());
-            if (round == 1) {
-                const uint32_t start = TickMs();
-                ASSERT_EQ(1, SendCommandString(h, "ver\r"));
-                EXPECT_LT(Since(start), kBoundMs) << "the command was held";
-                EXPECT_EQ("2.05\r\n>", FirstResponse(h, 3000));
-                EXPECT_LT(Since(start), kBoundMs) << "the answer was held";
-            }
-            ASSERT_NO_FATAL_FAILURE(DisconnectedInTime(h));
+            // The pen's carriage return has come; then the late prompt, if any.
+            ASSERT_TRUE(WaitUntil([&] { return console.peer.received().find('\r') != std::string::npos; }, 5000));
+            ASSERT_TRUE(console.release());
+            ASSERT_TRUE(console.promptsRead(h, 5000)) << "prompts sent but not read";
+            ASSERT_NO_FATAL_FAILURE(CommandThenDisconnect(h, round == 1));
+            console.peer.clearReceived();
         }
-        // The pen's carriage return of each check reached the console only from the pen that
-        // passes it on.
-        EXPECT_EQ(0, sim->counters().enaProfiles);
-        EXPECT_EQ(sim->counters().carriageReturns - (row.penPassesLineEnd ? 0 : 2), sim->counters().prompts);
         DestroyConnectionFunction(h);
         h = nullptr;
-        sim->stop();
     }
 }
 
