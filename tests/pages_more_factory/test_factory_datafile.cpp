@@ -26,11 +26,7 @@ class TestFactoryDataFile : public QObject
 
     QString sql(const QString &database, const QString &statement)
     {
-        bool ok = false;
-        const QString out = pg.psql(database, statement, &ok);
-        if (!ok)
-            qWarning() << "psql failed:" << statement << pg.lastError();
-        return out;
+        return pg.psqlOrWarn(database, statement);
     }
 
     QString progRecords() { return sql("beacons", "SELECT count(*) FROM prog_records_new"); }

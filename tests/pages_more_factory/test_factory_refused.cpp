@@ -54,11 +54,7 @@ class TestFactoryRefused : public QObject
 
     QString sql(const QString &database, const QString &statement)
     {
-        bool ok = false;
-        const QString out = pg.psql(database, statement, &ok);
-        if (!ok)
-            qWarning() << "psql failed:" << statement << pg.lastError();
-        return out;
+        return pg.psqlOrWarn(database, statement);
     }
 
     static QList<UPromptRequest> recordBoxes(const PromptRecorder &prompts)

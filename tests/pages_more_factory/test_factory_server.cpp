@@ -81,11 +81,7 @@ class TestFactoryServer : public QObject
 
     QString sql(const QString &database, const QString &statement)
     {
-        bool ok = false;
-        const QString out = pg.psql(database, statement, &ok);
-        if (!ok)
-            qWarning() << "psql failed:" << statement << pg.lastError();
-        return out;
+        return pg.psqlOrWarn(database, statement);
     }
 
     QString records(const QString &ref)

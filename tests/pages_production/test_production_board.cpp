@@ -123,6 +123,21 @@ class TestProductionBoard : public QObject
             },
             30000);
     }
+    // Write with no question: the beacon gets the ESN of the TAC and serial number kept and the
+    // first ID generated, and the ticket stored holds them with the part kept.
+    void writeKept(Session &s, PromptScript &prompts, const QStringList &ids, int tac, int serial,
+                   const QString &part)
+    {
+        prompts.clear();
+        write(s.page);
+        const QString esn =
+            QString::number(tac) + QString::number(serial).rightJustified(5, '0') + "-251201";
+        QVERIFY2(written(s, esn, recordOf(ids)), qPrintable(prompts.texts().join(" / ")));
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(tickets().split('\n').last(),
+                 QStringLiteral("%1|%2|%3|%4").arg(serial).arg(part).arg(tac).arg(ids.at(0)));
+    }
+
     QString tickets()
     {
         return pg.psql("vsr", "SELECT serial || '|' || partNumber || '|' || tac || '|' || HexID "
@@ -239,13 +254,7 @@ private slots:
 
         const QStringList ids = generate(s.page);
         QCOMPARE(ids.size(), 3);
-        prompts.clear();
-        write(s.page);
-        const QString esn = QString::number(tac) + serialText + "-251201";
-        QVERIFY2(written(s, esn, recordOf(ids)), qPrintable(prompts.texts().join(" / ")));
-        QCOMPARE(prompts.texts(), QStringList());
-        QCOMPARE(tickets().split('\n').last(),
-                 QStringLiteral("%1|%2|%3|%4").arg(serial).arg(part).arg(tac).arg(ids.at(0)));
+        writeKept(s, prompts, ids, tac, serial, part);
     }
 
     // The label pair carries what the beacon gets: the serial number and part number kept after
@@ -395,13 +404,7 @@ private slots:
         // An ELT with serial number of the kept TAC and serial number, in the country of the
         // board's ID.
         QCOMPARE(ids.at(0), serialLocationId(4, 227, tac, serial));
-        prompts.clear();
-        write(s.page);
-        const QString esn = QString::number(tac) + serialText + "-251201";
-        QVERIFY2(written(s, esn, recordOf(ids)), qPrintable(prompts.texts().join(" / ")));
-        QCOMPARE(prompts.texts(), QStringList());
-        QCOMPARE(tickets().split('\n').last(),
-                 QStringLiteral("%1|%2|%3|%4").arg(serial).arg(part).arg(tac).arg(ids.at(0)));
+        writeKept(s, prompts, ids, tac, serial, part);
     }
 
     // A label of another model than the board's is refused at the scan; the board's own

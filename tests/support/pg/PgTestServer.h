@@ -28,6 +28,7 @@
 #define VESSORA_PG_TEST_SERVER_H
 
 #include <QByteArray>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -122,6 +123,16 @@ public:
         QDir().mkpath(machineDir);
         QFile::remove(target);
         return QFile::copy(m_dir + QStringLiteral("/Vessora.ini"), target);
+    }
+
+    // psql(), with a warning naming the statement and the reason when it failed.
+    QString psqlOrWarn(const QString &database, const QString &sql)
+    {
+        bool ok = false;
+        const QString out = psql(database, sql, &ok);
+        if (!ok)
+            qWarning() << "psql failed:" << sql << lastError();
+        return out;
     }
 
     // Runs SQL as the administrator on a database; the rows unaligned ('|' between columns,
