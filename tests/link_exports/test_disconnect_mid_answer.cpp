@@ -501,7 +501,10 @@ struct LineBefore {
     // The console answers its wake-ups (connected first) or a console command ("ver") this late.
     int wakeUpAnswerMs;
     int commandAnswerMs;
-    // The beacon begins a line of its own while the shutdown is written, ending it after.
+    // The beacon begins a line of its own while the shutdown is written, ending it after: a pen
+    // check first, whose carriage return the pen passes on, and the console's prompt for it
+    // with the line's beginning sent as the shutdown's first byte arrives, so that the link
+    // holds the shutdown's line end until both are in.
     bool lineDuringShutdown;
 };
 } // namespace
@@ -522,14 +525,46 @@ TEST(DisconnectAfterAConsoleLine, DisconnectedOnlyAfterTheShutdownIsAnswered)
         {"wake-ups answered 600 ms late", 600, 0, false},
         {"a line begun while the shutdown is written", 0, 0, true},
     };
+    // The shutdown's first byte: the prompt for the pen's carriage return and the beacon's own
+    // line begun, in one write.
+    std::mutex m;
+    bool beginLine = false;
+    bool lineBegun = false;
+    console.peer.setByteHandler([&](const std::string &line) {
+        std::lock_guard<std::mutex> lock(m);
+        if (!beginLine || lineBegun || line != "s")
+            return std::string();
+        lineBegun = true;
+        return std::string("\r\n>battery low");
+    });
     for (const LineBefore &row : rows) {
         SCOPED_TRACE(row.what);
         console.reset();
-        console.answer("\r", row.wakeUpAnswerMs, "\r\n>");
+        {
+            std::lock_guard<std::mutex> lock(m);
+            beginLine = row.lineDuringShutdown;
+            lineBegun = false;
+        }
+        // The pen's carriage return goes unanswered until the shutdown begins.
+        if (!row.lineDuringShutdown)
+            console.answer("\r", row.wakeUpAnswerMs, "\r\n>");
         console.answer(kVer, row.commandAnswerMs, kVerAnswer);
+        // The beacon's own line ends after the shutdown's line end came.
+        if (row.lineDuringShutdown)
+            console.answer(kShutdown, 0, "\r\n>");
         console.answer(kShutdown, kShutdownAnswerMs, "\r\n>", "shutdown");
         if (row.wakeUpAnswerMs > 0) {
             ASSERT_TRUE(Connect(h, st)) << "no connection";
+        } else if (row.lineDuringShutdown) {
+            TBeaconConnectionSettings pen = st;
+            pen.Programmer = eProgrammer_Multi;
+            TimedStatuses check;
+            ASSERT_EQ(1, CheckProgrammingPen(h, pen, &check, &TimedStatuses::Callback));
+            ASSERT_TRUE(console.peer.write("CUR2\r"));
+            ASSERT_TRUE(check.waitFinal(5000)) << "no final status";
+            ASSERT_EQ(std::vector<eBCN_Status>{eBCN_COMPLETE}, check.statuses());
+            ASSERT_TRUE(WaitUntil([&] { return console.peer.received().find('\r') != std::string::npos; }, 5000))
+                << "no carriage return after the pen's mode";
         } else {
             ASSERT_EQ(0, ReopenPort(h, st));
         }
@@ -539,11 +574,10 @@ TEST(DisconnectAfterAConsoleLine, DisconnectedOnlyAfterTheShutdownIsAnswered)
         TimedStatuses disconnect;
         ASSERT_EQ(1, DisconnectBeacon(h, &disconnect, &TimedStatuses::Callback));
         if (row.lineDuringShutdown) {
-            // Begun as the shutdown's first byte comes, well before its line end (80 ms later).
-            ASSERT_TRUE(WaitUntil([&] { return console.peer.received().find('s') != std::string::npos; }, 5000));
-            console.send("battery low");
-            ASSERT_TRUE(WaitUntil([&] { return console.peer.received().find(kShutdown) != std::string::npos; }, 5000));
-            console.send("\r\n>");
+            ASSERT_TRUE(WaitUntil([&] {
+                std::lock_guard<std::mutex> lock(m);
+                return lineBegun;
+            }, 5000)) << "no shutdown";
         }
         Clock::time_point answeredAt;
         ASSERT_TRUE(console.lastByteAt("shutdown", answeredAt, 5000)) << "the shutdown was never answered";
@@ -551,6 +585,7 @@ TEST(DisconnectAfterAConsoleLine, DisconnectedOnlyAfterTheShutdownIsAnswered)
         const std::string received = console.peer.received();
         EXPECT_EQ(received.find(kShutdown), received.rfind(kShutdown)) << "written twice";
     }
+    console.peer.setByteHandler(nullptr);
     DestroyConnectionFunction(h);
 }
 
@@ -587,7 +622,7 @@ TEST(DisconnectAfterAConsoleLine, LateWakeUpPromptsAreNoConsoleLine)
         // The pen answers its break with its mode, the one wanted: the link sends a carriage
         // return, which the console answers as any other.
         if (row.programmer == eProgrammer_Multi)
-            console.send("CUR2\r");
+            ASSERT_TRUE(console.peer.write("CUR2\r"));
         ASSERT_TRUE(connect.waitFinal(20 * 1000));
         ASSERT_EQ(std::vector<eBCN_Status>{eBCN_CONNECTED}, connect.statuses());
         ASSERT_EQ(1, SendCommandString(h, const_cast<char *>(kVer)));
