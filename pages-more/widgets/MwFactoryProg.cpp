@@ -250,8 +250,6 @@ void MwFactoryTab::slotProgBeacon()
     const QString countryLine = ui->countryCodeBox->currentText();
     const QString brand = ui->brandBox->currentText();
     const QString pcb = ui->pcbSnText->text();
-    const QString aisText = ui->aisText->text();
-    const QString gnssText = ui->gnssText->text();
     const QString batch = ui->batchEdit->text();
     const QString partNumber = ui->partNbText->text();
     const QString identFix = pcbIdentFix;
@@ -278,6 +276,8 @@ void MwFactoryTab::slotProgBeacon()
     preferences->incMidUse(countryLine);
     delete preferences;
 
+    const StatusTexts status = statusAsProgrammed(path, zNumber, ais ? mmsi : QString());
+
     const QString esn = factoryChecks::esnForProgramming(beaconEsn, unprogrammed, corda);
     beaconEsn = esn;
 
@@ -301,10 +301,11 @@ void MwFactoryTab::slotProgBeacon()
     liveCodeMadeFor.reset();
     ui->hexIdText->setText(hexId);
     ui->hexIdText->setStyleSheet(QString());
+    showStatus(status);
     programmed = ProgrammedBeacon{pcb, brand, product, zNumber, partNumber, countryLine,
                                   unprogrammed, liveCode};
 
-    const QStringList logRecord{csn, product, brand, hexId, zNumber, pcb, aisText, gnssText};
+    const QStringList logRecord{csn, product, brand, hexId, zNumber, pcb, status.ais, status.gnss};
     ULogSql *log = new ULogSql;
     const bool logged = log->addProgramming(logRecord);
     if (!logged)

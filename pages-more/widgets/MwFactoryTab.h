@@ -7,6 +7,7 @@
 #define VESSORA_MWFACTORYTAB_H
 
 #include "UNvField.h"
+#include "programmedStatus.h"
 
 #include <QList>
 #include <QString>
@@ -118,6 +119,12 @@ private:
     // layout version, another layout than the beacon's, or values that do not fit their
     // fields. Empty when every line it would apply fits.
     QString dataFileRefusal(const QString &path) const;
+    // The AIS and GNSS texts of the beacon as Program leaves it (the data file at `path`
+    // imported, the Z number as its model code, an AIS product's MMSI written), and the two
+    // lines showing them until the beacon is read again.
+    StatusTexts statusAsProgrammed(const QString &path, const QString &zNumber,
+                                   const QString &mmsi) const;
+    void showStatus(const StatusTexts &status);
 
     // What Print and Reset Factory record and print: the identity the beacon holds. While the
     // board holds what the last Program wrote, that Program's product and identity; otherwise

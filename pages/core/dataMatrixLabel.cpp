@@ -44,6 +44,7 @@ QString dataMatrixTextWith(const QString &text, const QString &serial, const QSt
     constexpr int f2At = 39;
     constexpr int f3At = 42;
     constexpr int f3Length = 15;
+    static const QString longFormLead = QStringLiteral("SN");
 
     const DataMatrixLabel scanned = parseDataMatrixLabel(text);
     QString made = text;
@@ -54,9 +55,14 @@ QString dataMatrixTextWith(const QString &text, const QString &serial, const QSt
         if (text.mid(serialAt, serialLength).contains(digit)) {
             const QString field = digits.rightJustified(serialLength, QLatin1Char('0'));
             f0 = text.left(f0Length - qMin(field.size(), f0Length)) + field.right(f0Length);
-        } else {
+        } else if (digits.size() <= shortFormDigits) {
             f0 = digits.rightJustified(shortFormDigits, QLatin1Char('0'))
-                     .leftJustified(f0Length, QLatin1Char(' '), true);
+                     .leftJustified(f0Length, QLatin1Char(' '));
+        } else {
+            // Past four digits only the long form scans.
+            f0 = longFormLead
+                + digits.rightJustified(f0Length - longFormLead.size(), QLatin1Char('0'))
+                      .right(f0Length - longFormLead.size());
         }
         made.replace(0, f0Length, f0);
     }

@@ -23,11 +23,13 @@ bool isDataMatrixText(const QString &text);
 DataMatrixLabel parseDataMatrixLabel(const QString &text);
 
 // The label text carrying that serial number and part number: the text as it is where they are
-// its own; else the serial number's digits end F0 (a label of four digits keeps that form up to
-// 9999) and F3 holds the part number followed by F2. A text isDataMatrixText refuses comes back
-// as it is.
+// its own; else the serial number's digits end F0 and F3 holds the part number followed by F2.
+// A label of four digits keeps that form up to 9999; a larger serial number takes the long form
+// "SN" and ten digits, so that the text made scans as the label's. A text isDataMatrixText
+// refuses comes back as it is.
 //   dataMatrixTextWith(scanned "AB1234500850;...;A1;1030-8001A1    ;", "16500", "1030-8004")
 //       // "AB1234516500;...;A1;1030-8004A1    ;"
+//   dataMatrixTextWith(scanned "0850        ;...", "16500", ...)   // "SN0000016500;..."
 QString dataMatrixTextWith(const QString &text, const QString &serial, const QString &partNumber);
 
 #endif

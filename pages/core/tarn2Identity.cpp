@@ -1,6 +1,29 @@
 #include "tarn2Identity.h"
 
 #include "dataMatrixLabel.h"
+#include "tarn2Values.h"
+
+namespace {
+// The code of a board that takes a label of either model of the family.
+constexpr unsigned anyModelCode = 0x0000;
+}
+
+void takeBoardRead(Tarn2Identity &identity, const QString &board, unsigned modelCode)
+{
+    if (board != identity.board) {
+        identity.board = board;
+        identity.modelSettled = false;
+    }
+    if (modelCode == anyModelCode && identity.modelSettled)
+        return;
+    identity.k7m = modelCode == k7mModelCode;
+}
+
+void settleModel(Tarn2Identity &identity, bool k7m)
+{
+    identity.k7m = k7m;
+    identity.modelSettled = true;
+}
 
 QString esnOf(const Tarn2Identity &identity)
 {

@@ -15,9 +15,20 @@ struct Tarn2Identity
     QString partNumber; // the kept one: the label's or the server's
     QString labelText;  // the scanned Data Matrix text
     bool k7m = false;   // the model: K7M, else T-60
+    QString board;      // the PCB identification of the board the identity is of
+    bool modelSettled = false; // a label taken for that board gave the model
     QString hexId;      // the ID shown and recorded
     QString liveCode;   // the LiveCode record written
 };
+
+// The board read: its model code gives the model, except that a board of model code 0 keeps
+// the model a label taken for it settled. A board of another PCB identification starts anew.
+//   takeBoardRead(identity, "0012345", 0x0000)   // the settled model, if any; else T-60
+//   takeBoardRead(identity, "0012345", 0x8001)   // K7M
+void takeBoardRead(Tarn2Identity &identity, const QString &board, unsigned modelCode);
+
+// A label taken for the board at hand settles the model.
+void settleModel(Tarn2Identity &identity, bool k7m);
 
 // "TTTSSSSS-YYMMDD": the ESN Write gives the beacon.
 QString esnOf(const Tarn2Identity &identity);

@@ -1,5 +1,21 @@
 #include "tarn2TicketChecks.h"
 
+#include "tarn2Values.h"
+
+namespace {
+constexpr int hardwareColumn = 4;
+}
+
+bool ticketOfOtherHardware(const QStringList &rows, const QString &hardware)
+{
+    for (const QString &row : rows) {
+        const QStringList ticket = row.split(QLatin1Char(';'));
+        if (isCompleteTicketRecord(ticket) && ticket.at(hardwareColumn) != hardware)
+            return true;
+    }
+    return false;
+}
+
 void SerialChecks::remember(const QString &serial, const QString &tac, const QString &hardware,
                             bool made)
 {

@@ -4,6 +4,7 @@
 #define VESSORA_TARN2TICKETCHECKS_H
 
 #include <QString>
+#include <QStringList>
 
 enum class TicketCheck
 {
@@ -26,6 +27,10 @@ private:
     QString m_hardware;
     bool m_made = false;
 };
+
+// Whether any of the ticket rows (each a TicketRecord text) is of other hardware than the
+// board's, whatever their order; incomplete rows (no row: one empty text) hold nothing.
+bool ticketOfOtherHardware(const QStringList &rows, const QString &hardware);
 
 // A generated hex ID taken without its check against other boards' tickets, and the ID and
 // LiveCode shown before it.

@@ -62,14 +62,22 @@ void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
     QString esn;
     boardModelCode = unknownModelCode;
 
+    // The board read and its model first, whatever the order of the list: the ticket record
+    // fetched below compares the model.
+    QString board = ui->txIdLine->text();
+    for (const UNvField &field : nvfields) {
+        if (field.fullName() == QLatin1String("product/beacon_model_code"))
+            boardModelCode = field.beaconValue().toUInt(nullptr, 16);
+        else if (field.fullName() == QLatin1String("product/pcb_ident"))
+            board = pcbIdentFromHex(field.beaconValue());
+    }
+    takeBoardRead(identity, board, boardModelCode);
+    (identity.k7m ? ui->k7mBox : ui->t60Box)->setChecked(true);
+
     for (const UNvField &field : nvfields) {
         const QString name = field.fullName();
         const QString value = field.beaconValue();
-        if (name == QLatin1String("product/beacon_model_code")) {
-            boardModelCode = value.toUInt(nullptr, 16);
-            identity.k7m = boardModelCode == k7mModelCode;
-            (identity.k7m ? ui->k7mBox : ui->t60Box)->setChecked(true);
-        } else if (name == QLatin1String("product/pcb_ident")) {
+        if (name == QLatin1String("product/pcb_ident")) {
             ui->txIdLine->setText(pcbIdentFromHex(value));
         } else if (name == QLatin1String("product/esn")) {
             esn = esnFromHex(value);
@@ -221,6 +229,8 @@ void MwTarn2AsTab::slotClear()
     identity.hexId.clear();
     identity.labelText.clear();
     identity.k7m = false;
+    identity.board.clear();
+    identity.modelSettled = false;
     for (QLineEdit *line : {ui->rxIdLine, ui->txIdLine, ui->dateLine, ui->hexIdLine, ui->swVerLine,
                             ui->partNbLine, ui->csFreqEdit, ui->homFreqEdit, ui->beaconSnLine,
                             ui->beaconTacLine})

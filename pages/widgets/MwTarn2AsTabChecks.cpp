@@ -184,7 +184,7 @@ void MwTarn2AsTab::takeKeptModel()
 {
     const Tarn2Model model = tarn2Model(unsigned(qMax(scannedProduct.zNumber, 0)));
     if (model != Tarn2Model::None)
-        identity.k7m = model == Tarn2Model::K7M;
+        settleModel(identity, model == Tarn2Model::K7M);
 }
 
 void MwTarn2AsTab::showPartReferences()
@@ -229,19 +229,17 @@ TicketCheck MwTarn2AsTab::checkAgainstServer(QString *serial, QString *tac)
     const TicketCheck made =
         boardAnswered && serialAnswered ? TicketCheck::Made : TicketCheck::NotMade;
 
-    if (serialAnswered && !serialRows.isEmpty() && !serialRows.first().isEmpty()) {
-        const QStringList used = serialRows.last().split(QLatin1Char(';'));
-        if (isCompleteTicketRecord(used) && used.at(ticketHardware) != ui->txIdLine->text()
-            && !keep(QStringLiteral("The serial number is already used."),
-                     QStringLiteral("Continue?"))) {
-            identity.tac.clear();
-            identity.serial.clear();
-            identity.date.clear();
-            showSerial();
-            ui->partNbLine->clear();
-            stopCheck();
-            return TicketCheck::Refused;
-        }
+    // Every ticket of the pair, this board's own newer ones too.
+    if (serialAnswered && ticketOfOtherHardware(serialRows, ui->txIdLine->text())
+        && !keep(QStringLiteral("The serial number is already used."),
+                 QStringLiteral("Continue?"))) {
+        identity.tac.clear();
+        identity.serial.clear();
+        identity.date.clear();
+        showSerial();
+        ui->partNbLine->clear();
+        stopCheck();
+        return TicketCheck::Refused;
     }
     return made;
 }

@@ -200,6 +200,44 @@ TEST(Tarn2Model, LabelFitsBoard)
               "is of the T-60 model (model code 9000).");
 }
 
+// The model a label settled on a board of model code 0 stays through the board's reads; another
+// board, or a code of its own, gives the code's model.
+TEST(Tarn2Model, SettledModelOfTheBoardRead)
+{
+    const struct
+    {
+        const char *tag;
+        unsigned settledOn; // the board's code when the label was taken
+        bool labelK7m;
+        QString readBoard;  // the board read then
+        unsigned readCode;
+        bool k7m;
+    } cases[] = {
+        {"code 0, K7M label, read again", 0x0000, true, "0012345", 0x0000, true},
+        {"code 0, T-60 label, read again", 0x0000, false, "0012345", 0x0000, false},
+        {"K7M board, its label, read again", 0x8001, true, "0012345", 0x8001, true},
+        {"code 0, K7M label, another board", 0x0000, true, "0099999", 0x0000, false},
+        {"code 0, K7M label, now a T-60 code", 0x0000, true, "0012345", 0x8002, false},
+        {"T-60 board, its label, now code 0", 0x8002, false, "0012345", 0x0000, false},
+    };
+    for (const auto &c : cases) {
+        Tarn2Identity identity;
+        takeBoardRead(identity, "0012345", c.settledOn);
+        settleModel(identity, c.labelK7m);
+        takeBoardRead(identity, c.readBoard, c.readCode);
+        EXPECT_EQ(identity.k7m, c.k7m) << c.tag;
+        // A further read of the same board changes nothing.
+        takeBoardRead(identity, c.readBoard, c.readCode);
+        EXPECT_EQ(identity.k7m, c.k7m) << c.tag;
+    }
+    // Nothing settled: the code's model.
+    Tarn2Identity identity;
+    takeBoardRead(identity, "0012345", 0x0000);
+    EXPECT_FALSE(identity.k7m);
+    takeBoardRead(identity, "0012345", 0x8001);
+    EXPECT_TRUE(identity.k7m);
+}
+
 // The label pair's Data Matrix text carries the serial number and part number held.
 TEST(DataMatrix, TextWithTheIdentityHeld)
 {
@@ -218,12 +256,17 @@ TEST(DataMatrix, TextWithTheIdentityHeld)
         {scanned, "123456", "1030-8002", label("AB1234123456", "12", "25", "A1", "1030-8002A1")},
         {shortForm, "00850", "1030-8001", shortForm},
         {shortForm, "00851", "1030-8001", label("0851        ", "12", "25", "A1", "1030-8001A1")},
-        {shortForm, "16500", "1030-8001", label("16500       ", "12", "25", "A1", "1030-8001A1")},
+        {shortForm, "09999", "1030-8001", label("9999        ", "12", "25", "A1", "1030-8001A1")},
+        // Five digits do not fit the four-digit form: the long form, which the scan takes.
+        {shortForm, "10000", "1030-8001", label("SN0000010000", "12", "25", "A1", "1030-8001A1")},
+        {shortForm, "16500", "1030-8002", label("SN0000016500", "12", "25", "A1", "1030-8002A1")},
         {"not a label", "00850", "1030-8001", "not a label"},
     };
     for (const auto &c : cases) {
         const QString made = dataMatrixTextWith(c.text, c.serial, c.part);
         EXPECT_EQ(made, c.made) << qPrintable(c.text + " " + c.serial + " " + c.part);
+        // A label's text made again scans as a label.
+        EXPECT_EQ(isDataMatrixText(made), isDataMatrixText(c.text)) << qPrintable(made);
         if (isDataMatrixText(made) && c.serial.size() == 5) {
             EXPECT_EQ(parseDataMatrixLabel(made).serial, c.serial);
             EXPECT_EQ(parseDataMatrixLabel(made).partNumber, c.part);

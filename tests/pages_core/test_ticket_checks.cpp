@@ -44,3 +44,33 @@ TEST(UncheckedHexId, GoesBackPastEveryUncheckedId)
     id.clear();
     EXPECT_FALSE(id.isShown("CCC", "LC"));
 }
+
+// Any ticket of other hardware holds the pair, whatever the order of the rows; this board's own
+// tickets alone, or no row, hold nothing.
+TEST(TicketRows, OfOtherHardware)
+{
+    auto row = [](const char *hardware, const char *added) {
+        return QStringLiteral("850;1030-8001;103;2.05;%1;ws;2025-11-01;%2;9C6000000000001;K7M;"
+                              "Small;400-800;406.04Mhz;121.5Mhz / 243Mhz")
+            .arg(QLatin1String(hardware), QLatin1String(added));
+    };
+    const QString own = row("0012345", "2025-11-02");
+    const QString other = row("OTHERBRD", "2025-11-01");
+    const struct
+    {
+        const char *tag;
+        QStringList rows;
+        bool held;
+    } cases[] = {
+        {"no row", {QString()}, false},
+        {"no list", {}, false},
+        {"own only", {own}, false},
+        {"own twice", {own, own}, false},
+        {"other only", {other}, true},
+        {"other, then own newer", {other, own}, true},
+        {"own, then other newer", {own, other}, true},
+        {"incomplete other", {"850;1030-8001;103;2.05;OTHERBRD"}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ticketOfOtherHardware(c.rows, "0012345"), c.held) << c.tag;
+}

@@ -1094,6 +1094,64 @@ private slots:
         QCOMPARE(requestsWithText(confirm).size(), 0);
     }
 
+    // The local log row and Print after Program carry the AIS and GNSS of the beacon as
+    // programmed, not the view read before: an AIS product's MMSI written; otherwise what the
+    // product's data file leaves ("Disable" when it turns AIS off). The beacon shown has AIS on
+    // (MMSI 227008680) and GNSS on; the main window has no beacon, so nothing reads it again.
+    void logRowOfTheBeaconAsProgrammed()
+    {
+        PrintLog printed(env.tmp() + QStringLiteral("/print.log"));
+        box("warningBox")->setChecked(false);
+        const QByteArray version = "1,product/nvram_layout_version,0x38\r\n";
+        const struct
+        {
+            const char *product;
+            const char *zNumber;
+            QByteArray dataFile; // after the version line
+            QString ais;
+            QString gnss;
+            QString printedAis; // the box label's AIS identity
+        } cases[] = {
+            {"Corda AIS Auto", "128", "1,param/AIS/ais_enable,0x01\r\n", "974120359", "Enable",
+             "974120359"},
+            // The file turns GNSS off; the MMSI written is the AIS text all the same.
+            {"Corda AIS Auto", "128", "1,param/VHF/gps_enable,0x00\r\n", "974120359", "Disable",
+             "974120359"},
+            // A first programming of a product without AIS whose file turns it off.
+            {"Corda Auto", "129", "1,param/AIS/ais_enable,0x00\r\n", "Disable", "Enable", ""},
+            // A file that leaves AIS as the beacon has it.
+            {"Corda Auto", "129", "", "227008680", "Enable", "227008680"},
+            // One that gives an MMSI of its own, and GNSS a receiver not fitted.
+            {"Corda Auto", "129",
+             "1,param/AIS/MMSI,0x0D87E0A9\r\n1,product/GNSS_Fitted,0x00\r\n", "227008681",
+             "\u26A0Error\u26A0", "227008681"},
+        };
+        for (const auto &c : cases) {
+            QFile::remove(ULogSql::databasePath());
+            QVERIFY(writeVqx(c.zNumber, version + c.dataFile));
+            connectBeacon();
+            combo("versionBox")->setCurrentText(c.product);
+            QCOMPARE(combo("versionBox")->currentText(), QString(c.product));
+            QCOMPARE(text("aisText"), QString("227008680"));
+            button("progButton")->click();
+            QVERIFY2(page->isProgrammed(), c.product);
+            QCOMPARE(ULogSql().execQuery("SELECT Model || '|' || AIS || '|' || GNSS FROM Programming"),
+                     QStringLiteral("%1|%2|%3").arg(c.product, c.ais, c.gnss));
+
+            printed.clear();
+            print([](PrintChoiceDialog *d) {
+                const QList<QCheckBox *> boxes = d->findChildren<QCheckBox *>();
+                for (int i = 0; i < boxes.size(); ++i)
+                    boxes.at(i)->setChecked(i == 0);
+                d->accept();
+            });
+            QCOMPARE(printed.kinds(), QList<unsigned>({PrintCordaBoxLabel}));
+            QCOMPARE(printed.calls().first().data.at(4), c.printedAis);
+        }
+        QVERIFY(writeVqx("128", version));
+        QVERIFY(writeVqx("129", version));
+    }
+
     // On a Z number whose products are of two beacon types, Print offers the documents of the
     // programmed product's type and prints them for that product; with no product to choose,
     // for the first of the board's Z number.

@@ -2,7 +2,9 @@
 // the private print queue: the production tab checks, writes and prints the identity it keeps
 // after the server's questions (the serial number and part number kept, and their TAC), and
 // takes a label only for the board at hand (the label's product of the board's model, by one
-// rule of model codes; a board of model code 0 takes either model's).
+// rule of model codes; a board of model code 0 takes either model's, and keeps the model of the
+// label taken through every later read, Write and Print). "Already used" reads every ticket of
+// the pair.
 #include "production_fixture.h"
 #include "served_machine.h"
 
@@ -136,6 +138,34 @@ class TestProductionBoard : public QObject
         QCOMPARE(prompts.texts(), QStringList());
         QCOMPARE(tickets().split('\n').last(),
                  QStringLiteral("%1|%2|%3|%4").arg(serial).arg(part).arg(tac).arg(ids.at(0)));
+    }
+
+    // The live-usage limit the simulator committed, in minutes.
+    static unsigned liveUsage(Session &s)
+    {
+        const std::vector<uint8_t> bytes =
+            s.sim->committedValue("param/liveMode/live_usage_fail_limite_mn");
+        return bytes.size() == 2 ? unsigned(bytes[0] | bytes[1] << 8) : 0;
+    }
+    // Write once more, the comparison table accepted; true once its five values were written
+    // and each read back.
+    static bool writeAgain(Session &s)
+    {
+        Infos infos(s.window.get());
+        write(s.page);
+        return QTest::qWaitFor([&] { return infos.count >= 5 && idle(s.window.get()); }, 60000);
+    }
+    static bool k7mTicked(Session &s)
+    {
+        const bool k7m = child<QCheckBox>(s.page, "k7mBox")->isChecked();
+        return k7m != child<QCheckBox>(s.page, "t60Box")->isChecked() && k7m;
+    }
+    // The models of this board's tickets, oldest first.
+    QString ticketModels()
+    {
+        return pg.psql("vsr", "SELECT string_agg(bType, ',' ORDER BY dateAdded) FROM "
+                              "dbo.tarn2_ticket_machine WHERE hardware = '" + hardware + "'")
+            .trimmed();
     }
 
     QString tickets()
@@ -358,6 +388,135 @@ private slots:
                                     + hardware + "'")
                      .trimmed(),
                  QStringLiteral("T-60"));
+    }
+
+    // The model the label settled is the board's for as long as it is the board at hand: the
+    // board read again after Write, after Read and after a second Write keeps it, in the boxes,
+    // the label pair (a K7M label carries 277-287MHZ), every ticket and the live-usage limit
+    // (397 minutes for a K7M with a small battery, 1378 for a T-60). A board of another PCB
+    // identification starts again from its code.
+    void settledModelKept_data()
+    {
+        QTest::addColumn<quint16>("model");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("k7m");
+        QTest::addColumn<int>("tac");
+        const QString k7mLabel = labelText("AB1234500330");
+        const QString t60Label = labelText("AB1234500330", "1030-8002A1");
+        QTest::newRow("K7M board, its K7M label") << k7mModel << k7mLabel << true << 103;
+        QTest::newRow("model code 0, a K7M label") << quint16(0) << k7mLabel << true << 103;
+        QTest::newRow("model code 0, a T-60 label") << quint16(0) << t60Label << false << 105;
+    }
+    void settledModelKept()
+    {
+        QFETCH(quint16, model);
+        QFETCH(QString, label);
+        QFETCH(bool, k7m);
+        QFETCH(int, tac);
+        const QString modelName = k7m ? QStringLiteral("K7M") : QStringLiteral("T-60");
+        const unsigned limit = k7m ? 397 : 1378;
+        PromptScript prompts;
+        Session s;
+        QVERIFY(open(s, model));
+        type(s.page, "partNbLine", label);
+        QCOMPARE(k7mTicked(s), k7m);
+
+        const QStringList ids = generate(s.page);
+        QCOMPARE(ids.size(), 3);
+        QVERIFY(writeAgain(s));
+        QVERIFY2(written(s, QString::number(tac) + "00330-251201", recordOf(ids)),
+                 qPrintable(prompts.texts().join(" / ")));
+        QCOMPARE(liveUsage(s), limit);
+        // Read again after Write.
+        QCOMPARE(k7mTicked(s), k7m);
+
+        const QString pdf = printLabels(s.page);
+        QVERIFY(!pdf.isEmpty());
+        QCOMPARE(Readback::text(pdf).contains("277-287MHZ"), k7m);
+
+        // Read, then a second Write.
+        QVERIFY(readAgain(s, model));
+        QCOMPARE(k7mTicked(s), k7m);
+        prompts.clear();
+        QVERIFY(writeAgain(s));
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(ticketModels(), modelName + ',' + modelName);
+        QCOMPARE(liveUsage(s), limit);
+        QCOMPARE(k7mTicked(s), k7m);
+
+        // Another board: its own code's model.
+        const QByteArray other("0099999");
+        std::vector<uint8_t> ident(other.cbegin(), other.cend());
+        ident.resize(30, 0);
+        QVERIFY(s.sim->setValue("product/pcb_ident", ident));
+        QVERIFY(readAgain(s, model));
+        QCOMPARE(text(s.page, "txIdLine"), QString::fromLatin1(other));
+        QCOMPARE(k7mTicked(s), model == k7mModel);
+    }
+
+    // "Already used" reads every ticket of the pair: another board's ticket asks, be this
+    // board's own one for the pair older or newer; this board's own ticket alone asks nothing.
+    // Continued, the pair is written and Write asks nothing more.
+    void usedCheckOfEveryTicket_data()
+    {
+        QTest::addColumn<QStringList>("holders"); // of the pair 850 / 103, oldest first
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("another board's ticket, then this board's")
+            << QStringList{otherBoard, hardware} << true;
+        QTest::newRow("this board's ticket, then another board's")
+            << QStringList{hardware, otherBoard} << true;
+        QTest::newRow("this board's ticket only") << QStringList{hardware} << false;
+    }
+    void usedCheckOfEveryTicket()
+    {
+        QFETCH(QStringList, holders);
+        QFETCH(bool, asked);
+        for (const QString &board : holders)
+            insertTicket(board, QStringLiteral("850, '1030-8001', 103"));
+        PromptScript prompts;
+        Session s;
+        QVERIFY(open(s, k7mModel));
+        type(s.page, "partNbLine", labelText("AB1234500850"));
+        QCOMPARE(prompts.texts().count(alreadyUsed), asked ? 1 : 0);
+        QCOMPARE(text(s.page, "beaconSnLine"), QStringLiteral("00850"));
+
+        const QStringList ids = generate(s.page);
+        QCOMPARE(ids.size(), 3);
+        writeKept(s, prompts, ids, 103, 850, "1030-8001");
+    }
+
+    // A four-digit label whose kept serial number has five digits (the server's, kept) prints a
+    // Data Matrix text of the long form, which the page's own scan takes with that serial
+    // number.
+    void fourDigitLabelOfAFiveDigitSerial()
+    {
+        insertTicket(hardware, QStringLiteral("16500, '1030-8001', 104"));
+        PromptScript prompts;
+        Session s;
+        QVERIFY(open(s, k7mModel));
+        prompts.answer(QStringLiteral("Serial number differ from server."), QMessageBox::No);
+        type(s.page, "partNbLine", labelText("0850        "));
+        QCOMPARE(text(s.page, "beaconSnLine"), QStringLiteral("16500"));
+        const QString hexId = text(s.page, "hexIdLine");
+
+        const QString pdf = printLabels(s.page);
+        QVERIFY2(!pdf.isEmpty(), qPrintable(prompts.texts().join(" / ")));
+        QTemporaryDir dir;
+        QStringList symbols = Readback::dataMatrixTexts(Readback::rasterise(pdf, dir.path(), 600), 2);
+        symbols.removeAll(hexId);
+        QCOMPARE(symbols, QStringList(labelText("SN0000016500")));
+
+        // Another label scanned (its own serial number kept), then the printed text scanned
+        // back: the printed label's serial number and TAC.
+        prompts.clearRules();
+        type(s.page, "partNbLine", labelText("AB1234500851"));
+        QCOMPARE(text(s.page, "beaconSnLine"), QStringLiteral("00851"));
+        prompts.clear();
+        type(s.page, "partNbLine", symbols.first());
+        QVERIFY2(child<QPushButton>(s.page, "writeButton")->isEnabled(),
+                 qPrintable(prompts.texts().join(" / ")));
+        QCOMPARE(text(s.page, "beaconSnLine"), QStringLiteral("16500"));
+        QCOMPARE(text(s.page, "beaconTacLine"), QStringLiteral("104"));
     }
 
     // The server's record of this K7M board differs from the label and the operator keeps the
