@@ -1,6 +1,9 @@
 // GoogleTest main: every test program runs in a fresh temporary folder that is its working
-// directory, its HOME and the root of its configuration folders.
+// directory, its HOME and the root of its configuration folders. Once the program has ended,
+// however it ended, a guard kills what still works in the folder and removes it.
 #include <gtest/gtest.h>
+
+#include "guard_pipe.h"
 
 #include <cstdlib>
 #include <string>
@@ -15,6 +18,10 @@ int main(int argc, char **argv)
     if (!root)
         return 2;
     std::string base(root);
+    // Never released: it acts once the program has ended.
+    static VessoraGuard::Guard guard;
+    if (!guard.start(base))
+        return 2;
     std::string home = base + "/home";
     std::string config = home + "/.config";
     std::string xdgDirs = base + "/etc-xdg";

@@ -7,8 +7,10 @@
 //
 // start() sets CUPS_SERVER for the process, so Qt's printer list and lp see only the two raw
 // queues of this server. Each job's document lands as it was sent (Qt sends PDF). The server
-// stops when the object goes. The root lies under /tmp, readable by the user lp that runs jobs
-// when the tests run as root.
+// stops when the object goes, and also when the test program ends without that (killed at its
+// time limit, by a signal or a crash): a guard process outside the program, started before the
+// server, stops it once the program is gone (guard_pipe.h). The root lies under /tmp, readable
+// by the user lp that runs jobs when the tests run as root.
 #ifndef VESSORA_PRIVATE_CUPS_H
 #define VESSORA_PRIVATE_CUPS_H
 
@@ -24,6 +26,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
+
+#include "../guard_pipe.h"
 
 namespace VessoraQtTest {
 
@@ -46,6 +50,14 @@ public:
             return false;
         }
         m_root = QString::fromLocal8Bit(tmpl);
+        // Before the server starts, so that a program ended during the start leaves none.
+        if (!m_guard.start(tmpl.toStdString(),
+                           {"bash", VESSORA_PRIVATE_CUPS_SCRIPT, "stop", tmpl.toStdString()})) {
+            m_error = QStringLiteral("the guard of the server did not start");
+            QDir(m_root).removeRecursively();
+            m_root.clear();
+            return false;
+        }
         QProcess script;
         script.setProcessChannelMode(QProcess::MergedChannels);
         script.start(QStringLiteral(VESSORA_PRIVATE_CUPS_SCRIPT), {QStringLiteral("start"), m_root});
@@ -75,6 +87,8 @@ public:
         QProcess::execute(QStringLiteral(VESSORA_PRIVATE_CUPS_SCRIPT), {QStringLiteral("stop"), m_root});
         if (qEnvironmentVariableIsEmpty("VESSORA_KEEP_TEST_DIR"))
             QDir(m_root).removeRecursively();
+        // Once stopped: a program ended meanwhile leaves the stop to the guard.
+        m_guard.release();
         m_root.clear();
     }
 
@@ -124,6 +138,7 @@ private:
 
     QString m_root;
     QString m_error;
+    VessoraGuard::Guard m_guard;
 };
 
 } // namespace VessoraQtTest

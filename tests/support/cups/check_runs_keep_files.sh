@@ -5,8 +5,12 @@
 # beside the earlier one. The folder keeps its owner and mode.
 set -uo pipefail
 script=$1
+guard=$2
 base=$(mktemp -d /tmp/vessora-cups-runs-XXXXXX)
 chmod 0755 "$base"
+# The servers (their command lines name their folders in $base) go once this script has ended,
+# however it ended.
+bash "$guard" $$ "$base" </dev/null || exit 1
 out=$base/printed
 mkdir -p "$out"
 chmod 0755 "$out"

@@ -22,8 +22,9 @@
 //   pg.start(VessoraPg::samplePools());                            // the pools of scripts/run
 //
 // The server stops and its folder goes when the object goes, and also when the test program
-// ends without that (aborted by a time-out or a signal), during the start too: a guard process
-// of its own, outside the program and started before the server, waits on a pipe from it. Starting takes about 1.5 s: label such tests "slow".
+// ends without that (killed at its time limit, by a signal or a crash), during the start too:
+// a guard process outside the program, started before the server, stops it once the program
+// is gone (guard_pipe.h). Starting takes about 1.5 s: label such tests "slow".
 #ifndef VESSORA_PG_TEST_SERVER_H
 #define VESSORA_PG_TEST_SERVER_H
 
@@ -91,7 +92,8 @@ public:
                                           | QFile::ExeGroup | QFile::ExeOther);
         m_dir = m_base + QStringLiteral("/cluster");
         // Before the server starts, so that a program ended during the start leaves none.
-        if (!guard()) {
+        if (!m_guard.start(m_base.toStdString(),
+                           {"bash", VESSORA_PG_TEST_SERVER_SCRIPT, "guard", m_dir.toStdString()})) {
             QDir(m_base).removeRecursively();
             m_base.clear();
             m_dir.clear();
@@ -172,15 +174,12 @@ public:
 
     void stop()
     {
-        if (m_guard >= 0) {
-            (void)!::write(m_guard, "done\n", 5);
-            ::close(m_guard);
-            m_guard = -1;
-        }
         if (m_dir.isEmpty())
             return;
         script({QStringLiteral("stop"), m_dir});
         QDir(m_base).removeRecursively();
+        // Once stopped: a program ended meanwhile leaves the stop to the guard.
+        m_guard.release();
         m_base.clear();
         m_dir.clear();
         m_env.clear();
@@ -208,21 +207,6 @@ private:
         return false;
     }
 
-    // Starts the guard, its standard input the read end of a pipe whose write end only this
-    // process holds (not inherited by the programs it starts).
-    bool guard()
-    {
-        const QByteArray scriptPath = QByteArrayLiteral(VESSORA_PG_TEST_SERVER_SCRIPT);
-        const QByteArray dir = m_dir.toLocal8Bit();
-        char bash[] = "bash";
-        char command[] = "guard";
-        // The first bash only detaches the guard and ends.
-        char *argv[] = {bash, const_cast<char *>(scriptPath.constData()), command,
-                        const_cast<char *>(dir.constData()), nullptr};
-        m_guard = VessoraGuard::startGuard(argv);
-        return m_guard >= 0;
-    }
-
     bool script(const QStringList &args)
     {
         QProcess p;
@@ -235,7 +219,7 @@ private:
 
     QString m_base;
     QString m_dir;
-    int m_guard = -1; // the write end of the guard's pipe
+    VessoraGuard::Guard m_guard;
     QMap<QString, QString> m_env;
     QString m_output;
     QString m_error;

@@ -3,9 +3,12 @@
 # no number) must leave no server running.
 set -uo pipefail
 script=$1
+guard=$2
 base=$(mktemp -d /tmp/vessora-pg-check-XXXXXX)
 chmod 0711 "$base"
 dir=$base/cluster
+# The server goes once this script has ended, however it ended.
+bash "$guard" $$ "$base" bash "$script" guard "$dir" </dev/null || exit 1
 trap 'bash "$script" stop "$dir" >/dev/null 2>&1; rm -rf "$base"' EXIT
 if bash "$script" start "$dir" 128 not-a-number >/dev/null 2>&1; then
   echo "start accepted a Z number that is no number" >&2

@@ -28,10 +28,10 @@
 #   pg_test_server.sh thaw-main DIR      let it run again
 #   pg_test_server.sh psql DIR DB ARGS   run psql as the cluster's administrator on DB
 #   pg_test_server.sh stop DIR           stop the server and remove DIR
-#   pg_test_server.sh guard DIR          detach and wait on standard input: a line "done" ends
-#                                        the guard; its end otherwise (the test program ended
-#                                        without stopping the server, as when it was aborted)
-#                                        stops the server and removes DIR
+#   pg_test_server.sh guard DIR          the stop of the test guard (tests/support/guard),
+#                                        once the program that started the server has ended
+#                                        without stopping it: waits for a start or a resume
+#                                        still under way, then stops the server and removes DIR
 #
 # start writes into DIR:
 #   server.env    PGHOST, PGPORT, VESSORA_PG_USER, VESSORA_PG_PASSWORD, ODBCSYSINI, ODBCINI
@@ -76,10 +76,25 @@ admin_psql() {
   as_owner "$psql_bin" -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$(cat "$dir/port")" -U "$admin" -d "$db" "$@"
 }
 
-# The server does not inherit the lock that start holds (see guard).
+# The folder holding DIR stays locked while a start or a resume runs, so that the guard's stop
+# comes after it.
+lock_parent() {
+  exec 9<"$(dirname "$dir")"
+  flock 9
+}
+
+# The server does not inherit the lock that start and resume hold (see guard).
 start_server() {
   as_owner "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 120 \
     -o "-p $(cat "$dir/port")" start >/dev/null 9<&-
+}
+
+stop_server() {
+  if [ -d "$dir/data" ]; then
+    bash "$0" thaw "$dir" 2>/dev/null || true
+    as_owner "$pg_bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
+  fi
+  rm -rf "$dir"
 }
 
 free_port() {
@@ -88,10 +103,8 @@ free_port() {
 
 case "$cmd" in
 start)
-  # The folder holding DIR stays locked while the start runs; a guard that ends meanwhile
-  # waits for it, and a start after the guard has removed the folder makes none.
-  exec 9<"$(dirname "$dir")"
-  flock 9
+  # A start after the guard has removed the folder makes none.
+  lock_parent
   [ -d "$(dirname "$dir")" ] || { echo "$(dirname "$dir") is gone" >&2; exit 1; }
   [ -e "$dir" ] && { echo "$dir exists already" >&2; exit 1; }
   mkdir -p "$dir"
@@ -217,6 +230,7 @@ crash)
   as_owner "$pg_bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null
   ;;
 resume)
+  lock_parent
   start_server
   ;;
 kill-backend)
@@ -260,32 +274,14 @@ psql)
   admin_psql "$db" "$@"
   ;;
 guard)
-  # Out of the test program's process tree and session, so that what ends the program does not
-  # end the guard too.
-  if [ "${VESSORA_PG_GUARDED:-}" != 1 ]; then
-    VESSORA_PG_GUARDED=1 setsid -f bash "$0" guard "$dir" >/dev/null 2>&1
-    exit 0
+  if [ -d "$(dirname "$dir")" ]; then
+    exec 9<"$(dirname "$dir")"
+    flock -w 600 9 || true
   fi
-  trap '' HUP INT TERM
-  line=""
-  read -r line || true
-  if [ "$line" != done ]; then
-    # After a start still under way (its program ended, it goes on), and before the next.
-    if [ -d "$(dirname "$dir")" ]; then
-      exec 9<"$(dirname "$dir")"
-      flock -w 600 9 || true
-    fi
-    bash "$0" stop "$dir"
-    # The folder of a test program's own, made for the cluster alone.
-    case "$(basename "$(dirname "$dir")")" in vessora-pg-*) rmdir "$(dirname "$dir")" 2>/dev/null || true ;; esac
-  fi
+  stop_server
   ;;
 stop)
-  if [ -d "$dir/data" ]; then
-    bash "$0" thaw "$dir" 2>/dev/null || true
-    as_owner "$pg_bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
-  fi
-  rm -rf "$dir"
+  stop_server
   ;;
 *)
   usage

@@ -64,7 +64,8 @@ inline bool installCountryTable()
 
 // Layout under one temporary root (removed when the object goes, and by a guard process when
 // the program ends without that, aborted by a time-out or a signal; kept when the environment
-// variable VESSORA_KEEP_TEST_DIR is set):
+// variable VESSORA_KEEP_TEST_DIR is set). Once the program has ended, the guard also kills what
+// still works in the root (programs the tests started, which inherit the working directory):
 //   home/            HOME
 //   home/.config/    XDG_CONFIG_HOME (the per-user folder is home/.config/Vessora)
 //   etc-xdg/         XDG_CONFIG_DIRS (the machine-wide folder is etc-xdg/Vessora)
@@ -80,7 +81,7 @@ public:
             return false;
         m_root.setAutoRemove(qEnvironmentVariableIsEmpty("VESSORA_KEEP_TEST_DIR"));
         const QString root = m_root.path();
-        if (m_root.autoRemove() && m_guard.fd < 0 && !guard(root))
+        if (!m_guard.isActive() && !m_guard.start(QFile::encodeName(root).toStdString()))
             return false;
         for (const char *sub : {"home/.config", "etc-xdg", "tmp", "work"}) {
             if (!QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub)))
@@ -104,33 +105,9 @@ public:
     QString machineDir() const { return xdgConfigDirs() + QStringLiteral("/Vessora"); }
 
 private:
-    // Starts a process of its own session that removes the root once the read end of a pipe
-    // sees its end: only this process holds the write end (not inherited by the programs it
-    // starts), which closes when the process ends, however it ends.
-    bool guard(const QString &root)
-    {
-        const QByteArray path = QFile::encodeName(root);
-        char setsid[] = "setsid";
-        char fork[] = "-f";
-        char sh[] = "sh";
-        char c[] = "-c";
-        char script[] = "cat >/dev/null; rm -rf -- \"$0\"";
-        char *argv[] = {setsid, fork, sh, c, script, const_cast<char *>(path.constData()), nullptr};
-        m_guard.fd = VessoraGuard::startGuard(argv);
-        return m_guard.fd >= 0;
-    }
-
-    // The write end of the guard's pipe, closed after the root has gone (members go in the
-    // reverse order), so that the guard does not remove it under QTemporaryDir.
-    struct GuardPipe
-    {
-        int fd = -1;
-        ~GuardPipe()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } m_guard;
+    // Never released: once the program has ended, it kills what still works in the root and
+    // removes the root (already gone after a normal end).
+    VessoraGuard::Guard m_guard;
     QTemporaryDir m_root;
 };
 
