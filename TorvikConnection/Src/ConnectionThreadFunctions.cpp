@@ -177,19 +177,22 @@ bool CConnectionThread::SendPenBreak()
 uint8_t CConnectionThread::HandleBreak(const TBeaconConnectionSettings &st)
 {
     char line[LineSize];
-    int n = TakeLine(line, LineSize - 1);
-    if (n < 0)
-        return m_Task;
-    Debug("Examine '%s'", line);
+    int n;
     const char *cur = nullptr;
-    for (int i = 0; i + 3 <= n; ++i) {
-        if (line[i] == 'C' && line[i + 1] == 'U' && line[i + 2] == 'R') {
-            cur = line + i;
-            break;
+    // Every line read is examined: a mode line behind another line read in the same pass (a
+    // prompt, the pen's noise) is found in that pass.
+    while (!cur) {
+        n = TakeLine(line, LineSize - 1);
+        if (n < 0)
+            return m_Task;
+        Debug("Examine '%s'", line);
+        for (int i = 0; i + 3 <= n; ++i) {
+            if (line[i] == 'C' && line[i + 1] == 'U' && line[i + 2] == 'R') {
+                cur = line + i;
+                break;
+            }
         }
     }
-    if (!cur)
-        return m_Task;
     int before = static_cast<int>(cur - line);
     if (before > 0)
         Debug("delete %d chars", before);
