@@ -95,14 +95,16 @@ int CConnectionThread::ThreadDisconnectBeacon(void *context, tProgressCallback c
     return HandOverRequest(COMMAND_DISCONNECT, context, callback) ? 1 : 0;
 }
 
-void CConnectionThread::AbandonRequest(bool waitReport)
+bool CConnectionThread::AbandonRequest(bool waitReport)
 {
     // Whatever the worker still does in its step (or as it ends on a lost port), the request
     // reports nothing once this has returned.
     std::unique_lock<std::recursive_mutex> report(m_FinalLock, std::defer_lock);
-    if (!LockFinalReport(report, HandOffBudgetMs(), waitReport))
+    const bool reportEnded = LockFinalReport(report, HandOffBudgetMs(), waitReport);
+    if (!reportEnded)
         Debug("ThreadAbortBeacon(): report under way");
     GiveUpRequest();
+    return reportEnded;
 }
 
 int CConnectionThread::ThreadAbortBeacon(void *context, tProgressCallback callback)
@@ -112,14 +114,16 @@ int CConnectionThread::ThreadAbortBeacon(void *context, tProgressCallback callba
         Tell(context, callback, eBCN_BUSY);
         return -1;
     }
-    AbandonRequest(false);
+    const bool reportEnded = AbandonRequest(false);
     SetConnected(false);
     const uint32_t idleSteps = m_IdleSteps;
     HandOver(COMMAND_IDLE);
     // The running request is over once the worker has taken this. A worker that did not take
     // it in time (or the call is made from the worker's own report) may still be in the
-    // request's step, which reports nothing and leaves the buffers alone.
-    const bool taken = WaitTaken();
+    // request's step, which reports nothing and leaves the buffers alone. A worker still in a
+    // report after the abort's one hand-off budget cannot take it before the report returns:
+    // the abort does not wait a second budget for it.
+    const bool taken = reportEnded && WaitTaken();
     if (!taken)
         Debug("ThreadAbortBeacon(): task not taken, buffers detached");
     if (Settings().ConnType == eFT_TORVIK) {
