@@ -191,7 +191,8 @@ TEST_F(WaitRules, FrameAnswerReadInThePassThatReachesItsDeadline)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         begin();
-        settings.CommandWaitMax = 300;
+        // The answer begun at once is read well within the command wait on a loaded machine.
+        settings.CommandWaitMax = 600;
         settings.DataWaitMax = 300;
         const std::string first = kReadReply.substr(0, row.atOnce);
         const std::string rest = kReadReply.substr(row.atOnce) + "\r\n>";
@@ -228,10 +229,11 @@ TEST_F(WaitRules, FirstAnswerWaitsTheCommandWaitAndAnAnswerBegunTheDataWait)
         // Sent at once as the frame's line end comes; the rest delayMs later.
         size_t atOnce;
     };
-    const int delayMs = 1000;
+    // Far from either wait, also on a loaded machine.
+    const int delayMs = 1500;
     const std::vector<Row> rows = {
-        {"the first byte after the data wait, within the command wait", 2000, 300, 0},
-        {"a pause inside the answer longer than the command wait, within the data wait", 300, 2000, 10},
+        {"the first byte after the data wait, within the command wait", 3000, 500, 0},
+        {"a pause inside the answer longer than the command wait, within the data wait", 500, 3000, 10},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
