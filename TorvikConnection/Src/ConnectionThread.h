@@ -173,8 +173,9 @@ public:
     // Gives the running request up once a final report under way has ended: from here on it
     // reports nothing and its buffers are the caller's again (a disconnect's caller hears
     // eBCN_FAIL, as in GiveUpRequest). Also when the port is gone. An abort waits for a report
-    // under way only boundedly (waitReport false), as it does not wait for the worker either.
-    void AbandonRequest(bool waitReport = true);
+    // under way only boundedly (waitReport false), as it does not wait for the worker either;
+    // false when that report had not ended.
+    bool AbandonRequest(bool waitReport = true);
     // ClosePort: the running request ends with eBCN_NO_PORT (told as the close ends), then the
     // port closes.
     void ClosePortUnderRequest();

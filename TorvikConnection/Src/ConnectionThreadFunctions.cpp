@@ -95,14 +95,16 @@ int CConnectionThread::ThreadDisconnectBeacon(void *context, tProgressCallback c
     return HandOverRequest(COMMAND_DISCONNECT, context, callback) ? 1 : 0;
 }
 
-void CConnectionThread::AbandonRequest(bool waitReport)
+bool CConnectionThread::AbandonRequest(bool waitReport)
 {
     // Whatever the worker still does in its step (or as it ends on a lost port), the request
     // reports nothing once this has returned.
     std::unique_lock<std::recursive_mutex> report(m_FinalLock, std::defer_lock);
-    if (!LockFinalReport(report, HandOffBudgetMs(), waitReport))
+    const bool reportEnded = LockFinalReport(report, HandOffBudgetMs(), waitReport);
+    if (!reportEnded)
         Debug("ThreadAbortBeacon(): report under way");
     GiveUpRequest();
+    return reportEnded;
 }
 
 int CConnectionThread::ThreadAbortBeacon(void *context, tProgressCallback callback)
@@ -112,14 +114,16 @@ int CConnectionThread::ThreadAbortBeacon(void *context, tProgressCallback callba
         Tell(context, callback, eBCN_BUSY);
         return -1;
     }
-    AbandonRequest(false);
+    const bool reportEnded = AbandonRequest(false);
     SetConnected(false);
     const uint32_t idleSteps = m_IdleSteps;
     HandOver(COMMAND_IDLE);
     // The running request is over once the worker has taken this. A worker that did not take
     // it in time (or the call is made from the worker's own report) may still be in the
-    // request's step, which reports nothing and leaves the buffers alone.
-    const bool taken = WaitTaken();
+    // request's step, which reports nothing and leaves the buffers alone. A worker still in a
+    // report after the abort's one hand-off budget cannot take it before the report returns:
+    // the abort does not wait a second budget for it.
+    const bool taken = reportEnded && WaitTaken();
     if (!taken)
         Debug("ThreadAbortBeacon(): task not taken, buffers detached");
     if (Settings().ConnType == eFT_TORVIK) {
@@ -177,19 +181,22 @@ bool CConnectionThread::SendPenBreak()
 uint8_t CConnectionThread::HandleBreak(const TBeaconConnectionSettings &st)
 {
     char line[LineSize];
-    int n = TakeLine(line, LineSize - 1);
-    if (n < 0)
-        return m_Task;
-    Debug("Examine '%s'", line);
+    int n;
     const char *cur = nullptr;
-    for (int i = 0; i + 3 <= n; ++i) {
-        if (line[i] == 'C' && line[i + 1] == 'U' && line[i + 2] == 'R') {
-            cur = line + i;
-            break;
+    // Every line read is examined: a mode line behind another line read in the same pass (a
+    // prompt, the pen's noise) is found in that pass.
+    while (!cur) {
+        n = TakeLine(line, LineSize - 1);
+        if (n < 0)
+            return m_Task;
+        Debug("Examine '%s'", line);
+        for (int i = 0; i + 3 <= n; ++i) {
+            if (line[i] == 'C' && line[i + 1] == 'U' && line[i + 2] == 'R') {
+                cur = line + i;
+                break;
+            }
         }
     }
-    if (!cur)
-        return m_Task;
     int before = static_cast<int>(cur - line);
     if (before > 0)
         Debug("delete %d chars", before);

@@ -5,6 +5,8 @@
 
 #include "ConnectionTypes.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -91,6 +93,38 @@ inline std::string ReadLinkLog()
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// The bytes the link wrote, in order, as its log's 'T' records tell them (each byte 0x20 to 0x7E
+// as itself, any other as "[%02X]").
+inline std::string LoggedWrites(const std::string &log)
+{
+    std::string out;
+    for (size_t at = log.find("\nT:"); at != std::string::npos; at = log.find("\nT:", at + 1)) {
+        const size_t end = std::min(log.find('\n', at + 1), log.size());
+        for (size_t i = at + 3; i < end; ++i) {
+            if (log[i] == '[' && i + 3 < end && log[i + 3] == ']' && std::isxdigit(static_cast<unsigned char>(log[i + 1]))
+                && std::isxdigit(static_cast<unsigned char>(log[i + 2]))) {
+                out += static_cast<char>(std::stoi(log.substr(i + 1, 2), nullptr, 16));
+                i += 3;
+            } else {
+                out += log[i];
+            }
+        }
+    }
+    return out;
+}
+
+// A call to a console that answers at once ends within this multiple of its own time (what the
+// protocol itself takes: its bytes' writing, a wake-up's spacing); a loaded machine's scheduler
+// rounds stretch every step a little, a wait taken where none is due adds a whole wait.
+const int kOwnTimeRatio = 5;
+
+// The writing time of the bytes the link wrote after its log had `from` characters: 10 ms a byte.
+inline int32_t WritingMsSince(size_t from)
+{
+    const std::string log = ReadLinkLog();
+    return 10 * static_cast<int32_t>(LoggedWrites(from < log.size() ? log.substr(from) : std::string()).size());
 }
 
 inline bool WaitUntil(const std::function<bool()> &cond, int timeoutMs)

@@ -262,6 +262,11 @@ TEST(LostPort, ClosePortEndsTheRequestItClosesUnder)
         conn.ClosePort();
         EXPECT_FALSE(conn.Engine().ThreadStatus() & STATUS_PORT_OPEN);
         EXPECT_EQ(row.heard, log.statuses());
+        // The peer has read all the link wrote before the close (the worker idle, its writes
+        // logged), so that what it reads after the reopening came after it.
+        ASSERT_TRUE(WaitUntil([&] {
+            return conn.Engine().CurrentTask() == COMMAND_IDLE && peer.received() == LoggedWrites(ReadLinkLog());
+        }, 2000)) << "written before the close: " << LoggedWrites(ReadLinkLog()) << ", read: " << peer.received();
         peer.clearReceived();
         ASSERT_EQ(0, conn.ReopenPort(st));
         // Longer than the request would wait for its answer.

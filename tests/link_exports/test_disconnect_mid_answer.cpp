@@ -523,6 +523,8 @@ TEST(DisconnectAfterAConsoleLine, DisconnectedOnlyAfterTheShutdownIsAnswered)
         {"a console command answered after the shutdown was written", 0, 150, false},
         {"wake-ups answered 150 ms late", 150, 0, false},
         {"wake-ups answered 600 ms late", 600, 0, false},
+        // Each wake-up answered later than the data wait (1000 ms).
+        {"wake-ups answered 1500 ms late", 1500, 0, false},
         {"a line begun while the shutdown is written", 0, 0, true},
     };
     // The shutdown's first byte: the prompt for the pen's carriage return and the beacon's own

@@ -216,7 +216,7 @@ TEST(PortFaults, StreamingLineKeepsTheNewestLinesInOrder)
 }
 
 // An abort the worker cannot take in time (it is held in the request's report): the abort
-// returns all the same and says so in the link log. The request is over for the caller: the
+// returns all the same, after its one hand-off budget, and says so in the link log. The request is over for the caller: the
 // reply that the line brings afterwards reports nothing, to the request's callback or to the
 // abort's, and leaves the read's buffers alone.
 TEST(PortFaults, AbortNotTakenInTimeIsLogged)
@@ -256,7 +256,10 @@ TEST(PortFaults, AbortNotTakenInTimeIsLogged)
         ASSERT_TRUE(held.cv.wait_for(lock, std::chrono::seconds(30), [&] { return held.inWorker; }));
     }
     StatusLog abortLog;
+    const uint32_t start = TickMs();
     EXPECT_EQ(1, AbortBeacon(link.h, &abortLog, &StatusLog::Callback));
+    // One hand-off budget (1 s) for the report, not a second one for the worker held in it.
+    EXPECT_LT(static_cast<int32_t>(TickMs() - start), 1900);
     const std::string logAtAbort = ReadLinkLog();
     EXPECT_NE(std::string::npos,
               logAtAbort.find("\nD:ThreadAbortBeacon(): task not taken, buffers detached"));

@@ -9,9 +9,11 @@
 // carriage return the pen takes, or passes on to a console answering it late: the console command
 // and the disconnect after it are not held, and no prompt is a line of the answer. The late
 // prompts come from a peer of the test's own at a known point (read by the link before the
-// command), so that a slow scheduler changes nothing of what is checked. A read right after a
-// connect to a console that answers every line late is answered by its first frame. Through the
-// exported functions.
+// command), so that a slow scheduler changes nothing of what is checked; the console answered
+// every carriage return it got with one prompt, and no profile text was sent. Each command and
+// disconnect ends within a small multiple of its own time (the writing of what it wrote), a ratio
+// that holds on a loaded machine. A read right after a connect to a console that answers every
+// line late is answered by its first frame. Through the exported functions.
 #include "exports_fixture.h"
 #include "../link_engine/pty_peer.h"
 #include "test_time.h"
@@ -26,13 +28,22 @@
 
 namespace {
 const int kCom = 33;
-// The wait the link must not add (3 s for a prompt that never comes) against what a command and
-// a disconnect take (about 0.1 s, more on a loaded machine).
-const int kBoundMs = 1500;
 
 int32_t Since(uint32_t start)
 {
     return static_cast<int32_t>(TickMs() - start);
+}
+
+// The call begun at `start`, when the link's log had `from` characters, took no more than a small
+// multiple of its own time (the writing of what it wrote, and `heldMs` the link may hold it for a
+// prompt its rules still believe): the wait the link must not add (3 s for a prompt that never
+// comes) is far beyond it.
+void WithinItsOwnTime(uint32_t start, size_t from, const char *what, int32_t heldMs = 0)
+{
+    const int32_t took = Since(start);
+    const int32_t own = WritingMsSince(from) + heldMs;
+    EXPECT_GT(own, 0) << what << ": nothing written";
+    EXPECT_LE(took, kOwnTimeRatio * own) << what << " took " << took << " ms against its own " << own << " ms";
 }
 
 bool Connect(char *h, const TBeaconConnectionSettings &st)
@@ -47,11 +58,12 @@ bool Connect(char *h, const TBeaconConnectionSettings &st)
 // within the bound.
 void EchoZeroAnswered(char *h)
 {
+    const size_t from = ReadLinkLog().size();
     const uint32_t start = TickMs();
     ASSERT_EQ(1, SendCommandString(h, "echo 0\r"));
-    EXPECT_LT(Since(start), kBoundMs) << "the command was held";
+    WithinItsOwnTime(start, from, "the command's writing");
     const std::string answer = FirstResponse(h, 3000);
-    EXPECT_LT(Since(start), kBoundMs) << "the answer was held";
+    WithinItsOwnTime(start, from, "the command's answer");
     ASSERT_FALSE(answer.empty()) << "no answer";
     EXPECT_EQ('>', answer.back()) << answer;
 }
@@ -59,10 +71,11 @@ void EchoZeroAnswered(char *h)
 void DisconnectedInTime(char *h)
 {
     StatusLog disconnect;
+    const size_t from = ReadLinkLog().size();
     const uint32_t start = TickMs();
     ASSERT_EQ(1, DisconnectBeacon(h, &disconnect, &StatusLog::Callback));
     ASSERT_TRUE(disconnect.waitFinal(10 * 1000)) << "no final status";
-    EXPECT_LT(Since(start), kBoundMs) << "the disconnect was held";
+    WithinItsOwnTime(start, from, "the disconnect");
     EXPECT_EQ(std::vector<eBCN_Status>{eBCN_DISCONNECTED}, disconnect.statuses());
 }
 } // namespace
@@ -131,9 +144,12 @@ public:
         peer.setHandler([this](const std::string &line) {
             std::lock_guard<std::mutex> lock(m_mutex);
             std::string answer;
+            ++m_carriageReturns;
+            m_profiles += line.find("ENA") != std::string::npos ? 1 : 0;
             if (line == "\r" && m_penLineEnd) {
                 m_penLineEnd = false;
                 m_held += m_passes ? 1 : 0;
+                m_penTook += m_passes ? 0 : 1;
             } else if (line == "\r" || line == "shutdown\r") {
                 answer = "\r\n>";
             } else if (line == "ver\r") {
@@ -177,6 +193,16 @@ public:
             return promptsInLog() == sent;
         }, timeoutMs);
     }
+    // The console answered every carriage return it got with one prompt (it got all the link
+    // wrote but those the pen took), and no profile text was sent.
+    void expectEveryLineAnswered()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        EXPECT_EQ(m_carriageReturns - m_penTook, m_prompts);
+        EXPECT_EQ(m_passes ? 0 : 2, m_penTook);
+        EXPECT_EQ(0, m_held);
+        EXPECT_EQ(0, m_profiles);
+    }
     PtyPeer peer;
 
 private:
@@ -198,6 +224,9 @@ private:
     bool m_penLineEnd = false;
     int m_held = 0;
     int m_prompts = 0;
+    int m_carriageReturns = 0;
+    int m_penTook = 0;
+    int m_profiles = 0;
 };
 
 // The link did not hold the request since the log's size was `from` for prompts it is owed (it
@@ -209,19 +238,24 @@ void NotHeldForPrompts(size_t from)
 }
 
 // "ver" answered with its own line, not held; then a disconnect ended by the shutdown's answer,
-// not held either.
-void CommandThenDisconnect(char *h, bool command)
+// not held either: each within a small multiple of its own time (the command with `heldMs` for a
+// prompt of the pen's carriage return the link still believes).
+void CommandThenDisconnect(char *h, bool command, int32_t heldMs = 0)
 {
     if (command) {
         const size_t from = ReadLinkLog().size();
+        const uint32_t start = TickMs();
         ASSERT_EQ(1, SendCommandString(h, "ver\r"));
         EXPECT_EQ("2.05\r\n>", FirstResponse(h, 3000));
+        WithinItsOwnTime(start, from, "the command", heldMs);
         NotHeldForPrompts(from);
     }
     const size_t from = ReadLinkLog().size();
+    const uint32_t start = TickMs();
     StatusLog disconnect;
     ASSERT_EQ(1, DisconnectBeacon(h, &disconnect, &StatusLog::Callback));
     ASSERT_TRUE(disconnect.waitFinal(10 * 1000)) << "no final status";
+    WithinItsOwnTime(start, from, "the disconnect");
     EXPECT_EQ(std::vector<eBCN_Status>{eBCN_DISCONNECTED}, disconnect.statuses());
     NotHeldForPrompts(from);
 }
@@ -261,6 +295,7 @@ TEST_F(SecondConnect, LatePromptOfThePensCarriageReturnIsNoLineOfTheAnswer)
             ASSERT_TRUE(console.promptsRead(h, 5000)) << "prompts sent but not read";
             ASSERT_NO_FATAL_FAILURE(CommandThenDisconnect(h, true));
         }
+        console.expectEveryLineAnswered();
         DestroyConnectionFunction(h);
         h = nullptr;
     }
@@ -269,8 +304,9 @@ TEST_F(SecondConnect, LatePromptOfThePensCarriageReturnIsNoLineOfTheAnswer)
 // A pen check with the pen already in the profile wanted: the link writes the pen's carriage
 // return, which the pen takes, or passes on to a console that answers it late (the prompt read
 // before the console command). The console command and the disconnect after the check are not
-// held for a prompt that does not come, and a prompt that does come is no line of the command's
-// answer nor ends the disconnect.
+// held for a prompt that does not come (beyond the command wait from the carriage return's
+// writing, which the link gives its prompt), and a prompt that does come is no line of the
+// command's answer nor ends the disconnect.
 TEST_F(SecondConnect, PenCheckCarriageReturnCostsNoWaitAndIsNoLineOfTheAnswer)
 {
     const int kPort = 35;
@@ -294,9 +330,12 @@ TEST_F(SecondConnect, PenCheckCarriageReturnCostsNoWaitAndIsNoLineOfTheAnswer)
             ASSERT_TRUE(WaitUntil([&] { return console.peer.received().find('\r') != std::string::npos; }, 5000));
             ASSERT_TRUE(console.release());
             ASSERT_TRUE(console.promptsRead(h, 5000)) << "prompts sent but not read";
-            ASSERT_NO_FATAL_FAILURE(CommandThenDisconnect(h, round == 1));
+            // The command may wait for a prompt of the pen's carriage return up to the command
+            // wait from its writing.
+            ASSERT_NO_FATAL_FAILURE(CommandThenDisconnect(h, round == 1, static_cast<int32_t>(st.CommandWaitMax)));
             console.peer.clearReceived();
         }
+        console.expectEveryLineAnswered();
         DestroyConnectionFunction(h);
         h = nullptr;
     }

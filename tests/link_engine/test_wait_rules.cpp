@@ -1,0 +1,366 @@
+// The rules of the link's waits, each with a test that fails when the rule is broken:
+// - what was read before a wait's deadline is judged first: the prompts of a connect, the pen's
+//   mode line (a pen check, a connect) and a frame's answer (its first byte, its rest), read in
+//   the pass that reaches the deadline (the worker held before that pass while they come, as on
+//   a loaded machine), end the wait as answers;
+// - every prompt read in a pass counts;
+// - a frame's first answer byte is waited for CommandWaitMax, and an answer begun then the data
+//   wait (DataWaitMax) between its bytes;
+// - a console that answers at once ends each call within a small multiple of the protocol's own
+//   time (its bytes' writing and the spacing of its wake-ups), far below any wait.
+#include "ConnectionFunctionClass.h"
+#include "beaconsim.h"
+#include "link_test_util.h"
+#include "platform_time.h"
+#include "pty_peer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+const int kPort = 41;
+
+size_t count(const std::string &text, const std::string &what)
+{
+    size_t n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
+        ++n;
+    return n;
+}
+
+// The worker's pass that `when` picks (on the worker, before the pass takes its time and reads)
+// is held for holdMs, once; `meanwhile` sends what that pass is to read.
+struct HeldPass {
+    std::function<bool(uint8_t task)> when;
+    std::function<void()> meanwhile;
+    int holdMs = 0;
+    std::atomic<bool> fired{false};
+};
+HeldPass g_held;
+
+void HoldThePass(uint8_t task)
+{
+    if (g_held.fired || !g_held.when(task))
+        return;
+    g_held.fired = true;
+    g_held.meanwhile();
+    SleepMs(static_cast<uint32_t>(g_held.holdMs));
+}
+
+const std::string kReadReply = beaconsim::makeReply("R,0000,11,22,33,44,");
+
+class WaitRules : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer.ok());
+        setenv(("VESSORA_COM" + std::to_string(kPort)).c_str(), peer.slavePath().c_str(), 1);
+        begin();
+    }
+    void TearDown() override { end(); }
+    // A new connection object, nothing received yet (a row of a table).
+    void begin()
+    {
+        end();
+        peer.clearReceived();
+        conn.reset(new ConnectionFunction());
+        settings = TestSettings(kPort, 115200, eProgrammer_Hardwired);
+    }
+    void end()
+    {
+        CConnectionThread::BeforePassForTests = nullptr;
+        conn.reset();
+        peer.setHandler(nullptr);
+        g_held.fired = false;
+    }
+    // Holds the pass `when` picks for holdMs while `meanwhile` sends.
+    void hold(std::function<bool(uint8_t)> when, std::function<void()> meanwhile, int holdMs)
+    {
+        g_held.when = std::move(when);
+        g_held.meanwhile = std::move(meanwhile);
+        g_held.holdMs = holdMs;
+        g_held.fired = false;
+        CConnectionThread::BeforePassForTests = &HoldThePass;
+    }
+    // A read of 4 bytes at 0 whose statuses, bytes and frames sent are checked: answered by its
+    // first frame.
+    void expectReadAnsweredByItsFirstFrame(StatusLog &log, const std::vector<BYTE> &buf, int len)
+    {
+        ASSERT_TRUE(log.waitFinal(10 * 1000)) << "no final status";
+        EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, eBCN_COMPLETE}), log.statuses());
+        EXPECT_EQ((std::vector<BYTE>{0x11, 0x22, 0x33, 0x44}), buf);
+        EXPECT_EQ(4, len);
+        EXPECT_EQ(1u, count(peer.received(), "$1,Q,0000,04,")) << "the frame was sent again";
+    }
+
+    PtyPeer peer;
+    std::unique_ptr<ConnectionFunction> conn;
+    TBeaconConnectionSettings settings;
+};
+} // namespace
+
+// The console answers the first three wake-ups at once and the fourth and fifth only while the
+// worker is held before the pass that reaches the fifth one's deadline: both prompts are read in
+// that pass, both count, and the connection is made without a sixth wake-up.
+TEST_F(WaitRules, ConnectCountsEveryPromptReadInThePassThatReachesItsDeadline)
+{
+    settings.ConnectWaitMax = 300;
+    int wakeUps = 0;
+    peer.setHandler([&](const std::string &line) {
+        return line == "\r" && ++wakeUps <= 3 ? std::string("\r\n>") : std::string();
+    });
+    hold([](uint8_t task) {
+             return task == COMMAND_CONNECTING_WAIT && count(ReadLinkLog(), "\nT:[0D]") == 5;
+         },
+         [&] { peer.write("\r\n>\r\n>"); }, static_cast<int>(settings.ConnectWaitMax) + 200);
+    StatusLog log;
+    ASSERT_EQ(1, conn->ConnectBeacon(settings, &log, &StatusLog::Callback));
+    ASSERT_TRUE(log.waitFinal(20 * 1000)) << "no final status";
+    EXPECT_TRUE(g_held.fired) << "the reader was never held";
+    EXPECT_EQ(std::vector<eBCN_Status>{eBCN_CONNECTED}, log.statuses());
+    EXPECT_EQ(5u, count(ReadLinkLog(), "\nT:[0D]")) << "a wake-up after the prompts were read";
+}
+
+// The pen's mode line comes while the worker is held past the longest the pen is given after its
+// break, behind a line of the console (its prompt): both are read in the pass that reaches the
+// deadline, every line is examined, and a pen check completes, a connect switches the pen to the
+// profile wanted.
+TEST_F(WaitRules, PenModeLineReadInThePassThatReachesItsDeadline)
+{
+    struct Row {
+        const char *what;
+        bool connect;
+        const char *modeLine;
+    };
+    const std::vector<Row> rows = {
+        {"a connect", true, "CUR1\r"},
+        {"a pen check", false, "CUR2\r"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        begin();
+        settings.Programmer = eProgrammer_Multi;
+        settings.DataWaitMax = 300;
+        peer.setHandler([](const std::string &line) {
+            return line.back() == '\r' ? std::string("\r\n>") : std::string();
+        });
+        const std::string modeLine = row.modeLine;
+        // Past the longest the pen is given after its break (reading resets its silence).
+        hold([](uint8_t task) { return task == COMMAND_SEND_BREAK_PEN_WAIT; },
+             [&] { peer.write("\r\n>" + modeLine); },
+             static_cast<int>(CConnectionThread::AnswerLimitMs(settings, settings.DataWaitMax, 0)) + 200);
+        StatusLog log;
+        if (row.connect) {
+            ASSERT_EQ(1, conn->ConnectBeacon(settings, &log, &StatusLog::Callback));
+        } else {
+            ASSERT_EQ(1, conn->CheckProgrammingPen(settings, &log, &StatusLog::Callback));
+        }
+        ASSERT_TRUE(log.waitFinal(20 * 1000)) << "no final status";
+        EXPECT_TRUE(g_held.fired) << "the reader was never held";
+        EXPECT_EQ(std::vector<eBCN_Status>{row.connect ? eBCN_CONNECTED : eBCN_COMPLETE}, log.statuses());
+        const std::string linkLog = ReadLinkLog();
+        EXPECT_EQ(std::string::npos, linkLog.find("Timed out Pen")) << "the mode line was not taken";
+        if (row.connect) {
+            EXPECT_NE(std::string::npos, linkLog.find("\nT:ENA2")) << "no profile text";
+        }
+        end();
+    }
+}
+
+// A read's answer comes while the worker is held past a deadline: its first byte past the
+// command wait, or (the answer begun at once) its rest past the attempt's bound. Either is read in the
+// pass that reaches the deadline and answers the frame, which is not sent again.
+TEST_F(WaitRules, FrameAnswerReadInThePassThatReachesItsDeadline)
+{
+    struct Row {
+        const char *what;
+        // Sent at once as the frame's line end comes; the rest while the worker is held.
+        size_t atOnce;
+        uint8_t heldIn;
+    };
+    const std::vector<Row> rows = {
+        {"the first byte past the command wait", 0, COMMAND_DOLLAR_WAIT_INIT},
+        {"the answer begun, its rest past the attempt's bound", 10, COMMAND_DOLLAR_WAIT},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        begin();
+        // The answer begun at once is read well within the command wait on a loaded machine.
+        settings.CommandWaitMax = 600;
+        settings.DataWaitMax = 300;
+        const std::string first = kReadReply.substr(0, row.atOnce);
+        const std::string rest = kReadReply.substr(row.atOnce) + "\r\n>";
+        peer.setHandler([&](const std::string &line) {
+            return line.find("$1,Q,") == 0 ? first : std::string();
+        });
+        const uint8_t heldIn = row.heldIn;
+        // Reading resets the data wait: an answer begun is held past the attempt's bound.
+        const uint32_t deadlineMs = heldIn == COMMAND_DOLLAR_WAIT_INIT
+                                        ? settings.CommandWaitMax
+                                        : CConnectionThread::AttemptLimitMs(settings, static_cast<int>(kReadReply.size()) + 3);
+        hold([heldIn](uint8_t task) { return task == heldIn; }, [&] { peer.write(rest); },
+             static_cast<int>(deadlineMs) + 200);
+        ASSERT_EQ(0, conn->ReopenPort(settings));
+        StatusLog log;
+        std::vector<BYTE> buf(4, 0);
+        int len = 4;
+        ASSERT_EQ(0, conn->GetAddressedNVRAMParameter(&log, &StatusLog::Callback, 0, buf.data(), &len));
+        ASSERT_NO_FATAL_FAILURE(expectReadAnsweredByItsFirstFrame(log, buf, len));
+        EXPECT_TRUE(g_held.fired) << "the reader was never held";
+        end();
+    }
+}
+
+// The first byte of a frame's answer is waited for the command wait, not the data wait; once the
+// answer has begun, a pause inside it is allowed the data wait, not the command wait. Each row
+// makes the wrong wait the shorter one, far below the answer's delay.
+TEST_F(WaitRules, FirstAnswerWaitsTheCommandWaitAndAnAnswerBegunTheDataWait)
+{
+    struct Row {
+        const char *what;
+        uint32_t commandWaitMs;
+        uint32_t dataWaitMs;
+        // Sent at once as the frame's line end comes; the rest delayMs later.
+        size_t atOnce;
+    };
+    // Far from either wait, also on a loaded machine.
+    const int delayMs = 1500;
+    const std::vector<Row> rows = {
+        {"the first byte after the data wait, within the command wait", 3000, 500, 0},
+        {"a pause inside the answer longer than the command wait, within the data wait", 500, 3000, 10},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        begin();
+        settings.CommandWaitMax = row.commandWaitMs;
+        settings.DataWaitMax = row.dataWaitMs;
+        const std::string first = kReadReply.substr(0, row.atOnce);
+        peer.setHandler([&](const std::string &line) {
+            return line.find("$1,Q,") == 0 ? first : std::string();
+        });
+        ASSERT_EQ(0, conn->ReopenPort(settings));
+        StatusLog log;
+        std::vector<BYTE> buf(4, 0);
+        int len = 4;
+        ASSERT_EQ(0, conn->GetAddressedNVRAMParameter(&log, &StatusLog::Callback, 0, buf.data(), &len));
+        ASSERT_TRUE(WaitUntil([&] { return peer.received().find("*") != std::string::npos
+                                           && peer.received().back() == '\r'; }, 2000)) << "no frame";
+        SleepMs(delayMs);
+        peer.write(kReadReply.substr(row.atOnce) + "\r\n>");
+        ASSERT_NO_FATAL_FAILURE(expectReadAnsweredByItsFirstFrame(log, buf, len));
+        end();
+    }
+}
+
+namespace {
+const int kSimCom = 42;
+// The waits: a wait taken where none is due adds far more than kOwnTimeRatio times a call's own
+// time.
+const uint32_t kWaitMs = 4000;
+// The pauses before and after the pen's profile text or carriage return.
+const int kPenPausesMs = 20;
+
+// The tick of the first "<what><tick>" in a link log, -1 without one.
+long tickAfter(const std::string &log, const std::string &what)
+{
+    const size_t at = log.find(what);
+    return at == std::string::npos ? -1 : std::strtol(log.c_str() + at + what.size(), nullptr, 10);
+}
+}
+
+// A console that answers at once (the pen too): the pen check, the connect, a console command
+// and its answer, a read and the disconnect each end within a small multiple of their own time:
+// the writing of the bytes the call wrote (10 ms a byte), the spacing of the connect's wake-ups
+// and the pen's break. The waits themselves are far longer.
+TEST(WaitRulesAtOnce, EachCallEndsWithinASmallMultipleOfItsOwnTime)
+{
+    beaconsim::Options options;
+    options.penMode = '2';
+    options.penAnswerDelayMs = 0;
+    beaconsim::Simulator sim{options};
+    ASSERT_TRUE(sim.start()) << sim.lastError();
+    ASSERT_TRUE(sim.exportCom(kSimCom));
+    ConnectionFunction conn;
+    TBeaconConnectionSettings st = TestSettings(kSimCom, 115200, eProgrammer_Multi);
+    st.ConnectWaitMax = 20;
+    st.CommandWaitMax = kWaitMs;
+    st.DataWaitMax = kWaitMs;
+
+    struct Took {
+        const char *call;
+        int32_t ms;
+        int32_t ownMs;
+    };
+    std::vector<Took> took;
+    // Times one call (`run` returns once it has ended) against its own time: the bytes it wrote,
+    // each wake-up beyond the first one spacing more, and a pen break as the port took it (from
+    // the link's log) with the pauses around the pen's profile text.
+    auto timed = [&](const char *call, bool penBreak, const std::function<void()> &run) {
+        const size_t from = ReadLinkLog().size();
+        const uint32_t start = TickMs();
+        run();
+        const int32_t ms = static_cast<int32_t>(TickMs() - start);
+        const std::string log = ReadLinkLog().substr(from);
+        const std::string written = LoggedWrites(log);
+        int32_t own = 10 * static_cast<int32_t>(written.size());
+        if (penBreak) {
+            const long breakMs = tickAfter(log, "to COMMAND_SEND_BREAK_PEN_WAIT at ")
+                                 - tickAfter(log, "to COMMAND_SEND_BREAK_PEN at ");
+            EXPECT_GE(breakMs, 0) << log;
+            own += static_cast<int32_t>(breakMs) + kPenPausesMs;
+        }
+        const size_t wakeUps = count(written, "\r");
+        if (std::string(call) == "connect" && wakeUps > 2)
+            own += static_cast<int32_t>(wakeUps - 2) * static_cast<int32_t>(st.ConnectWaitMax);
+        took.push_back({call, ms, own});
+    };
+
+    timed("connect", true, [&] {
+        StatusLog log;
+        ASSERT_EQ(1, conn.ConnectBeacon(st, &log, &StatusLog::Callback));
+        ASSERT_TRUE(log.waitFinal(20 * 1000));
+        ASSERT_EQ(std::vector<eBCN_Status>{eBCN_CONNECTED}, log.statuses());
+    });
+    timed("console command", false, [&] {
+        const std::string cmd = "echo 0\r";
+        ASSERT_EQ(1, conn.SendCommand(reinterpret_cast<const BYTE *>(cmd.data()), static_cast<int>(cmd.size())));
+        BYTE line[200];
+        int r = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (r = conn.GetResponse(line, sizeof line)) != 0; }, 2 * kWaitMs));
+        ASSERT_GT(r, 0) << "no answer";
+        EXPECT_EQ('>', line[r - 1]);
+    });
+    timed("read", false, [&] {
+        StatusLog log;
+        BYTE version = 0;
+        int length = 1;
+        ASSERT_EQ(0, conn.GetAddressedNVRAMParameter(&log, &StatusLog::Callback, 2, &version, &length));
+        ASSERT_TRUE(log.waitFinal(20 * 1000));
+        ASSERT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, eBCN_COMPLETE}), log.statuses());
+    });
+    timed("disconnect", false, [&] {
+        StatusLog log;
+        ASSERT_EQ(1, conn.DisconnectBeacon(&log, &StatusLog::Callback));
+        ASSERT_TRUE(log.waitFinal(20 * 1000));
+        ASSERT_EQ(std::vector<eBCN_Status>{eBCN_DISCONNECTED}, log.statuses());
+    });
+    timed("pen check", true, [&] {
+        StatusLog log;
+        ASSERT_EQ(1, conn.CheckProgrammingPen(st, &log, &StatusLog::Callback));
+        ASSERT_TRUE(log.waitFinal(20 * 1000));
+        ASSERT_EQ(std::vector<eBCN_Status>{eBCN_COMPLETE}, log.statuses());
+    });
+    ASSERT_EQ(5u, took.size());
+    for (const Took &t : took) {
+        SCOPED_TRACE(t.call);
+        ASSERT_GT(t.ownMs, 0);
+        EXPECT_LE(t.ms, kOwnTimeRatio * t.ownMs) << t.ms << " ms against its own " << t.ownMs << " ms";
+    }
+    sim.stop();
+}
