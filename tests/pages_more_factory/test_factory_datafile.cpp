@@ -59,6 +59,8 @@ private slots:
         auto sim = FactorySite::startBoard(env, {0x81, 0x00}); // model 129, pool Z129
         QVERIFY(sim);
         PromptRecorder prompts;
+        // The window's own boxes (an import that leaves lines out) are answered and counted.
+        VessoraQtTest::ModalAnswerer windowBoxes;
         PageHost host(QStringLiteral("factory"));
         MwFactoryTab *page = FactorySite::connectedPage(host);
         QVERIFY(page);
@@ -120,6 +122,7 @@ private slots:
             QCOMPARE(sim->committedValue("perm/leoChan"), std::vector<uint8_t>({0x0D}));
             QCOMPARE(progRecords(), QString("0"));
             QVERIFY(!page->isProgrammed());
+            QCOMPARE(windowBoxes.texts(), QStringList());
         }
 
         // The shipped file, with blank lines and an upper-case hex prefix: written, and recorded.
