@@ -71,10 +71,13 @@ void MainWindow::slotImportButton(QString filename)
     const QString file = QFileInfo(filename).fileName();
     const BeaconDataFile::ImportResult result = BeaconDataFile::import(filename, parameterList);
     if (result.outcome != BeaconDataFile::ImportResult::Imported) {
-        // Nothing taken: in place of the last operation's status, and in a box.
+        // Nothing taken: in place of the last operation's status, and, for a file that does not
+        // suit the beacon, in a box. Without a beacon read there is nothing to import into.
         const QString reason = BeaconDataFile::fileRefusalText(file, result);
         setProgress(100, "orange");
         showText(QStringLiteral("Import refused: %1").arg(reason));
+        if (result.outcome == BeaconDataFile::ImportResult::NoBeaconLayout)
+            return;
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Import"), reason, QMessageBox::Ok, this);
         box.setInformativeText(QStringLiteral("Nothing was imported."));
         box.exec();

@@ -129,7 +129,8 @@ namespace {
 bool hasValueForm(const QString &value, bool digitsNeeded)
 {
     static const QRegularExpression form(QStringLiteral("^-?0[xX][0-9A-Fa-f]*$"));
-    return form.match(value).hasMatch() && (!digitsNeeded || !value.endsWith(QLatin1Char('x'), Qt::CaseInsensitive));
+    return form.match(value).hasMatch()
+           && (!digitsNeeded || !value.endsWith(QLatin1Char('x'), Qt::CaseInsensitive));
 }
 
 QString noNumber(const QString &value)
