@@ -68,43 +68,41 @@ void MainWindow::slotImportButton()
 
 void MainWindow::slotImportButton(QString filename)
 {
+    const QString file = QFileInfo(filename).fileName();
     const BeaconDataFile::ImportResult result = BeaconDataFile::import(filename, parameterList);
-    switch (result.outcome) {
-    case BeaconDataFile::ImportResult::MissingVersion:
-        // In place of the last operation's status, like the wrong version below.
+    if (result.outcome != BeaconDataFile::ImportResult::Imported) {
+        // Nothing taken: in place of the last operation's status, and, for a file that does not
+        // suit the beacon, in a box. Without a beacon read there is nothing to import into.
+        const QString reason = BeaconDataFile::fileRefusalText(file, result);
         setProgress(100, "orange");
-        showText(QStringLiteral("Missing NvRam version"));
+        showText(QStringLiteral("Import refused: %1").arg(reason));
+        if (result.outcome == BeaconDataFile::ImportResult::NoBeaconLayout)
+            return;
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Import"), reason, QMessageBox::Ok, this);
+        box.setInformativeText(QStringLiteral("Nothing was imported."));
+        box.exec();
         return;
-    case BeaconDataFile::ImportResult::WrongVersion:
-        setProgress(100, "orange");
-        showText(QStringLiteral("Wrong configuration file or missing NvRam version"));
-        return;
-    case BeaconDataFile::ImportResult::Imported:
-        break;
     }
-    for (const QString &path : result.notFound)
-        qDebug() << "MainWindow: Parameter not found" << path;
+    for (const BeaconDataFile::LineRefusal &refusal : result.refused)
+        if (refusal.fault == BeaconDataFile::LineFault::NoField)
+            qDebug() << "MainWindow: Parameter not found" << refusal.line.path;
     emit sigSetInfos(parameterList);
     if (result.complete()) {
         setProgress(100, "green");
         showText(QStringLiteral("Import Complete"));
         return;
     }
-    // The values that fit are pending; each line not taken is told.
-    QStringList notTaken;
-    for (const BeaconDataFile::ImportResult::Refusal &refusal : result.refused)
-        notTaken << BeaconDataFile::refusalText(refusal);
+    // The lines taken are pending; each other line is told.
     const QString summary = QStringLiteral("Import Incomplete: %1 line(s) of %2 not taken")
-                                .arg(notTaken.size())
-                                .arg(QFileInfo(filename).fileName());
+                                .arg(result.refused.size())
+                                .arg(file);
     setProgress(100, "orange");
     showText(summary);
-    for (const QString &line : qAsConst(notTaken))
-        ui->textBrowser->append(line);
+    ui->textBrowser->append(BeaconDataFile::refusalList(result, 1000));
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Import"), summary, QMessageBox::Ok, this);
-    box.setInformativeText(QStringLiteral("These values do not fit their fields and stay as they "
+    box.setInformativeText(QStringLiteral("These lines were not taken; their fields stay as they "
                                           "were:\n")
-                           + notTaken.join(QLatin1Char('\n')));
+                           + BeaconDataFile::refusalList(result));
     box.exec();
 }
 

@@ -307,7 +307,8 @@ void MainWindow::slotWriteExt(QString name, QString value)
     ui->progressBar->repaint();
     disableActions();
     currentIndex = index;
-    field.setValueHex(UNvField::PendingValue, value);
+    // A value that fits as the field holds it (a signed field's "-0x0E" as its two's complement).
+    field.setValueHex(UNvField::PendingValue, fit.fits() ? fit.hex : value);
     if (!writeParameter(index, field.bufferValue().remove(QLatin1String("0x"))))
         return;
     commitParameters();

@@ -273,7 +273,9 @@ void MwTreeTab::slotUpdateVal(QTreeWidgetItem *item, int column)
                        NvCellInput::fitRefusal(QStringLiteral("Buffer Hex"), typed, path, fit.limit));
         } else {
             QString t = typed.trimmed();
-            if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            if (t.startsWith(QLatin1Char('-')))
+                t = fit.hex; // a signed field's negative number, in the field's width
+            else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
                 t.remove(0, 2);
             setValueCell(item, NvColBufferDec, hexToDecimalText(t));
             setValueCell(item, NvColBufferHex,

@@ -24,53 +24,79 @@ QByteArray build(const QList<UNvField> &fields);
 // when the file could not be opened or not be written completely.
 bool write(const QString &path, const QList<UNvField> &fields, QString *error = nullptr);
 
-// A line of a data file: digit, comma, path, comma, "0x" and hex digits, then only carriage
-// returns. False for any other line.
+// One line of a data file as the file holds it: flag, path and value separated by commas.
 struct Line
 {
-    QChar flag;
+    int number = 0; // line number in the file, from 1
+    QString text;   // the line without its line end
+    QChar flag;     // '1': the value is imported; '0': the line is left out (crc, filler, history)
     QString path;
-    QString value; // "0x" and the digits, carriage returns removed
-    int number = 0; // line number in the file, from 1 (set by the import)
+    QString value;  // as written, blanks around it removed
 };
-bool parseLine(const QString &text, Line *line);
+
+// Why a line is not taken.
+enum class LineFault
+{
+    NotALine,  // not three fields "flag,path,value" with a flag of 0 or 1 and a path
+    NoNumber,  // the value is no hex number written "0x" and hex digits
+    NoField,   // the beacon's layout has no field of that path
+    NoFit,     // the value does not fit its field (NvValueFit)
+    TwoValues, // another line gives the same field another value
+};
+
+struct LineRefusal
+{
+    Line line;
+    LineFault fault = LineFault::NotALine;
+    QString why; // for the operator: "at most 2 hex digits (uint8_t)"
+};
+
+// Reads one line of a data file. A blank line (nothing but blanks and carriage returns) is
+// no line: false with `blank` set. A line that is not "flag,path,value" (blanks around each
+// field and carriage returns at its end allowed, the flag 0 or 1, a path) is refused: false
+// with the reason in `refusal`. The value is not looked at.
+bool readLine(const QString &text, int number, Line *line, bool *blank, LineRefusal *refusal);
 
 struct ImportResult
 {
     enum Outcome {
-        MissingVersion, // the text holds no "nvram_layout_version"
-        WrongVersion,   // no valid version line, or another layout version than the beacon's
+        MissingVersion,    // no line names "nvram_layout_version"
+        UnreadableVersion, // the version line gives no version: `versionLine` says why
+        NoBeaconLayout,    // the beacon's layout version is not known (fewer than two fields)
+        WrongVersion,      // another layout version than the beacon's
         Imported
-    };
-    // A flagged line whose value does not fit its field (NvValueFit): not taken.
-    struct Refusal
-    {
-        Line line;
-        QString dataType; // the field's
-        QString limit;    // what the field takes
     };
 
     Outcome outcome = MissingVersion;
     quint64 fileVersion = 0;   // the version line's value (WrongVersion, Imported)
     quint64 beaconVersion = 0; // the beacon value of field 1 (WrongVersion, Imported)
+    LineRefusal versionLine;   // the version line (UnreadableVersion: with why)
     int applied = 0;           // lines whose value became (or would become) a pending value
-    QStringList notFound;      // paths of flagged lines that are not in the list
-    QList<Refusal> refused;    // flagged lines whose values do not fit, in file order
+    int leftOut = 0;           // lines flagged 0
+    QList<LineRefusal> refused; // every other line, in file order
 
-    // Imported, every flagged line of the list taken.
+    // Imported, every line taken.
     bool complete() const { return outcome == Imported && refused.isEmpty(); }
 };
 
-// "line 3: perm/leoChan 0x10E, at most 2 hex digits (uint8_t)"
-QString refusalText(const ImportResult::Refusal &refusal);
+// "line 3 \"1,perm/leoChan,0x10E\": perm/leoChan does not fit, at most 2 hex digits (uint8_t)"
+QString refusalText(const LineRefusal &refusal);
+
+// Why a file whose outcome is not Imported is not taken, naming it:
+// "Z129.vqx is for NVRAM layout 0x39; the beacon has 0x38."
+QString fileRefusalText(const QString &fileName, const ImportResult &result);
+
+// The lines not taken for a box: at most `most` of them, and how many more there are.
+QString refusalList(const ImportResult &result, int most = 30);
 
 // What applying the text of a data file to `fields` would do, changing nothing: its layout
-// version against the beacon value of field 1, and each flagged line's value against its
-// field. Lines may end in LF or CR LF.
+// version against the beacon value of field 1, and every line. Lines may end in LF or CR LF.
+// A line flagged 1 is taken when its path names a field, its value fits that field and no other
+// line gives the field another value.
 ImportResult check(const QByteArray &content, const QList<UNvField> &fields);
 
 // Applies the text as pending values (UNvField mode 0) when check() finds the beacon's layout
-// version: every flagged line whose value fits its field; the others are refused.
+// version: the value of every line taken; the others are refused.
 ImportResult apply(const QByteArray &content, const QList<UNvField> &fields);
 
 // The file's content; an unreadable file reads as empty.

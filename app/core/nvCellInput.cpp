@@ -26,8 +26,15 @@ DecimalRange decimalRange(const QString &dataType, bool isArray)
     const int width = scalarWidth(dataType, isArray);
     const int bits = (width == 1 || width == 2) ? width * 8 : 32;
     DecimalRange range;
-    range.min = -(qint64(1) << (bits - 1));
-    range.max = (qint64(1) << bits) - 1;
+    if (width == 0) {
+        range.min = -(qint64(1) << (bits - 1));
+        range.max = (qint64(1) << bits) - 1;
+    } else if (NvValueFit::isSignedType(dataType)) {
+        range.min = -(qint64(1) << (bits - 1));
+        range.max = (qint64(1) << (bits - 1)) - 1;
+    } else {
+        range.max = (qint64(1) << bits) - 1;
+    }
     return range;
 }
 
@@ -61,6 +68,13 @@ QString decimalRefusal(const QString &text, const QString &path, const QString &
                        bool isArray)
 {
     const DecimalRange range = decimalRange(dataType, isArray);
+    static const QRegularExpression negative(QStringLiteral("^-[0-9]+$"));
+    if (range.min == 0 && negative.match(text.trimmed()).hasMatch())
+        return QStringLiteral("Buffer Dec of %1: \"%2\" is negative; a %3 field takes no negative "
+                              "number, only whole numbers from 0 to %4. The value is unchanged; "
+                              "nothing is written.")
+            .arg(path, text, typeText(dataType, isArray))
+            .arg(range.max);
     return QStringLiteral("Buffer Dec of %1: \"%2\" is not a whole number from %3 to %4 (%5). "
                           "The value is unchanged; nothing is written.")
         .arg(path, text)

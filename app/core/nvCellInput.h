@@ -7,9 +7,8 @@
 
 namespace NvCellInput {
 
-// Whole numbers a field takes in decimal: from the signed minimum of its width to the unsigned
-// maximum (a negative number stands for its two's complement). Arrays and types of unknown
-// width take the 32-bit range.
+// Whole numbers a field takes in decimal: the range of its type, from 0 for an unsigned type.
+// Arrays and types of unknown width take the 32-bit range of either sign.
 struct DecimalRange {
     qint64 min = 0;
     qint64 max = 0;

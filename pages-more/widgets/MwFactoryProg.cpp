@@ -328,30 +328,12 @@ QString MwFactoryTab::dataFileRefusal(const QString &path) const
     const QString file = QFileInfo(path).fileName();
     const BeaconDataFile::ImportResult result =
         BeaconDataFile::check(BeaconDataFile::read(path), beaconFields);
-    auto version = [](quint64 v) {
-        return QStringLiteral("0x") + QString::number(v, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-    };
-    switch (result.outcome) {
-    case BeaconDataFile::ImportResult::MissingVersion:
-        return QStringLiteral("%1 holds no NVRAM layout version.").arg(file);
-    case BeaconDataFile::ImportResult::WrongVersion:
-        if (beaconFields.size() < 2)
-            return QStringLiteral("%1: the beacon's NVRAM layout is not known; read the beacon "
-                                  "first.")
-                .arg(file);
-        return QStringLiteral("%1 is for NVRAM layout %2; the beacon has %3.")
-            .arg(file, version(result.fileVersion), version(result.beaconVersion));
-    case BeaconDataFile::ImportResult::Imported:
-        break;
-    }
-    if (result.refused.isEmpty())
+    if (result.outcome != BeaconDataFile::ImportResult::Imported)
+        return BeaconDataFile::fileRefusalText(file, result);
+    if (result.complete())
         return QString();
-    QStringList lines;
-    for (const BeaconDataFile::ImportResult::Refusal &refusal : result.refused)
-        lines << BeaconDataFile::refusalText(refusal);
-    return QStringLiteral("%1 holds values that do not fit their fields:\n%2\nNothing was "
-                          "written.")
-        .arg(file, lines.join(QLatin1Char('\n')));
+    return QStringLiteral("%1 has lines that cannot be taken:\n%2\nNothing was written.")
+        .arg(file, BeaconDataFile::refusalList(result));
 }
 
 bool MwFactoryTab::isProgrammed()

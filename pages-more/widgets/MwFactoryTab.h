@@ -116,8 +116,8 @@ private:
                         records::RecordKept kept);
     QString batteryExpiry() const;
     // Why the product's data file cannot be programmed into the beacon, naming the file: no
-    // layout version, another layout than the beacon's, or values that do not fit their
-    // fields. Empty when every line it would apply fits.
+    // layout version, another layout than the beacon's, or lines that cannot be taken. Empty
+    // when every line can be taken.
     QString dataFileRefusal(const QString &path) const;
     // The AIS and GNSS texts of the beacon as Program leaves it (the data file at `path`
     // imported, the Z number as its model code, an AIS product's MMSI written), and the two

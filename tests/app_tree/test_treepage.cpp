@@ -275,7 +275,7 @@ private slots:
         QTest::newRow("uint8 dec 255") << "product/nvram_layout_version" << 3 << "255" << "FF" << "255";
         QTest::newRow("uint8 dec 10") << "product/nvram_layout_version" << 3 << "10" << "0A" << "10";
         QTest::newRow("uint16 dec 2748") << "product/beacon_model_code" << 3 << "2748" << "0ABC" << "2748";
-        QTest::newRow("uint8 dec -1") << "product/nvram_layout_version" << 3 << "-1" << "FFFFFFFFFFFFFFFF" << "-1";
+        QTest::newRow("int16 dec -1") << "history/count" << 3 << "-1" << "FFFFFFFFFFFFFFFF" << "-1";
         QTest::newRow("int16 dec -32768") << "history/count" << 3 << "-32768" << "FFFFFFFFFFFF8000" << "-32768";
         QTest::newRow("uint32 dec high") << "perm/MMSI" << 3 << "3000000000" << "B2D05E00" << "3000000000";
         // Buffer Dec of a char field is text, fitted to the width of Buffer Hex.
@@ -321,6 +321,15 @@ private slots:
         QTest::newRow("dec abc") << "product/nvram_layout_version" << 3 << "abc" << "0x38" << "56";
         QTest::newRow("dec 300 in uint8") << "product/nvram_layout_version" << 3 << "300" << "0x38" << "56";
         QTest::newRow("dec -129 in uint8") << "product/nvram_layout_version" << 3 << "-129" << "0x38" << "56";
+        // An unsigned field takes no negative number and no digit beyond its width.
+        QTest::newRow("dec -1 in uint8") << "product/nvram_layout_version" << 3 << "-1" << "0x38" << "56";
+        QTest::newRow("dec -1 in uint32") << "perm/MMSI" << 3 << "-1" << "0x00000009" << "9";
+        QTest::newRow("hex 0xFFF2 in uint8") << "product/nvram_layout_version" << 2 << "0xFFF2" << "0x38" << "56";
+        QTest::newRow("hex sixteen F in uint16") << "product/beacon_model_code" << 2 << "FFFFFFFFFFFFFFFF"
+                                                 << "0x0107" << "263";
+        QTest::newRow("hex -5 in uint8") << "product/nvram_layout_version" << 2 << "-5" << "0x38" << "56";
+        // A signed field takes its type's range.
+        QTest::newRow("dec 40000 in int16") << "history/count" << 3 << "40000" << "0x0000" << "0";
         QTest::newRow("dec 1.5") << "product/nvram_layout_version" << 3 << "1.5" << "0x38" << "56";
         QTest::newRow("dec empty") << "product/nvram_layout_version" << 3 << "" << "0x38" << "56";
         QTest::newRow("dec 65536 in uint16") << "product/beacon_model_code" << 3 << "65536" << "0x0107" << "263";
@@ -348,6 +357,7 @@ private slots:
         p.read("product/nvram_layout_version", {0x38});
         p.read("product/esn", {0x41, 0x42, 0, 0, 0});
         p.read("perm/MMSI", {9, 0, 0, 0});
+        p.read("history/count", {0, 0});
         p.page.slotSetInformations(p.fields);
         QTreeWidgetItem *item = p.item(path);
         QVERIFY(item);
@@ -369,6 +379,9 @@ private slots:
         QVERIFY2(text.contains(path) && text.contains(QStringLiteral("\"%1\"").arg(input))
                      && text.contains(QStringLiteral("nothing is written")),
                  qPrintable(text));
+        // A negative number for an unsigned field is refused as such.
+        if (input.startsWith('-'))
+            QVERIFY2(text.contains(QStringLiteral("negative")), qPrintable(text));
         QCOMPARE(p.field(path).bufferValue(), p.field(path).beaconValue());
 
         // Once the box is closed Write Item sends the value shown.

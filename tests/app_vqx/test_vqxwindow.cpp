@@ -129,13 +129,16 @@ class TestVqxWindow : public QObject
     std::unique_ptr<MainWindow> window;
 
     // A beacon on the sample layout and a connected window that has read it.
-    bool connectBeacon(beaconsim::Options options = {})
+    // `layoutText`: a layout of version 0x38 of the test's own for the window and the beacon.
+    bool connectBeacon(beaconsim::Options options = {}, const QByteArray &layoutText = {})
     {
         window.reset();
         sim.reset();
         const QString layout = qEnvironmentVariable("VESSORA_SOURCE_DIR") + "/data/xml/nv_56.xml";
-        if (!writeFile("xml/nv_56.xml", readFile(layout)))
+        if (!writeFile("xml/nv_56.xml", layoutText.isEmpty() ? readFile(layout) : layoutText))
             return false;
+        if (!layoutText.isEmpty())
+            options.layoutPath = QFileInfo("xml/nv_56.xml").absoluteFilePath().toStdString();
         if (!writeFile(env.userDir() + "/UserPref.txt",
                        "ComPortName,COM" + QByteArray::number(kCom) + "\r\nComPortBaud,115200"))
             return false;
@@ -283,18 +286,31 @@ private slots:
     void importChecks()
     {
         QVERIFY(connectBeacon());
-        // Another layout version: nothing is taken.
-        QVERIFY(writeFile("other.vqx", "1,product/nvram_layout_version,0x39\n1,perm/leoChan,0x01\n"));
-        QMetaObject::invokeMethod(window.get(), "slotImportButton", Q_ARG(QString, "other.vqx"));
-        QCOMPARE(shown(window.get()), QStringLiteral("Wrong configuration file or missing NvRam version"));
-        QCOMPARE(barColour(window.get()), QStringLiteral("orange"));
-        QCOMPARE(field(window.get(), "perm/leoChan").bufferValue(), QStringLiteral("0D"));
-
-        // No version at all: the failure takes the place of what the box showed.
+        Answers answers;
+        // A file of another layout version, without a version line, or whose version line
+        // cannot be read: a box and the status line name the file and the reason; nothing is
+        // taken.
+        const QList<QPair<QByteArray, QString>> refused = {
+            {"1,product/nvram_layout_version,0x39\n1,perm/leoChan,0x01\n",
+             "other.vqx is for NVRAM layout 0x39; the beacon has 0x38."},
+            {"1,perm/leoChan,0x01\r\n", "other.vqx holds no NVRAM layout version."},
+            {"1,product/nvram_layout_version,38\r\n1,perm/leoChan,0x01\r\n",
+             "other.vqx: the NVRAM layout version cannot be read from line 1 "
+             "\"1,product/nvram_layout_version,38\": 38 is no hex number (0x and hex digits)."},
+        };
+        for (const auto &c : refused) {
+            QVERIFY(writeFile("other.vqx", c.first));
+            const int boxes = answers.boxTexts.size();
+            QMetaObject::invokeMethod(window.get(), "slotImportButton", Q_ARG(QString, "other.vqx"));
+            QCOMPARE(answers.boxTexts.size(), boxes + 1);
+            QCOMPARE(answers.boxTexts.last(), c.second);
+            QCOMPARE(shown(window.get()), QStringLiteral("Import refused: ") + c.second);
+            QCOMPARE(barColour(window.get()), QStringLiteral("orange"));
+            QCOMPARE(field(window.get(), "perm/leoChan").bufferValue(), QStringLiteral("0D"));
+            QVERIFY(!field(window.get(), "perm/leoChan").isModified());
+        }
         QVERIFY(writeFile("noversion.vqx", "1,perm/leoChan,0x01\r\n"));
-        QMetaObject::invokeMethod(window.get(), "slotImportButton", Q_ARG(QString, "noversion.vqx"));
-        QCOMPARE(shown(window.get()), QStringLiteral("Missing NvRam version"));
-        QCOMPARE(barColour(window.get()), QStringLiteral("orange"));
+
 
         // CR LF lines, through the production page's road (the slot with a file name).
         QVERIFY(writeFile("crlf.vqx", "1,product/nvram_layout_version,0x0038\r\n1,perm/leoChan,0x02\r\n"
@@ -313,9 +329,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()) && shown(window.get()) == "Write Done", kWaitMs);
         QCOMPARE(barColour(window.get()), QStringLiteral("green"));
         QMetaObject::invokeMethod(window.get(), "slotImportButton", Q_ARG(QString, "noversion.vqx"));
-        QCOMPARE(shown(window.get()), QStringLiteral("Missing NvRam version"));
+        QCOMPARE(shown(window.get()),
+                 QStringLiteral("Import refused: noversion.vqx holds no NVRAM layout version."));
         QCOMPARE(barColour(window.get()), QStringLiteral("orange"));
         QCOMPARE(field(window.get(), "perm/leoChan").bufferValue(), QStringLiteral("02"));
+
+        // The data files shipped for the products import whole.
+        const QString shipped = qEnvironmentVariable("VESSORA_SOURCE_DIR") + "/data/vqx/ZNumber/";
+        for (const QString &name : QDir(shipped).entryList({"Z*.vqx"}, QDir::Files)) {
+            QMetaObject::invokeMethod(window.get(), "slotImportButton", Q_ARG(QString, shipped + name));
+            QVERIFY2(shown(window.get()) == "Import Complete", qPrintable(name + ": " + shown(window.get())));
+            QCOMPARE(barColour(window.get()), QStringLiteral("green"));
+        }
+        QCOMPARE(answers.boxTexts.size(), refused.size() + 1);
     }
 
     // Values that do not fit their fields (wider than the field, above the layout's max) are
@@ -326,21 +352,30 @@ private slots:
         QVERIFY(connectBeacon());
         Answers answers;
         QVERIFY(writeFile("site.vqx", "1,product/nvram_layout_version,0x38\n"
-                                      "1,perm/leoChan,0x10E\n"
+                                      "1,perm/leoChan,0xFFF2\n"
                                       "1,perm/homerChan,0xFFFFFFFFFFFFFF65\n"
                                       "1,perm/squelch_upper,0x7FFF\n"
                                       "1,perm/squelch_lower,0x0123\n"
-                                      "1,perm/GNSS_System_Enable,0x41\n"));
+                                      "\n"
+                                      "1,perm/GNSS_System_Enable,0X41\n"
+                                      "1,perm/leoChan,0x0C # note\n"
+                                      "1,perm/unknown,0x01\n"
+                                      "1,param/liveMode/vdr_start,-0x0E\n"));
         QMetaObject::invokeMethod(window.get(), "slotImportButton", Q_ARG(QString, "site.vqx"));
-        const QStringList notTaken = {"line 2: perm/leoChan 0x10E, at most 2 hex digits (uint8_t)",
-                                      "line 3: perm/homerChan 0xFFFFFFFFFFFFFF65, at most 2 hex "
-                                      "digits (uint8_t)",
-                                      "line 4: perm/squelch_upper 0x7FFF, max 4095"};
+        const QStringList notTaken = {
+            "line 2 \"1,perm/leoChan,0xFFF2\": perm/leoChan does not fit, at most 2 hex digits (uint8_t)",
+            "line 3 \"1,perm/homerChan,0xFFFFFFFFFFFFFF65\": perm/homerChan does not fit, at most 2 "
+            "hex digits (uint8_t)",
+            "line 4 \"1,perm/squelch_upper,0x7FFF\": perm/squelch_upper does not fit, max 4095",
+            "line 8 \"1,perm/leoChan,0x0C # note\": 0x0C # note is no hex number (0x and hex digits)",
+            "line 9 \"1,perm/unknown,0x01\": the beacon's layout has no field perm/unknown",
+            "line 10 \"1,param/liveMode/vdr_start,-0x0E\": param/liveMode/vdr_start does not fit, no "
+            "negative value (uint16_t)"};
         QTRY_COMPARE(answers.boxTexts.size(), 1);
         QCOMPARE(answers.boxTexts.first(),
-                 QStringLiteral("Import Incomplete: 3 line(s) of site.vqx not taken"));
+                 QStringLiteral("Import Incomplete: 6 line(s) of site.vqx not taken"));
         QCOMPARE(shown(window.get()),
-                 QStringLiteral("Import Incomplete: 3 line(s) of site.vqx not taken\n")
+                 QStringLiteral("Import Incomplete: 6 line(s) of site.vqx not taken\n")
                      + notTaken.join('\n'));
         QCOMPARE(barColour(window.get()), QStringLiteral("orange"));
         QCOMPARE(field(window.get(), "perm/leoChan").bufferValue(), QStringLiteral("0D"));
@@ -359,19 +394,76 @@ private slots:
         QCOMPARE(field(window.get(), "perm/squelch_lower").beaconValue(), QStringLiteral("0123"));
 
         // A page's write of a value the field does not hold: refused, nothing sent.
-        const int writes = sim->counters().framesWrite;
-        QMetaObject::invokeMethod(window.get(), "slotWriteExt", Q_ARG(QString, "perm/squelch_upper"),
-                                  Q_ARG(QString, "1000"));
-        QTRY_VERIFY(idle(window.get()));
-        QVERIFY2(shown(window.get()).startsWith("Bad Parameters : ")
-                     && shown(window.get()).contains("max 4095"),
-                 qPrintable(shown(window.get())));
-        QCOMPARE(sim->counters().framesWrite, writes);
+        const QList<QStringList> refusedWrites = {{"perm/squelch_upper", "1000", "max 4095"},
+                                                  {"perm/leoChan", "FFF2", "at most 2 hex digits"},
+                                                  {"perm/leoChan", "-0E", "no negative value"}};
+        for (const QStringList &w : refusedWrites) {
+            const int writes = sim->counters().framesWrite;
+            QMetaObject::invokeMethod(window.get(), "slotWriteExt", Q_ARG(QString, w.at(0)),
+                                      Q_ARG(QString, w.at(1)));
+            QTRY_VERIFY(idle(window.get()));
+            QVERIFY2(shown(window.get()).startsWith("Bad Parameters : ")
+                         && shown(window.get()).contains(w.at(2)),
+                     qPrintable(shown(window.get())));
+            QCOMPARE(sim->counters().framesWrite, writes);
+        }
         QCOMPARE(sim->committedValue("perm/squelch_upper"), bytes({0x20, 0x03}));
+        QCOMPARE(sim->committedValue("perm/leoChan"), bytes({0x0D}));
         QMetaObject::invokeMethod(window.get(), "slotWriteExt", Q_ARG(QString, "perm/squelch_upper"),
                                   Q_ARG(QString, "0FFF"));
         QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()) && shown(window.get()) == "Read Done", kWaitMs);
         QCOMPARE(sim->committedValue("perm/squelch_upper"), bytes({0xFF, 0x0F}));
+    }
+
+    // A signed field (the sample layout's param/liveMode/vdr_start made an int16_t of -300 to
+    // 300): a negative value within its range is taken from a data file, whether written with a
+    // minus sign or in two's complement, and reaches the beacon; one below the min is told.
+    void signedFieldTakesNegativeValues()
+    {
+        const QString source = qEnvironmentVariable("VESSORA_SOURCE_DIR") + "/data/xml/nv_56.xml";
+        QByteArray layout = readFile(source);
+        const QByteArray unsignedField = "<vdr_start offset=\"104\" array=\"no\" datatype=\"uint16_t\" "
+                                         "min=\"0\" max=\"65535\"";
+        QVERIFY(layout.contains(unsignedField));
+        layout.replace(unsignedField, "<vdr_start offset=\"104\" array=\"no\" datatype=\"int16_t\" "
+                                      "min=\"-300\" max=\"300\"");
+        QVERIFY(connectBeacon({}, layout));
+        Answers answers;
+
+        struct Case
+        {
+            QByteArray value;
+            std::vector<uint8_t> written; // empty: told, nothing taken
+        };
+        const QList<Case> cases = {{"-0x12C", {0xD4, 0xFE}},
+                                   {"0xFFF2", {0xF2, 0xFF}},
+                                   {"0xFFFFFFFFFFFFFFFF", {0xFF, 0xFF}},
+                                   {"0x012C", {0x2C, 0x01}},
+                                   {"0xFED3", {}},
+                                   {"-0x12D", {}}};
+        for (const Case &c : cases) {
+            QVERIFY(writeFile("signed.vqx", "1,product/nvram_layout_version,0x38\r\n"
+                                            "1,param/liveMode/vdr_start," + c.value + "\r\n"));
+            const int boxes = answers.boxTexts.size();
+            QMetaObject::invokeMethod(window.get(), "slotImportButton", Q_ARG(QString, "signed.vqx"));
+            if (c.written.empty()) {
+                QCOMPARE(answers.boxTexts.size(), boxes + 1);
+                QVERIFY2(shown(window.get()).endsWith("param/liveMode/vdr_start does not fit, min -300"),
+                         qPrintable(shown(window.get())));
+                QVERIFY(!field(window.get(), "param/liveMode/vdr_start").isModified());
+                continue;
+            }
+            QCOMPARE(shown(window.get()), QStringLiteral("Import Complete"));
+            button(window.get(), "writeAllButton")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()) && shown(window.get()) == "Write Done", kWaitMs);
+            QCOMPARE(sim->committedValue("param/liveMode/vdr_start"), c.written);
+        }
+        // A page's write of a negative value within the range, as the tree's decimal cell gives it.
+        QMetaObject::invokeMethod(window.get(), "slotWriteExt", Q_ARG(QString, "param/liveMode/vdr_start"),
+                                  Q_ARG(QString, "FFFFFFFFFFFFFF9C"));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window.get()) && shown(window.get()) == "Read Done", kWaitMs);
+        QCOMPARE(sim->committedValue("param/liveMode/vdr_start"), bytes({0x9C, 0xFF}));
+        QCOMPARE(field(window.get(), "param/liveMode/vdr_start").beaconValue(), QStringLiteral("FF9C"));
     }
 
     // A name without an extension is saved with ".vqx", so that the Import dialog's filter

@@ -31,6 +31,12 @@ class TestFactoryDataFile : public QObject
 
     QString progRecords() { return sql("beacons", "SELECT count(*) FROM prog_records_new"); }
 
+    static QByteArray readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     // The program folder's data file of Z 129, as a site would edit it.
     static bool writeDataFile(const QByteArray &text)
     {
@@ -53,6 +59,8 @@ private slots:
         auto sim = FactorySite::startBoard(env, {0x81, 0x00}); // model 129, pool Z129
         QVERIFY(sim);
         PromptRecorder prompts;
+        // The window's own boxes (an import that leaves lines out) are answered and counted.
+        VessoraQtTest::ModalAnswerer windowBoxes;
         PageHost host(QStringLiteral("factory"));
         MwFactoryTab *page = FactorySite::connectedPage(host);
         QVERIFY(page);
@@ -65,26 +73,41 @@ private slots:
         QPushButton *program = child<QPushButton>(page, "progButton");
         QVERIFY(program->isEnabled());
 
-        const QByteArray shipped = "1,product/nvram_layout_version,0x38\n"
-                                   "1,product/GNSS_Fitted,0x01\n"
-                                   "1,perm/leoChan,0x0E\n"
-                                   "1,perm/homerChan,0x64\n"
-                                   "1,perm/squelch_upper,0x0320\n";
+        // The shipped data file of the product, and what a site might make of it.
+        const QByteArray shipped =
+            readFile(qEnvironmentVariable("VESSORA_SOURCE_DIR") + "/data/vqx/ZNumber/Z129.vqx");
+        QVERIFY(shipped.startsWith("1,product/nvram_layout_version,0x38\r\n"));
+        QVERIFY(shipped.contains("\r\n1,perm/leoChan,0x0D\r\n"));
         struct Case
         {
             const char *tag;
             QByteArray text;
             QString told;
         };
+        auto edited = [&](const char *from, const char *to) { return QByteArray(shipped).replace(from, to); };
+        const QString cannot = QStringLiteral("Z129.vqx has lines that cannot be taken:\n%1\nNothing was written.");
         const QList<Case> refused = {
-            {"other layout", QByteArray(shipped).replace("0x38", "0x39"),
+            {"other layout", edited("0x38", "0x39"),
              "Z129.vqx is for NVRAM layout 0x39; the beacon has 0x38."},
-            {"too wide", QByteArray(shipped).replace("leoChan,0x0E", "leoChan,0x10E"),
-             "Z129.vqx holds values that do not fit their fields:\n"
-             "line 3: perm/leoChan 0x10E, at most 2 hex digits (uint8_t)\nNothing was written."},
-            {"above max", QByteArray(shipped).replace("0x0320", "0x7FFF"),
-             "Z129.vqx holds values that do not fit their fields:\n"
-             "line 5: perm/squelch_upper 0x7FFF, max 4095\nNothing was written."},
+            {"no version line", edited("1,product/nvram_layout_version,0x38\r\n", ""),
+             "Z129.vqx holds no NVRAM layout version."},
+            {"too wide", edited("leoChan,0x0D", "leoChan,0x10E"),
+             cannot.arg("line 3 \"1,perm/leoChan,0x10E\": perm/leoChan does not fit, at most 2 hex "
+                        "digits (uint8_t)")},
+            {"unsigned, high digits F", edited("leoChan,0x0D", "leoChan,0xFFF2"),
+             cannot.arg("line 3 \"1,perm/leoChan,0xFFF2\": perm/leoChan does not fit, at most 2 hex "
+                        "digits (uint8_t)")},
+            {"above max", edited("0x0320", "0x7FFF"),
+             cannot.arg("line 5 \"1,perm/squelch_upper,0x7FFF\": perm/squelch_upper does not fit, max 4095")},
+            {"not a number", edited("leoChan,0x0D", "leoChan,0x0D # note"),
+             cannot.arg("line 3 \"1,perm/leoChan,0x0D # note\": 0x0D # note is no hex number (0x and hex "
+                        "digits)")},
+            {"field the layout lacks", edited("perm/homerChan", "perm/homerChannel"),
+             cannot.arg("line 4 \"1,perm/homerChannel,0x64\": the beacon's layout has no field "
+                        "perm/homerChannel")},
+            {"two values", shipped + "1,perm/leoChan,0x0E\r\n",
+             cannot.arg("line 3 \"1,perm/leoChan,0x0D\": line 16 gives perm/leoChan another value\n"
+                        "line 16 \"1,perm/leoChan,0x0E\": line 3 gives perm/leoChan another value")},
         };
         for (const Case &c : refused) {
             QVERIFY(writeDataFile(c.text));
@@ -99,10 +122,11 @@ private slots:
             QCOMPARE(sim->committedValue("perm/leoChan"), std::vector<uint8_t>({0x0D}));
             QCOMPARE(progRecords(), QString("0"));
             QVERIFY(!page->isProgrammed());
+            QCOMPARE(windowBoxes.texts(), QStringList());
         }
 
-        // A file of the beacon's layout whose values fit: written, and recorded.
-        QVERIFY(writeDataFile(shipped));
+        // The shipped file, with blank lines and an upper-case hex prefix: written, and recorded.
+        QVERIFY(writeDataFile(edited("leoChan,0x0D", "leoChan,0X0E") + "\r\n\r\n"));
         prompts.clear();
         program->click();
         QTRY_VERIFY_WITH_TIMEOUT(idle(window) && sim->committedValue("product/esn").at(0) != 0,
