@@ -623,8 +623,9 @@ TEST(DisconnectAfterAConsoleLine, LateWakeUpPromptsAreNoConsoleLine)
         ASSERT_EQ(1, ConnectBeacon(h, st, &connect, &TimedStatuses::Callback));
         // The pen answers its break with its mode, the one wanted: the link sends a carriage
         // return, which the console answers as any other.
-        if (row.programmer == eProgrammer_Multi)
+        if (row.programmer == eProgrammer_Multi) {
             ASSERT_TRUE(console.peer.write("CUR2\r"));
+        }
         ASSERT_TRUE(connect.waitFinal(20 * 1000));
         ASSERT_EQ(std::vector<eBCN_Status>{eBCN_CONNECTED}, connect.statuses());
         ASSERT_EQ(1, SendCommandString(h, const_cast<char *>(kVer)));
