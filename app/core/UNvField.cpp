@@ -58,6 +58,13 @@ void UNvField::setValueBytes(int mode, const QList<quint8> &bytes)
     store(mode, fieldBytesToHex(bytes));
 }
 
+UNvField UNvField::detached() const
+{
+    UNvField copy(*this);
+    copy.d.detach();
+    return copy;
+}
+
 void UNvField::store(int mode, const QString &text)
 {
     switch (mode) {

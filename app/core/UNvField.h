@@ -82,6 +82,9 @@ public:
     // Stores fieldBytesToHex(bytes), at its natural width, by `mode`.
     void setValueBytes(int mode, const QList<quint8> &bytes);
 
+    // A copy with a record of its own: its setters and this field's do not reach each other.
+    UNvField detached() const;
+
 private:
     void store(int mode, const QString &text);
 

@@ -5,28 +5,9 @@
 #include "beaconValues.h"
 #include "gnssText.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace {
-
-// A field of its own record (copies of a UNvField share theirs) holding the beacon value.
-UNvField detached(const UNvField &field)
-{
-    UNvField copy(field.shortName(), field.fullName(), field.description(), field.dataType(),
-                  field.offset(), field.isArray(), field.index());
-    if (field.hasLimits())
-        copy.setLimits(field.minValue(), field.maxValue());
-    // setValueBytes takes the bytes in NVRAM order.
-    const QByteArray raw = QByteArray::fromHex(field.beaconValue().toLatin1());
-    QList<quint8> bytes;
-    for (const char b : raw)
-        bytes << quint8(b);
-    if (!field.isArray() && (bytes.size() == 2 || bytes.size() == 4))
-        std::reverse(bytes.begin(), bytes.end());
-    copy.setValueBytes(UNvField::ReadValue, bytes);
-    return copy;
-}
 
 std::optional<int> valueOf(const QList<UNvField> &fields, const char *path)
 {
@@ -43,8 +24,11 @@ StatusTexts programmedStatus(const QList<UNvField> &read, const QByteArray &data
                              int zNumber, const QString &mmsi, const StatusTexts &shown)
 {
     QList<UNvField> beacon;
-    for (const UNvField &field : read)
-        beacon << detached(field);
+    for (const UNvField &field : read) {
+        UNvField copy = field.detached();
+        copy.setValueHex(UNvField::ReadValue, field.beaconValue());
+        beacon << copy;
+    }
     // The values the import would take become pending values, as on the beacon's own list.
     BeaconDataFile::apply(dataFile, beacon);
 

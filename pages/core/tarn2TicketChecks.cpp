@@ -2,15 +2,11 @@
 
 #include "tarn2Values.h"
 
-namespace {
-constexpr int hardwareColumn = 4;
-}
-
 bool ticketOfOtherHardware(const QStringList &rows, const QString &hardware)
 {
     for (const QString &row : rows) {
         const QStringList ticket = row.split(QLatin1Char(';'));
-        if (isCompleteTicketRecord(ticket) && ticket.at(hardwareColumn) != hardware)
+        if (isCompleteTicketRecord(ticket) && ticket.at(ticketHardwareColumn) != hardware)
             return true;
     }
     return false;

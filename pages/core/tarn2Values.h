@@ -41,6 +41,8 @@ QString ticketDateText(const QString &yymmdd);
 
 // Ticket rows split on ';': a row is complete with at least 12 columns and a first column.
 constexpr int ticketRecordMinColumns = 12;
+// The column of a ticket row that holds the board's PCB identification.
+constexpr int ticketHardwareColumn = 4;
 bool isCompleteTicketRecord(const QStringList &record);
 
 // Battery texts: the page says "Large" where a ticket says "Big".

@@ -78,7 +78,7 @@ void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
         const QString name = field.fullName();
         const QString value = field.beaconValue();
         if (name == QLatin1String("product/pcb_ident")) {
-            ui->txIdLine->setText(pcbIdentFromHex(value));
+            ui->txIdLine->setText(board);
         } else if (name == QLatin1String("product/esn")) {
             esn = esnFromHex(value);
             // Empty for a text without '-'.

@@ -23,7 +23,7 @@ enum TicketColumn {
     ticketSerial = 0,
     ticketPartNumber = 1,
     ticketTac = 2,
-    ticketHardware = 4,
+    ticketHardware = ticketHardwareColumn,
     ticketHexId = 8,
     ticketModel = 9,
     ticketBattery = 10,
