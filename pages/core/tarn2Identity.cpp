@@ -8,12 +8,21 @@ namespace {
 constexpr unsigned anyModelCode = 0x0000;
 }
 
+void startBoardAnew(Tarn2Identity &identity, const QString &board)
+{
+    identity = Tarn2Identity();
+    identity.board = board;
+}
+
+bool labelTaken(const Tarn2Identity &identity)
+{
+    return !identity.labelText.isEmpty();
+}
+
 void takeBoardRead(Tarn2Identity &identity, const QString &board, unsigned modelCode)
 {
-    if (board != identity.board) {
-        identity.board = board;
-        identity.modelSettled = false;
-    }
+    if (board != identity.board)
+        startBoardAnew(identity, board);
     if (modelCode == anyModelCode && identity.modelSettled)
         return;
     identity.k7m = modelCode == k7mModelCode;

@@ -71,6 +71,11 @@ void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
         else if (field.fullName() == QLatin1String("product/pcb_ident"))
             board = pcbIdentFromHex(field.beaconValue());
     }
+    // Another board in front of the pen keeps nothing of the one before it.
+    if (board != identity.board) {
+        boardReplaced = !identity.board.isEmpty();
+        startBoardAnew(board);
+    }
     takeBoardRead(identity, board, boardModelCode);
     (identity.k7m ? ui->k7mBox : ui->t60Box)->setChecked(true);
 
@@ -81,8 +86,13 @@ void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
             ui->txIdLine->setText(board);
         } else if (name == QLatin1String("product/esn")) {
             esn = esnFromHex(value);
-            // Empty for a text without '-'.
+            // Empty for a text without '-'. A label taken for the board gives the identity
+            // held, with the server's record kept at its scan.
             const ProductionEsn fields = productionEsnFields(esn);
+            if (labelTaken(identity)) {
+                showSerial();
+                continue;
+            }
             identity.tac = fields.tac;
             identity.serial = fields.serial;
             identity.date = fields.date;
@@ -93,8 +103,6 @@ void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
                 && (boardModelCode > tarn2FamilyMax || boardModelCode == 0))
                 fetchTicketRecord(identity.serial, identity.tac);
         } else if (name == QLatin1String("perm/LiveCode/code")) {
-            identity.liveCode = value;
-            identity.hexId = liveCodeHexId(value);
             keepReadLiveCode(value);
             ui->hexIdLine->setText(identity.hexId);
         } else if (name == QLatin1String("perm/leoChan")) {
@@ -122,6 +130,9 @@ void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
         ui->infosBox->setEnabled(hasEsn);
         ui->printBox->setEnabled(hasEsn);
     }
+    if (boardReplaced)
+        ui->infoBrowser->setText(
+            QStringLiteral("Another board is in front of the pen (%1): scan its label.").arg(board));
     ui->partNbLine->selectAll();
     ui->partNbLine->setFocus();
 }
@@ -209,6 +220,7 @@ void MwTarn2AsTab::slotHexEdited()
         return;
     identity.liveCode = newLiveCode(QStringLiteral("FFFE2F") + FgbMessageBuilder(id).message(),
                                     ui->txIdLine->text());
+    identity.idSettled = true;
 }
 
 void MwTarn2AsTab::showSerial()
@@ -220,17 +232,9 @@ void MwTarn2AsTab::showSerial()
 
 void MwTarn2AsTab::slotClear()
 {
-    canWrite = false;
     boardModelCode = unknownModelCode;
-    // The LiveCode and the part number are kept; nothing is written before the next scan.
-    identity.tac.clear();
-    identity.serial.clear();
-    identity.date.clear();
-    identity.hexId.clear();
-    identity.labelText.clear();
-    identity.k7m = false;
-    identity.board.clear();
-    identity.modelSettled = false;
+    boardReplaced = false;
+    startBoardAnew(QString());
     for (QLineEdit *line : {ui->rxIdLine, ui->txIdLine, ui->dateLine, ui->hexIdLine, ui->swVerLine,
                             ui->partNbLine, ui->csFreqEdit, ui->homFreqEdit, ui->beaconSnLine,
                             ui->beaconTacLine})

@@ -111,8 +111,17 @@ private:
     // A generated ID is kept with the part number and serial number it was made for; a scan of
     // another one shows the beacon's own ID and LiveCode again.
     void keepGeneratedFor();
+    // The LiveCode read; it gives the ID held unless one was generated or typed for the board.
     void keepReadLiveCode(const QString &value);
     void dropIdOfOtherScan();
+    // Nothing the operator settled for a board stays: the label scanned, what was kept of the
+    // server's record, the model, the ID generated or typed, the checks made. For a disconnect
+    // (no board) and for a read of a board of another PCB identification.
+    void startBoardAnew(const QString &board);
+    // Whether the identity held may be written to the board read (tarn2WholeIdentity); when
+    // not, a box says why and that nothing was written (the board's refusal for a part of
+    // another model).
+    bool identityWhole();
 
     Ui::MwTarn2AsTab *ui;
     std::unique_ptr<PluginLoader> printLibrary;
@@ -132,6 +141,8 @@ private:
     // What a generated liveCode was made for; none while it is the beacon's own or typed.
     std::optional<GeneratedFor> generatedFor;
     QString importPath;
+    // Another board came in front of the pen in this connection, and no label was taken for it.
+    bool boardReplaced = false;
     // The model code of the board shown, as its last parameter list gave it.
     unsigned boardModelCode = unknownModelCode;
     // The catalogue's product, TAC list and Z number of a part number, as the last scan read

@@ -77,7 +77,9 @@ void MwTarn2AsTab::slotDataEdited()
 
     const DataMatrixLabel label = parseDataMatrixLabel(text);
     QString serial = label.serial;
+    // The label before this one is no longer taken, whatever becomes of this one.
     identity.partNumber.clear();
+    identity.labelText.clear();
     if (!partNumbers.contains(label.partNumber)) {
         stopCheck();
         UPrompt::information(this, pageTitle, QStringLiteral("Part Number not found"),
@@ -112,6 +114,10 @@ void MwTarn2AsTab::slotDataEdited()
     identity.serial = serial;
     identity.date = label.date;
     identity.labelText = text;
+    if (boardReplaced) {
+        boardReplaced = false;
+        ui->infoBrowser->clear();
+    }
     showSerial();
     // A check stands only for the pair it was made for, which is the pair held.
     serialChecks.remember(serial, *tac, ui->txIdLine->text(), check == TicketCheck::Made);
@@ -236,6 +242,7 @@ TicketCheck MwTarn2AsTab::checkAgainstServer(QString *serial, QString *tac)
         identity.tac.clear();
         identity.serial.clear();
         identity.date.clear();
+        identity.labelText.clear();
         showSerial();
         ui->partNbLine->clear();
         stopCheck();
@@ -401,8 +408,10 @@ void MwTarn2AsTab::fetchTicketRecord(QString serial, QString tac)
             serverRecord = rows.last().split(QLatin1Char(';'));
     }
     if (isCompleteTicketRecord(serverRecord)) {
-        identity.hexId = serverRecord.at(ticketHexId);
-        ui->hexIdLine->setText(identity.hexId);
+        if (!identity.idSettled) {
+            identity.hexId = serverRecord.at(ticketHexId);
+            ui->hexIdLine->setText(identity.hexId);
+        }
         (serverRecord.at(ticketBattery).contains(QLatin1String("Big")) ? ui->bigBatBox
                                                                        : ui->smallBatBox)
             ->setChecked(true);

@@ -1,10 +1,12 @@
-// Production page: the identity that Write may write, and the ID generated for one scan that
-// another scan drops.
+// Production page: the identity that Write may write, the ID generated for one scan that
+// another scan drops, and a board started anew.
 #include "MwTarn2AsTab.h"
 
 #include "UProdSql.h"
+#include "UPrompt.h"
 #include "identityFitBox.h"
 #include "liveCode.h"
+#include "tarn2WholeIdentity.h"
 #include "ui_MwTarn2AsTab.h"
 
 bool MwTarn2AsTab::writtenIdFits()
@@ -39,7 +41,11 @@ void MwTarn2AsTab::keepGeneratedFor()
 void MwTarn2AsTab::keepReadLiveCode(const QString &value)
 {
     readLiveCode = value;
+    if (identity.idSettled)
+        return;
     generatedFor.reset();
+    identity.liveCode = value;
+    identity.hexId = liveCodeHexId(value);
 }
 
 void MwTarn2AsTab::dropIdOfOtherScan()
@@ -49,7 +55,52 @@ void MwTarn2AsTab::dropIdOfOtherScan()
             && generatedFor->serial == identity.serial))
         return;
     generatedFor.reset();
+    identity.idSettled = false;
     identity.liveCode = readLiveCode;
     identity.hexId = liveCodeHexId(readLiveCode);
     ui->hexIdLine->setText(identity.hexId);
+}
+
+void MwTarn2AsTab::startBoardAnew(const QString &board)
+{
+    ::startBoardAnew(identity, board);
+    stopCheck();
+    serverRecord.clear();
+    serialChecks = SerialChecks();
+    uncheckedHexId.clear();
+    generatedFor.reset();
+    readLiveCode.clear();
+    scannedProduct = PartProduct();
+    ui->partNbLine->clear();
+    ui->refBeaconList->clear();
+    ui->hexIdButton->setEnabled(false);
+    ui->smallBatBox->setChecked(true);
+}
+
+bool MwTarn2AsTab::identityWhole()
+{
+    QStringList tacList;
+    int zNumber = 0;
+    {
+        UProdSql catalogue;
+        const PartProduct &product = keptProduct(catalogue);
+        tacList = product.tacList;
+        zNumber = product.zNumber;
+    }
+    const QString boardRead = ui->txIdLine->text();
+    const IdentityGap gap = wholeIdentityGap(identity, boardRead, tacList, zNumber);
+    // The board's own refusal names the model its label must be of.
+    if (gap == IdentityGap::Model && !labelFitsBoard(true))
+        return false;
+    if (gap == IdentityGap::None)
+        return true;
+    UPromptRequest box;
+    box.icon = QMessageBox::Warning;
+    box.title = QStringLiteral("Warning");
+    box.text = QStringLiteral("The identity to write is not whole.");
+    box.informativeText = identityGapLine(gap, identity, boardRead)
+                          + QStringLiteral("\nNothing was written.");
+    box.buttons = QMessageBox::Close;
+    UPrompt::ask(box);
+    return false;
 }

@@ -70,6 +70,9 @@ QStringList MwTarn2AsTab::buildProductInfos(UProdSql *catalogue)
 
 void MwTarn2AsTab::slotHexIdButton()
 {
+    // Another board in front of the pen gets an ID once its own label is scanned.
+    if (boardReplaced)
+        return;
     QStringList productInfos;
     QStringList allowedProtocols;
     {
@@ -109,6 +112,7 @@ bool MwTarn2AsTab::takeHexIdList(const QStringList &ids)
         uncheckedHexId.clear();
     identity.liveCode = made;
     identity.hexId = id;
+    identity.idSettled = true;
     ui->hexIdLine->setText(id);
     return true;
 }
@@ -120,7 +124,8 @@ QString MwTarn2AsTab::ticketDate() const
 
 void MwTarn2AsTab::slotWriteConfig()
 {
-    if (!checkedForWrite())
+    // Nothing is asked of an identity that cannot be written; the write checks it again.
+    if (!identityWhole() || !checkedForWrite())
         return;
 
     const bool k7m = identity.k7m;
@@ -162,7 +167,7 @@ void MwTarn2AsTab::slotWriteConfig()
         tellDatabaseNotConnected();
         return;
     }
-    if (!labelFitsBoard(true) || !writtenIdFits())
+    if (!identityWhole() || !labelFitsBoard(true) || !writtenIdFits())
         return;
 
     records::WriteOutcome ticket;
@@ -193,6 +198,9 @@ void MwTarn2AsTab::slotWriteConfig()
 
 void MwTarn2AsTab::slotPrintLabels()
 {
+    // The pair is the label of the board at hand: none before its label is scanned.
+    if (!labelTaken(identity))
+        return;
     // Loaded for each print and never unloaded; the loader writes one debug line on failure.
     printLibrary = std::make_unique<PluginLoader>(
         printLibraryPath.isEmpty() ? QString::fromLatin1(LabelPrinterPlugin::baseName)

@@ -5,6 +5,7 @@
 #include "tarn2Identity.h"
 #include "tarn2Products.h"
 #include "tarn2Values.h"
+#include "tarn2WholeIdentity.h"
 
 #include "qstring_print.h"
 
@@ -281,4 +282,71 @@ TEST(DataMatrix, TextWithTheIdentityHeld)
     identity.labelText = scanned;
     EXPECT_EQ(esnOf(identity), "10416500-251201");
     EXPECT_EQ(labelTextOf(identity), label("AB1234516500", "12", "25", "A1", "1030-8001A1"));
+}
+
+// Write takes only a whole identity of the board read: a label taken for it, a six-digit date,
+// the TAC of the serial number's block in the part's product, a part of the model written.
+TEST(Tarn2Identity, WholeIdentityOfTheBoardRead)
+{
+    const QStringList k7mTacs{"103", "104"};
+    constexpr int k7mZ = 32769;
+    constexpr int t60Z = 32770;
+    Tarn2Identity held;
+    startBoardAnew(held, "0012345");
+    held.tac = "103";
+    held.serial = "00042";
+    held.date = "251201";
+    held.partNumber = "1030-8001";
+    held.labelText = "label";
+    held.k7m = true;
+    const struct
+    {
+        const char *tag;
+        void (*change)(Tarn2Identity &);
+        QString boardRead;
+        int zNumber;
+        IdentityGap gap;
+    } cases[] = {
+        {"whole", [](Tarn2Identity &) {}, "0012345", k7mZ, IdentityGap::None},
+        {"second block", [](Tarn2Identity &i) { i.serial = "16384"; i.tac = "104"; }, "0012345",
+         k7mZ, IdentityGap::None},
+        {"no label", [](Tarn2Identity &i) { i.labelText.clear(); }, "0012345", k7mZ,
+         IdentityGap::NoLabel},
+        {"no part", [](Tarn2Identity &i) { i.partNumber.clear(); }, "0012345", k7mZ,
+         IdentityGap::NoLabel},
+        {"another board read", [](Tarn2Identity &) {}, "0099999", k7mZ, IdentityGap::OtherBoard},
+        {"no date", [](Tarn2Identity &i) { i.date.clear(); }, "0012345", k7mZ, IdentityGap::Date},
+        {"five-digit date", [](Tarn2Identity &i) { i.date = "25120"; }, "0012345", k7mZ,
+         IdentityGap::Date},
+        {"no serial", [](Tarn2Identity &i) { i.serial.clear(); }, "0012345", k7mZ,
+         IdentityGap::Serial},
+        {"serial of letters", [](Tarn2Identity &i) { i.serial = "0004A"; }, "0012345", k7mZ,
+         IdentityGap::Serial},
+        {"TAC of the other block", [](Tarn2Identity &i) { i.tac = "104"; }, "0012345", k7mZ,
+         IdentityGap::Tac},
+        {"serial past the TACs", [](Tarn2Identity &i) { i.serial = "32768"; }, "0012345", k7mZ,
+         IdentityGap::Tac},
+        {"T-60 part, K7M written", [](Tarn2Identity &) {}, "0012345", t60Z, IdentityGap::Model},
+        {"part of no model", [](Tarn2Identity &) {}, "0012345", 0, IdentityGap::Model},
+    };
+    for (const auto &c : cases) {
+        Tarn2Identity identity = held;
+        c.change(identity);
+        const IdentityGap gap = wholeIdentityGap(identity, c.boardRead, k7mTacs, c.zNumber);
+        EXPECT_EQ(gap, c.gap) << c.tag;
+        EXPECT_EQ(identityGapLine(gap, identity, c.boardRead).isEmpty(), gap == IdentityGap::None)
+            << c.tag;
+    }
+
+    // A board started anew holds nothing of the one before.
+    Tarn2Identity next = held;
+    next.idSettled = true;
+    next.modelSettled = true;
+    startBoardAnew(next, "0099999");
+    EXPECT_EQ(next.board, "0099999");
+    EXPECT_FALSE(labelTaken(next));
+    EXPECT_TRUE(next.partNumber.isEmpty() && next.tac.isEmpty() && next.serial.isEmpty()
+                && next.hexId.isEmpty() && next.liveCode.isEmpty());
+    EXPECT_FALSE(next.idSettled || next.modelSettled || next.k7m);
+    EXPECT_EQ(wholeIdentityGap(next, "0099999", k7mTacs, k7mZ), IdentityGap::NoLabel);
 }

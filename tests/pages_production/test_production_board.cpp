@@ -22,6 +22,7 @@
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTextBrowser>
 
 #include <memory>
 
@@ -155,23 +156,29 @@ class TestProductionBoard : public QObject
         write(s.page);
         return QTest::qWaitFor([&] { return infos.count >= 5 && idle(s.window.get()); }, 60000);
     }
+    static QString info(Session &s)
+    {
+        return child<QTextBrowser>(s.page, "infoBrowser")->toPlainText();
+    }
     static bool k7mTicked(Session &s)
     {
         const bool k7m = child<QCheckBox>(s.page, "k7mBox")->isChecked();
         return k7m != child<QCheckBox>(s.page, "t60Box")->isChecked() && k7m;
     }
-    // The models of this board's tickets, oldest first.
-    QString ticketModels()
+    // The models of a board's tickets, oldest first.
+    QString ticketModels() { return ticketModelsOf(hardware); }
+    QString ticketModelsOf(const QString &board)
     {
         return pg.psql("vsr", "SELECT string_agg(bType, ',' ORDER BY dateAdded) FROM "
-                              "dbo.tarn2_ticket_machine WHERE hardware = '" + hardware + "'")
+                              "dbo.tarn2_ticket_machine WHERE hardware = '" + board + "'")
             .trimmed();
     }
 
-    QString tickets()
+    QString tickets() { return ticketsOf(hardware); }
+    QString ticketsOf(const QString &board)
     {
         return pg.psql("vsr", "SELECT serial || '|' || partNumber || '|' || tac || '|' || HexID "
-                              "FROM dbo.tarn2_ticket_machine WHERE hardware = '" + hardware + "'")
+                              "FROM dbo.tarn2_ticket_machine WHERE hardware = '" + board + "'")
             .trimmed();
     }
     // A ticket row of that hardware: "serial, 'part', tac".
@@ -229,7 +236,7 @@ private slots:
     void init()
     {
         sql("DELETE FROM dbo.tarn2_ticket_machine WHERE hardware IN ('" + hardware + "', '"
-            + otherBoard + "')");
+            + otherBoard + "', '0099999')");
     }
 
     // The "already used" check runs for the pair that will be written: the serial number and
@@ -645,6 +652,131 @@ private slots:
         const QString esn = QString::number(tac) + "00330-251201";
         QVERIFY2(written(s, esn, recordOf(ids)), qPrintable(prompts.texts().join(" / ")));
         QCOMPARE(tickets(), QStringLiteral("330|%1|%2|%3").arg(part).arg(tac).arg(ids.at(0)));
+    }
+
+    // Board 1's K7M label scanned and an ID generated for it; then another board in front of
+    // the pen (the simulator's PCB identification, model code and ESN changed in place) and
+    // read: it keeps nothing of board 1. The page shows it as read and asks for its label;
+    // Generate, Print and Write do nothing for it. Its own label scanned: its own identity is
+    // written, recorded and printed.
+    void anotherBoardStartsAnew_data()
+    {
+        QTest::addColumn<quint16>("model");
+        QTest::addColumn<QByteArray>("esn"); // board 2's
+        QTest::addColumn<QString>("label");  // board 2's, a T-60's
+        QTest::addColumn<QString>("esnWritten");
+        QTest::addColumn<QString>("ticket");
+        QTest::newRow("a fresh board of model code 0")
+            << quint16(0) << QByteArray("000042-") << labelText("AB1234500042", "1030-8002A1")
+            << "10500042-251201" << "42|1030-8002|105";
+        QTest::newRow("a T-60 board already programmed")
+            << t60Model << QByteArray("10501110-260601")
+            << labelText("AB1234501110", "1030-8002A1") << "10501110-251201"
+            << "1110|1030-8002|105";
+    }
+    void anotherBoardStartsAnew()
+    {
+        QFETCH(quint16, model);
+        QFETCH(QByteArray, esn);
+        QFETCH(QString, label);
+        QFETCH(QString, esnWritten);
+        QFETCH(QString, ticket);
+        PromptScript prompts;
+        Session s;
+        QVERIFY(open(s, k7mModel));
+        type(s.page, "partNbLine", labelText("AB1234500330"));
+        const QStringList ids1 = generate(s.page);
+        QCOMPARE(ids1.size(), 3);
+        QCOMPARE(text(s.page, "hexIdLine"), ids1.at(0));
+
+        const QByteArray board2("0099999");
+        std::vector<uint8_t> ident(board2.cbegin(), board2.cend());
+        ident.resize(30, 0);
+        QVERIFY(s.sim->setValue("product/pcb_ident", ident));
+        QVERIFY(s.sim->setValue("product/esn", std::vector<uint8_t>(esn.cbegin(), esn.cend())));
+        const QByteArray liveCodeBefore = hex(s.sim->committedValue("perm/LiveCode/code"));
+        QVERIFY(readAgain(s, model));
+
+        // Shown as read, the operator told.
+        QCOMPARE(text(s.page, "txIdLine"), QString::fromLatin1(board2));
+        const QString esnRead = QString::fromLatin1(esn);
+        QCOMPARE(text(s.page, "beaconSnLine"), esnRead.section('-', 0, 0).right(5));
+        QCOMPARE(text(s.page, "dateLine"), esnRead.section('-', 1));
+        QCOMPARE(text(s.page, "hexIdLine"), liveCodeHexId(QString::fromLatin1(liveCodeBefore)));
+        QCOMPARE(text(s.page, "partNbLine"), QString());
+        QVERIFY(info(s).contains("Another board is in front of the pen"));
+        QCOMPARE(k7mTicked(s), false);
+        for (const char *name : {"writeButton", "printButton", "hexIdButton"})
+            QVERIFY2(!child<QPushButton>(s.page, name)->isEnabled(), name);
+
+        // Generate, Print and Write called all the same: nothing opens, nothing is written.
+        int dialogs = 0;
+        {
+            VessoraQtTest::ModalAnswerer answerer([&dialogs](QWidget *w) {
+                if (qobject_cast<TableDialog *>(w) || qobject_cast<HexIDialog *>(w)
+                    || w->findChild<QPushButton *>(QStringLiteral("pushButtonPrint"))) {
+                    ++dialogs;
+                    static_cast<QDialog *>(w)->reject();
+                    return true;
+                }
+                return false;
+            });
+            QSignalSpy writes(s.page, &MwTarn2AsTab::sigWriteParam);
+            prompts.clear();
+            s.page->slotHexIdButton();
+            s.page->slotPrintLabels();
+            s.page->slotWriteConfig();
+            QCOMPARE(dialogs, 0);
+            QCOMPARE(writes.count(), 0);
+            QCOMPARE(prompts.texts(), QStringList("The identity to write is not whole."));
+            QVERIFY(prompts.asked().last().informativeText.contains("Nothing was written."));
+        }
+        QCOMPARE(committedText(*s.sim, "product/esn"), esnRead);
+        QCOMPARE(ticketsOf(QString::fromLatin1(board2)), QString());
+
+        // Its own label: its own identity.
+        prompts.clear();
+        type(s.page, "partNbLine", label);
+        QCOMPARE(prompts.texts(), QStringList());
+        QVERIFY(info(s).isEmpty());
+        const QStringList ids2 = generate(s.page);
+        QCOMPARE(ids2.size(), 3);
+        write(s.page);
+        const QString record = ids2.at(2) + liveCodeStamp(QString::fromLatin1(board2));
+        QVERIFY2(written(s, esnWritten, record + liveCodeTrailer(record)),
+                 qPrintable(prompts.texts().join(" / ")));
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(ticketsOf(QString::fromLatin1(board2)), ticket + '|' + ids2.at(0));
+        QCOMPARE(ticketModelsOf(QString::fromLatin1(board2)), QStringLiteral("T-60"));
+        QCOMPARE(liveUsage(s), 1378u);
+        QCOMPARE(tickets(), QString()); // board 1 never written
+
+        const QString pdf = printLabels(s.page);
+        QVERIFY(!pdf.isEmpty());
+        QTemporaryDir dir;
+        QStringList symbols = Readback::dataMatrixTexts(Readback::rasterise(pdf, dir.path(), 600), 2);
+        QVERIFY2(symbols.removeAll(ids2.at(0)) == 1, qPrintable(symbols.join(" / ")));
+        QCOMPARE(symbols, QStringList(label));
+        QVERIFY(!Readback::text(pdf).contains("277-287MHZ"));
+    }
+
+    // A Read All between the scan and Write of the same board keeps the label scanned and the
+    // ID generated for it: Write gives the board the label's ESN and that ID, not what it held.
+    void sameBoardKeepsItsScan()
+    {
+        PromptScript prompts;
+        Session s;
+        QVERIFY(open(s, k7mModel, "10300001-240101"));
+        type(s.page, "partNbLine", labelText("AB1234500330"));
+        const QStringList ids = generate(s.page);
+        QCOMPARE(ids.size(), 3);
+        QVERIFY(readAgain(s, k7mModel));
+        QCOMPARE(text(s.page, "beaconSnLine"), QStringLiteral("00330"));
+        QCOMPARE(text(s.page, "dateLine"), QStringLiteral("251201"));
+        QCOMPARE(text(s.page, "hexIdLine"), ids.at(0));
+        QCOMPARE(text(s.page, "partNbLine"), labelText("AB1234500330"));
+        QVERIFY(child<QPushButton>(s.page, "writeButton")->isEnabled());
+        writeKept(s, prompts, ids, 103, 330, QStringLiteral("1030-8001"));
     }
 };
 

@@ -79,10 +79,11 @@ private slots:
             << true << labelText("AB1234516384") << QString()
             << "HexID:193DF380C6FFBFF|SerialNb:16384|AutoAct:true|PosDataSrc:internal|TAC:104|Aux:121.5"
             << "Standard Location ELT SN|Std Loc ELT ICAO|Standard Location Test" << QStringList();
-        QTest::newRow("serial past the TACs")
+        // The board read again after the scan keeps the label's serial number, not its ESN's.
+        QTest::newRow("read again after the scan")
             << false << labelText("AB1234500001", "1030-8002A1") << "10516384-251201"
-            << "HexID:193DF380C6FFBFF|SerialNb:16384|AutoAct:true|PosDataSrc:internal|TAC:000"
-            << "Standard Location ELT SN|Standard Location Test" << QStringList{"TAC not found"};
+            << "HexID:193DF380C6FFBFF|SerialNb:00001|AutoAct:true|PosDataSrc:internal|TAC:105"
+            << "Standard Location ELT SN|Standard Location Test" << QStringList();
         QTest::newRow("product without TAC")
             << false << labelText("AB1234500001", "1030-8003A1") << QString()
             << "HexID:193DF380C6FFBFF|SerialNb:00000|AutoAct:true|PosDataSrc:external|TAC:000"
@@ -184,6 +185,7 @@ private slots:
         readyPage(page, host, "10500042-251201");
         prompts.answer(serverQuestion, QMessageBox::No);
         page.slotTimeOut(); // offline
+        type(&page, "partNbLine", labelText("AB1234500042", "1030-8002A1"));
         prompts.clear();
         int tables = 0;
         VessoraQtTest::ModalAnswerer answerer([&](QWidget *w) {
