@@ -86,13 +86,14 @@ void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
             ui->txIdLine->setText(board);
         } else if (name == QLatin1String("product/esn")) {
             esn = esnFromHex(value);
-            // Empty for a text without '-'. A label taken for the board gives the identity
-            // held, with the server's record kept at its scan.
-            const ProductionEsn fields = productionEsnFields(esn);
+            // A label taken for the board gives the identity held, with what the operator kept
+            // of the server's record at its scan.
             if (labelTaken(identity)) {
                 showSerial();
                 continue;
             }
+            // Empty for a text without '-'.
+            const ProductionEsn fields = productionEsnFields(esn);
             identity.tac = fields.tac;
             identity.serial = fields.serial;
             identity.date = fields.date;
