@@ -22,6 +22,7 @@
 #include "rlsCountries.h"
 #include "ui_MwFactoryTab.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
@@ -253,6 +254,8 @@ void MwFactoryTab::slotProgBeacon()
     const QString batch = ui->batchEdit->text();
     const QString partNumber = ui->partNbText->text();
     const QString identFix = pcbIdentFix;
+    if (!heldIsOfBoard({csn, liveCode, identFix}, QStringLiteral("Nothing was written.")))
+        return;
 
     // The acceptance-test form keeps the home country without the operator choosing it, and
     // the board's test identity whatever its protocol.
@@ -336,6 +339,23 @@ QString MwFactoryTab::dataFileRefusal(const QString &path) const
         .arg(file, BeaconDataFile::refusalList(result));
 }
 
+bool MwFactoryTab::heldIsOfBoard(const factoryBoard::Held &held, const QString &nothingDone)
+{
+    const QStringList misfits = factoryBoard::notOfBoard(held, boardRead());
+    if (misfits.isEmpty())
+        return true;
+    qWarning().noquote() << "MwFactoryTab: not of the board read:" << misfits.join(QLatin1String("; "));
+    UPromptRequest box;
+    box.icon = QMessageBox::Warning;
+    box.text = QStringLiteral("Not of the board in front of the pen (PCB %1).")
+                   .arg(ui->pcbSnText->text());
+    box.informativeText = nothingDone + QLatin1Char('\n') + misfits.join(QLatin1Char('\n'))
+        + QStringLiteral("\nRead the beacon again.");
+    box.buttons = QMessageBox::Close;
+    UPrompt::ask(box);
+    return false;
+}
+
 bool MwFactoryTab::isProgrammed()
 {
     return programmed && programmed->pcb == ui->pcbSnText->text()
@@ -380,6 +400,10 @@ void MwFactoryTab::slotPrintLabels()
                         beaconType == QLatin1String("EPIRB")};
     PrintChoiceDialog chooser(nullptr, &enabled, &printChoices);
     if (chooser.exec() != QDialog::Accepted)
+        return;
+
+    if (!heldIsOfBoard({ui->csnSnText->text(), beacon.liveCode, QString()},
+                       QStringLiteral("Nothing was printed.")))
         return;
 
     LabelPrintRecord record;

@@ -139,11 +139,22 @@ void MwFactoryTab::enableHruByAutoBox()
 
 void MwFactoryTab::slotClear()
 {
+    startNewBoard();
+    setEnabledAll({ui->infoBox, ui->progButton, ui->resetButton, ui->printButton, ui->hexIdButton},
+                  false);
+}
+
+void MwFactoryTab::startNewBoard()
+{
+    boardPcb.clear();
     beaconEsn.clear();
+    readEsn.clear();
     csnCheckEsn.clear();
     esnBeforeCsnCheck.clear();
+    csnCheckPcb.clear();
     beaconLiveCode.clear();
     readLiveCode.clear();
+    readIdentHex.clear();
     beaconFields.clear();
     liveCodeMadeFor.reset();
     settledProduct.clear();
@@ -153,8 +164,7 @@ void MwFactoryTab::slotClear()
                             ui->pcbSnText, ui->batteryText, ui->selfTestText, ui->gnssTestText,
                             ui->swVersionText, ui->prodActiveText})
         edit->clear();
-    setEnabledAll({ui->infoBox, ui->progButton, ui->resetButton, ui->printButton, ui->hexIdButton},
-                  false);
+    ui->hexIdText->setStyleSheet(QString());
 }
 
 void MwFactoryTab::slotSetEnable(bool ena)

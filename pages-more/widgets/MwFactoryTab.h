@@ -7,6 +7,7 @@
 #define VESSORA_MWFACTORYTAB_H
 
 #include "UNvField.h"
+#include "factoryBoard.h"
 #include "programmedStatus.h"
 
 #include <QList>
@@ -90,6 +91,18 @@ private:
     void fillModels(UProdSql *catalogue, ModelFill member, const QString &pcb, int zNumber);
     void showProductChoice(UProdSql *catalogue, const QString &product);
     void enableHruByAutoBox();
+    // Drops what the page holds of the board in front of the pen: its values read and shown, the
+    // CSN check's number, a generated identity and a pending PCB identification fix. A
+    // disconnect and a read of a board of another PCB identification start from it.
+    void startNewBoard();
+    // Whether a read of that PCB identification text is of the board the page holds (also as a
+    // pending fix rewrites it).
+    bool isBoardHeld(const QString &pcb) const;
+    // The board as last read, with the CSN the CSN check settled.
+    factoryBoard::Board boardRead() const;
+    // Whether what an operation writes, records or prints is of the board read; when not, a box
+    // names what is not and says `nothingDone`.
+    bool heldIsOfBoard(const factoryBoard::Held &held, const QString &nothingDone);
     void checkPcbIdent(QString &identHex);
     void checkCsn();
     bool takeCsn(const QString &answer, const QString &suffix);
@@ -159,6 +172,11 @@ private:
     bool serverReachable;
     QString beaconEsn;
     QString beaconLiveCode;
+    // The PCB identification text of the board whose values the page holds; empty for none.
+    QString boardPcb;
+    // The board's "product/pcb_ident" and ESN as last read.
+    QString readIdentHex;
+    QString readEsn;
     // The beacon's LiveCode as last read.
     QString readLiveCode;
     // The beacon's fields as last shown: what the product's data file must suit.
@@ -178,6 +196,8 @@ private:
     // Until the beacon holds another ESN than then (Program writes it), views keep the check's.
     QString csnCheckEsn;
     QString esnBeforeCsnCheck;
+    // The PCB identification text of the board the CSN check's ESN is for.
+    QString csnCheckPcb;
     // False while the CSN check left the beacon without a serial number it may keep:
     // Program and Print stay disabled.
     bool csnSettled;

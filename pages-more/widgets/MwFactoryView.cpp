@@ -22,6 +22,8 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <optional>
+
 using namespace beaconValues;
 using namespace factoryChecks;
 
@@ -107,10 +109,41 @@ QString allocatePoolCsn(UTicketSql *tickets, const QString &pcb, int poolZ, bool
     return answer;
 }
 
+// The text of the list's PCB identification; none when the list holds none.
+std::optional<QString> pcbOfRead(const QList<UNvField> &nvfields)
+{
+    for (const UNvField &field : nvfields) {
+        if (field.fullName() == QLatin1String(beaconPath::pcbIdent))
+            return pcbIdentText(field.beaconValue());
+    }
+    return std::nullopt;
+}
+
+}
+
+bool MwFactoryTab::isBoardHeld(const QString &pcb) const
+{
+    return pcb == boardPcb || (!pcbIdentFix.isEmpty() && pcb == pcbIdentText(pcbIdentFix));
+}
+
+factoryBoard::Board MwFactoryTab::boardRead() const
+{
+    return {ui->pcbSnText->text(), readIdentHex, readEsn, readLiveCode, csnCheckPcb, csnCheckEsn};
 }
 
 void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
 {
+    // Another board in front of the pen starts anew, as after a disconnect: its own CSN check,
+    // and nothing settled for the board before it.
+    const std::optional<QString> readPcb = pcbOfRead(nvfields);
+    if (readPcb && !isBoardHeld(*readPcb)) {
+        if (!boardPcb.isEmpty())
+            qInfo().noquote() << "MwFactoryTab: another board, PCB" << *readPcb << "after"
+                              << boardPcb;
+        startNewBoard();
+    }
+    if (readPcb)
+        boardPcb = *readPcb;
     const QString previousEsn = beaconEsn;
     beaconFields = nvfields;
     // What the beacon holds is shown: no generated identity outlives a read.
@@ -141,13 +174,17 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
             }
         } else if (path == QLatin1String(beaconPath::pcbIdent)) {
             ui->pcbSnText->setText(pcbIdentText(value));
+            readIdentHex = value;
             QString identHex = value;
             checkPcbIdent(identHex);
         } else if (path == QLatin1String(beaconPath::esn)) {
             esnHexLength = value.size();
             const QString read = bytesText(value);
-            // A history reset reads the board again before Program has written its ESN.
-            beaconEsn = !csnCheckEsn.isEmpty() && read == esnBeforeCsnCheck ? csnCheckEsn : read;
+            readEsn = read;
+            // A history reset reads the board again before Program has written its ESN: the
+            // CSN check's ESN stays, for the board it was taken for.
+            const bool checkedBoard = !csnCheckEsn.isEmpty() && csnCheckPcb == boardPcb;
+            beaconEsn = checkedBoard && read == esnBeforeCsnCheck ? csnCheckEsn : read;
             ui->atpBox->setChecked(beaconEsn.endsWith(acceptanceSuffix) || beaconEsn.isEmpty());
             if (ui->atpBox->isChecked()) {
                 ui->partNbText->setEnabled(false);
@@ -217,9 +254,10 @@ bool MwFactoryTab::takeCsn(const QString &answer, const QString &suffix)
 
 void MwFactoryTab::checkCsn()
 {
-    const QString readEsn = beaconEsn;
+    const QString esnRead = beaconEsn;
     csnCheckEsn.clear();
     esnBeforeCsnCheck.clear();
+    csnCheckPcb.clear();
     const QString beaconCsn = ui->csnSnText->text();
     bool isNumber = false;
     const int beaconNumber = beaconCsn.toInt(&isNumber, 10);
@@ -298,9 +336,10 @@ void MwFactoryTab::checkCsn()
         }
     }
     delete tickets;
-    if (settled && beaconEsn != readEsn) {
+    if (settled && beaconEsn != esnRead) {
         csnCheckEsn = beaconEsn;
-        esnBeforeCsnCheck = readEsn;
+        esnBeforeCsnCheck = esnRead;
+        csnCheckPcb = pcb;
     }
     setOperationsEnabled(settled);
     // A beacon left without a serial number: the server is tested again.
@@ -383,6 +422,9 @@ void MwFactoryTab::slotResetBatt()
     if (askYesNo(QMessageBox::NoIcon, QStringLiteral("Beacon history will be reset."),
                  QStringLiteral("Please confirm."), QMessageBox::No)
         != QMessageBox::Yes)
+        return;
+    if (!heldIsOfBoard({ui->csnSnText->text(), heldIdentity(programmedProduct()).liveCode, QString()},
+                       QStringLiteral("Nothing was reset.")))
         return;
     emit sigResetFactory();
     // The record names the identity the beacon holds, not one shown since.

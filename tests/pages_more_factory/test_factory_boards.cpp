@@ -1,0 +1,179 @@
+// The marine factory page with the sample data and two fresh boards in turn in one connection:
+// the simulator's board is changed in place (PCB identification, ESN, LiveCode), then Read All.
+// Each board gets its own CSN from the pool, its own ID and MMSI, one local log row and its own
+// ticket records; nothing settled for the board before it (the CSN the pool gave, a PCB
+// identification fix, its ID) is written, recorded or printed for the next. A re-read of the
+// same board keeps the pool's CSN and the pending fix.
+#include "MainWindow.h"
+#include "PageHost.h"
+#include "PgTestServer.h"
+#include "ULogSql.h"
+#include "factory_fixture.h"
+#include "factory_site.h"
+#include "liveCode.h"
+#include "printClass.h"
+#include "session_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
+using namespace PagesMoreFixture;
+using namespace SessionTest;
+
+namespace {
+
+const QString pcbQuestion = QStringLiteral("PCB Identification ERROR");
+const QString csnQuestion = QStringLiteral("CSN ERROR");
+const QString notProgrammed = QStringLiteral("Beacon has not been programmed.");
+
+// "product/pcb_ident" of a text: its characters, then zero bytes.
+std::vector<uint8_t> identBytes(const QByteArray &text)
+{
+    std::vector<uint8_t> bytes(text.cbegin(), text.cend());
+    bytes.resize(30, 0);
+    return bytes;
+}
+
+QByteArray withChecksum(const QByteArray &text)
+{
+    return text + '*'
+        + QByteArray::number(byteSum(QString::fromLatin1(text)), 16).rightJustified(2, '0').toUpper();
+}
+
+} // namespace
+
+class TestFactoryBoards : public QObject
+{
+    Q_OBJECT
+    VessoraQtTest::TempEnv env;
+    VessoraPg::TestServer pg;
+
+    QString psql(const char *database, const QString &statement)
+    {
+        bool ok = false;
+        const QString out = pg.psql(QLatin1String(database), statement, &ok);
+        if (!ok)
+            qWarning() << "psql failed:" << statement << pg.lastError();
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString failed = FactorySite::setUp(env, pg, {"datas", "images", "vqx"});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        printClass::setLibraryPath(QStringLiteral(STANDIN_PRINTER_DIR "/LabelPrinter"));
+    }
+
+    void boardsInTurn()
+    {
+        // Board 1: Z 32768 (pool Z129), a PCB identification without its checksum.
+        auto sim = FactorySite::startBoard(env, {0x00, 0x80});
+        QVERIFY(sim);
+        QVERIFY(sim->setValue("product/pcb_ident", identBytes("0012345")));
+        const std::vector<uint8_t> freshLiveCode = sim->value("perm/LiveCode/code");
+        PromptRecorder prompts; // every question answered Yes: the fix is taken
+        PageHost host(QStringLiteral("factory"));
+        MwFactoryTab *page = FactorySite::connectedPage(host);
+        QVERIFY(page);
+        MainWindow *window = host.mainWindow();
+        Infos infos(window);
+        const auto readAll = [&] {
+            const int before = infos.count;
+            button(window, "readAllButton")->click();
+            return QTest::qWaitFor([&] { return infos.count > before && idle(window); }, 60000);
+        };
+        const auto program = [&](const QString &csn) {
+            auto *atp = child<QCheckBox>(page, "atpBox");
+            if (atp->isChecked())
+                atp->click(); // the programmed form
+            child<QComboBox>(page, "brandBox")->setCurrentText("Halvern");
+            child<QComboBox>(page, "versionBox")->setCurrentText("Corda AIS Auto");
+            child<QPushButton>(page, "hexIdButton")->click();
+            const QString record = page->liveCodeRecord();
+            const int before = infos.count;
+            child<QPushButton>(page, "progButton")->click();
+            return QTest::qWaitFor(
+                       [&] {
+                           return infos.count > before && idle(window)
+                               && QString::fromLatin1(hex(sim->committedValue("perm/LiveCode/code")))
+                                      == record;
+                       },
+                       60000)
+                && QTest::qWaitFor([&] { return lineText(page, "csnSnText") == csn; }, 10000);
+        };
+        const auto poolHolder = [&](int csn) {
+            return psql("ticket_machine",
+                        QStringLiteral("SELECT beaconid FROM halvern_z129 WHERE id = %1").arg(csn));
+        };
+        const auto tickets = [&] {
+            return psql("beacons", "SELECT string_agg(beaconid || '|' || ref || '|' || csn || '|' "
+                                   "|| hexid, ';' ORDER BY date_added) FROM prog_records_new");
+        };
+        QCOMPARE(prompts.texts().count(pcbQuestion), 1);
+        QCOMPARE(lineText(page, "csnSnText"), QString("129001"));
+        QCOMPARE(poolHolder(129001), QString("0012345"));
+        const QString fix = page->pendingPcbIdentFix();
+        QVERIFY(!fix.isEmpty());
+
+        // The same board read again keeps the pool's CSN and the fix, asks nothing again.
+        QVERIFY(readAll());
+        QCOMPARE(lineText(page, "csnSnText"), QString("129001"));
+        QCOMPARE(page->pendingPcbIdentFix(), fix);
+        QCOMPARE(prompts.texts().count(pcbQuestion), 1);
+        QCOMPARE(psql("ticket_machine", "SELECT count(*) FROM halvern_z129 WHERE beaconid IS NOT NULL"),
+                 QString("1"));
+
+        QVERIFY2(program("129001"), qPrintable(prompts.texts().join(" | ")));
+        QCOMPARE(QString::fromLatin1(hex(sim->committedValue("product/pcb_ident"))), fix);
+        const QString idOfBoard1 = lineText(page, "hexIdText");
+        QCOMPARE(lineText(page, "aisText"), QString("974129001"));
+
+        // Board 2, fresh, in its place: another PCB identification (checksum right), no ESN,
+        // the LiveCode of a board before its first programming.
+        const QByteArray ident2 = withChecksum("0099999");
+        QVERIFY(sim->setValue("product/pcb_ident", identBytes(ident2)));
+        QVERIFY(sim->setValue("product/esn", std::vector<uint8_t>(15, 0)));
+        QVERIFY(sim->setValue("perm/LiveCode/code", freshLiveCode));
+        prompts.clear();
+        QVERIFY(readAll());
+        QCOMPARE(lineText(page, "pcbSnText"), QString("0099999"));
+        QCOMPARE(lineText(page, "csnSnText"), QString("129002"));
+        QCOMPARE(poolHolder(129002), QString("0099999"));
+        QCOMPARE(lineText(page, "hexIdText"),
+                 liveCodeHexId(QString::fromLatin1(hex(freshLiveCode))));
+        QCOMPARE(page->pendingPcbIdentFix(), QString());
+        QVERIFY(child<QPushButton>(page, "progButton")->isEnabled());
+        QCOMPARE(prompts.texts().count(pcbQuestion) + prompts.texts().count(csnQuestion), 0);
+
+        // Printed before its Program: board 1's Program is not board 2's; its own CSN and ID.
+        QCOMPARE(FactoryFixture::printFirstDocument(page), 1);
+        QCOMPARE(prompts.texts().count(notProgrammed), 1);
+
+        QVERIFY2(program("129002"), qPrintable(prompts.texts().join(" | ")));
+        QCOMPARE(QString::fromLatin1(hex(sim->committedValue("product/pcb_ident"))),
+                 QString::fromLatin1(QByteArray(ident2).leftJustified(30, '\0').toHex().toUpper()));
+        QCOMPARE(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(
+                                                    sim->committedValue("product/esn").data()),
+                                                7)),
+                 QString("129002-"));
+        const QString idOfBoard2 = lineText(page, "hexIdText");
+        QVERIFY(idOfBoard2 != idOfBoard1);
+        QCOMPARE(lineText(page, "aisText"), QString("974129002"));
+        QVERIFY(page->liveCodeRecord().contains(liveCodeStamp("0099999").left(6)));
+
+        QCOMPARE(ULogSql().execQuery("SELECT group_concat(SerialNumber || '|' || PcbSn || '|' || "
+                                     "HexID || '|' || AIS, ';') FROM Programming"),
+                 QStringLiteral("129001|12345|%1|974129001;129002|99999|%2|974129002")
+                     .arg(idOfBoard1, idOfBoard2));
+        QCOMPARE(tickets(),
+                 QStringLiteral("32768-129001|Prog|0012345|%1;32768-129002|Print|0099999|%2;"
+                                "32768-129002|Prog|0099999|%3")
+                     .arg(idOfBoard1,
+                          liveCodeHexId(QString::fromLatin1(hex(freshLiveCode))), idOfBoard2));
+    }
+};
+
+QTEST_MAIN(TestFactoryBoards)
+#include "test_factory_boards.moc"
