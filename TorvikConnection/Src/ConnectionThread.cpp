@@ -745,6 +745,9 @@ int CConnectionThread::WaitWritten(uint64_t seq)
 
 int CConnectionThread::SendCommand(const BYTE *buffer, int length)
 {
+    // No bytes to write from: refused before anything is handed over.
+    if (!buffer && length > 0)
+        return -1;
     if (!IsPortOpen())
         return 0;
     // From a report on the worker the command is queued, and written once the report has

@@ -88,7 +88,7 @@ public:
 
     // Raw console exchange. SendCommand: 1 once the worker has written every byte, 0 when the
     // command was not sent (the port closed or failed meanwhile), -1 when the worker did not
-    // take it in time.
+    // take it in time or the buffer is null with bytes to send (nothing written).
     int SendCommand(const BYTE *buffer, int length);
     // The oldest line received; what the port holds is taken in and judged before the command
     // wait is: -1 only when no answer came within it.
