@@ -745,6 +745,9 @@ int CConnectionThread::WaitWritten(uint64_t seq)
 
 int CConnectionThread::SendCommand(const BYTE *buffer, int length)
 {
+    // No bytes to write from: refused before anything is handed over.
+    if (!buffer && length > 0)
+        return -1;
     if (!IsPortOpen())
         return 0;
     // From a report on the worker the command is queued, and written once the report has
@@ -835,16 +838,43 @@ void CConnectionThread::AppendReceivedText(const BYTE *text, int length)
     TrimLines();
 }
 
+bool CConnectionThread::TakeInPort()
+{
+    if (!m_WorkerAlive || std::this_thread::get_id() == m_Thread.get_id())
+        return false;
+    const uint64_t asked = ++m_TakeInAsked;
+    Wake();
+    uint32_t start = TickMs();
+    const int32_t budget = HandOffBudgetMs();
+    while (m_TakeInDone < asked) {
+        if (!IsPortOpen() || HandOffExpired(start, budget))
+            return false;
+        SleepMs(1);
+    }
+    return true;
+}
+
 int CConnectionThread::GetResponse(BYTE *buffer, int maxLen)
 {
     if (!buffer || maxLen < 1)
         return -1;
     if (!IsPortOpen())
         return -1;
+    // The wait is judged as of the call, after what had reached the port by then.
+    const uint32_t now = TickMs();
     int count = 0;
     bool torvik = Settings().ConnType == eFT_TORVIK;
     const bool timedOut = WaitTimedOut(
         [&] {
+            bool queued;
+            {
+                std::lock_guard<std::mutex> lock(m_RxCS);
+                queued = !m_Lines.empty();
+            }
+            // The worker reads the port: with no line queued it takes in what the port holds
+            // (an answer there is one, however late the worker or this call runs).
+            if (!queued)
+                TakeInPort();
             std::lock_guard<std::mutex> lock(m_RxCS);
             if (m_Lines.empty())
                 return false;
@@ -863,7 +893,7 @@ int CConnectionThread::GetResponse(BYTE *buffer, int maxLen)
             return count > 0;
         },
         [&] {
-            const int64_t waited = Since(TickMs(), m_CmdTime);
+            const int64_t waited = Since(now, m_CmdTime);
             const int64_t allowed = Settings().CommandWaitMax;
             // Until the worker has written the command its answer cannot be late (bounded all
             // the same; the command may wait for the answers to earlier frames first, which the
@@ -1089,6 +1119,8 @@ void CConnectionThread::Thread()
         }
         if (BeforePassForTests)
             BeforePassForTests(m_Task);
+        // The take-ins asked before this pass reads are done once its step has run.
+        const uint64_t takeIn = m_TakeInAsked;
         const uint32_t now = TickMs();
         const TBeaconConnectionSettings st = Settings();
         // A device gone while no request ran is found as the next request starts, as before.
@@ -1104,6 +1136,7 @@ void CConnectionThread::Thread()
             failed = true;
             break;
         }
+        m_TakeInDone = takeIn;
 
         bool taken = false;
         std::vector<BYTE> data;

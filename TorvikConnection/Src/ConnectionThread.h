@@ -88,8 +88,10 @@ public:
 
     // Raw console exchange. SendCommand: 1 once the worker has written every byte, 0 when the
     // command was not sent (the port closed or failed meanwhile), -1 when the worker did not
-    // take it in time.
+    // take it in time or the buffer is null with bytes to send (nothing written).
     int SendCommand(const BYTE *buffer, int length);
+    // The oldest line received; what the port holds is taken in and judged before the command
+    // wait is: -1 only when no answer came within it.
     int GetResponse(BYTE *buffer, int maxLen);
     int SendRaw(const BYTE *buffer, int length);
     int ActionSendRaw(const BYTE *buffer, int length) { return PacedWrite(buffer, length, 0); }
@@ -285,6 +287,11 @@ private:
     int WaitWritten(uint64_t seq);
     // Drops the oldest lines beyond the queue's bounds (caller holds m_RxCS).
     void TrimLines();
+    // Has the worker take in what the port holds now: waits for a pass of the worker that began
+    // after this call did (it reads the port when its task does), and its step; bounded, the time
+    // the worker spends in a report not counted. False when no such pass came (the port closed,
+    // the worker gone or late, or a call from the worker itself, whose pass has read already).
+    bool TakeInPort();
     // Forgets the caller's buffers of a read (they are the caller's again); caller holds
     // m_ReplyLock.
     void DetachReplyLocked();
@@ -373,7 +380,8 @@ private:
     // console command's answer): what was read is judged first (`judge`, true when it ended the
     // wait), and the wait's time (`timeUp`) only when it did not. A worker pass takes its time and
     // reads before its step, so an answer read in the pass that reaches the deadline is an
-    // answer, however late that pass ran. True when the wait timed out.
+    // answer, however late that pass ran. GetResponse, on the caller's thread, takes its time and
+    // has the worker take in what the port holds before it judges. True when the wait timed out.
     template <class Judge, class TimeUp>
     static bool WaitTimedOut(Judge judge, TimeUp timeUp)
     {
@@ -554,6 +562,10 @@ private:
     uint64_t m_RawDoneSeq = 0;
     // Whether every byte of a write went out, by its number modulo the size (the last writes).
     std::array<bool, 16> m_RawOk{};
+    // Take-ins of the port asked by callers (GetResponse) and the last one done by the worker,
+    // by number: a pass that took the number asked before its read has done it once its step ran.
+    std::atomic<uint64_t> m_TakeInAsked{0};
+    std::atomic<uint64_t> m_TakeInDone{0};
     // A console command waits to be written: its answer's time has not started yet.
     std::atomic<bool> m_CommandInFlight{false};
     std::atomic<int32_t> m_CommandWriteMs{0};

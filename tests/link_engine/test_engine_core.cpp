@@ -95,6 +95,22 @@ TEST_F(EngineOnPty, GetResponseRefusesBadSizesAndTimesOutAfterTheCommand)
     EXPECT_EQ("help\r", peer.received());
 }
 
+// A command from a null buffer with bytes to send is refused: nothing is written, and the
+// exchange under way keeps what it received.
+TEST_F(EngineOnPty, CommandFromANullBufferIsRefusedAndWritesNothing)
+{
+    engine->SetTerminator('>');
+    startReading();
+    ASSERT_TRUE(peer.write("ab>"));
+    ASSERT_TRUE(WaitUntil([] { return ReadLinkLog().find("\nR:ab>") != std::string::npos; }, 1000));
+    const size_t logFrom = ReadLinkLog().size();
+    EXPECT_EQ(-1, engine->SendCommand(nullptr, 5));
+    SleepMs(100);
+    EXPECT_EQ("", peer.received());
+    EXPECT_EQ("", LoggedWrites(ReadLinkLog().substr(logFrom)));
+    EXPECT_EQ("ab>", response());
+}
+
 TEST_F(EngineOnPty, WritesArePacedAndCopiedAndLogged)
 {
     BYTE data[] = {'A', 'B', '%', 's', '\r'};

@@ -3,6 +3,9 @@
 //   mode line (a pen check, a connect) and a frame's answer (its first byte, its rest), read in
 //   the pass that reaches the deadline (the worker held before that pass while they come, as on
 //   a loaded machine), end the wait as answers;
+// - a console command's answer that reached the port by the command wait is returned however
+//   late GetResponse is called (the caller and the worker held past the wait); unanswered, -1
+//   once the wait has passed;
 // - every prompt read in a pass counts;
 // - a frame's first answer byte is waited for CommandWaitMax, and an answer begun then the data
 //   wait (DataWaitMax) between its bytes;
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -213,6 +217,90 @@ TEST_F(WaitRules, FrameAnswerReadInThePassThatReachesItsDeadline)
         ASSERT_EQ(0, conn->GetAddressedNVRAMParameter(&log, &StatusLog::Callback, 0, buf.data(), &len));
         ASSERT_NO_FATAL_FAILURE(expectReadAnsweredByItsFirstFrame(log, buf, len));
         EXPECT_TRUE(g_held.fired) << "the reader was never held";
+        end();
+    }
+}
+
+// A console command's answer: given at once and asked for at once (a console's normal use), given
+// in time while the worker is held and first asked for after the command wait (the caller held
+// too, as on a loaded machine: the answer is on the port, not read yet), or never given. An answer
+// that reached the port is returned, however late the caller asks; -1 comes only once the command
+// wait has passed since the command was written, and then within a call's own time.
+TEST_F(WaitRules, ConsoleAnswerOnThePortIsReturnedHoweverLateTheCallerAsks)
+{
+    enum Answer { AT_ONCE, WHILE_HELD, NEVER };
+    struct Row {
+        const char *what;
+        Answer answer;
+    };
+    const std::vector<Row> rows = {
+        {"answered at once", AT_ONCE},
+        {"answered in time, the caller and the worker held past the command wait", WHILE_HELD},
+        {"never answered", NEVER},
+    };
+    const std::string command = "ver\r";
+    const std::string answer = "\r\nv1.0\r\n>";
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        begin();
+        settings.CommandWaitMax = 300;
+        ASSERT_EQ(0, conn->ReopenPort(settings));
+        conn->SetTerminator('>');
+        std::atomic<bool> answered{false};
+        std::atomic<bool> asked{false};
+        if (row.answer == AT_ONCE)
+            peer.setHandler([command, answer](const std::string &line) { return line == command ? answer : std::string(); });
+        if (row.answer == WHILE_HELD)
+            // The worker's first pass after the command's line end is held while the answer
+            // comes, until the caller has asked for it and a while more.
+            hold([&](uint8_t task) { return task == COMMAND_READ && peer.received() == command; },
+                 [&] {
+                     peer.write(answer);
+                     answered = true;
+                     WaitUntil([&] { return asked.load(); }, 10 * 1000);
+                 },
+                 100);
+        const uint32_t start = TickMs();
+        ASSERT_EQ(1, conn->SendCommand(reinterpret_cast<const BYTE *>(command.data()),
+                                       static_cast<int>(command.size())));
+        const uint32_t written = TickMs();
+        if (row.answer == WHILE_HELD) {
+            ASSERT_TRUE(WaitUntil([&] { return answered.load(); }, 2000)) << "the reader was never held";
+            // The wait began as the command's line end went out, before SendCommand returned.
+            SleepMs(settings.CommandWaitMax + 100);
+            asked = true;
+        }
+        // Polled until -1, as the main program does.
+        std::vector<int> results;
+        std::vector<std::string> lines;
+        uint32_t timedOutAt = 0;
+        int32_t longestCallMs = 0;
+        while (timedOutAt == 0 && static_cast<int32_t>(TickMs() - start) < 20 * 1000) {
+            BYTE buf[64];
+            const uint32_t call = TickMs();
+            const int r = conn->GetResponse(buf, sizeof buf);
+            longestCallMs = std::max(longestCallMs, static_cast<int32_t>(TickMs() - call));
+            results.push_back(r);
+            if (r > 0)
+                lines.emplace_back(reinterpret_cast<const char *>(buf), static_cast<size_t>(r));
+            if (r < 0)
+                timedOutAt = TickMs();
+            SleepMs(5);
+        }
+        ASSERT_NE(0u, timedOutAt) << "no -1";
+        if (row.answer == NEVER) {
+            EXPECT_TRUE(lines.empty());
+        } else {
+            EXPECT_EQ(std::vector<std::string>{"v1.0\r\n>"}, lines);
+        }
+        if (row.answer == WHILE_HELD) {
+            EXPECT_TRUE(g_held.fired) << "the reader was never held";
+            EXPECT_GT(results.front(), 0) << "the answer on the port was not taken at the first call";
+        }
+        // Not before the wait from the line end (4 bytes at 10 ms), then at once.
+        EXPECT_GE(static_cast<int32_t>(timedOutAt - start), 40 + static_cast<int32_t>(settings.CommandWaitMax));
+        EXPECT_LE(static_cast<int32_t>(timedOutAt - written), static_cast<int32_t>(settings.CommandWaitMax) + kAtOnceMs);
+        EXPECT_LT(longestCallMs, kAtOnceMs);
         end();
     }
 }
