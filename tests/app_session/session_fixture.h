@@ -196,9 +196,11 @@ inline bool idle(MainWindow *w)
     return w->sessionState() == SessionPhase::Idle && button(w, "readAllButton")->isEnabled();
 }
 
-// Answer limits (ms) that a loaded machine keeps: an answer taken late is not tried again, so
-// the frames on the line are the ones a test counts.
-const int kRoomyAnswerLimitMs = 3000;
+// Answer limits (ms) that a loaded machine keeps, five times the window's own: an answer taken
+// late is not tried again, so the frames on the line are the ones a test counts. The command
+// limit is also waited out after every console command (the window reads an answer's lines
+// until the link has none for that long), four of them in each Connect.
+const int kRoomyAnswerLimitMs = 1000;
 
 enum class AnswerLimits { Roomy, Window };
 

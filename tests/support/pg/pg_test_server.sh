@@ -116,8 +116,10 @@ start)
       exit 1
     }
   fi
+  # The cluster goes with its test: nothing of it need reach the disk (the server runs without
+  # fsync too), and a cluster initdb has synced is slow to make and to remove on a busy disk.
   as_owner "$pg_bin/initdb" -D "$dir/data" -U "$admin" -A trust --auth-host=scram-sha-256 \
-    -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
+    -E UTF8 --locale=C.UTF-8 --no-sync >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
   as_owner tee -a "$dir/data/postgresql.conf" >/dev/null <<CONF
 listen_addresses = '127.0.0.1'
 unix_socket_directories = '$dir'

@@ -1,0 +1,26 @@
+# cmake -DPROGRAM=<Qt Test program> -DRUNS=<file> -P check_runs.cmake
+# Fails unless each test function of the program (its -functions list) is run by one of the
+# ctest runs that RUNS names: one line per run, the functions it runs.
+cmake_minimum_required(VERSION 3.16)
+execute_process(COMMAND ${PROGRAM} -functions
+  OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} -functions failed (${rc})")
+endif()
+string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*\\(\\)" functions "${out}")
+file(STRINGS ${RUNS} runs)
+string(REPLACE ";" " " run "${runs}")
+separate_arguments(run)
+set(missing)
+foreach(f ${functions})
+  string(REPLACE "()" "" f "${f}")
+  if(NOT f IN_LIST run)
+    list(APPEND missing ${f})
+  endif()
+endforeach()
+if(missing)
+  string(REPLACE ";" ", " missing "${missing}")
+  message(FATAL_ERROR "${PROGRAM}: no ctest run runs ${missing}")
+endif()
+list(LENGTH functions count)
+message(STATUS "${count} test functions, each in a run")
