@@ -2,8 +2,14 @@
 # Fails unless each test function of the program (its -functions list) is run by one of the
 # ctest runs that RUNS names: one line per run, the functions it runs.
 cmake_minimum_required(VERSION 3.16)
-execute_process(COMMAND ${PROGRAM} -functions
+# The program ends at once on -functions, its temporary folders (made as it starts) left: they
+# go with a folder of this check's own.
+set(scratch ${RUNS}.tmp)
+file(REMOVE_RECURSE ${scratch})
+file(MAKE_DIRECTORY ${scratch})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${scratch} ${PROGRAM} -functions
   OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+file(REMOVE_RECURSE ${scratch})
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} -functions failed (${rc})")
 endif()
