@@ -206,6 +206,9 @@ private:
     int dataWaitMax = 200;        // ... and between its parts (ms)
     int penAnswerWait = 1000;     // the pen's mode line after the break (ms)
     QString penAnsweredOn;        // port whose pen answered the last pen step (empty: none)
+    // Each read or write of beacon values takes the next number, which the values it sets
+    // carry (UNvField::readNumber): a page tells what one read gave from what came before.
+    quint64 transferNumber = 0;
 };
 
 #endif

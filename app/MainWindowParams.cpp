@@ -63,6 +63,7 @@ void MainWindow::readRange(int first, int end)
     blockStart = first;
     blockNext = first;
     rangeEnd = end;
+    ++transferNumber;
     SessionState = SessionPhase::RangeRead;
     setProgress(ui->progressBar->value(), "orange");
     disableActions();
@@ -137,6 +138,7 @@ void MainWindow::completeBlock()
             for (int i = 0; i < size; ++i)
                 bytes << readBuffer[pos + i];
             parameterList[k].setValueBytes(UNvField::ReadValue, bytes);
+            parameterList[k].setReadNumber(transferNumber);
         }
         pos += size;
     }
@@ -209,6 +211,7 @@ void MainWindow::slotReadExt(QString name, QString paramFullName)
         return;
     blockStart = index;
     blockNext = index;
+    ++transferNumber;
     SessionState = SessionPhase::SingleRead;
     disableActions();
     setProgress(ui->progressBar->value(), "orange");
@@ -231,6 +234,7 @@ void MainWindow::completeSingleRead()
         for (int i = 0; i < received; ++i)
             bytes << readBuffer[i];
         parameterList[blockStart].setValueBytes(UNvField::ReadValue, bytes);
+        parameterList[blockStart].setReadNumber(transferNumber);
     }
     SessionState = SessionPhase::Idle;
     enableActions();
@@ -303,6 +307,7 @@ void MainWindow::slotWriteExt(QString name, QString value)
         return;
     }
     SessionState = SessionPhase::SingleWrite;
+    ++transferNumber;
     setProgress(ui->progressBar->value(), "orange");
     ui->progressBar->repaint();
     disableActions();
@@ -322,6 +327,7 @@ void MainWindow::slotWriteAllButton()
         return;
     }
     currentIndex = 0;
+    ++transferNumber;
     SessionState = SessionPhase::WriteAll;
     disableActions();
     for (int i = 0; i < parameterList.size(); ++i) {
@@ -483,6 +489,7 @@ void MainWindow::onCommandComplete()
         if (currentIndex >= 0 && currentIndex < parameterList.size()) {
             UNvField field = parameterList.at(currentIndex);
             field.setValueHex(UNvField::BeaconValue, field.bufferValue());
+            field.setReadNumber(transferNumber);
         }
         if (SessionState == SessionPhase::SingleWrite) {
             showText(QStringLiteral("Write Complete"));

@@ -26,6 +26,10 @@ public:
     bool hasLimits = false;
     qint64 minValue = 0;
     qint64 maxValue = 0;
+    // The window's transfer (a read, or a write it made) that last set the beacon value; 0 for
+    // a value never read. Values of one transfer share its number, later transfers have higher
+    // ones.
+    quint64 readNumber = 0;
 };
 
 // Copies share one record: a setter called on any copy changes them all (no detaching).
@@ -63,6 +67,8 @@ public:
     bool hasLimits() const { return d->hasLimits; }
     qint64 minValue() const { return d->minValue; }
     qint64 maxValue() const { return d->maxValue; }
+    quint64 readNumber() const { return d->readNumber; }
+    void setReadNumber(quint64 number) { d->readNumber = number; }
 
     // The layout's min and max of a scalar; a range without room (min not below max, such as
     // the built-in layout's 0 and 0) and any array's (its highest index) set no limits.

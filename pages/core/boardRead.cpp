@@ -1,0 +1,92 @@
+#include "boardRead.h"
+
+#include "tarn2Values.h"
+
+namespace boardRead {
+
+const char *const pcbIdentPath = "product/pcb_ident";
+const char *const modelCodePath = "product/beacon_model_code";
+const char *const esnPath = "product/esn";
+const char *const identityGroup = "product";
+
+namespace {
+
+const UNvField *fieldOf(const QList<UNvField> &fields, const char *path)
+{
+    for (const UNvField &field : fields) {
+        if (field.fullName() == QLatin1String(path))
+            return &field;
+    }
+    return nullptr;
+}
+
+// The field's value when it was read after `after`; empty otherwise.
+QString readAfter(const QList<UNvField> &fields, const char *path, quint64 after)
+{
+    const UNvField *field = fieldOf(fields, path);
+    return field && field->readNumber() > after ? field->beaconValue() : QString();
+}
+
+} // namespace
+
+bool takeList(Board &board, const QList<UNvField> &fields)
+{
+    bool another = false;
+    if (const UNvField *ident = fieldOf(fields, pcbIdentPath)) {
+        if (ident->beaconValue() != board.identHex) {
+            another = !board.identHex.isEmpty();
+            board = Board();
+            board.identHex = ident->beaconValue();
+            board.since = ident->readNumber();
+        }
+    }
+    if (const UNvField *model = fieldOf(fields, modelCodePath); model && ofBoard(*model, board))
+        board.modelHex = model->beaconValue();
+    if (const UNvField *esn = fieldOf(fields, esnPath); esn && ofBoard(*esn, board))
+        board.esnHex = esn->beaconValue();
+    return another;
+}
+
+bool ofBoard(const UNvField &field, const Board &board)
+{
+    return field.readNumber() >= board.since;
+}
+
+quint64 latestTransfer(const QList<UNvField> &fields)
+{
+    quint64 latest = 0;
+    for (const UNvField &field : fields)
+        latest = qMax(latest, field.readNumber());
+    return latest;
+}
+
+Verdict verdictOf(const Board &held, const QList<UNvField> &after, quint64 askedAfter)
+{
+    const UNvField *ident = fieldOf(after, pcbIdentPath);
+    if (!ident || ident->readNumber() <= askedAfter)
+        return Verdict::NoAnswer;
+    if (held.identHex.isEmpty() || ident->beaconValue() != held.identHex)
+        return Verdict::OtherBoard;
+    const QString model = readAfter(after, modelCodePath, askedAfter);
+    const QString esn = readAfter(after, esnPath, askedAfter);
+    if ((!model.isEmpty() && !held.modelHex.isEmpty() && model != held.modelHex)
+        || (!esn.isEmpty() && !held.esnHex.isEmpty() && esn != held.esnHex))
+        return Verdict::OtherBoard;
+    return Verdict::Same;
+}
+
+QString boardText(const Board &held, const QList<UNvField> &after, quint64 askedAfter)
+{
+    const QString ident = readAfter(after, pcbIdentPath, askedAfter);
+    if (ident.isEmpty())
+        return QString();
+    QString text = pcbIdentFromHex(ident);
+    if (text.isEmpty())
+        text = QStringLiteral("no PCB identification");
+    const QString esn = readAfter(after, esnPath, askedAfter);
+    if (ident == held.identHex && !esn.isEmpty())
+        text += QStringLiteral(" (ESN %1)").arg(esnFromHex(esn));
+    return text;
+}
+
+}

@@ -1,0 +1,67 @@
+// Which values of the window's parameter list are of the board in front of the pen, and whether
+// a read made before a write shows the board a page holds.
+//
+// The window numbers its transfers (UNvField::readNumber). A board is known by its PCB
+// identification as read; a read that shows another one makes every value the list holds from
+// an earlier transfer unknown: it may be the board's before. Values read in that read or later
+// are the board's.
+//
+//   boardRead::Board board;
+//   boardRead::takeList(board, list);                       // true: another board is shown
+//   boardRead::ofBoard(list.at(i), board);                   // read from that board
+//   boardRead::verdictOf(held, listAfterRead, askedAfter);   // Same, OtherBoard or NoAnswer
+#ifndef VESSORA_BOARDREAD_H
+#define VESSORA_BOARDREAD_H
+
+#include "UNvField.h"
+
+#include <QList>
+#include <QString>
+
+namespace boardRead {
+
+// Paths of the values that tell boards apart.
+extern const char *const pcbIdentPath;
+extern const char *const modelCodePath;
+extern const char *const esnPath;
+// The group a confirming read asks for: the three values above in one read.
+extern const char *const identityGroup;
+
+struct Board
+{
+    QString identHex;   // "product/pcb_ident" as read; empty before a read shows one
+    quint64 since = 0;  // the transfer whose read showed this board first
+    // As last read or written for this board; empty when not yet.
+    QString modelHex;
+    QString esnHex;
+};
+
+// Takes a list the window sent. True when it shows a board other than the one held (its PCB
+// identification read differs from a held one), which is then held from that read on. A list
+// without a PCB identification changes nothing of the board but its values.
+bool takeList(Board &board, const QList<UNvField> &fields);
+
+// Whether the field's value came from the board held: in the read that showed it, or later.
+bool ofBoard(const UNvField &field, const Board &board);
+
+// The highest transfer number of the list; 0 for a list never read.
+quint64 latestTransfer(const QList<UNvField> &fields);
+
+enum class Verdict {
+    Same,       // the board read is the one held
+    OtherBoard, // another PCB identification, or of the same one another model code or ESN
+    NoAnswer,   // no read of the board's identification came after `askedAfter`
+};
+
+// The board of a read asked for when the list's latest transfer was `askedAfter`, against the
+// board held. The model code and ESN count only where both are known.
+Verdict verdictOf(const Board &held, const QList<UNvField> &after, quint64 askedAfter);
+
+// What the read showed of the board in front of the pen: its PCB identification's text, and its
+// ESN's in brackets when the identification is that of the board held ("0099999",
+// "0012345 (ESN 10300042-251201)"); empty when the read gave none.
+QString boardText(const Board &held, const QList<UNvField> &after, quint64 askedAfter);
+
+}
+
+#endif

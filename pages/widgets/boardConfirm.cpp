@@ -1,0 +1,89 @@
+#include "boardConfirm.h"
+
+#include "UPrompt.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
+void BoardConfirm::takeList(const QList<UNvField> &fields)
+{
+    lastList = fields;
+    if (loop && boardRead::verdictOf(heldBoard, fields, askedAfter) != boardRead::Verdict::NoAnswer)
+        loop->quit();
+}
+
+void BoardConfirm::takeEnable(bool enable)
+{
+    enabled = enable;
+    // The window enables its operations when its work ends, and may start a queued one right
+    // after: the read asked for has ended without an answer only if the window stays idle.
+    if (loop && enable)
+        settleSoon();
+}
+
+void BoardConfirm::takeClear()
+{
+    lastList.clear();
+    if (loop)
+        loop->quit();
+}
+
+void BoardConfirm::settleSoon()
+{
+    QPointer<QEventLoop> waiting(loop);
+    QTimer::singleShot(0, waiting, [this, waiting] {
+        if (waiting && enabled)
+            waiting->quit();
+    });
+}
+
+boardRead::Verdict BoardConfirm::confirm(const boardRead::Board &held,
+                                         const std::function<bool()> &askRead, int boundMs)
+{
+    lastVerdict = boardRead::Verdict::NoAnswer;
+    lastBoardText.clear();
+    if (loop)
+        return lastVerdict;
+    heldBoard = held;
+    askedAfter = boardRead::latestTransfer(lastList);
+
+    QEventLoop waiting;
+    loop = &waiting;
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &waiting, &QEventLoop::quit);
+    const bool asked = askRead && askRead();
+    const bool answered =
+        boardRead::verdictOf(heldBoard, lastList, askedAfter) != boardRead::Verdict::NoAnswer;
+    if (asked && !answered) {
+        // A window still idle after the request started nothing.
+        if (enabled)
+            settleSoon();
+        bound.start(boundMs);
+        // The operator's input waits until the board is known.
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    loop = nullptr;
+
+    lastVerdict = boardRead::verdictOf(heldBoard, lastList, askedAfter);
+    lastBoardText = boardRead::boardText(heldBoard, lastList, askedAfter);
+    return lastVerdict;
+}
+
+void BoardConfirm::tell(const QString &notDone, const QString &whatToDo) const
+{
+    UPromptRequest box;
+    box.icon = QMessageBox::Warning;
+    box.title = QStringLiteral("Warning");
+    box.buttons = QMessageBox::Close;
+    if (lastVerdict == boardRead::Verdict::OtherBoard) {
+        box.text = QStringLiteral("Another board is in front of the pen: %1.").arg(lastBoardText);
+        box.informativeText = notDone + QLatin1Char('\n') + whatToDo;
+    } else {
+        box.text = QStringLiteral("The board in front of the pen could not be read.");
+        box.informativeText =
+            notDone + QStringLiteral("\nCheck the pen and the board, then try again.");
+    }
+    UPrompt::ask(box);
+}
