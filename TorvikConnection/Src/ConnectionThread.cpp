@@ -864,32 +864,37 @@ int CConnectionThread::GetResponse(BYTE *buffer, int maxLen)
     const uint32_t now = TickMs();
     int count = 0;
     bool torvik = Settings().ConnType == eFT_TORVIK;
-    const bool timedOut = WaitTimedOut(
-        [&] {
-            bool queued;
-            {
-                std::lock_guard<std::mutex> lock(m_RxCS);
-                queued = !m_Lines.empty();
-            }
-            // The worker reads the port: with no line queued it takes in what the port holds
-            // (an answer there is one, however late the worker or this call runs).
-            if (!queued)
-                TakeInPort();
-            std::lock_guard<std::mutex> lock(m_RxCS);
-            if (m_Lines.empty())
-                return false;
-            const std::vector<BYTE> &line = m_Lines.front().text;
+    // Takes the oldest line that gives bytes; lines that give none (a blank line, a line of
+    // control bytes only) are passed over.
+    auto takeLine = [&] {
+        std::lock_guard<std::mutex> lock(m_RxCS);
+        while (!m_Lines.empty()) {
+            const std::vector<BYTE> line = std::move(m_Lines.front().text);
+            m_QueuedBytes -= line.size();
+            m_Lines.pop_front();
             size_t startAt = 0;
             if (torvik)
                 while (startAt < line.size() && static_cast<int8_t>(line[startAt]) < 32)
                     ++startAt;
-            size_t n = std::min(line.size() - startAt, static_cast<size_t>(maxLen - 1));
+            if (startAt == line.size())
+                continue;
+            const size_t n = std::min(line.size() - startAt, static_cast<size_t>(maxLen - 1));
             if (n)
                 std::memcpy(buffer, line.data() + startAt, n);
             buffer[n] = 0;
             count = static_cast<int>(n);
-            m_QueuedBytes -= line.size();
-            m_Lines.pop_front();
+            return true;
+        }
+        return false;
+    };
+    const bool timedOut = WaitTimedOut(
+        [&] {
+            // The worker reads the port: with no line left it takes in what the port holds (an
+            // answer there is one, however late the worker or this call runs).
+            if (!takeLine()) {
+                TakeInPort();
+                takeLine();
+            }
             return count > 0;
         },
         [&] {

@@ -90,8 +90,9 @@ public:
     // command was not sent (the port closed or failed meanwhile), -1 when the worker did not
     // take it in time or the buffer is null with bytes to send (nothing written).
     int SendCommand(const BYTE *buffer, int length);
-    // The oldest line received; what the port holds is taken in and judged before the command
-    // wait is: -1 only when no answer came within it.
+    // The oldest line received that gives bytes (lines that give none are passed over); what the
+    // port holds is taken in and judged before the command wait is: -1 only when no answer came
+    // within it.
     int GetResponse(BYTE *buffer, int maxLen);
     int SendRaw(const BYTE *buffer, int length);
     int ActionSendRaw(const BYTE *buffer, int length) { return PacedWrite(buffer, length, 0); }

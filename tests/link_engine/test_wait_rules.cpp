@@ -4,8 +4,8 @@
 //   the pass that reaches the deadline (the worker held before that pass while they come, as on
 //   a loaded machine), end the wait as answers;
 // - a console command's answer that reached the port by the command wait is returned however
-//   late GetResponse is called (the caller and the worker held past the wait); unanswered, -1
-//   once the wait has passed;
+//   late GetResponse is called (the caller and the worker held past the wait), every line of it
+//   that gives bytes before any -1; unanswered, -1 once the wait has passed;
 // - every prompt read in a pass counts;
 // - a frame's first answer byte is waited for CommandWaitMax, and an answer begun then the data
 //   wait (DataWaitMax) between its bytes;
@@ -224,28 +224,40 @@ TEST_F(WaitRules, FrameAnswerReadInThePassThatReachesItsDeadline)
 // A console command's answer: given at once and asked for at once (a console's normal use), given
 // in time while the worker is held and first asked for after the command wait (the caller held
 // too, as on a loaded machine: the answer is on the port, not read yet), or never given. An answer
-// that reached the port is returned, however late the caller asks; -1 comes only once the command
-// wait has passed since the command was written, and then within a call's own time.
+// that reached the port is returned, however late the caller asks: each of its lines that gives
+// bytes, in order, a blank line or a line of control bytes only passed over; -1 comes only once
+// the command wait has passed since the command was written and no such line is left, and then
+// within a call's own time.
 TEST_F(WaitRules, ConsoleAnswerOnThePortIsReturnedHoweverLateTheCallerAsks)
 {
     enum Answer { AT_ONCE, WHILE_HELD, NEVER };
     struct Row {
         const char *what;
         Answer answer;
+        BYTE terminator;
+        std::string text;
+        std::vector<std::string> lines;
     };
+    const std::string prompted = "\r\nv1.0\r\n>";
     const std::vector<Row> rows = {
-        {"answered at once", AT_ONCE},
-        {"answered in time, the caller and the worker held past the command wait", WHILE_HELD},
-        {"never answered", NEVER},
+        {"answered at once", AT_ONCE, '>', prompted, {"v1.0\r\n>"}},
+        {"answered in time, the caller and the worker held past the command wait", WHILE_HELD, '>',
+         prompted, {"v1.0\r\n>"}},
+        {"never answered", NEVER, '>', "", {}},
+        // Lines cut at line feeds, as after a frame.
+        {"a blank line and a line of control bytes between two lines, both held", WHILE_HELD, '\n',
+         "first part\r\n\r\n\x07\x1b\r\nsecond part\r\n>", {"first part\r\n", "second part\r\n"}},
+        {"a first line of control bytes, both held", WHILE_HELD, '\n', "\x1b\x9b\r\nv1.0\r\n>",
+         {"v1.0\r\n"}},
     };
     const std::string command = "ver\r";
-    const std::string answer = "\r\nv1.0\r\n>";
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         begin();
         settings.CommandWaitMax = 300;
         ASSERT_EQ(0, conn->ReopenPort(settings));
-        conn->SetTerminator('>');
+        conn->SetTerminator(row.terminator);
+        const std::string answer = row.text;
         std::atomic<bool> answered{false};
         std::atomic<bool> asked{false};
         if (row.answer == AT_ONCE)
@@ -288,11 +300,8 @@ TEST_F(WaitRules, ConsoleAnswerOnThePortIsReturnedHoweverLateTheCallerAsks)
             SleepMs(5);
         }
         ASSERT_NE(0u, timedOutAt) << "no -1";
-        if (row.answer == NEVER) {
-            EXPECT_TRUE(lines.empty());
-        } else {
-            EXPECT_EQ(std::vector<std::string>{"v1.0\r\n>"}, lines);
-        }
+        // Every line before the -1.
+        EXPECT_EQ(row.lines, lines);
         if (row.answer == WHILE_HELD) {
             EXPECT_TRUE(g_held.fired) << "the reader was never held";
             EXPECT_GT(results.front(), 0) << "the answer on the port was not taken at the first call";
