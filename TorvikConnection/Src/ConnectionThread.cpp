@@ -745,8 +745,9 @@ int CConnectionThread::WaitWritten(uint64_t seq)
 
 int CConnectionThread::SendCommand(const BYTE *buffer, int length)
 {
-    // No bytes to write from: refused before anything is handed over.
-    if (!buffer && length > 0)
+    // No bytes to write from, or a negative count of them: refused before anything is handed
+    // over.
+    if (length < 0 || (!buffer && length > 0))
         return -1;
     if (!IsPortOpen())
         return 0;

@@ -88,7 +88,8 @@ public:
 
     // Raw console exchange. SendCommand: 1 once the worker has written every byte, 0 when the
     // command was not sent (the port closed or failed meanwhile), -1 when the worker did not
-    // take it in time or the buffer is null with bytes to send (nothing written).
+    // take it in time, the length is negative or the buffer is null with bytes to send (nothing
+    // handed over, nothing written).
     int SendCommand(const BYTE *buffer, int length);
     // The oldest line received that gives bytes (lines that give none are passed over); what the
     // port holds is taken in and judged before the command wait is: -1 only when no answer came

@@ -1,14 +1,17 @@
 // The engine on a pseudo-terminal: line cutting, GetResponse, paced writes, the link log, frame
 // hand-over and cancellation, and a vanished device.
 #include "ConnectionThread.h"
+#include "beaconsim.h"
 #include "link_test_util.h"
 #include "platform_time.h"
 #include "pty_peer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 const int kPort = 3;
@@ -95,20 +98,62 @@ TEST_F(EngineOnPty, GetResponseRefusesBadSizesAndTimesOutAfterTheCommand)
     EXPECT_EQ("help\r", peer.received());
 }
 
-// A command from a null buffer with bytes to send is refused: nothing is written, and the
-// exchange under way keeps what it received.
-TEST_F(EngineOnPty, CommandFromANullBufferIsRefusedAndWritesNothing)
+// A command refused for what it is given (a null buffer with bytes to send, a negative length)
+// hands nothing over: nothing is written, a console exchange under way keeps what it received,
+// and a read of 100 bytes under way (its frame being written) is answered with its final status.
+TEST_F(EngineOnPty, RefusedCommandWritesNothingAndLeavesTheRequestUnderWay)
 {
-    engine->SetTerminator('>');
-    startReading();
-    ASSERT_TRUE(peer.write("ab>"));
-    ASSERT_TRUE(WaitUntil([] { return ReadLinkLog().find("\nR:ab>") != std::string::npos; }, 1000));
-    const size_t logFrom = ReadLinkLog().size();
-    EXPECT_EQ(-1, engine->SendCommand(nullptr, 5));
-    SleepMs(100);
-    EXPECT_EQ("", peer.received());
-    EXPECT_EQ("", LoggedWrites(ReadLinkLog().substr(logFrom)));
-    EXPECT_EQ("ab>", response());
+    static const BYTE command[] = {'e', 'c', 'h', 'o', '\r'};
+    struct Row {
+        const char *what;
+        const BYTE *buffer;
+        int length;
+    };
+    const std::vector<Row> rows = {
+        {"a null buffer with bytes to send", nullptr, 5},
+        {"a negative length", command, -3},
+    };
+    std::string body = "R,0000,";
+    for (int i = 0; i < 100; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X,", i);
+        body += hex;
+    }
+    const std::string reply = beaconsim::makeReply(body) + "\r\n>";
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        engine->SetTerminator('>');
+        startReading();
+        peer.clearReceived();
+        size_t logFrom = ReadLinkLog().size();
+        ASSERT_TRUE(peer.write("ab>"));
+        ASSERT_TRUE(WaitUntil([&] { return ReadLinkLog().find("\nR:ab>", logFrom) != std::string::npos; }, 1000));
+        logFrom = ReadLinkLog().size();
+        EXPECT_EQ(-1, engine->SendCommand(row.buffer, row.length));
+        SleepMs(100);
+        EXPECT_EQ("", peer.received());
+        EXPECT_EQ("", LoggedWrites(ReadLinkLog().substr(logFrom)));
+        EXPECT_EQ("ab>", response());
+
+        StatusLog log;
+        std::vector<BYTE> buf(100, 0xEE);
+        int len = 100;
+        ASSERT_EQ(0, engine->ThreadGetRawParameter(&log, &StatusLog::Callback, 0, buf.data(), &len));
+        ASSERT_TRUE(WaitUntil([&] { return peer.received().find("$1,Q,0000,64,") == 0; }, 2000));
+        EXPECT_EQ(-1, engine->SendCommand(row.buffer, row.length));
+        ASSERT_TRUE(WaitUntil([&] { return peer.received().find('\r') != std::string::npos; }, 2000));
+        SleepMs(50);
+        peer.write(reply);
+        ASSERT_TRUE(log.waitFinal(3000)) << "no final status";
+        EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, eBCN_COMPLETE}), log.statuses());
+        ASSERT_EQ(100, len);
+        for (int i = 0; i < len; ++i)
+            EXPECT_EQ(i, buf[static_cast<size_t>(i)]);
+        // The frame went out whole, once, and nothing after it.
+        const std::string sent = peer.received();
+        EXPECT_EQ(sent.size() - 1, sent.find('\r')) << sent;
+        EXPECT_EQ(std::string::npos, sent.find("echo"));
+    }
 }
 
 TEST_F(EngineOnPty, WritesArePacedAndCopiedAndLogged)
