@@ -568,6 +568,7 @@ int CConnectionThread::PacedWrite(const BYTE *buffer, int length, int flags)
           length);
     if (!buffer || length <= 0)
         return 0;
+    m_Writing = true;
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
     int written = 0;
@@ -626,6 +627,7 @@ int CConnectionThread::PacedWrite(const BYTE *buffer, int length, int flags)
     else
         Prompts().Owe(lines, m_SendTime);
     Debug("ActionSendRaw(): m_SendTime=%d\n", static_cast<int>(m_SendTime.load()));
+    m_Writing = false;
     return written;
 }
 
@@ -846,9 +848,10 @@ bool CConnectionThread::TakeInPort()
     const uint64_t asked = ++m_TakeInAsked;
     Wake();
     uint32_t start = TickMs();
-    const int32_t budget = HandOffBudgetMs();
     while (m_TakeInDone < asked) {
-        if (!IsPortOpen() || HandOffExpired(start, budget))
+        // A worker that writes reads the port only once the write has ended: no pass is waited
+        // for then.
+        if (!IsPortOpen() || m_Writing || HandOffExpired(start, HandOffWaitMs))
             return false;
         SleepMs(1);
     }

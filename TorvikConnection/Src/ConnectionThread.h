@@ -290,9 +290,10 @@ private:
     // Drops the oldest lines beyond the queue's bounds (caller holds m_RxCS).
     void TrimLines();
     // Has the worker take in what the port holds now: waits for a pass of the worker that began
-    // after this call did (it reads the port when its task does), and its step; bounded, the time
-    // the worker spends in a report not counted. False when no such pass came (the port closed,
-    // the worker gone or late, or a call from the worker itself, whose pass has read already).
+    // after this call did (it reads the port when its task does), and its step; at most
+    // HandOffWaitMs, the time the worker spends in a report not counted, and not while the worker
+    // writes. False when no such pass came (the port closed, the worker gone, late or writing, or
+    // a call from the worker itself, whose pass has read already).
     bool TakeInPort();
     // Forgets the caller's buffers of a read (they are the caller's again); caller holds
     // m_ReplyLock.
@@ -568,6 +569,8 @@ private:
     // by number: a pass that took the number asked before its read has done it once its step ran.
     std::atomic<uint64_t> m_TakeInAsked{0};
     std::atomic<uint64_t> m_TakeInDone{0};
+    // The worker writes (PacedWrite): it reads the port again only once the write has ended.
+    std::atomic<bool> m_Writing{false};
     // A console command waits to be written: its answer's time has not started yet.
     std::atomic<bool> m_CommandInFlight{false};
     std::atomic<int32_t> m_CommandWriteMs{0};

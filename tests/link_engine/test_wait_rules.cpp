@@ -6,6 +6,8 @@
 // - a console command's answer that reached the port by the command wait is returned however
 //   late GetResponse is called (the caller and the worker held past the wait), every line of it
 //   that gives bytes before any -1; unanswered, -1 once the wait has passed;
+// - GetResponse does not wait for a worker that writes (it reads the port only once the write
+//   has ended), and for a worker that does not come at most the hand-off budget;
 // - every prompt read in a pass counts;
 // - a frame's first answer byte is waited for CommandWaitMax, and an answer begun then the data
 //   wait (DataWaitMax) between its bytes;
@@ -312,6 +314,92 @@ TEST_F(WaitRules, ConsoleAnswerOnThePortIsReturnedHoweverLateTheCallerAsks)
         EXPECT_LT(longestCallMs, kAtOnceMs);
         end();
     }
+}
+
+// While the worker writes (a frame of a 100-byte write: over 3 s of writing) it reads the port
+// only once the write has ended: GetResponse does not wait for it, each call answers at once, and
+// the write goes on undisturbed.
+TEST_F(WaitRules, GetResponseDoesNotWaitForAWorkerThatWrites)
+{
+    ASSERT_EQ(0, conn->ReopenPort(settings));
+    peer.setHandler([](const std::string &line) {
+        return line.find(",W,") == 2 ? beaconsim::makeReply("SUCCESS,") + "\r\n>" : std::string();
+    });
+    const std::vector<BYTE> data(100, 0x5A);
+    StatusLog log;
+    ASSERT_EQ(0, conn->SetAddressedNVRAMParameter(&log, &StatusLog::Callback, 0x100, data.data(),
+                                                  static_cast<int>(data.size())));
+    ASSERT_TRUE(WaitUntil([&] { return peer.received().find(",W,") != std::string::npos; }, 2000));
+    int calls = 0;
+    int32_t longestCallMs = 0;
+    // Until the frame's line end has gone out.
+    while (peer.received().find('\r') == std::string::npos) {
+        BYTE buf[64];
+        const uint32_t call = TickMs();
+        conn->GetResponse(buf, sizeof buf);
+        longestCallMs = std::max(longestCallMs, static_cast<int32_t>(TickMs() - call));
+        ++calls;
+        SleepMs(20);
+    }
+    EXPECT_GT(calls, 0);
+    EXPECT_LT(longestCallMs, kAtOnceMs) << "a call waited for the write";
+    ASSERT_TRUE(log.waitFinal(10 * 1000)) << "no final status";
+    EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, eBCN_COMPLETE}), log.statuses());
+    EXPECT_EQ(1u, count(peer.received(), ",W,")) << "the frame was sent again";
+}
+
+namespace {
+// A read's final report queues a long console command (2 s of writing) from the worker.
+struct QueuingReport {
+    ConnectionFunction *conn = nullptr;
+    std::string command = std::string(200, 'x') + "\r";
+    std::atomic<int> queued{-2};
+    StatusLog log;
+
+    static void Callback(void *context, eBCN_Status status)
+    {
+        QueuingReport *self = static_cast<QueuingReport *>(context);
+        if (status == eBCN_COMPLETE)
+            self->queued = self->conn->SendCommand(reinterpret_cast<const BYTE *>(self->command.data()),
+                                                   static_cast<int>(self->command.size()));
+        StatusLog::Callback(&self->log, status);
+    }
+};
+}
+
+// The take-in's own bound: the worker does not come (held before the pass that takes the command
+// queued by a report, as on a loaded machine). GetResponse waits for it the hand-off budget, not
+// the writing time of a command waiting for the worker, and answers 0: the command's answer cannot
+// be late before it is written.
+TEST_F(WaitRules, GetResponseWaitsForAWorkerThatDoesNotComeTheHandOffBudget)
+{
+    ASSERT_EQ(0, conn->ReopenPort(settings));
+    peer.setHandler([](const std::string &line) {
+        return line.find("$1,Q,") == 0 ? kReadReply + "\r\n>" : std::string();
+    });
+    // Outlives the test: the worker is let go however the test ends.
+    static std::atomic<bool> returned;
+    returned = false;
+    struct LetGo {
+        ~LetGo() { returned = true; }
+    } letGo;
+    hold([](uint8_t task) { return task == COMMAND_READ; },
+         [] { WaitUntil([] { return returned.load(); }, 10 * 1000); }, 0);
+    QueuingReport report;
+    report.conn = conn.get();
+    std::vector<BYTE> buf(4, 0);
+    int len = 4;
+    ASSERT_EQ(0, conn->GetAddressedNVRAMParameter(&report, &QueuingReport::Callback, 0, buf.data(), &len));
+    ASSERT_TRUE(report.log.waitFinal(10 * 1000)) << "no final status";
+    ASSERT_EQ(1, report.queued.load()) << "the command was not queued";
+    ASSERT_TRUE(WaitUntil([&] { return g_held.fired.load(); }, 2000)) << "the worker was never held";
+    BYTE line[64];
+    const uint32_t call = TickMs();
+    const int r = conn->GetResponse(line, sizeof line);
+    const int32_t callMs = static_cast<int32_t>(TickMs() - call);
+    returned = true;
+    EXPECT_EQ(0, r);
+    EXPECT_LT(callMs, CConnectionThread::HandOffWaitMs + kAtOnceMs);
 }
 
 // The first byte of a frame's answer is waited for the command wait, not the data wait; once the
