@@ -147,6 +147,17 @@ private slots:
         QVERIFY(sim->markers().empty());
         QCOMPARE(infos.beaconValue("perm/u32"), QStringLiteral("00000001"));
         QCOMPARE(infos.beaconValue("history/count"), QStringLiteral("05"));
+        // The transfer that set each value: one number for the whole first read.
+        auto readNumber = [&w](const char *path) {
+            for (const UNvField &field : w.parameters()) {
+                if (field.fullName() == QLatin1String(path))
+                    return field.readNumber();
+            }
+            return quint64(0);
+        };
+        const quint64 firstRead = readNumber("perm/u32");
+        QVERIFY(firstRead > 0);
+        QCOMPARE(readNumber("history/count"), firstRead);
 
         // Writes asked for at once run one after the other, each with its commit and read-back;
         // a name that is not in the list starts nothing.
@@ -175,6 +186,12 @@ private slots:
         QCOMPARE(hex(sim->committedValue("perm/arr4")), QByteArray("ABCD0000"));
         QCOMPARE(infos.beaconValue("perm/u16"), QStringLiteral("1234"));
         QCOMPARE(infos.beaconValue("perm/arr4"), QStringLiteral("ABCD0000"));
+        // Each write and each read-back is a transfer of its own, later ones numbered higher;
+        // a value none of them set keeps the number of the first read.
+        QVERIFY(readNumber("perm/u32") > firstRead);
+        QVERIFY(readNumber("perm/u16") > readNumber("perm/u32"));
+        QVERIFY(readNumber("perm/arr4") > readNumber("perm/u16"));
+        QCOMPARE(readNumber("history/count"), firstRead);
 
         // The bytes of a write by type: a shorter text ends at the array's last byte. The write
         // step alone runs outside the session's states: the next request waits for its reply.
@@ -241,6 +258,17 @@ private slots:
         frames = frameTexts(*sim);
         QCOMPARE(frames.size(), size_t(2));
         QVERIFY(QByteArray::fromStdString(frames[1]).startsWith("$1,Q,0030,16,"));
+        const quint64 readAll = readNumber("perm/u32");
+        QCOMPARE(readNumber("perm/arr4"), readAll);
+
+        // A single-item read sets the number of its own transfer on that value alone.
+        lines.clear();
+        w.slotReadExt(QStringLiteral("u16"), QStringLiteral("perm/u16"));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(&w) && lines.current() == QLatin1String("Read Done"),
+                                 30000);
+        QVERIFY(readNumber("perm/u16") > readAll);
+        QCOMPARE(readNumber("perm/u32"), readAll);
+        QCOMPARE(readNumber("perm/arr4"), readAll);
 
         // Reset of "All": mask 0x3F, then the range of the Read button.
         sim->clearLog();
@@ -257,6 +285,9 @@ private slots:
         QCOMPARE(infos.beaconValue("perm/u16"), QStringLiteral("0002"));
         QVERIFY(!w.parameters().at(9).isModified());
         QCOMPARE(infos.beaconValue("history/count"), QStringLiteral("09")); // not re-read
+        // The range read again after the reset is one transfer.
+        QVERIFY(readNumber("perm/u16") > readNumber("history/count"));
+        QCOMPARE(readNumber("perm/u32"), readNumber("perm/u16"));
         QTRY_COMPARE(boxes.texts(), QStringList{"Error: File not found"}); // no all.vqx
         QCOMPARE(barColour(&w), QStringLiteral("red"));
 
