@@ -7,6 +7,7 @@
 #include "dataMatrixLabel.h"
 #include "esnIdentity.h"
 #include "liveCode.h"
+#include "tarn2BoardValues.h"
 #include "tarn2Products.h"
 #include "tarn2Values.h"
 #include "ui_MwTarn2AsTab.h"
@@ -59,33 +60,69 @@ MwTarn2AsTab::~MwTarn2AsTab()
 void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
 {
     ui->infoBrowser->clear();
-    QString esn;
-    boardModelCode = unknownModelCode;
 
-    // The board read and its model first, whatever the order of the list: the ticket record
-    // fetched below compares the model.
-    QString board = ui->txIdLine->text();
-    for (const UNvField &field : nvfields) {
-        if (field.fullName() == QLatin1String("product/beacon_model_code"))
-            boardModelCode = field.beaconValue().toUInt(nullptr, 16);
-        else if (field.fullName() == QLatin1String("product/pcb_ident"))
-            board = pcbIdentFromHex(field.beaconValue());
-    }
-    // Another board in front of the pen keeps nothing of the one before it.
-    if (board != identity.board) {
+    // Another board in front of the pen keeps nothing of the one before it, nor any value the
+    // list holds from before it was read.
+    const bool anotherBoard = boardRead::takeList(readBoard, nvfields);
+    const QString board = pcbIdentFromHex(readBoard.identHex);
+    const bool boardNew = anotherBoard || board != identity.board;
+    if (boardNew) {
         boardReplaced = !identity.board.isEmpty();
         startBoardAnew(board);
+        showNothingRead();
     }
-    takeBoardRead(identity, board, boardModelCode);
+    takeValues(nvfields, boardNew);
+    takenUpTo = qMax(takenUpTo, boardRead::latestTransfer(nvfields));
+    unreadValues = tarn2BoardValues::unread(nvfields, readBoard);
+
+    const bool otherRange = boardModelCode >= 1 && boardModelCode <= tarn2FamilyMax;
+    if (!otherRange) {
+        if (!ui->initBox->isEnabled()) {
+            ui->initBox->setEnabled(true);
+            if (ui->rxIdLine->text().isEmpty()) {
+                resendRxId = true;
+                emit sigSendSpecCmd(rxIdCommand);
+            }
+        }
+        const bool hasEsn = esnIdentity(boardEsn).form != EsnForm::NoDash;
+        ui->configBox->setEnabled(hasEsn);
+        ui->infosBox->setEnabled(hasEsn);
+        ui->printBox->setEnabled(hasEsn);
+    }
+    if (!unreadValues.isEmpty())
+        ui->infoBrowser->setText(QStringLiteral("Another board is in front of the pen (%1), not "
+                                                "read whole: Read All, then scan its label.")
+                                     .arg(board));
+    else if (boardReplaced)
+        ui->infoBrowser->setText(
+            QStringLiteral("Another board is in front of the pen (%1): scan its label.").arg(board));
+    ui->partNbLine->selectAll();
+    ui->partNbLine->setFocus();
+}
+
+void MwTarn2AsTab::takeValues(const QList<UNvField> &nvfields, bool boardNew)
+{
+    auto taken = [&](const UNvField &field) {
+        return tarn2BoardValues::takeNow(field, readBoard, takenUpTo, boardNew);
+    };
+    // The model first, whatever the order of the list: the ticket record fetched below
+    // compares it.
+    for (const UNvField &field : nvfields) {
+        if (field.fullName() == QLatin1String(boardRead::modelCodePath) && taken(field))
+            boardModelCode = field.beaconValue().toUInt(nullptr, 16);
+    }
+    takeBoardRead(identity, identity.board, boardModelCode);
     (identity.k7m ? ui->k7mBox : ui->t60Box)->setChecked(true);
 
     for (const UNvField &field : nvfields) {
+        if (!taken(field))
+            continue;
         const QString name = field.fullName();
         const QString value = field.beaconValue();
-        if (name == QLatin1String("product/pcb_ident")) {
-            ui->txIdLine->setText(board);
-        } else if (name == QLatin1String("product/esn")) {
-            esn = esnFromHex(value);
+        if (name == QLatin1String(boardRead::pcbIdentPath)) {
+            ui->txIdLine->setText(identity.board);
+        } else if (name == QLatin1String(boardRead::esnPath)) {
+            boardEsn = esnFromHex(value);
             // A label taken for the board gives the identity held, with what the operator kept
             // of the server's record at its scan.
             if (labelTaken(identity)) {
@@ -93,12 +130,12 @@ void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
                 continue;
             }
             // Empty for a text without '-'.
-            const ProductionEsn fields = productionEsnFields(esn);
+            const ProductionEsn fields = productionEsnFields(boardEsn);
             identity.tac = fields.tac;
             identity.serial = fields.serial;
             identity.date = fields.date;
             showSerial();
-            if (esnIdentity(esn).form == EsnForm::NoDash)
+            if (esnIdentity(boardEsn).form == EsnForm::NoDash)
                 continue;
             if (identity.serial != QLatin1String("00000") && newRecord.isEmpty()
                 && (boardModelCode > tarn2FamilyMax || boardModelCode == 0))
@@ -116,26 +153,17 @@ void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
             ui->squelchLoBox->setValue(value.toInt(nullptr, 16));
         }
     }
+}
 
-    const bool otherRange = boardModelCode >= 1 && boardModelCode <= tarn2FamilyMax;
-    if (!otherRange) {
-        if (!ui->initBox->isEnabled()) {
-            ui->initBox->setEnabled(true);
-            if (ui->rxIdLine->text().isEmpty()) {
-                resendRxId = true;
-                emit sigSendSpecCmd(rxIdCommand);
-            }
-        }
-        const bool hasEsn = esnIdentity(esn).form != EsnForm::NoDash;
-        ui->configBox->setEnabled(hasEsn);
-        ui->infosBox->setEnabled(hasEsn);
-        ui->printBox->setEnabled(hasEsn);
+void MwTarn2AsTab::showNothingRead()
+{
+    for (QLineEdit *line : {ui->txIdLine, ui->dateLine, ui->hexIdLine, ui->csFreqEdit,
+                            ui->homFreqEdit, ui->beaconSnLine, ui->beaconTacLine})
+        line->clear();
+    for (QSpinBox *box : {ui->squelchUpBox, ui->squelchLoBox}) {
+        box->setValue(0);
+        box->clear();
     }
-    if (boardReplaced)
-        ui->infoBrowser->setText(
-            QStringLiteral("Another board is in front of the pen (%1): scan its label.").arg(board));
-    ui->partNbLine->selectAll();
-    ui->partNbLine->setFocus();
 }
 
 void MwTarn2AsTab::slotSpecificData(QString command, QString answer)
@@ -233,18 +261,15 @@ void MwTarn2AsTab::showSerial()
 
 void MwTarn2AsTab::slotClear()
 {
-    boardModelCode = unknownModelCode;
+    readBoard = boardRead::Board();
+    takenUpTo = 0;
+    unreadValues.clear();
     boardReplaced = false;
     startBoardAnew(QString());
-    for (QLineEdit *line : {ui->rxIdLine, ui->txIdLine, ui->dateLine, ui->hexIdLine, ui->swVerLine,
-                            ui->partNbLine, ui->csFreqEdit, ui->homFreqEdit, ui->beaconSnLine,
-                            ui->beaconTacLine})
+    showNothingRead();
+    for (QLineEdit *line : {ui->rxIdLine, ui->swVerLine, ui->partNbLine})
         line->clear();
     ui->infoBrowser->clear();
-    for (QSpinBox *box : {ui->squelchUpBox, ui->squelchLoBox}) {
-        box->setValue(0);
-        box->clear();
-    }
     ui->refBeaconList->clear();
     ui->t60Box->setChecked(true);
     ui->smallBatBox->setChecked(true);

@@ -6,6 +6,7 @@
 #define VESSORA_MWTARN2ASTAB_H
 
 #include "UNvField.h"
+#include "boardRead.h"
 #include "tarn2Identity.h"
 #include "tarn2TicketChecks.h"
 #include "tarn2Values.h"
@@ -69,6 +70,10 @@ private:
     QStringList buildProductInfos(UProdSql *catalogue);
     void fetchTicketRecord(QString serial, QString tac);
     void stopCheck();
+    // The lines of the board's values show nothing read.
+    void showNothingRead();
+    // The values of one list the tab takes (tarn2BoardValues::takeNow).
+    void takeValues(const QList<UNvField> &nvfields, bool boardNew);
     // The board's record on the server with its questions, then the serial number kept against
     // the tickets of other hardware under the TAC of its block in the part kept: the pair that
     // will be written. Each query is sent whatever the other's end. Refused also when the kept
@@ -143,8 +148,16 @@ private:
     QString importPath;
     // Another board came in front of the pen in this connection, and no label was taken for it.
     bool boardReplaced = false;
-    // The model code of the board shown, as its last parameter list gave it.
+    // The board in front of the pen, as the window's lists show it, and the latest transfer
+    // the tab took values of.
+    boardRead::Board readBoard;
+    quint64 takenUpTo = 0;
+    // The tab's values the last list held that were not read from that board.
+    QStringList unreadValues;
+    // The model code and ESN text of the board shown, as read from it; unknown and empty
+    // until read.
     unsigned boardModelCode = unknownModelCode;
+    QString boardEsn;
     // The catalogue's product, TAC list and Z number of a part number, as the last scan read
     // them.
     struct PartProduct

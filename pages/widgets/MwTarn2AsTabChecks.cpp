@@ -80,6 +80,12 @@ void MwTarn2AsTab::slotDataEdited()
     // The label before this one is no longer taken, whatever becomes of this one.
     identity.partNumber.clear();
     identity.labelText.clear();
+    // A board not read whole takes no label: its model and ESN are not known (the info line
+    // says to read it).
+    if (!unreadValues.isEmpty()) {
+        stopCheck();
+        return;
+    }
     if (!partNumbers.contains(label.partNumber)) {
         stopCheck();
         UPrompt::information(this, pageTitle, QStringLiteral("Part Number not found"),

@@ -64,6 +64,8 @@ void MwTarn2AsTab::dropIdOfOtherScan()
 void MwTarn2AsTab::startBoardAnew(const QString &board)
 {
     ::startBoardAnew(identity, board);
+    boardModelCode = unknownModelCode;
+    boardEsn.clear();
     stopCheck();
     serverRecord.clear();
     serialChecks = SerialChecks();

@@ -2,6 +2,7 @@
 #include "dataMatrixLabel.h"
 #include "serialTac.h"
 #include "tarn2BoardFit.h"
+#include "tarn2BoardValues.h"
 #include "tarn2Identity.h"
 #include "tarn2Products.h"
 #include "tarn2Values.h"
@@ -349,4 +350,61 @@ TEST(Tarn2Identity, WholeIdentityOfTheBoardRead)
                 && next.hexId.isEmpty() && next.liveCode.isEmpty());
     EXPECT_FALSE(next.idSettled || next.modelSettled || next.k7m);
     EXPECT_EQ(wholeIdentityGap(next, "0099999", k7mTacs, k7mZ), IdentityGap::NoLabel);
+}
+
+// The production tab takes only values read from the board in front of the pen, and of a board
+// it already shows only those read since its last list.
+TEST(Tarn2BoardValues, ValuesOfTheBoardInFrontOfThePen)
+{
+    auto field = [](const char *path, const char *hex, quint64 read) {
+        UNvField f(QString(), QString::fromLatin1(path), QString(), QStringLiteral("char"), 0,
+                   true, 0);
+        QList<quint8> bytes;
+        for (const char b : QByteArray::fromHex(hex))
+            bytes << quint8(b);
+        f.setValueBytes(UNvField::ReadValue, bytes);
+        f.setReadNumber(read);
+        return f;
+    };
+    // Board 1 read whole (transfer 3), then only the PCB identification of board 2 (transfer 5).
+    const QList<UNvField> list = {field("product/beacon_model_code", "8001", 3),
+                                  field("product/pcb_ident", "30303939393939", 5),
+                                  field("product/esn", "3130", 3),
+                                  field("perm/LiveCode/code", "FFFE2F", 3),
+                                  field("perm/squelch_upper", "0300", 4),
+                                  field("param/other", "01", 3)};
+    boardRead::Board board;
+    board.identHex = list.at(1).beaconValue();
+    board.since = 5;
+    EXPECT_EQ(tarn2BoardValues::unread(list, board),
+              QStringList({"product/beacon_model_code", "product/esn", "perm/LiveCode/code",
+                           "perm/squelch_upper"}));
+    const struct
+    {
+        const char *tag;
+        int field;
+        quint64 takenUpTo;
+        bool boardNew;
+        bool taken;
+    } cases[] = {
+        {"the identification, board new", 1, 4, true, true},
+        {"the identification, read since the last list", 1, 4, false, true},
+        {"the identification, taken already", 1, 5, false, false},
+        {"a value of the board before, board new", 0, 4, true, false},
+        {"a value of the board before", 2, 0, false, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tarn2BoardValues::takeNow(list.at(c.field), board, c.takenUpTo, c.boardNew),
+                  c.taken)
+            << c.tag;
+
+    // Board 1 again, read item by item: only what was read since the last list is taken.
+    board.since = 3;
+    EXPECT_TRUE(tarn2BoardValues::unread(list, board).isEmpty());
+    EXPECT_TRUE(tarn2BoardValues::takeNow(list.at(4), board, 3, false));
+    EXPECT_FALSE(tarn2BoardValues::takeNow(list.at(2), board, 3, false));
+    EXPECT_TRUE(tarn2BoardValues::takeNow(list.at(2), board, 3, true));
+    // A list made without a window is one read each time it is shown.
+    boardRead::Board unnumbered;
+    EXPECT_TRUE(tarn2BoardValues::takeNow(field("product/esn", "3130", 0), unnumbered, 7, false));
 }

@@ -18,9 +18,11 @@
 #include "session_fixture.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTextBrowser>
 
@@ -155,6 +157,27 @@ class TestProductionBoard : public QObject
         Infos infos(s.window.get());
         write(s.page);
         return QTest::qWaitFor([&] { return infos.count >= 5 && idle(s.window.get()); }, 60000);
+    }
+    // Another board put in front of the pen: the simulator's PCB identification, model code,
+    // ESN and LiveCode changed in place (the connection stays open).
+    static bool putBoard(Session &s, const QByteArray &pcb, quint16 modelCode,
+                         const QByteArray &esn, const QString &liveCode)
+    {
+        std::vector<uint8_t> ident(pcb.cbegin(), pcb.cend());
+        ident.resize(30, 0);
+        const QByteArray record = QByteArray::fromHex(liveCode.toLatin1());
+        return s.sim->setValue("product/pcb_ident", ident)
+               && s.sim->setValue("product/beacon_model_code", modelCodeBytes(modelCode))
+               && s.sim->setValue("product/esn", std::vector<uint8_t>(esn.cbegin(), esn.cend()))
+               && s.sim->setValue("perm/LiveCode/code",
+                                  std::vector<uint8_t>(record.cbegin(), record.cend()));
+    }
+    // One parameter read, as the tree page reads it.
+    static bool readOne(Session &s, const QString &path)
+    {
+        Infos infos(s.window.get());
+        s.window->slotReadExt(path.section('/', -1), path);
+        return QTest::qWaitFor([&] { return infos.count > 0 && idle(s.window.get()); }, 30000);
     }
     static QString info(Session &s)
     {
@@ -760,8 +783,135 @@ private slots:
         QVERIFY(!Readback::text(pdf).contains("277-287MHZ"));
     }
 
+    // Board 1's label scanned; another board put in front of the pen and only its PCB
+    // identification read (a single-item read): the tab starts it anew and takes none of the
+    // values the window still holds from board 1. It shows them as not read, says to read the
+    // board, and a label scanned, Generate and Write do nothing. Read All of a K7M board then
+    // refuses a T-60 label; a T-60 board whose values are read one by one takes its own label,
+    // which is written and recorded.
+    void singleReadOfAnotherBoard_data()
+    {
+        QTest::addColumn<quint16>("model1");
+        QTest::addColumn<QString>("label1");
+        QTest::addColumn<quint16>("model2");
+        QTest::addColumn<QByteArray>("esn2");
+        QTest::addColumn<QString>("label2");  // scanned for board 2
+        QTest::addColumn<bool>("readOneByOne"); // else Read All
+        QTest::addColumn<QString>("esnWritten"); // empty: the label is refused
+        QTest::newRow("a K7M board after a board of model code 0, a T-60 label")
+            << quint16(0) << labelText("AB1234500330") << k7mModel
+            << QByteArray("10300777-251101") << labelText("AB1234500330", "1030-8002A1") << false
+            << QString();
+        QTest::newRow("a programmed T-60 board after a K7M board, its own label")
+            << k7mModel << labelText("AB1234500330") << t60Model
+            << QByteArray("10501110-260601") << labelText("AB1234501110", "1030-8002A1") << true
+            << "10501110-251201";
+    }
+    void singleReadOfAnotherBoard()
+    {
+        QFETCH(quint16, model1);
+        QFETCH(QString, label1);
+        QFETCH(quint16, model2);
+        QFETCH(QByteArray, esn2);
+        QFETCH(QString, label2);
+        QFETCH(bool, readOneByOne);
+        QFETCH(QString, esnWritten);
+        PromptScript prompts;
+        Session s;
+        QVERIFY(open(s, model1));
+        type(s.page, "partNbLine", label1);
+        QVERIFY(child<QPushButton>(s.page, "writeButton")->isEnabled());
+
+        const QByteArray board2("0099999");
+        const QString id2 = serialLocationId(4, 227, 105, 1110);
+        const QString liveCode2 =
+            newLiveCode("FFFE2F" + FgbMessageBuilder(id2).message(), QString::fromLatin1(board2));
+        QVERIFY(putBoard(s, board2, model2, esn2, liveCode2));
+        QVERIFY(readOne(s, "product/pcb_ident"));
+
+        // Board 2, none of its values read: nothing of board 1 shown or taken.
+        QCOMPARE(text(s.page, "txIdLine"), QString::fromLatin1(board2));
+        for (const char *name : {"beaconTacLine", "beaconSnLine", "dateLine", "hexIdLine",
+                                 "csFreqEdit", "homFreqEdit", "partNbLine"})
+            QVERIFY2(text(s.page, name).isEmpty(), name);
+        QVERIFY2(info(s).contains("Another board is in front of the pen (0099999), not read "
+                                  "whole: Read All"),
+                 qPrintable(info(s)));
+        for (const char *name : {"writeButton", "printButton", "hexIdButton"})
+            QVERIFY2(!child<QPushButton>(s.page, name)->isEnabled(), name);
+
+        // A label scanned all the same is not taken; Generate and Write do nothing.
+        int dialogs = 0;
+        {
+            VessoraQtTest::ModalAnswerer answerer([&dialogs](QWidget *w) {
+                if (!qobject_cast<TableDialog *>(w) && !qobject_cast<HexIDialog *>(w))
+                    return false;
+                ++dialogs;
+                static_cast<QDialog *>(w)->reject();
+                return true;
+            });
+            QSignalSpy writes(s.page, &MwTarn2AsTab::sigWriteParam);
+            prompts.clear();
+            child<QLineEdit>(s.page, "partNbLine")->setText(label2);
+            s.page->slotDataEdited();
+            QVERIFY(text(s.page, "beaconSnLine").isEmpty());
+            QVERIFY(!child<QPushButton>(s.page, "writeButton")->isEnabled());
+            s.page->slotHexIdButton();
+            s.page->slotWriteConfig();
+            QCOMPARE(dialogs, 0);
+            QCOMPARE(writes.count(), 0);
+            QCOMPARE(prompts.texts(), QStringList("The identity to write is not whole."));
+        }
+        QCOMPARE(committedText(*s.sim, "product/esn"), QString::fromLatin1(esn2));
+        QCOMPARE(ticketsOf(QString::fromLatin1(board2)), QString());
+
+        if (!readOneByOne) {
+            QVERIFY(readAgain(s, model2));
+            QCOMPARE(info(s), QStringLiteral("Another board is in front of the pen (0099999): "
+                                             "scan its label."));
+        } else {
+            const QStringList paths{"product/beacon_model_code", "product/esn",
+                                    "perm/LiveCode/code",        "perm/leoChan",
+                                    "perm/homerChan",            "perm/squelch_upper",
+                                    "perm/squelch_lower"};
+            for (const QString &path : paths) {
+                QVERIFY2(info(s).contains("not read whole"), qPrintable(path));
+                QVERIFY(readOne(s, path));
+            }
+            QVERIFY2(!info(s).contains("not read whole"), qPrintable(info(s)));
+        }
+        // Shown as read from board 2.
+        const QString esnRead = QString::fromLatin1(esn2);
+        QCOMPARE(text(s.page, "beaconSnLine"), esnRead.section('-', 0, 0).right(5));
+        QCOMPARE(text(s.page, "hexIdLine"), id2);
+        QCOMPARE(k7mTicked(s), model2 == k7mModel);
+
+        prompts.clear();
+        type(s.page, "partNbLine", label2);
+        if (esnWritten.isEmpty()) {
+            // A T-60 label is not for a K7M board.
+            QCOMPARE(prompts.texts(), QStringList(notForBoard));
+            QVERIFY(!child<QPushButton>(s.page, "writeButton")->isEnabled());
+            QCOMPARE(committedText(*s.sim, "product/esn"), esnRead);
+            return;
+        }
+        QCOMPARE(prompts.texts(), QStringList());
+        const QStringList ids = generate(s.page);
+        QCOMPARE(ids.size(), 3);
+        write(s.page);
+        const QString record = ids.at(2) + liveCodeStamp(QString::fromLatin1(board2));
+        QVERIFY2(written(s, esnWritten, record + liveCodeTrailer(record)),
+                 qPrintable(prompts.texts().join(" / ")));
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(ticketsOf(QString::fromLatin1(board2)),
+                 "1110|1030-8002|105|" + ids.at(0));
+        QCOMPARE(liveUsage(s), 1378u);
+        QCOMPARE(tickets(), QString()); // board 1 never written
+    }
+
     // A Read All between the scan and Write of the same board keeps the label scanned and the
     // ID generated for it: Write gives the board the label's ESN and that ID, not what it held.
+    // A read of one item changes nothing else the tab shows.
     void sameBoardKeepsItsScan()
     {
         PromptScript prompts;
@@ -776,6 +926,11 @@ private slots:
         QCOMPARE(text(s.page, "hexIdLine"), ids.at(0));
         QCOMPARE(text(s.page, "partNbLine"), labelText("AB1234500330"));
         QVERIFY(child<QPushButton>(s.page, "writeButton")->isEnabled());
+        // A read of one item changes that item only: the squelch set on the page stays.
+        child<QSpinBox>(s.page, "squelchUpBox")->setValue(999);
+        QVERIFY(readOne(s, "perm/leoChan"));
+        QCOMPARE(child<QSpinBox>(s.page, "squelchUpBox")->value(), 999);
+        QCOMPARE(text(s.page, "hexIdLine"), ids.at(0));
         writeKept(s, prompts, ids, 103, 330, QStringLiteral("1030-8001"));
     }
 };
