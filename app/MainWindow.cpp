@@ -155,6 +155,7 @@ void MainWindow::connectSignals()
     connect(productionPage, &MwTarn2AsTab::sigUpdateBuffer, this,
             QOverload<QList<UNvField>>::of(&MainWindow::slotUpdateBuffer));
     connect(productionPage, &MwTarn2AsTab::sigResetHistory, this, &MainWindow::slotResetHistory);
+    connect(productionPage, &MwTarn2AsTab::sigReadParam, this, &MainWindow::slotReadExt);
 
     connect(servicePage, &MwTarn2RstBat::sigResetBattery, this, &MainWindow::slotResetBattery);
     connect(servicePage, &MwTarn2RstBat::sigSendSpecCmd, this, &MainWindow::slotSendSpecInst);

@@ -59,6 +59,7 @@ MwTarn2AsTab::~MwTarn2AsTab()
 
 void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
 {
+    boardConfirm.takeList(nvfields);
     ui->infoBrowser->clear();
 
     // Another board in front of the pen keeps nothing of the one before it, nor any value the
@@ -221,6 +222,7 @@ void MwTarn2AsTab::slotResetFactory()
 
 void MwTarn2AsTab::slotSetEnable(bool enable)
 {
+    boardConfirm.takeEnable(enable);
     ui->importButton->setEnabled(enable);
     ui->writeConfButton->setEnabled(enable);
     ui->resetButton->setEnabled(enable);
@@ -261,6 +263,7 @@ void MwTarn2AsTab::showSerial()
 
 void MwTarn2AsTab::slotClear()
 {
+    boardConfirm.takeClear();
     readBoard = boardRead::Board();
     takenUpTo = 0;
     unreadValues.clear();

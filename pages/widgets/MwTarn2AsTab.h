@@ -6,6 +6,7 @@
 #define VESSORA_MWTARN2ASTAB_H
 
 #include "UNvField.h"
+#include "boardConfirm.h"
 #include "boardRead.h"
 #include "tarn2Identity.h"
 #include "tarn2TicketChecks.h"
@@ -48,6 +49,8 @@ signals:
     void sigSavePath(QString key, QString value);
     void sigWriteParam(QString paramFullName, QString value);
     void sigUpdateBuffer(QList<UNvField> nvfields);
+    // A read of one parameter, or of a group with an empty full name (the window's slotReadExt).
+    void sigReadParam(QString name, QString paramFullName);
 
 public slots:
     void slotClear();
@@ -74,6 +77,10 @@ private:
     void showNothingRead();
     // The values of one list the tab takes (tarn2BoardValues::takeNow).
     void takeValues(const QList<UNvField> &nvfields, bool boardNew);
+    // Whether the board in front of the pen is the one the identity is for, by one read of its
+    // identifying values; when not, a box says which board is there and that nothing was
+    // written.
+    bool boardConfirmed();
     // The board's record on the server with its questions, then the serial number kept against
     // the tickets of other hardware under the TAC of its block in the part kept: the pair that
     // will be written. Each query is sent whatever the other's end. Refused also when the kept
@@ -154,6 +161,7 @@ private:
     quint64 takenUpTo = 0;
     // The tab's values the last list held that were not read from that board.
     QStringList unreadValues;
+    BoardConfirm boardConfirm;
     // The model code and ESN text of the board shown, as read from it; unknown and empty
     // until read.
     unsigned boardModelCode = unknownModelCode;

@@ -122,6 +122,14 @@ public:
                 [this](const QString &p, const QString &v) { writes << p + QLatin1Char('=') + v; });
         connect(page, &MwTarn2AsTab::sigWriteParams, this, [this] { ++writeAll; });
         connect(page, &MwTarn2AsTab::sigResetHistory, this, [this] { ++resetHistory; });
+        connect(page, &MwTarn2AsTab::sigReadParam, this, &Host::readGroup);
+    }
+
+    // Shows the page a board's list; the window's read of a group gives it again.
+    void show(const QList<UNvField> &list)
+    {
+        board = list;
+        m_page->slotSetInformations(list);
     }
 
     QStringList answers; // answers to the next console commands, in order
@@ -131,9 +139,29 @@ public:
     QStringList writes;
     int writeAll = 0;
     int resetHistory = 0;
+    QStringList reads; // the groups read, such as the confirming read before Write
+    QList<UNvField> board; // the list shown; nothing answers a read before one is
 
 private:
+    // As the window reads a group: the list again, the group's values of a new transfer.
+    void readGroup(const QString &group, const QString &path)
+    {
+        reads << group + path;
+        if (board.isEmpty())
+            return;
+        ++transfer;
+        QList<UNvField> read;
+        for (const UNvField &f : board) {
+            UNvField copy = f.detached();
+            copy.setReadNumber(f.fullName().startsWith(group + QLatin1Char('/')) ? transfer
+                                                                                 : f.readNumber());
+            read << copy;
+        }
+        show(read);
+    }
+
     MwTarn2AsTab *m_page;
+    quint64 transfer = 0;
 };
 
 // A parameter as the main window hands it over (beacon value as upper-case hex).

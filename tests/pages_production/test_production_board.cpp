@@ -909,6 +909,41 @@ private slots:
         QCOMPARE(tickets(), QString()); // board 1 never written
     }
 
+    // Board 1's label scanned and an ID generated; the board changed in front of the pen with
+    // no read at all, then Write: the read before the write finds another board, so nothing is
+    // written or recorded, and a box says which board is there and what to do. The tab then
+    // shows that board and asks to read it whole.
+    void writeConfirmsTheBoard()
+    {
+        PromptScript prompts;
+        Session s;
+        QVERIFY(open(s, k7mModel));
+        type(s.page, "partNbLine", labelText("AB1234500330"));
+        QCOMPARE(generate(s.page).size(), 3);
+
+        const QByteArray board2("0099999");
+        const QString liveCodeBefore = QString::fromLatin1(hex(s.sim->committedValue("perm/LiveCode/code")));
+        QVERIFY(putBoard(s, board2, k7mModel, "10300555-251101", liveCodeBefore));
+        QSignalSpy writes(s.page, &MwTarn2AsTab::sigWriteParam);
+        prompts.clear();
+        write(s.page);
+        QCOMPARE(prompts.texts(),
+                 QStringList("Another board is in front of the pen: 0099999."));
+        QCOMPARE(prompts.asked().last().informativeText,
+                 QStringLiteral("Nothing was written.\nRead All, then scan the label of the "
+                                "board in front of the pen."));
+        QCOMPARE(writes.count(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return idle(s.window.get()); }, 30000));
+        QCOMPARE(committedText(*s.sim, "product/esn"), QStringLiteral("10300555-251101"));
+        QCOMPARE(QString::fromLatin1(hex(s.sim->committedValue("perm/LiveCode/code"))),
+                 liveCodeBefore);
+        QCOMPARE(tickets(), QString());
+        QCOMPARE(ticketsOf(QString::fromLatin1(board2)), QString());
+        QCOMPARE(text(s.page, "txIdLine"), QString::fromLatin1(board2));
+        QVERIFY2(info(s).contains("not read whole"), qPrintable(info(s)));
+        QVERIFY(!child<QPushButton>(s.page, "writeButton")->isEnabled());
+    }
+
     // A Read All between the scan and Write of the same board keeps the label scanned and the
     // ID generated for it: Write gives the board the label's ESN and that ID, not what it held.
     // A read of one item changes nothing else the tab shows.

@@ -60,7 +60,7 @@ class TestProductionRefused : public QObject
     {
         page.slotTimeOut();
         host.answers << "RX";
-        page.slotSetInformations(beaconFields(k7mCode, "10500000-000000", board));
+        host.show(beaconFields(k7mCode, "10500000-000000", board));
         page.slotSetEnable(true);
         child<QCheckBox>(&page, "dftHexIdBox")->click();
         type(&page, "partNbLine", label);

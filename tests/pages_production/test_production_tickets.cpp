@@ -45,7 +45,7 @@ class TestProductionTickets : public QObject
     {
         page.slotTimeOut();
         host.answers << "RX";
-        page.slotSetInformations(beaconFields(k7m ? "8001" : "8002", esn, pcb));
+        host.show(beaconFields(k7m ? "8001" : "8002", esn, pcb));
         page.slotSetEnable(true);
     }
     void sql(const QString &statement)
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(prompts.texts(), QStringList{serverQuestion});
         Host host(&page);
         host.answers << "RX";
-        page.slotSetInformations(beaconFields(k7mCode, "10500000-000000"));
+        host.show(beaconFields(k7mCode, "10500000-000000"));
         const int before = ticketStatements("hardware");
         type(&page, "partNbLine", labelText("AB1234500077"));
         QCOMPARE(ticketStatements("hardware"), before);
@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(text(&page, "hexIdLine"), QStringLiteral("193DF380C6FFBFF"));
         QList<UNvField> fields = beaconFields("8002", "10512345-251201");
         fields.move(3, 0);
-        page.slotSetInformations(fields);
+        host.show(fields);
         QCOMPARE(text(&page, "hexIdLine"), QStringLiteral("1C64000000FFBFF"));
         // A ticket row that is not complete changes nothing on the page.
         sql("SET ROLE " + pg.user() + "; INSERT INTO dbo.tarn2_ticket_machine (serial, tac) VALUES (555, 105)");
@@ -505,7 +505,7 @@ private slots:
         QList<UNvField> board = beaconFields(k7mCode, "10500000-000000", "70005");
         board[3] = field("perm/LiveCode/code",
                          newLiveCode(QStringLiteral("FFFE2FCE3000000000000DBD0E4FE0FF0F61"), "70005"));
-        page.slotSetInformations(board);
+        host.show(board);
         page.slotSetEnable(true);
         QVERIFY(child<QCheckBox>(&page, "dftHexIdBox")->isChecked());
         if (untick)
@@ -546,7 +546,7 @@ private slots:
         const QString defaultRecord =
             newLiveCode(QStringLiteral("FFFE2FCE3000000000000DBD0E4FE0FF0F61"), "70000");
         board[3] = field("perm/LiveCode/code", defaultRecord);
-        page.slotSetInformations(board);
+        host.show(board);
         page.slotSetEnable(true);
         QCOMPARE(text(&page, "hexIdLine"), QStringLiteral("9C6000000000001"));
         child<QCheckBox>(&page, "dftHexIdBox")->click();

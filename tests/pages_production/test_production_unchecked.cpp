@@ -85,7 +85,7 @@ class TestProductionUnchecked : public QObject
     {
         page.slotTimeOut();
         host.answers << "RX";
-        page.slotSetInformations(beaconFields(k7mCode, "10500000-000000", board));
+        host.show(beaconFields(k7mCode, "10500000-000000", board));
         page.slotSetEnable(true);
     }
 
@@ -186,7 +186,7 @@ private slots:
         QVERIFY(markOffline(page));
         QCOMPARE(prompts.texts(), QStringList{serverQuestion});
         host.answers << "RX";
-        page.slotSetInformations(beaconFields(k7mCode, "10500000-000000", board));
+        host.show(beaconFields(k7mCode, "10500000-000000", board));
         page.slotSetEnable(true);
         type(&page, "partNbLine", labelText(usedLabel));
         QCOMPARE(text(&page, "beaconSnLine"), QStringLiteral("01311"));
@@ -249,7 +249,7 @@ private slots:
         Host host(&page);
         QVERIFY(markOffline(page));
         host.answers << "RX";
-        page.slotSetInformations(beaconFields(k7mCode, "10500000-000000", board));
+        host.show(beaconFields(k7mCode, "10500000-000000", board));
         page.slotSetEnable(true);
         type(&page, "partNbLine", labelText("AB1234500850"));
         QCOMPARE(text(&page, "beaconTacLine"), QStringLiteral("103"));

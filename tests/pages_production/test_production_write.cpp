@@ -39,7 +39,7 @@ class TestProductionWrite : public QObject
     {
         page.findChild<QTimer *>()->stop();
         host.answers << "RX";
-        page.slotSetInformations(beaconFields(k7m ? "8001" : "8002", esn, "70000"));
+        host.show(beaconFields(k7m ? "8001" : "8002", esn, "70000"));
         page.slotSetEnable(true);
     }
     QStringList writtenInfos() const
@@ -108,7 +108,7 @@ private slots:
         child<QCheckBox>(&page, "dftHexIdBox")->click();
         type(&page, "partNbLine", scan);
         if (!esn.isEmpty())
-            page.slotSetInformations(beaconFields(k7m ? k7mCode : t60Code, esn, "70000"));
+            host.show(beaconFields(k7m ? k7mCode : t60Code, esn, "70000"));
         int dialogs = 0;
         VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialogs(&dialogs));
         page.slotHexIdButton();
