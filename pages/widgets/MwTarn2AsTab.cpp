@@ -232,13 +232,19 @@ void MwTarn2AsTab::slotSetEnable(bool enable)
     ui->printButton->setEnabled(enable && canWrite);
 }
 
-void MwTarn2AsTab::slotEnaHexIdButton(bool checked)
+void MwTarn2AsTab::slotEnaHexIdButton(bool)
 {
-    if (checked) {
-        ui->hexIdButton->setEnabled(false);
-        return;
-    }
-    ui->hexIdButton->setEnabled(isDataMatrixText(ui->partNbLine->text()));
+    showGenerate();
+}
+
+bool MwTarn2AsTab::generateAllowed() const
+{
+    return labelTaken(identity) && isDataMatrixText(ui->partNbLine->text());
+}
+
+void MwTarn2AsTab::showGenerate()
+{
+    ui->hexIdButton->setEnabled(!ui->dftHexIdBox->isChecked() && generateAllowed());
 }
 
 void MwTarn2AsTab::slotHexEdited()

@@ -73,6 +73,10 @@ private:
     QStringList buildProductInfos(UProdSql *catalogue);
     void fetchTicketRecord(QString serial, QString tac);
     void stopCheck();
+    // Generate may run: a label taken for the board at hand, and the line still holds a Data
+    // Matrix text. The button follows it (and "Default").
+    bool generateAllowed() const;
+    void showGenerate();
     // The lines of the board's values show nothing read.
     void showNothingRead();
     // The values of one list the tab takes (tarn2BoardValues::takeNow).

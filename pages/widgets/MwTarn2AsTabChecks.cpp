@@ -67,13 +67,16 @@ void MwTarn2AsTab::stopCheck()
     canWrite = false;
     ui->writeButton->setEnabled(false);
     ui->printButton->setEnabled(false);
+    showGenerate();
 }
 
 void MwTarn2AsTab::slotDataEdited()
 {
     const QString text = ui->partNbLine->text();
-    if (!isDataMatrixText(text))
+    if (!isDataMatrixText(text)) {
+        showGenerate();
         return;
+    }
 
     const DataMatrixLabel label = parseDataMatrixLabel(text);
     QString serial = label.serial;
@@ -93,7 +96,6 @@ void MwTarn2AsTab::slotDataEdited()
         return;
     }
     ui->plbBox->setChecked(true);
-    ui->hexIdButton->setEnabled(!ui->dftHexIdBox->isChecked());
     identity.partNumber = label.partNumber;
 
     // Each scan reads the catalogue again.
@@ -135,6 +137,7 @@ void MwTarn2AsTab::slotDataEdited()
     canWrite = ui->importButton->isEnabled();
     ui->writeButton->setEnabled(canWrite);
     ui->printButton->setEnabled(canWrite);
+    showGenerate();
     dropIdOfOtherScan();
 }
 

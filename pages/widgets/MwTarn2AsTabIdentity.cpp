@@ -75,7 +75,7 @@ void MwTarn2AsTab::startBoardAnew(const QString &board)
     scannedProduct = PartProduct();
     ui->partNbLine->clear();
     ui->refBeaconList->clear();
-    ui->hexIdButton->setEnabled(false);
+    showGenerate();
     ui->smallBatBox->setChecked(true);
 }
 

@@ -70,8 +70,8 @@ QStringList MwTarn2AsTab::buildProductInfos(UProdSql *catalogue)
 
 void MwTarn2AsTab::slotHexIdButton()
 {
-    // Another board in front of the pen gets an ID once its own label is scanned.
-    if (boardReplaced)
+    // An ID is made for a label taken for the board at hand, still in the line.
+    if (!generateAllowed())
         return;
     QStringList productInfos;
     QStringList allowedProtocols;

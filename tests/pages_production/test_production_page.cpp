@@ -375,9 +375,8 @@ private slots:
         QCOMPARE(text(&page, "dateLine"), date);
         QCOMPARE(enabled(&page, "writeButton"), canWrite);
         QCOMPARE(enabled(&page, "printButton"), canWrite);
-        // Generate follows a matching text, whatever the catalogue says.
-        QCOMPARE(enabled(&page, "hexIdButton"), scan.size() == 58 && scan.at(0) != 'a'
-                                                    && !scan.contains("9999"));
+        // Generate follows a label taken for the board, as Write does.
+        QCOMPARE(enabled(&page, "hexIdButton"), canWrite);
         if (boxes.value(0) == "Part Number not found") {
             const Asked *a = prompts.find("Part Number not found");
             QCOMPARE(a->title, QStringLiteral("Vessora"));

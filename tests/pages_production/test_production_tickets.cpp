@@ -121,6 +121,7 @@ private slots:
         MwTarn2AsTab page;
         Host host(&page);
         readyPage(page, host, "10500000-000000");
+        child<QCheckBox>(&page, "dftHexIdBox")->click(); // Generate may enable
         prompts.answer("The serial number is already used.", QMessageBox::No);
         type(&page, "partNbLine", labelText("AB1234500042"));
         // Asked after the server's questions (each kept the label's value), of the pair kept.
@@ -131,7 +132,13 @@ private slots:
                  QStringLiteral("Continue?"));
         for (const char *name : {"dateLine", "beaconSnLine", "beaconTacLine", "partNbLine"})
             QCOMPARE(text(&page, name), QString());
-        QVERIFY(!child<QPushButton>(&page, "writeButton")->isEnabled());
+        // Nothing to write, print or make an ID for: Generate opens no coder, even called.
+        for (const char *name : {"writeButton", "printButton", "hexIdButton"})
+            QVERIFY2(!child<QPushButton>(&page, name)->isEnabled(), name);
+        int dialogs = 0;
+        VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialogs(&dialogs));
+        page.slotHexIdButton();
+        QCOMPARE(dialogs, 0);
     }
 
     void serverRecordQuestions()
@@ -201,6 +208,8 @@ private slots:
         MwTarn2AsTab page;
         Host host(&page);
         readyPage(page, host, "10500000-000000");
+        type(&page, "partNbLine", labelText("AB1234512345", "1030-8002A1")); // this board's
+        prompts.clear();
         prompts.answer("Hex ID already use on another part number.", QMessageBox::StandardButton(answer));
         int dialogs = 0;
         VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialogs(&dialogs));
@@ -221,6 +230,7 @@ private slots:
         MwTarn2AsTab page;
         Host host(&page);
         readyPage(page, host, "10500000-000000");
+        type(&page, "partNbLine", labelText("AB1234512345", "1030-8002A1")); // this board's
         const int before = ticketStatements("HexID");
         int dialogs = 0;
         VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialogs(&dialogs));

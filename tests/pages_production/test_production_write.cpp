@@ -84,13 +84,12 @@ private slots:
             << false << labelText("AB1234500001", "1030-8002A1") << "10516384-251201"
             << "HexID:193DF380C6FFBFF|SerialNb:00001|AutoAct:true|PosDataSrc:internal|TAC:105"
             << "Standard Location ELT SN|Standard Location Test" << QStringList();
+        // A label not taken (no TAC for its serial number): Generate opens no coder.
         QTest::newRow("product without TAC")
-            << false << labelText("AB1234500001", "1030-8003A1") << QString()
-            << "HexID:193DF380C6FFBFF|SerialNb:00000|AutoAct:true|PosDataSrc:external|TAC:000"
-            << "" << QStringList{"TAC limit reached", "TAC not found"};
+            << false << labelText("AB1234500001", "1030-8003A1") << QString() << QString()
+            << "" << QStringList{"TAC limit reached"};
         QTest::newRow("not in the catalogue")
-            << true << labelText("AB1234500001", "1030-8004A1") << QString()
-            << "HexID:193DF380C6FFBFF|SerialNb:00000|AutoAct:true|PosDataSrc:external"
+            << true << labelText("AB1234500001", "1030-8004A1") << QString() << QString()
             << "" << QStringList{"TAC limit reached"};
     }
     void productInfos()
@@ -112,8 +111,8 @@ private slots:
         int dialogs = 0;
         VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialogs(&dialogs));
         page.slotHexIdButton();
-        QCOMPARE(dialogs, 1);
-        QCOMPARE(writtenInfos(), (QStringList{infos, protocols}));
+        QCOMPARE(dialogs, infos.isEmpty() ? 0 : 1);
+        QCOMPARE(writtenInfos(), infos.isEmpty() ? QStringList() : (QStringList{infos, protocols}));
         QStringList shown = prompts.texts();
         shown.removeAll(QStringLiteral("1 serial numbers remaining before TAC limit reached"));
         QCOMPARE(shown, boxes);
@@ -125,6 +124,7 @@ private slots:
         MwTarn2AsTab page;
         Host host(&page);
         readyPage(page, host, "10500000-000000");
+        type(&page, "partNbLine", labelText("AB1234500001", "1030-8002A1"));
         int dialogs = 0;
         VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialogs(&dialogs));
         // Two entries, or none: a cancelled dialog.
