@@ -405,6 +405,17 @@ private slots:
                               << QStringList();
         QTest::newRow("second block fits") << labelText("AB1234516884") << elt104 << QString()
                                            << QStringList() << QStringList();
+        // The edges of the blocks: the last serial number of a block has its TAC, the first
+        // of the next the next TAC (the ID's serial number field counts within the block).
+        QTest::newRow("the last serial number of the first block")
+            << labelText("AB1234516383") << serialLocationId(4, 227, 103, 16383) << QString()
+            << QStringList() << QStringList();
+        QTest::newRow("the first serial number of the second block")
+            << labelText("AB1234516384") << serialLocationId(4, 227, 104, 0) << QString()
+            << QStringList() << QStringList();
+        QTest::newRow("the last serial number of the last block")
+            << labelText("AB1234532767") << serialLocationId(4, 227, 104, 16383) << QString()
+            << QStringList() << QStringList();
         QTest::newRow("the beacon's own test ID") << labelText("AB1234500500") << QString()
                                                   << QString() << QStringList() << QStringList();
         QTest::newRow("the list's second TAC with a serial number of the first block")
@@ -592,6 +603,98 @@ private slots:
         QCOMPARE(prompts.texts(), QStringList());
         QCOMPARE(liveCodeHexId(host.writes.value(1).section('=', 1)), elt103);
         QCOMPARE(pg.psql("vsr", ticket).trimmed(), "103|" + elt103);
+    }
+
+    // An ID settled for the board, typed or generated, stays the one shown, written and
+    // recorded through a read of the same board, though the server's ticket of the ESN read
+    // and the LiveCode read carry other IDs.
+    void settledIdKeptAtAReRead_data()
+    {
+        QTest::addColumn<bool>("typed"); // else generated after the scan
+        QTest::newRow("typed") << true;
+        QTest::newRow("generated") << false;
+    }
+    void settledIdKeptAtAReRead()
+    {
+        QFETCH(bool, typed);
+        // An ELT with serial number of TAC 105 (1030-8002), serial number 12346.
+        const QString settled = serialLocationId(4, 227, 105, 12346);
+        qputenv("FAKE_HEXID_LIST", idListOf(settled).toUtf8());
+        sql("DELETE FROM dbo.tarn2_ticket_machine WHERE hardware = '70006'");
+        sql("SET ROLE " + pg.user() + "; INSERT INTO dbo.tarn2_ticket_machine (" + columns
+            + ") VALUES (12346, '1030-8002', 105, '2.05', '70006', 'ws', '2025-12-01', "
+              "'1C64000000FFBFF', 'T-60', 'Small', '256-768', '406.001Mhz', '121.5Mhz / 243Mhz')");
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        readyPage(page, host, "10512346-251201", "70006");
+        child<QCheckBox>(&page, "dftHexIdBox")->click(); // unlocks the typed ID and Generate
+        const QString label = labelText("AB1234512346", "1030-8002A1");
+        if (typed) {
+            auto *hex = child<QLineEdit>(&page, "hexIdLine");
+            hex->selectAll();
+            QTest::keyClicks(hex, settled);
+        } else {
+            type(&page, "partNbLine", label);
+            int dialogs = 0;
+            VessoraQtTest::ModalAnswerer answerer(acceptHexIdDialogs(&dialogs));
+            page.slotHexIdButton();
+            QCOMPARE(dialogs, 1);
+        }
+        QCOMPARE(text(&page, "hexIdLine"), settled);
+        // Read again, the LiveCode before the ESN: the ticket's ID would come last.
+        QList<UNvField> fields = beaconFields(t60Code, "10512346-251201", "70006");
+        fields.move(3, 0);
+        host.show(fields);
+        QCOMPARE(text(&page, "hexIdLine"), settled);
+        if (typed)
+            type(&page, "partNbLine", label);
+        QCOMPARE(text(&page, "hexIdLine"), settled);
+
+        VessoraQtTest::ModalAnswerer answerer(acceptTables());
+        prompts.clear();
+        child<QPushButton>(&page, "writeButton")->click();
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(liveCodeHexId(host.writes.value(1).section('=', 1)), settled);
+        QStringList recorded{"1C64000000FFBFF", settled}; // the server's, then Write's
+        recorded.sort();
+        QCOMPARE(pg.psql("vsr", "SELECT string_agg(HexID, ',' ORDER BY HexID) FROM "
+                                "dbo.tarn2_ticket_machine WHERE hardware = '70006'")
+                     .trimmed(),
+                 recorded.join(','));
+    }
+
+    // Write checks the identity again at the write itself: another board read while its table
+    // is open leaves nothing to write or record.
+    void writeChecksTheIdentityAtTheWrite()
+    {
+        sql("DELETE FROM dbo.tarn2_ticket_machine WHERE hardware IN ('70007', '70008')");
+        PromptScript prompts;
+        MwTarn2AsTab page;
+        Host host(&page);
+        readyPage(page, host, "10500000-000000", "70007");
+        type(&page, "partNbLine", labelText("AB1234500900", "1030-8002A1"));
+        QVERIFY(child<QPushButton>(&page, "writeButton")->isEnabled());
+        int tables = 0;
+        VessoraQtTest::ModalAnswerer answerer([&](QWidget *w) {
+            auto *dialog = qobject_cast<TableDialog *>(w);
+            if (!dialog)
+                return false;
+            ++tables;
+            host.show(beaconFields(t60Code, "10500000-000000", "70008"));
+            dialog->accept();
+            return true;
+        });
+        prompts.clear();
+        page.slotWriteConfig();
+        QCOMPARE(tables, 1);
+        QCOMPARE(prompts.texts(), QStringList("The identity to write is not whole."));
+        QVERIFY(prompts.asked().last().informativeText.endsWith("Nothing was written."));
+        QVERIFY(host.writes.isEmpty());
+        QCOMPARE(pg.psql("vsr", "SELECT count(*) FROM dbo.tarn2_ticket_machine WHERE hardware "
+                                "IN ('70007', '70008')")
+                     .trimmed(),
+                 QStringLiteral("0"));
     }
 };
 
