@@ -197,6 +197,9 @@ void MwFactoryTab::settleIdentityOfRead()
 
 void MwFactoryTab::slotProgBeacon()
 {
+    const QString notProgrammed = QStringLiteral("Nothing was programmed or recorded.");
+    if (!boardValuesRead(notProgrammed))
+        return;
     UProdSql *catalogue = new UProdSql;
     const QString product = programmedProduct(catalogue);
     ui->zNbText->setText(QString::number(catalogue->getZNumber(product)));
@@ -241,6 +244,10 @@ void MwFactoryTab::slotProgBeacon()
         details += QStringLiteral("AIS Tx ID: %1\r\n").arg(mmsi);
     if (UPrompt::question(nullptr, QString(), QStringLiteral("Programmed Information"), details)
         != QMessageBox::Yes)
+        return;
+    // The board answered for is the one programmed and recorded.
+    if (!confirmBoard(notProgrammed, QStringLiteral("Read All to read the board in front of the "
+                                                    "pen before programming it.")))
         return;
 
     // Everything the writes and records need, taken before the first emission: the import
@@ -341,7 +348,7 @@ QString MwFactoryTab::dataFileRefusal(const QString &path) const
 
 bool MwFactoryTab::heldIsOfBoard(const factoryBoard::Held &held, const QString &nothingDone)
 {
-    const QStringList misfits = factoryBoard::notOfBoard(held, boardRead());
+    const QStringList misfits = factoryBoard::notOfBoard(held, boardAsRead());
     if (misfits.isEmpty())
         return true;
     qWarning().noquote() << "MwFactoryTab: not of the board read:" << misfits.join(QLatin1String("; "));
@@ -382,6 +389,9 @@ MwFactoryTab::HeldIdentity MwFactoryTab::heldIdentity(const QString &shownProduc
 
 void MwFactoryTab::slotPrintLabels()
 {
+    const QString notPrinted = QStringLiteral("Nothing was printed or recorded.");
+    if (!boardValuesRead(notPrinted))
+        return;
     if (!isProgrammed() && ui->warningBox->isChecked()
         && UPrompt::question(nullptr, QString(), QStringLiteral("Beacon has not been programmed."),
                              QStringLiteral("Do you want print forms?"),
@@ -402,6 +412,9 @@ void MwFactoryTab::slotPrintLabels()
     if (chooser.exec() != QDialog::Accepted)
         return;
 
+    if (!confirmBoard(notPrinted, QStringLiteral("Read All to read the board in front of the pen "
+                                                 "before printing for it.")))
+        return;
     if (!heldIsOfBoard({ui->csnSnText->text(), beacon.liveCode, QString()},
                        QStringLiteral("Nothing was printed.")))
         return;

@@ -139,6 +139,7 @@ void MwFactoryTab::enableHruByAutoBox()
 
 void MwFactoryTab::slotClear()
 {
+    boardConfirm.takeClear();
     startNewBoard();
     setEnabledAll({ui->infoBox, ui->progButton, ui->resetButton, ui->printButton, ui->hexIdButton},
                   false);
@@ -147,6 +148,9 @@ void MwFactoryTab::slotClear()
 void MwFactoryTab::startNewBoard()
 {
     boardPcb.clear();
+    heldBoard = boardRead::Board();
+    boardUnread = false;
+    csnCheckHeld = false;
     beaconEsn.clear();
     readEsn.clear();
     csnCheckEsn.clear();
@@ -162,19 +166,22 @@ void MwFactoryTab::startNewBoard()
     pcbIdentFix.clear();
     for (QLineEdit *edit : {ui->zNbText, ui->aisText, ui->gnssText, ui->hexIdText, ui->csnSnText,
                             ui->pcbSnText, ui->batteryText, ui->selfTestText, ui->gnssTestText,
-                            ui->swVersionText, ui->prodActiveText})
+                            ui->swVersionText, ui->prodActiveText}) {
         edit->clear();
+        edit->setPlaceholderText(QString());
+    }
     ui->hexIdText->setStyleSheet(QString());
 }
 
 void MwFactoryTab::slotSetEnable(bool ena)
 {
-    setEnabledAll({ui->brandBox, ui->versionBox, ui->resetButton, ui->hexIdButton,
-                   ui->defaultHexIdBox},
-                  ena);
-    // Program and Print stay off while the beacon has no serial number it may keep; a history
+    boardConfirm.takeEnable(ena);
+    setEnabledAll({ui->brandBox, ui->versionBox, ui->hexIdButton, ui->defaultHexIdBox}, ena);
+    // Program, Print and Reset Factory wait for the values of a board not read whole. Program
+    // and Print also stay off while the beacon has no serial number it may keep; a history
     // reset needs none.
-    setEnabledAll({ui->progButton, ui->printButton}, ena && csnSettled);
+    ui->resetButton->setEnabled(ena && !boardUnread);
+    setEnabledAll({ui->progButton, ui->printButton}, ena && csnSettled && !boardUnread);
     if (ena)
         ui->autoBox->setEnabled(namesReleaseVariant(ui->versionBox->currentText()));
 }

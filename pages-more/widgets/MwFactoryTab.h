@@ -7,6 +7,8 @@
 #define VESSORA_MWFACTORYTAB_H
 
 #include "UNvField.h"
+#include "boardConfirm.h"
+#include "boardRead.h"
 #include "factoryBoard.h"
 #include "programmedStatus.h"
 
@@ -68,6 +70,8 @@ signals:
     void sigWriteParam(QString param, QString value);
     void sigWriteParams();
     void sigSendSpecCmd(QString command);
+    // Asks the main window to read a group of parameters (`name`, `fullName` empty) or one.
+    void sigReadParam(QString name, QString fullName);
 
 public slots:
     void slotClear();
@@ -95,11 +99,14 @@ private:
     // CSN check's number, a generated identity and a pending PCB identification fix. A
     // disconnect and a read of a board of another PCB identification start from it.
     void startNewBoard();
-    // Whether a read of that PCB identification text is of the board the page holds (also as a
-    // pending fix rewrites it).
-    bool isBoardHeld(const QString &pcb) const;
     // The board as last read, with the CSN the CSN check settled.
-    factoryBoard::Board boardRead() const;
+    factoryBoard::Board boardAsRead() const;
+    // Whether all values of the board held are read; when not, the box of another board not
+    // read whole says `notDone`.
+    bool boardValuesRead(const QString &notDone) const;
+    // Whether the board in front of the pen is the one the page holds, by one read of its
+    // identity; when not, a box says which board is there, `notDone` and `whatToDo`.
+    bool confirmBoard(const QString &notDone, const QString &whatToDo);
     // Whether what an operation writes, records or prints is of the board read; when not, a box
     // names what is not and says `nothingDone`.
     bool heldIsOfBoard(const factoryBoard::Held &held, const QString &nothingDone);
@@ -174,6 +181,18 @@ private:
     QString beaconLiveCode;
     // The PCB identification text of the board whose values the page holds; empty for none.
     QString boardPcb;
+    // The board as the window's reads showed it, and the read that confirms it before an
+    // operation gives it an identity.
+    boardRead::Board heldBoard;
+    BoardConfirm boardConfirm;
+    // A confirming read is under way: a read of the board held shows nothing anew.
+    bool confirming = false;
+    // The highest transfer of the lists taken.
+    quint64 listsTaken = 0;
+    // A read showed another board but not all of its values: they show as not read, and
+    // Program, Print and Reset Factory wait until they are read; so does the CSN check.
+    bool boardUnread = false;
+    bool csnCheckHeld = false;
     // The board's "product/pcb_ident" and ESN as last read.
     QString readIdentHex;
     QString readEsn;

@@ -10,10 +10,13 @@
 #include "beaconPaths.h"
 #include "beaconStatusLines.h"
 #include "beaconValues.h"
+#include "boardValues.h"
 #include "esnIdentity.h"
 #include "factoryChecks.h"
 #include "liveCode.h"
 #include "programVersion.h"
+#include "unreadValues.h"
+#include "widgetGroups.h"
 #include "ui_MwFactoryTab.h"
 
 #include <QDate>
@@ -21,8 +24,6 @@
 #include <QPixmap>
 #include <QScopedValueRollback>
 #include <QTimer>
-
-#include <optional>
 
 using namespace beaconValues;
 using namespace factoryChecks;
@@ -109,45 +110,92 @@ QString allocatePoolCsn(UTicketSql *tickets, const QString &pcb, int poolZ, bool
     return answer;
 }
 
-// The text of the list's PCB identification; none when the list holds none.
-std::optional<QString> pcbOfRead(const QList<UNvField> &nvfields)
+// The page's value lines by the parameters they show.
+QList<unreadValues::ValueLine> valueLines(Ui::MwFactoryTab *ui)
 {
-    for (const UNvField &field : nvfields) {
-        if (field.fullName() == QLatin1String(beaconPath::pcbIdent))
-            return pcbIdentText(field.beaconValue());
-    }
-    return std::nullopt;
+    return {{ui->zNbText, {beaconPath::modelCode}},
+            {ui->pcbSnText, {beaconPath::pcbIdent}},
+            {ui->csnSnText, {beaconPath::esn}},
+            {ui->hexIdText, {beaconPath::liveCode}},
+            {ui->aisText, {beaconPath::aisEnable, beaconPath::mmsi}},
+            {ui->gnssText, {beaconPath::gnssFitted, beaconPath::gpsEnable}},
+            {ui->gnssTestText, {beaconPath::longSelfTestLimit, beaconPath::longSelfTestCount}},
+            {ui->selfTestText, {beaconPath::confTestsPassed, beaconPath::confTestsFailed}},
+            {ui->prodActiveText, {beaconPath::productTicks}},
+            {ui->batteryText, {beaconPath::batteryTicks}}};
 }
+
+const QString operationsWaiting = QStringLiteral("Program, Print and Reset Factory wait");
 
 }
 
-bool MwFactoryTab::isBoardHeld(const QString &pcb) const
-{
-    return pcb == boardPcb || (!pcbIdentFix.isEmpty() && pcb == pcbIdentText(pcbIdentFix));
-}
-
-factoryBoard::Board MwFactoryTab::boardRead() const
+factoryBoard::Board MwFactoryTab::boardAsRead() const
 {
     return {ui->pcbSnText->text(), readIdentHex, readEsn, readLiveCode, csnCheckPcb, csnCheckEsn};
 }
 
+bool MwFactoryTab::boardValuesRead(const QString &notDone) const
+{
+    if (!boardUnread)
+        return true;
+    unreadValues::tell(boardPcb, operationsWaiting, notDone);
+    return false;
+}
+
+bool MwFactoryTab::confirmBoard(const QString &notDone, const QString &whatToDo)
+{
+    boardRead::Verdict verdict = boardRead::Verdict::NoAnswer;
+    {
+        const QScopedValueRollback<bool> held(confirming, true);
+        verdict = boardConfirm.confirm(heldBoard, [this] {
+            emit sigReadParam(QLatin1String(boardRead::identityGroup), QString());
+            return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
+        });
+    }
+    if (verdict == boardRead::Verdict::Same)
+        return true;
+    qWarning().noquote() << "MwFactoryTab: the board in front of the pen is not PCB" << boardPcb
+                         << "as held:" << notDone;
+    boardConfirm.tell(notDone, whatToDo);
+    return false;
+}
+
 void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
 {
+    boardConfirm.takeList(nvfields);
+    // The page's own PCB identification fix, once written, is the identification of the board
+    // held.
+    boardRead::Board held = heldBoard;
+    for (const UNvField &field : nvfields) {
+        if (field.fullName() == QLatin1String(beaconPath::pcbIdent) && !held.identHex.isEmpty()
+            && !pcbIdentFix.isEmpty()
+            && field.beaconValue().compare(pcbIdentFix, Qt::CaseInsensitive) == 0)
+            held.identHex = field.beaconValue();
+    }
+    const QList<unreadValues::ValueLine> lines = valueLines(ui);
+    const boardValues::Taken taken =
+        boardValues::take(held, listsTaken, nvfields, unreadValues::pathsOf(lines));
+    listsTaken = taken.latest;
     // Another board in front of the pen starts anew, as after a disconnect: its own CSN check,
     // and nothing settled for the board before it.
-    const std::optional<QString> readPcb = pcbOfRead(nvfields);
-    if (readPcb && !isBoardHeld(*readPcb)) {
-        if (!boardPcb.isEmpty())
-            qInfo().noquote() << "MwFactoryTab: another board, PCB" << *readPcb << "after"
-                              << boardPcb;
+    if (taken.anotherBoard) {
+        qInfo().noquote() << "MwFactoryTab: another board, PCB"
+                          << pcbIdentText(taken.board.identHex) << "after" << boardPcb;
         startNewBoard();
     }
-    if (readPcb)
-        boardPcb = *readPcb;
-    const QString previousEsn = beaconEsn;
+    heldBoard = taken.board;
+    boardUnread = taken.operationsWait;
     beaconFields = nvfields;
-    // What the beacon holds is shown: no generated identity outlives a read.
-    if (liveCodeMadeFor)
+    // The confirming read of the board held: what it read is what the page shows.
+    if (confirming && !taken.anotherBoard)
+        return;
+    const QString previousEsn = beaconEsn;
+    // What the beacon holds is shown: no generated identity outlives a read of the LiveCode.
+    bool liveCodeRead = false;
+    for (const UNvField &field : nvfields)
+        liveCodeRead = liveCodeRead
+            || (field.fullName() == QLatin1String(beaconPath::liveCode) && taken.fresh(field));
+    if (liveCodeMadeFor && liveCodeRead)
         showBeaconIdentity();
     const bool wasHeld = identityChangesHeld;
     identityChangesHeld = true;
@@ -157,6 +205,9 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
     for (const UNvField &field : nvfields) {
         const QString path = field.fullName();
         const QString value = field.beaconValue();
+        // A value not of the board is unknown; the board's identity is taken as read.
+        if (!taken.known(field) || (boardValues::isIdentity(path) && !taken.fresh(field)))
+            continue;
         if (path == QLatin1String(beaconPath::modelCode)) {
             const int zNumber = hexNumber(value);
             beaconZNumber = QString::number(zNumber);
@@ -173,7 +224,8 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
                 ui->hruYearSpin->setValue(today.year() + hruYears);
             }
         } else if (path == QLatin1String(beaconPath::pcbIdent)) {
-            ui->pcbSnText->setText(pcbIdentText(value));
+            boardPcb = pcbIdentText(value);
+            ui->pcbSnText->setText(boardPcb);
             readIdentHex = value;
             QString identHex = value;
             checkPcbIdent(identHex);
@@ -205,15 +257,26 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
     status.finish();
     identityChangesHeld = wasHeld;
     settleIdentityOfRead();
+    unreadValues::mark(lines, taken.unread);
     if (!ui->infoBox->isEnabled()) {
         ui->infoBox->setEnabled(true);
         ui->resetButton->setEnabled(true);
     }
+    if (boardUnread)
+        setEnabledAll({ui->progButton, ui->printButton, ui->resetButton}, false);
     if (ui->swVersionText->text().isEmpty())
         emit sigSendSpecCmd(QStringLiteral("ver\r"));
-    if (previousEsn.isEmpty())
+    // The CSN check of a board takes its PCB identification, model code and ESN as read.
+    if (boardUnread) {
+        csnCheckHeld = csnCheckHeld || previousEsn.isEmpty();
+    } else if (previousEsn.isEmpty() || csnCheckHeld) {
+        csnCheckHeld = false;
         checkCsn();
+    }
     delete catalogue;
+    // The confirming read's refusal names the board itself.
+    if (taken.anotherBoard && boardUnread && !confirming)
+        unreadValues::tell(boardPcb, operationsWaiting);
 }
 
 void MwFactoryTab::checkPcbIdent(QString &identHex)
@@ -419,9 +482,15 @@ void MwFactoryTab::recordOnServer(const QStringList &values, const QString &oper
 
 void MwFactoryTab::slotResetBatt()
 {
+    const QString notReset = QStringLiteral("Nothing was reset or recorded.");
+    if (!boardValuesRead(notReset))
+        return;
     if (askYesNo(QMessageBox::NoIcon, QStringLiteral("Beacon history will be reset."),
                  QStringLiteral("Please confirm."), QMessageBox::No)
         != QMessageBox::Yes)
+        return;
+    if (!confirmBoard(notReset, QStringLiteral("Read All to read the board in front of the pen "
+                                               "before resetting it.")))
         return;
     if (!heldIsOfBoard({ui->csnSnText->text(), heldIdentity(programmedProduct()).liveCode, QString()},
                        QStringLiteral("Nothing was reset.")))

@@ -16,7 +16,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+
+#include <functional>
 
 using namespace PagesMoreFixture;
 using namespace SessionTest;
@@ -172,6 +175,131 @@ private slots:
                                 "32768-129002|Prog|0099999|%3")
                      .arg(idOfBoard1,
                           liveCodeHexId(QString::fromLatin1(hex(freshLiveCode))), idOfBoard2));
+    }
+
+    // The board changed in place and not read whole. A read of its PCB identification alone
+    // shows another board whose other values are not read: none of the board before it is
+    // taken for it, no CSN is taken from the pool, and Program, Print and Reset Factory wait for
+    // a Read All. With no read at all, each of them first reads the board's identity and
+    // refuses another board: nothing is written, reset, printed or recorded.
+    void boardsNotReadWhole()
+    {
+        auto sim = FactorySite::startBoard(env, {0x00, 0x80}); // Z 32768, pool Z129
+        QVERIFY(sim);
+        const QByteArray identA = withChecksum("0011111");
+        const QByteArray identB = withChecksum("0022222");
+        const std::vector<uint8_t> liveCodeA = sim->value("perm/LiveCode/code");
+        std::vector<uint8_t> liveCodeB = liveCodeA;
+        liveCodeB.at(4) ^= 0x10; // another ID
+        const auto place = [&](const QByteArray &ident, const std::vector<uint8_t> &liveCode) {
+            return sim->setValue("product/pcb_ident", identBytes(ident))
+                && sim->setValue("perm/LiveCode/code", liveCode);
+        };
+        QVERIFY(place(identA, liveCodeA));
+        PromptRecorder prompts;
+        PageHost host(QStringLiteral("factory"));
+        MwFactoryTab *page = FactorySite::connectedPage(host);
+        QVERIFY(page);
+        MainWindow *window = host.mainWindow();
+        Infos infos(window);
+        PrintLog printLog(env.tmp() + QStringLiteral("/not_read_whole.log"));
+        const auto read = [&](const std::function<void()> &start) {
+            const int before = infos.count;
+            start();
+            return QTest::qWaitFor([&] { return infos.count > before && idle(window); }, 60000);
+        };
+        const auto readAll = [&] { return read([&] { button(window, "readAllButton")->click(); }); };
+        const auto pool = [&] {
+            return psql("ticket_machine",
+                        "SELECT string_agg(beaconid, ',' ORDER BY id) FROM halvern_z129");
+        };
+        const auto records = [&] {
+            return psql("beacons", "SELECT count(*) FROM prog_records_new");
+        };
+        const QString hexIdA = lineText(page, "hexIdText");
+        const QString poolA = pool();
+        QVERIFY2(poolA.endsWith("0011111"), qPrintable(poolA));
+        const QString recordsBefore = records();
+        const beaconsim::Counters before = sim->counters();
+
+        // Board B's PCB identification read alone, as the tree view reads one item.
+        QVERIFY(place(identB, liveCodeB));
+        prompts.clear();
+        QVERIFY(read([&] { window->slotReadExt("pcb_ident", "product/pcb_ident"); }));
+        QCOMPARE(lineText(page, "pcbSnText"), QString("0022222"));
+        for (const char *line : {"csnSnText", "hexIdText", "zNbText", "aisText", "gnssText"}) {
+            QVERIFY2(lineText(page, line).isEmpty(), line);
+            QCOMPARE(child<QLineEdit>(page, line)->placeholderText(), QString("not read"));
+        }
+        QVERIFY(page->liveCodeRecord().isEmpty());
+        QCOMPARE(pool(), poolA);
+        QCOMPARE(prompts.texts(),
+                 QStringList("Another board is in front of the pen (PCB 0022222): its values "
+                             "were not all read."));
+        for (const char *name : {"progButton", "printButton", "resetButton"})
+            QVERIFY2(!child<QPushButton>(page, name)->isEnabled(), name);
+        prompts.clear();
+        page->slotProgBeacon();
+        QCOMPARE(prompts.texts().size(), 1);
+        QVERIFY(prompts.requests().at(0).informativeText.startsWith(
+            "Nothing was programmed or recorded.\n"));
+
+        // Read All: board B whole, its own CSN from the pool.
+        QVERIFY(readAll());
+        QCOMPARE(lineText(page, "hexIdText"),
+                 liveCodeHexId(QString::fromLatin1(hex(liveCodeB))));
+        QVERIFY(!lineText(page, "csnSnText").isEmpty());
+        QVERIFY(pool().endsWith("0022222"));
+        QVERIFY(child<QPushButton>(page, "progButton")->isEnabled());
+        QCOMPARE(child<QLineEdit>(page, "csnSnText")->placeholderText(), QString());
+
+        // No read at all: each operation reads the board's identity and refuses another board.
+        const QString anotherBox = QStringLiteral("Another board is in front of the pen: %1.");
+        const struct
+        {
+            const char *operation;
+            QByteArray ident;
+            std::vector<uint8_t> liveCode;
+            std::function<void()> start;
+            QString notDone;
+        } steps[] = {
+            {"Program", identA, liveCodeA, [&] { child<QPushButton>(page, "progButton")->click(); },
+             "Nothing was programmed or recorded."},
+            {"Print", identB, liveCodeB, [&] { FactoryFixture::printFirstDocument(page); },
+             "Nothing was printed or recorded."},
+            {"Reset Factory", identA, liveCodeA,
+             [&] { child<QPushButton>(page, "resetButton")->click(); },
+             "Nothing was reset or recorded."},
+        };
+        bool first = true;
+        for (const auto &step : steps) {
+            // The board the step before refused, read whole first.
+            if (!first)
+                QVERIFY2(readAll(), step.operation);
+            first = false;
+            QVERIFY(place(step.ident, step.liveCode));
+            prompts.clear();
+            step.start();
+            const QString shown = QString::fromLatin1(step.ident.left(7));
+            const QStringList texts = prompts.texts();
+            QVERIFY2(texts.contains(anotherBox.arg(shown)),
+                     qPrintable(QString(step.operation) + ": " + texts.join(" | ")));
+            QVERIFY2(prompts.requests().last().informativeText.startsWith(step.notDone + "\n"),
+                     step.operation);
+            QTRY_VERIFY_WITH_TIMEOUT(idle(window), 30000);
+            QCOMPARE(lineText(page, "pcbSnText"), shown);
+            QVERIFY2(!child<QPushButton>(page, "progButton")->isEnabled(), step.operation);
+        }
+        QCOMPARE(sim->counters().commits, before.commits);
+        QCOMPARE(sim->counters().resets, before.resets);
+        QCOMPARE(printLog.calls().size(), 0);
+        QCOMPARE(records(), recordsBefore);
+        QCOMPARE(ULogSql().execQuery("SELECT count(*) FROM Programming WHERE PcbSn IN "
+                                     "(11111, 22222)"),
+                 QString("0"));
+        QCOMPARE(QString::fromLatin1(hex(sim->committedValue("perm/LiveCode/code"))),
+                 QString::fromLatin1(hex(liveCodeA)));
+        QCOMPARE(hexIdA, liveCodeHexId(QString::fromLatin1(hex(liveCodeA))));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "UPrefSql.h"
 #include "ULogSql.h"
 #include "UProdSql.h"
+#include "board_read_standin.h"
 #include "cleanVersionText.h"
 #include "factoryMessage.h"
 #include "factory_fixture.h"
@@ -46,6 +47,7 @@ class TestFactoryPage : public QObject
     VessoraQtTest::TempEnv env;
     std::unique_ptr<PromptRecorder> prompts;
     std::unique_ptr<PageHost> host;
+    std::unique_ptr<BoardReadStandIn<MwFactoryTab>> boardReads;
     MwFactoryTab *page = nullptr;
     bool timerStarted = false;
     int timerInterval = 0;
@@ -155,6 +157,7 @@ private slots:
         host.reset(new PageHost(QStringLiteral("factory")));
         page = qobject_cast<MwFactoryTab *>(host->page());
         QVERIFY(page);
+        boardReads.reset(new BoardReadStandIn<MwFactoryTab>(host->mainWindow(), page));
         QTimer *timer = serverTimer(page);
         QVERIFY(timer);
         timerStarted = timer->isActive();
@@ -164,6 +167,7 @@ private slots:
 
     void cleanup()
     {
+        boardReads.reset();
         host.reset();
         page = nullptr;
         prompts.reset();
@@ -194,6 +198,7 @@ private slots:
             "MainWindow sigSetInfos(QList<UNvField>) -> MwFactoryTab slotSetInformations(QList<UNvField>)",
             "MainWindow sigSpecificCmd(QString,QString) -> MwFactoryTab slotSpecificData(QString,QString)",
             "MwFactoryTab sigImportParam(QString) -> MainWindow slotImportButton(QString)",
+            "MwFactoryTab sigReadParam(QString,QString) -> MainWindow slotReadExt(QString,QString)",
             "MwFactoryTab sigResetFactory() -> MainWindow slotResetHistory()",
             "MwFactoryTab sigSendSpecCmd(QString) -> MainWindow slotSendSpecInst(QString)",
             "MwFactoryTab sigWriteParam(QString,QString) -> MainWindow slotWriteExt(QString,QString)",
@@ -947,7 +952,7 @@ private slots:
 
     // With Default ticked the line shows the programmed product's default: a product change
     // makes it also after Program's read-back, a country change makes it again; unticked, a
-    // country change drops a generated ID; a read always does.
+    // country change drops a generated ID; a read of the LiveCode does.
     void defaultFollowsProductAndCountry()
     {
         QVERIFY(writeVqx("132", "1,product/nvram_layout_version,0x38\r\n"));
@@ -993,13 +998,18 @@ private slots:
         combo("countryCodeBox")->setCurrentText("338 - USA");
         QCOMPARE(page->liveCodeRecord(), writtenB);
         QCOMPARE(text("hexIdText"), liveCodeHexId(writtenB));
-        // A read, also one without the LiveCode, shows the beacon's own ID, unmarked.
+        // A read of another item changes only that item; a read of the LiveCode shows the
+        // beacon's own ID, unmarked.
         box("defaultHexIdBox")->setChecked(true);
         combo("countryCodeBox")->setCurrentText("201 - Albania");
-        QCOMPARE(page->liveCodeRecord().left(36), message(201, "305"));
+        const QString generated = page->liveCodeRecord();
+        QCOMPARE(generated.left(36), message(201, "305"));
         QCOMPARE(child<QLineEdit>(page, "hexIdText")->styleSheet(), redMark);
         box("defaultHexIdBox")->setChecked(false);
         show({field("param/AIS/ais_enable", "01")});
+        QCOMPARE(page->liveCodeRecord(), generated);
+        QCOMPARE(child<QLineEdit>(page, "hexIdText")->styleSheet(), redMark);
+        show({field("perm/LiveCode/code", writtenB)});
         QCOMPARE(page->liveCodeRecord(), writtenB);
         QCOMPARE(text("hexIdText"), liveCodeHexId(writtenB));
         QCOMPARE(child<QLineEdit>(page, "hexIdText")->styleSheet(), QString());
@@ -1237,6 +1247,50 @@ private slots:
         QCOMPARE(checkedSeen, QList<bool>({true, true, true, true, true, true}));
         QCOMPARE(log.kinds().size(), 5);
         QVERIFY(!log.kinds().contains(PrintShoreMaintenance));
+    }
+
+    // Program, Print and Reset Factory refuse a serial number that is not the board's, however
+    // the page came to hold it (here the line set without a read, which the confirming read
+    // does not catch): one box names it, and nothing is written, printed, reset or recorded.
+    void refusesASerialNumberNotOfTheBoard()
+    {
+        PrintLog log(env.tmp() + QStringLiteral("/print.log"));
+        const struct {
+            const char *operation;
+            const char *button;
+            QString notDone;
+        } cases[] = {
+            {"Program", "progButton", "Nothing was written."},
+            {"Print", "printButton", "Nothing was printed."},
+            {"Reset Factory", "resetButton", "Nothing was reset."},
+        };
+        for (const auto &c : cases) {
+            QFile::remove(ULogSql::databasePath());
+            Beacon b;
+            b.esn = QStringLiteral("000123-A");
+            connectBeacon(b);
+            // The sample LiveCode's serial number: the ID fits the serial number held.
+            child<QLineEdit>(page, "csnSnText")->setText(QStringLiteral("000359"));
+            Requests requests(page);
+            log.clear();
+            prompts->clear();
+            const int reads = boardReads->reads;
+            if (QLatin1String(c.button) == QLatin1String("printButton"))
+                printFirstDocument(page);
+            else
+                button(c.button)->click();
+            QCOMPARE(boardReads->reads, reads + 1);
+            const QList<UPromptRequest> refused =
+                requestsWithText("Not of the board in front of the pen (PCB 0012345).");
+            QVERIFY2(refused.size() == 1,
+                     qPrintable(QString(c.operation) + ": " + prompts->texts().join('|')));
+            QCOMPARE(refused.first().informativeText,
+                     c.notDone + "\nthe CSN 000359 is neither the board's nor the one the ticket "
+                                 "server's pool gave for PCB 0012345\nRead the beacon again.");
+            QVERIFY2(requests.list.isEmpty(), qPrintable(requests.list.join('|')));
+            QCOMPARE(log.calls().size(), 0);
+            QCOMPARE(ULogSql().execQuery("SELECT count(*) FROM Programming"), QString("0"));
+        }
     }
 
     // A log that cannot be read or written (here a corrupt file): Generate asks whether to keep

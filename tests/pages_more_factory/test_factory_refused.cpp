@@ -13,6 +13,7 @@
 #include "PgTestServer.h"
 #include "TcpCutter.h"
 #include "UBoundedStatement.h"
+#include "board_read_standin.h"
 #include "factory_fixture.h"
 #include "printClass.h"
 #include "qt_test_env.h"
@@ -79,6 +80,7 @@ class TestFactoryRefused : public QObject
         auto *page = qobject_cast<MwFactoryTab *>(host.page());
         if (!page)
             return nullptr;
+        new BoardReadStandIn<MwFactoryTab>(host.mainWindow(), page, page);
         page->slotTimeOut();
         Beacon b;
         b.pcb = QStringLiteral("0012345");

@@ -6,6 +6,7 @@
 #include "PgTestServer.h"
 #include "PrintChoiceDialog.h"
 #include "UBoundedStatement.h"
+#include "board_read_standin.h"
 #include "factoryMessage.h"
 #include "factory_fixture.h"
 #include "printClass.h"
@@ -120,6 +121,7 @@ private slots:
         host.reset(new PageHost(QStringLiteral("factory")));
         page = qobject_cast<MwFactoryTab *>(host->page());
         QVERIFY(page);
+        new BoardReadStandIn<MwFactoryTab>(host->mainWindow(), page, page);
     }
 
     void cleanup()
