@@ -11,6 +11,7 @@
 #include "beaconPaths.h"
 #include "beaconStatusLines.h"
 #include "beaconValues.h"
+#include "boardValues.h"
 #include "coderProduct.h"
 #include "esnIdentity.h"
 #include "gnssText.h"
@@ -20,10 +21,13 @@
 #include "logPrompts.h"
 #include "printClass.h"
 #include "programmingLog.h"
+#include "unreadValues.h"
 #include "widgetGroups.h"
 #include "ui_MwDealerTab.h"
 
+#include <QDebug>
 #include <QDesktopServices>
+#include <QScopedValueRollback>
 #include <QUrl>
 
 using namespace beaconValues;
@@ -51,6 +55,24 @@ bool namesAutoRelease(const QString &product)
 {
     return product.contains(QLatin1String("Manual")) || product.contains(QLatin1String("Auto"));
 }
+
+// The page's value lines by the parameters they show.
+QList<unreadValues::ValueLine> valueLines(Ui::MwDealerTab *ui)
+{
+    return {{ui->modelText, {beaconPath::modelCode}},
+            {ui->pcbSnText, {beaconPath::pcbIdent}},
+            {ui->csnSnText, {beaconPath::esn}},
+            {ui->hexIdText, {beaconPath::liveCode}},
+            {ui->aisText, {beaconPath::aisEnable, beaconPath::mmsi}},
+            {ui->gnssText, {beaconPath::gnssFitted, beaconPath::gpsEnable}},
+            {ui->gnssTestText, {beaconPath::longSelfTestLimit, beaconPath::longSelfTestCount}},
+            {ui->selfTestText, {beaconPath::confTestsPassed, beaconPath::confTestsFailed}},
+            {ui->prodActiveText, {beaconPath::productTicks}},
+            {ui->batteryText, {beaconPath::batteryTicks}}};
+}
+
+const QString programWaiting = QStringLiteral("Program waits");
+const QString notProgrammed = QStringLiteral("Nothing was programmed or recorded.");
 
 }
 
@@ -80,12 +102,21 @@ MwDealerTab::~MwDealerTab()
     delete ui;
 }
 
-void MwDealerTab::slotClear()
+void MwDealerTab::forgetBoard()
 {
     liveCode.clear();
     readLiveCode.clear();
     liveCodeMadeFor.reset();
     beaconEsn.clear();
+    heldBoard = boardRead::Board();
+    boardUnread = false;
+    unreadValues::mark(valueLines(ui), QStringList());
+}
+
+void MwDealerTab::slotClear()
+{
+    boardConfirm.takeClear();
+    forgetBoard();
     ui->aisText->clear();
     ui->gnssText->clear();
     ui->brandBox->clear();
@@ -117,9 +148,12 @@ void MwDealerTab::enableHruByAutoBox()
 
 void MwDealerTab::slotSetEnable(bool enable)
 {
-    setEnabledAll({ui->infoBox, ui->brandBox, ui->versionBox, ui->progButton, ui->helpButton,
+    boardConfirm.takeEnable(enable);
+    setEnabledAll({ui->infoBox, ui->brandBox, ui->versionBox, ui->helpButton,
                    ui->resetButton, ui->printButton, ui->hexIdButton, ui->decodeButton,
                    ui->battYearSpin, ui->battMonthSpin}, enable);
+    // Program waits for the values of a board not read whole.
+    ui->progButton->setEnabled(enable && !boardUnread);
     if (enable) {
         enableAutoBoxByName();
         enableHruByAutoBox();
@@ -182,8 +216,29 @@ void MwDealerTab::fillModelsByZNumber(UProdSql *catalogue, int zNumber)
 
 void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
 {
-    // What the beacon holds is shown: no generated identity outlives a read.
-    if (liveCodeMadeFor)
+    boardConfirm.takeList(nvfields);
+    const QList<unreadValues::ValueLine> lines = valueLines(ui);
+    const boardValues::Taken taken =
+        boardValues::take(heldBoard, listsTaken, nvfields, unreadValues::pathsOf(lines));
+    listsTaken = taken.latest;
+    // Another board in front of the pen: nothing of the board before it stays. The product
+    // chosen stays, as across a model code read.
+    if (taken.anotherBoard) {
+        forgetBoard();
+        for (const unreadValues::ValueLine &value : lines)
+            value.line->clear();
+    }
+    heldBoard = taken.board;
+    boardUnread = taken.operationsWait;
+    // The confirming read of the board held: what it read is what the page shows.
+    if (confirming && !taken.anotherBoard)
+        return;
+    // What the beacon holds is shown: no generated identity outlives a read of the LiveCode.
+    bool liveCodeRead = false;
+    for (const UNvField &field : nvfields)
+        liveCodeRead = liveCodeRead
+            || (field.fullName() == QLatin1String(beaconPath::liveCode) && taken.fresh(field));
+    if (liveCodeMadeFor && liveCodeRead)
         showBeaconIdentity();
     UProdSql *catalogue = new UProdSql;
     beaconStatusLines status({ui->aisText, ui->gnssText, ui->gnssTestText, ui->selfTestText,
@@ -191,6 +246,9 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
     for (const UNvField &field : nvfields) {
         const QString path = field.fullName();
         const QString value = field.beaconValue();
+        // A value not of the board is unknown; the board's identity is taken as read.
+        if (!taken.known(field) || (boardValues::isIdentity(path) && !taken.fresh(field)))
+            continue;
         if (path == QLatin1String(beaconPath::modelCode)) {
             const int zNumber = hexNumber(value);
             ui->modelText->setText(QString::number(zNumber));
@@ -223,11 +281,43 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
         }
     }
     status.finish();
+    unreadValues::mark(lines, taken.unread);
     if (!ui->infoBox->isEnabled()) {
         ui->infoBox->setEnabled(true);
         ui->resetButton->setEnabled(true);
     }
+    if (boardUnread)
+        ui->progButton->setEnabled(false);
     delete catalogue;
+    // The confirming read's refusal names the board itself.
+    if (taken.anotherBoard && boardUnread && !confirming)
+        unreadValues::tell(ui->pcbSnText->text(), programWaiting);
+}
+
+bool MwDealerTab::boardValuesRead(const QString &notDone) const
+{
+    if (!boardUnread)
+        return true;
+    unreadValues::tell(ui->pcbSnText->text(), programWaiting, notDone);
+    return false;
+}
+
+bool MwDealerTab::confirmBoard(const QString &notDone, const QString &whatToDo)
+{
+    boardRead::Verdict verdict = boardRead::Verdict::NoAnswer;
+    {
+        const QScopedValueRollback<bool> held(confirming, true);
+        verdict = boardConfirm.confirm(heldBoard, [this] {
+            emit sigReadParam(QLatin1String(boardRead::identityGroup), QString());
+            return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
+        });
+    }
+    if (verdict == boardRead::Verdict::Same)
+        return true;
+    qWarning().noquote() << "MwDealerTab: the board in front of the pen is not the one held:"
+                         << notDone;
+    boardConfirm.tell(notDone, whatToDo);
+    return false;
 }
 
 QString MwDealerTab::programmedProduct(UProdSql *catalogue)
@@ -366,6 +456,8 @@ void MwDealerTab::slotHexIdButton()
 
 void MwDealerTab::slotProgBeacon()
 {
+    if (!boardValuesRead(notProgrammed))
+        return;
     // Writing anything but a whole LiveCode record would wipe the beacon's.
     if (!isLiveCodeRecord(liveCode)) {
         UPrompt::warning(nullptr, QString(),
@@ -401,6 +493,10 @@ void MwDealerTab::slotProgBeacon()
                    == QMessageBox::No)
             return;
     }
+    // The board answered for is the one recorded and written.
+    if (!confirmBoard(notProgrammed, QStringLiteral("Read All to read the board in front of the "
+                                                    "pen before programming it.")))
+        return;
     const QStringList record{ui->csnSnText->text(), product,
                              ui->brandBox->currentText(), hexId,
                              ui->modelText->text(), ui->pcbSnText->text(), ui->aisText->text(),

@@ -5,6 +5,8 @@
 #define VESSORA_MWDEALERTAB_H
 
 #include "UNvField.h"
+#include "boardConfirm.h"
+#include "boardRead.h"
 #include "identityFit.h"
 
 #include <QList>
@@ -48,6 +50,8 @@ public:
 signals:
     void sigResetBattery();
     void sigWriteParam(QString param, QString value);
+    // Asks the main window to read a group of parameters (`name`, `fullName` empty) or one.
+    void sigReadParam(QString name, QString fullName);
 
 public slots:
     void slotClear();
@@ -79,6 +83,15 @@ private:
     // Whether the Hex ID line shows the ID held; when not, the line shows it again and a box
     // says that nothing was done (`nothingDone`: "Nothing was printed.").
     bool lineShowsHeldId(const QString &nothingDone);
+    // Drops what the page holds of the board in front of the pen: its values read and a
+    // generated identity. A disconnect and a read of another board start from it.
+    void forgetBoard();
+    // Whether all values of the board held are read; when not, the box of another board not
+    // read whole says `notDone`.
+    bool boardValuesRead(const QString &notDone) const;
+    // Whether the board in front of the pen is the one the page holds, by one read of its
+    // identity; when not, a box says which board is there, `notDone` and `whatToDo`.
+    bool confirmBoard(const QString &notDone, const QString &whatToDo);
 
     Ui::MwDealerTab *ui;
     PluginLoader *coderLibrary;
@@ -91,6 +104,16 @@ private:
     // The beacon's ESN as last read: the serial number (and the production line's TAC) that
     // the coder, Program's check and the prints take, by its form.
     QString beaconEsn;
+    // The board as the window's reads showed it, and the read that confirms it before Program.
+    boardRead::Board heldBoard;
+    BoardConfirm boardConfirm;
+    // A confirming read is under way: a read of the board held shows nothing anew.
+    bool confirming = false;
+    // The highest transfer of the lists taken.
+    quint64 listsTaken = 0;
+    // A read showed another board but not all of its values: they show as not read, and
+    // Program waits until they are read.
+    bool boardUnread = false;
 };
 
 #endif

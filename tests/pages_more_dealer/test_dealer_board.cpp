@@ -1,7 +1,8 @@
 // The dealer page against the beacon simulator with the board in front of the pen changed in
 // place in one connection (PCB identification, ESN, LiveCode), then Read All: the page shows
 // only the board read, and Program writes and records only its values, never an ID generated
-// for the board before it.
+// for the board before it. Changed and not read, the board is refused by Program's read of its
+// identity.
 #include "HexIDialog.h"
 #include "MwDealerTab.h"
 #include "PageHost.h"
@@ -14,6 +15,7 @@
 #include "session_fixture.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTimer>
 
 using namespace PagesMoreFixture;
@@ -135,6 +137,37 @@ private slots:
                  QStringLiteral("10300777|99999|%1").arg(liveCodeHexId(own2)));
         QCOMPARE(QString::fromLatin1(hex(sim->committedValue("product/pcb_ident"))),
                  QString::fromLatin1(QByteArray("0099999").leftJustified(30, '\0').toHex().toUpper()));
+
+        // Board 3 in its place, not read: Program reads the board's identity first and refuses
+        // it; what it read shows, the rest as not read, and Program waits for a Read All.
+        const Board board3{"0055555", "10300888-270306", 888};
+        QVERIFY(place(*sim, board3));
+        const int commits = sim->counters().commits;
+        prompts.clear();
+        child<QPushButton>(page, "progButton")->click();
+        QCOMPARE(prompts.texts(), QStringList("Another board is in front of the pen: 0055555."));
+        QCOMPARE(prompts.requests().at(0).informativeText,
+                 QString("Nothing was programmed or recorded.\nRead All to read the board in "
+                         "front of the pen before programming it."));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window), 30000);
+        QCOMPARE(sim->counters().commits, commits);
+        QCOMPARE(QString::fromLatin1(hex(sim->committedValue("perm/LiveCode/code"))),
+                 board3.liveCode());
+        QCOMPARE(ULogSql().execQuery("SELECT count(*) FROM Programming"), QString("1"));
+        QCOMPARE(lineText(page, "pcbSnText"), QString("0055555"));
+        QCOMPARE(lineText(page, "csnSnText"), QString("10300888"));
+        QCOMPARE(lineText(page, "hexIdText"), QString());
+        QCOMPARE(child<QLineEdit>(page, "hexIdText")->placeholderText(), QString("not read"));
+        QVERIFY(!child<QPushButton>(page, "progButton")->isEnabled());
+        QVERIFY(page->liveCodeRecord().isEmpty());
+
+        // Read All: board 3 whole, its own ID.
+        const int before = infos.count;
+        button(window, "readAllButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(infos.count > before && idle(window), 60000);
+        QCOMPARE(lineText(page, "hexIdText"), liveCodeHexId(board3.liveCode()));
+        QCOMPARE(child<QLineEdit>(page, "hexIdText")->placeholderText(), QString());
+        QVERIFY(child<QPushButton>(page, "progButton")->isEnabled());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "PrintChoiceDialog.h"
 #include "ULogSql.h"
 #include "UProdSql.h"
+#include "board_read_standin.h"
 #include "factoryMessage.h"
 #include "liveCode.h"
 #include "pages_more_fixture.h"
@@ -67,6 +68,7 @@ class TestDealerPage : public QObject
     Q_OBJECT
     VessoraQtTest::TempEnv env;
     std::unique_ptr<PageHost> host;
+    std::unique_ptr<BoardReadStandIn<MwDealerTab>> boardReads;
     QWidget *page = nullptr;
 
     MwDealerTab *dealer() const { return qobject_cast<MwDealerTab *>(page); }
@@ -173,6 +175,7 @@ private slots:
         host.reset(new PageHost(QStringLiteral("dealer")));
         page = host->page();
         QVERIFY(dealer());
+        boardReads.reset(new BoardReadStandIn<MwDealerTab>(host->mainWindow(), dealer()));
         // The host's main window holds the production tab, which tests its own ticket database
         // 800 ms after it is built: on a slow machine its question would come amid this page's.
         int stopped = 0;
@@ -187,6 +190,7 @@ private slots:
 
     void cleanup()
     {
+        boardReads.reset();
         host.reset();
         page = nullptr;
     }
@@ -199,6 +203,7 @@ private slots:
             "MainWindow sigClearInfos() -> MwDealerTab slotClear()",
             "MainWindow sigSetEnable(bool) -> MwDealerTab slotSetEnable(bool)",
             "MainWindow sigSetInfos(QList<UNvField>) -> MwDealerTab slotSetInformations(QList<UNvField>)",
+            "MwDealerTab sigReadParam(QString,QString) -> MainWindow slotReadExt(QString,QString)",
             "MwDealerTab sigResetBattery() -> MainWindow slotResetBattery()",
             "MwDealerTab sigWriteParam(QString,QString) -> MainWindow slotWriteExt(QString,QString)",
         }));
