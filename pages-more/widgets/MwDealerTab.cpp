@@ -71,7 +71,7 @@ QList<unreadValues::ValueLine> valueLines(Ui::MwDealerTab *ui)
             {ui->batteryText, {beaconPath::batteryTicks}}};
 }
 
-const QString programWaiting = QStringLiteral("Program waits");
+const QString programWaiting = QStringLiteral("Program and Print wait");
 const QString notProgrammed = QStringLiteral("Nothing was programmed or recorded.");
 
 }
@@ -150,10 +150,11 @@ void MwDealerTab::slotSetEnable(bool enable)
 {
     boardConfirm.takeEnable(enable);
     setEnabledAll({ui->infoBox, ui->brandBox, ui->versionBox, ui->helpButton,
-                   ui->resetButton, ui->printButton, ui->hexIdButton, ui->decodeButton,
+                   ui->resetButton, ui->hexIdButton, ui->decodeButton,
                    ui->battYearSpin, ui->battMonthSpin}, enable);
-    // Program waits for the values of a board not read whole.
+    // Program and Print wait for the values of a board not read whole.
     ui->progButton->setEnabled(enable && !boardUnread);
+    ui->printButton->setEnabled(enable && !boardUnread);
     if (enable) {
         enableAutoBoxByName();
         enableHruByAutoBox();
@@ -286,8 +287,10 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
         ui->infoBox->setEnabled(true);
         ui->resetButton->setEnabled(true);
     }
-    if (boardUnread)
+    if (boardUnread) {
         ui->progButton->setEnabled(false);
+        ui->printButton->setEnabled(false);
+    }
     delete catalogue;
     // The confirming read's refusal names the board itself.
     if (taken.anotherBoard && boardUnread && !confirming)
@@ -525,8 +528,9 @@ void MwDealerTab::slotResetBatt()
 
 void MwDealerTab::slotPrintLabels()
 {
-    // The forms carry the ID held, which the line must show.
-    if (!lineShowsHeldId(QStringLiteral("Nothing was printed.")))
+    // The forms carry the board's values and the ID held, which the line must show.
+    if (!boardValuesRead(QStringLiteral("Nothing was printed."))
+        || !lineShowsHeldId(QStringLiteral("Nothing was printed.")))
         return;
     UProdSql *catalogue = new UProdSql;
     const QString product = programmedProduct(catalogue);

@@ -6,6 +6,7 @@
 #include "HexIDialog.h"
 #include "MwDealerTab.h"
 #include "PageHost.h"
+#include "PrintChoiceDialog.h"
 #include "ULogSql.h"
 #include "coder_accept.h"
 #include "dialog_helpers.h"
@@ -159,7 +160,26 @@ private slots:
         QCOMPARE(lineText(page, "hexIdText"), QString());
         QCOMPARE(child<QLineEdit>(page, "hexIdText")->placeholderText(), QString("not read"));
         QVERIFY(!child<QPushButton>(page, "progButton")->isEnabled());
+        QVERIFY(!child<QPushButton>(page, "printButton")->isEnabled());
         QVERIFY(page->liveCodeRecord().isEmpty());
+        // Print, called all the same, offers nothing to print for a board not read whole.
+        prompts.clear();
+        int choosers = 0;
+        {
+            VessoraQtTest::ModalAnswerer answerer([&choosers](QWidget *w) {
+                if (!qobject_cast<PrintChoiceDialog *>(w))
+                    return false;
+                ++choosers;
+                static_cast<QDialog *>(w)->reject();
+                return true;
+            });
+            page->slotPrintLabels();
+        }
+        QCOMPARE(choosers, 0);
+        QCOMPARE(prompts.texts(),
+                 QStringList("Another board is in front of the pen (PCB 0055555): its values were "
+                             "not all read."));
+        QVERIFY(prompts.requests().at(0).informativeText.startsWith("Nothing was printed."));
 
         // Read All: board 3 whole, its own ID.
         const int before = infos.count;
@@ -168,6 +188,7 @@ private slots:
         QCOMPARE(lineText(page, "hexIdText"), liveCodeHexId(board3.liveCode()));
         QCOMPARE(child<QLineEdit>(page, "hexIdText")->placeholderText(), QString());
         QVERIFY(child<QPushButton>(page, "progButton")->isEnabled());
+        QVERIFY(child<QPushButton>(page, "printButton")->isEnabled());
     }
 };
 
