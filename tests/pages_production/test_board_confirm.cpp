@@ -1,0 +1,168 @@
+// The read that confirms the board in front of the pen, against a scripted window: its verdict
+// for each way the window answers (or does not), how long it waits, and its box.
+#include "boardConfirm.h"
+#include "quiet_prompts.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const QString board1 = QStringLiteral("303031323334352A3546");
+const QString board2 = QStringLiteral("303039393939392A3546");
+
+// The identifying values of a board, as the window's list gives them after transfer `read`.
+QList<UNvField> listOf(const QString &ident, quint64 read)
+{
+    QList<UNvField> list;
+    for (const char *path : {boardRead::modelCodePath, boardRead::pcbIdentPath, boardRead::esnPath}) {
+        UNvField field(QString(), QString::fromLatin1(path), QString(), QStringLiteral("char"), 0,
+                       true, 0);
+        const QString hex = QLatin1String(path) == QLatin1String(boardRead::pcbIdentPath)
+                                ? ident
+                                : QStringLiteral("3030");
+        QList<quint8> bytes;
+        for (int i = 0; i + 1 < hex.size(); i += 2)
+            bytes << quint8(hex.mid(i, 2).toUInt(nullptr, 16));
+        field.setValueBytes(UNvField::ReadValue, bytes);
+        field.setReadNumber(read);
+        list << field;
+    }
+    return list;
+}
+
+// What the scripted window does once the read is asked for.
+using Script = std::function<bool(BoardConfirm &)>;
+
+} // namespace
+
+class TestBoardConfirm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void verdictOfEachAnswer_data()
+    {
+        QTest::addColumn<int>("script");
+        QTest::addColumn<int>("verdict");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("the same board read") << 0 << int(boardRead::Verdict::Same) << QString();
+        QTest::newRow("another board read")
+            << 1 << int(boardRead::Verdict::OtherBoard)
+            << "Another board is in front of the pen: 0099999.";
+        QTest::newRow("the read ends without the group")
+            << 2 << int(boardRead::Verdict::NoAnswer)
+            << "The board in front of the pen could not be read.";
+        QTest::newRow("a busy window ends its work, then reads")
+            << 3 << int(boardRead::Verdict::Same) << QString();
+        QTest::newRow("no window takes the request")
+            << 4 << int(boardRead::Verdict::NoAnswer)
+            << "The board in front of the pen could not be read.";
+        QTest::newRow("the connection ends")
+            << 5 << int(boardRead::Verdict::NoAnswer)
+            << "The board in front of the pen could not be read.";
+    }
+    void verdictOfEachAnswer()
+    {
+        QFETCH(int, script);
+        QFETCH(int, verdict);
+        QFETCH(QString, box);
+        BoardConfirm confirm;
+        boardRead::Board held;
+        const QList<UNvField> first = listOf(board1, 3);
+        boardRead::takeList(held, first);
+        confirm.takeList(first);
+        // The window idle, as when the page's buttons are enabled.
+        confirm.takeEnable(true);
+
+        // The window's answers come later from its event loop, as its link reports do; none
+        // outlives the row.
+        QObject window;
+        auto later = [&window](int ms, std::function<void()> step) {
+            QTimer::singleShot(ms, &window, step);
+        };
+        const Script scripts[] = {
+            [&](BoardConfirm &c) {
+                c.takeEnable(false);
+                later(30, [&c] {
+                    c.takeList(listOf(board1, 4));
+                    c.takeEnable(true);
+                });
+                return true;
+            },
+            [&](BoardConfirm &c) {
+                c.takeEnable(false);
+                later(30, [&c] {
+                    c.takeList(listOf(board2, 4));
+                    c.takeEnable(true);
+                });
+                return true;
+            },
+            [&](BoardConfirm &c) {
+                c.takeEnable(false);
+                later(30, [&c] { c.takeEnable(true); });
+                return true;
+            },
+            // Busy: the request waits in the window's queue; its work ends (enabled) and the
+            // queued read starts at once (disabled), then answers.
+            [&](BoardConfirm &c) {
+                c.takeEnable(false);
+                later(30, [&c] {
+                    c.takeEnable(true);
+                    c.takeEnable(false);
+                });
+                later(80, [&c] {
+                    c.takeList(listOf(board1, 5));
+                    c.takeEnable(true);
+                });
+                return true;
+            },
+            [&](BoardConfirm &) { return false; },
+            [&](BoardConfirm &c) {
+                c.takeEnable(false);
+                later(30, [&c] { c.takeClear(); });
+                return true;
+            },
+        };
+        VessoraQtTest::QuietPrompts prompts;
+        QElapsedTimer clock;
+        clock.start();
+        const boardRead::Verdict got =
+            confirm.confirm(held, [&] { return scripts[script](confirm); }, 20000);
+        QCOMPARE(int(got), verdict);
+        // Every answer ends the wait, well before its bound.
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        if (got != boardRead::Verdict::Same) {
+            confirm.tell(QStringLiteral("Nothing was written."), QStringLiteral("Read All."));
+            QCOMPARE(prompts.texts(), QStringList(box));
+        }
+    }
+
+    // A window that never answers: the wait ends at its bound.
+    void silentWindowEndsAtTheBound()
+    {
+        BoardConfirm confirm;
+        boardRead::Board held;
+        boardRead::takeList(held, listOf(board1, 3));
+        confirm.takeList(listOf(board1, 3));
+        confirm.takeEnable(true);
+        QElapsedTimer clock;
+        clock.start();
+        const boardRead::Verdict got = confirm.confirm(
+            held,
+            [&confirm] {
+                confirm.takeEnable(false);
+                return true;
+            },
+            300);
+        QCOMPARE(got, boardRead::Verdict::NoAnswer);
+        QVERIFY(clock.elapsed() >= 250); // a coarse timer may end 5 % early
+        QVERIFY(clock.elapsed() < 10000);
+    }
+};
+
+QTEST_MAIN(TestBoardConfirm)
+#include "test_board_confirm.moc"
