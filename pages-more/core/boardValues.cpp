@@ -37,7 +37,7 @@ bool Taken::known(const UNvField &field) const
 
 bool Taken::fresh(const UNvField &field) const
 {
-    return known(field) && (handMade || field.readNumber() > takenBefore);
+    return handMade || boardRead::takenAnew(field, board, takenBefore);
 }
 
 Taken take(const boardRead::Board &held, quint64 takenBefore, const QList<UNvField> &fields,

@@ -52,6 +52,11 @@ bool ofBoard(const UNvField &field, const Board &board)
     return field.readNumber() >= board.since;
 }
 
+bool takenAnew(const UNvField &field, const Board &board, quint64 takenBefore)
+{
+    return ofBoard(field, board) && (field.readNumber() == 0 || field.readNumber() > takenBefore);
+}
+
 quint64 latestTransfer(const QList<UNvField> &fields)
 {
     quint64 latest = 0;

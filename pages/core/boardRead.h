@@ -44,6 +44,11 @@ bool takeList(Board &board, const QList<UNvField> &fields);
 // Whether the field's value came from the board held: in the read that showed it, or later.
 bool ofBoard(const UNvField &field, const Board &board);
 
+// Whether a page takes the field anew: a value of the board held read after the lists the page
+// took before (`takenBefore`, their latest transfer), so that a read of one item changes that
+// item alone. A value of transfer 0 (a list made without a window) is taken by every list.
+bool takenAnew(const UNvField &field, const Board &board, quint64 takenBefore);
+
 // The highest transfer number of the list; 0 for a list never read.
 quint64 latestTransfer(const QList<UNvField> &fields);
 

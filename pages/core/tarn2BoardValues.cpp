@@ -16,9 +16,8 @@ const QStringList &paths()
 bool takeNow(const UNvField &field, const boardRead::Board &board, quint64 takenUpTo,
              bool boardNew)
 {
-    if (!boardRead::ofBoard(field, board))
-        return false;
-    return boardNew || field.readNumber() == 0 || field.readNumber() > takenUpTo;
+    return boardNew ? boardRead::ofBoard(field, board)
+                    : boardRead::takenAnew(field, board, takenUpTo);
 }
 
 QStringList unread(const QList<UNvField> &fields, const boardRead::Board &board)
