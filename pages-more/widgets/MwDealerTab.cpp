@@ -59,16 +59,7 @@ bool namesAutoRelease(const QString &product)
 // The page's value lines by the parameters they show.
 QList<unreadValues::ValueLine> valueLines(Ui::MwDealerTab *ui)
 {
-    return {{ui->modelText, {beaconPath::modelCode}},
-            {ui->pcbSnText, {beaconPath::pcbIdent}},
-            {ui->csnSnText, {beaconPath::esn}},
-            {ui->hexIdText, {beaconPath::liveCode}},
-            {ui->aisText, {beaconPath::aisEnable, beaconPath::mmsi}},
-            {ui->gnssText, {beaconPath::gnssFitted, beaconPath::gpsEnable}},
-            {ui->gnssTestText, {beaconPath::longSelfTestLimit, beaconPath::longSelfTestCount}},
-            {ui->selfTestText, {beaconPath::confTestsPassed, beaconPath::confTestsFailed}},
-            {ui->prodActiveText, {beaconPath::productTicks}},
-            {ui->batteryText, {beaconPath::batteryTicks}}};
+    return unreadValues::valueLines(ui, ui->modelText);
 }
 
 const QString programWaiting = QStringLiteral("Program and Print wait");

@@ -113,16 +113,7 @@ QString allocatePoolCsn(UTicketSql *tickets, const QString &pcb, int poolZ, bool
 // The page's value lines by the parameters they show.
 QList<unreadValues::ValueLine> valueLines(Ui::MwFactoryTab *ui)
 {
-    return {{ui->zNbText, {beaconPath::modelCode}},
-            {ui->pcbSnText, {beaconPath::pcbIdent}},
-            {ui->csnSnText, {beaconPath::esn}},
-            {ui->hexIdText, {beaconPath::liveCode}},
-            {ui->aisText, {beaconPath::aisEnable, beaconPath::mmsi}},
-            {ui->gnssText, {beaconPath::gnssFitted, beaconPath::gpsEnable}},
-            {ui->gnssTestText, {beaconPath::longSelfTestLimit, beaconPath::longSelfTestCount}},
-            {ui->selfTestText, {beaconPath::confTestsPassed, beaconPath::confTestsFailed}},
-            {ui->prodActiveText, {beaconPath::productTicks}},
-            {ui->batteryText, {beaconPath::batteryTicks}}};
+    return unreadValues::valueLines(ui, ui->zNbText);
 }
 
 const QString operationsWaiting = QStringLiteral("Program, Print and Reset Factory wait");

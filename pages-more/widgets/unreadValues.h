@@ -4,6 +4,8 @@
 #ifndef VESSORA_UNREADVALUES_H
 #define VESSORA_UNREADVALUES_H
 
+#include "beaconPaths.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,23 @@ struct ValueLine
 };
 
 QStringList pathsOf(const QList<ValueLine> &lines);
+
+// The value lines of a page's form (the dealer's and the marine factory's name them alike), with
+// `model` the line of its model code.
+template <class Form>
+QList<ValueLine> valueLines(const Form *ui, QLineEdit *model)
+{
+    return {{model, {beaconPath::modelCode}},
+            {ui->pcbSnText, {beaconPath::pcbIdent}},
+            {ui->csnSnText, {beaconPath::esn}},
+            {ui->hexIdText, {beaconPath::liveCode}},
+            {ui->aisText, {beaconPath::aisEnable, beaconPath::mmsi}},
+            {ui->gnssText, {beaconPath::gnssFitted, beaconPath::gpsEnable}},
+            {ui->gnssTestText, {beaconPath::longSelfTestLimit, beaconPath::longSelfTestCount}},
+            {ui->selfTestText, {beaconPath::confTestsPassed, beaconPath::confTestsFailed}},
+            {ui->prodActiveText, {beaconPath::productTicks}},
+            {ui->batteryText, {beaconPath::batteryTicks}}};
+}
 
 // Lines of a value not read are emptied and say "not read"; the others say nothing when empty.
 void mark(const QList<ValueLine> &lines, const QStringList &unread);
