@@ -27,7 +27,6 @@
 
 #include <QDebug>
 #include <QDesktopServices>
-#include <QScopedValueRollback>
 #include <QUrl>
 
 using namespace beaconValues;
@@ -223,7 +222,7 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
     heldBoard = taken.board;
     boardUnread = taken.operationsWait;
     // The confirming read of the board held: what it read is what the page shows.
-    if (confirming && !taken.anotherBoard)
+    if (boardConfirm.waiting() && !taken.anotherBoard)
         return;
     // What the beacon holds is shown: no generated identity outlives a read of the LiveCode.
     bool liveCodeRead = false;
@@ -284,7 +283,7 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
     }
     delete catalogue;
     // The confirming read's refusal names the board itself.
-    if (taken.anotherBoard && boardUnread && !confirming)
+    if (taken.anotherBoard && boardUnread && !boardConfirm.waiting())
         unreadValues::tell(ui->pcbSnText->text(), programWaiting);
 }
 
@@ -298,20 +297,13 @@ bool MwDealerTab::boardValuesRead(const QString &notDone) const
 
 bool MwDealerTab::confirmBoard(const QString &notDone, const QString &whatToDo)
 {
-    boardRead::Verdict verdict = boardRead::Verdict::NoAnswer;
-    {
-        const QScopedValueRollback<bool> held(confirming, true);
-        verdict = boardConfirm.confirm(heldBoard, [this] {
+    return boardConfirm.confirmed(
+        heldBoard,
+        [this] {
             emit sigReadParam(QLatin1String(boardRead::identityGroup), QString());
             return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
-        });
-    }
-    if (verdict == boardRead::Verdict::Same)
-        return true;
-    qWarning().noquote() << "MwDealerTab: the board in front of the pen is not the one held:"
-                         << notDone;
-    boardConfirm.tell(notDone, whatToDo);
-    return false;
+        },
+        notDone, whatToDo);
 }
 
 QString MwDealerTab::programmedProduct(UProdSql *catalogue)

@@ -107,8 +107,6 @@ private:
     // The board as the window's reads showed it, and the read that confirms it before Program.
     boardRead::Board heldBoard;
     BoardConfirm boardConfirm;
-    // A confirming read is under way: a read of the board held shows nothing anew.
-    bool confirming = false;
     // The highest transfer of the lists taken.
     quint64 listsTaken = 0;
     // A read showed another board but not all of its values: they show as not read, and

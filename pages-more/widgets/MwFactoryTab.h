@@ -185,8 +185,6 @@ private:
     // operation gives it an identity.
     boardRead::Board heldBoard;
     BoardConfirm boardConfirm;
-    // A confirming read is under way: a read of the board held shows nothing anew.
-    bool confirming = false;
     // The highest transfer of the lists taken.
     quint64 listsTaken = 0;
     // A read showed another board but not all of its values: they show as not read, and

@@ -135,20 +135,13 @@ bool MwFactoryTab::boardValuesRead(const QString &notDone) const
 
 bool MwFactoryTab::confirmBoard(const QString &notDone, const QString &whatToDo)
 {
-    boardRead::Verdict verdict = boardRead::Verdict::NoAnswer;
-    {
-        const QScopedValueRollback<bool> held(confirming, true);
-        verdict = boardConfirm.confirm(heldBoard, [this] {
+    return boardConfirm.confirmed(
+        heldBoard,
+        [this] {
             emit sigReadParam(QLatin1String(boardRead::identityGroup), QString());
             return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
-        });
-    }
-    if (verdict == boardRead::Verdict::Same)
-        return true;
-    qWarning().noquote() << "MwFactoryTab: the board in front of the pen is not PCB" << boardPcb
-                         << "as held:" << notDone;
-    boardConfirm.tell(notDone, whatToDo);
-    return false;
+        },
+        notDone, whatToDo);
 }
 
 void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
@@ -178,7 +171,7 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
     boardUnread = taken.operationsWait;
     beaconFields = nvfields;
     // The confirming read of the board held: what it read is what the page shows.
-    if (confirming && !taken.anotherBoard)
+    if (boardConfirm.waiting() && !taken.anotherBoard)
         return;
     const QString previousEsn = beaconEsn;
     // What the beacon holds is shown: no generated identity outlives a read of the LiveCode.
@@ -266,7 +259,7 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
     }
     delete catalogue;
     // The confirming read's refusal names the board itself.
-    if (taken.anotherBoard && boardUnread && !confirming)
+    if (taken.anotherBoard && boardUnread && !boardConfirm.waiting())
         unreadValues::tell(boardPcb, operationsWaiting);
 }
 

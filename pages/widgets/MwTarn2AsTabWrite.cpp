@@ -201,16 +201,14 @@ bool MwTarn2AsTab::boardConfirmed()
     // The board read is the one the identity is for (identityWhole); the read may start
     // another one anew meanwhile.
     const boardRead::Board held = readBoard;
-    const boardRead::Verdict verdict = boardConfirm.confirm(held, [this] {
-        emit sigReadParam(QString::fromLatin1(boardRead::identityGroup), QString());
-        return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
-    });
-    if (verdict == boardRead::Verdict::Same)
-        return true;
-    boardConfirm.tell(QStringLiteral("Nothing was written."),
-                      QStringLiteral("Read All, then scan the label of the board in front of "
-                                     "the pen."));
-    return false;
+    return boardConfirm.confirmed(
+        held,
+        [this] {
+            emit sigReadParam(QString::fromLatin1(boardRead::identityGroup), QString());
+            return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
+        },
+        QStringLiteral("Nothing was written."),
+        QStringLiteral("Read All, then scan the label of the board in front of the pen."));
 }
 
 void MwTarn2AsTab::slotPrintLabels()

@@ -2,6 +2,7 @@
 
 #include "UPrompt.h"
 
+#include <QDebug>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -69,6 +70,16 @@ boardRead::Verdict BoardConfirm::confirm(const boardRead::Board &held,
     lastVerdict = boardRead::verdictOf(heldBoard, lastList, askedAfter);
     lastBoardText = boardRead::boardText(heldBoard, lastList, askedAfter);
     return lastVerdict;
+}
+
+bool BoardConfirm::confirmed(const boardRead::Board &held, const std::function<bool()> &askRead,
+                             const QString &notDone, const QString &whatToDo)
+{
+    if (confirm(held, askRead) == boardRead::Verdict::Same)
+        return true;
+    qWarning().noquote() << "BoardConfirm: not the board held:" << lastBoardText << notDone;
+    tell(notDone, whatToDo);
+    return false;
 }
 
 void BoardConfirm::tell(const QString &notDone, const QString &whatToDo) const

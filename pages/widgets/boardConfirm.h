@@ -39,6 +39,13 @@ public:
     // board was not read), `notDone` ("Nothing was written.") and `whatToDo`.
     void tell(const QString &notDone, const QString &whatToDo) const;
 
+    // confirm(), and tell() unless the board is the one held: true when it is.
+    bool confirmed(const boardRead::Board &held, const std::function<bool()> &askRead,
+                   const QString &notDone, const QString &whatToDo);
+
+    // A confirming read is under way (the lists the page receives meanwhile are its answer).
+    bool waiting() const { return loop != nullptr; }
+
 private:
     void settleSoon();
 
