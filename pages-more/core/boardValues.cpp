@@ -40,6 +40,15 @@ bool Taken::fresh(const UNvField &field) const
     return handMade || boardRead::takenAnew(field, board, takenBefore);
 }
 
+bool Taken::freshIn(const QList<UNvField> &fields, const char *path) const
+{
+    for (const UNvField &field : fields) {
+        if (field.fullName() == QLatin1String(path))
+            return fresh(field);
+    }
+    return false;
+}
+
 Taken take(const boardRead::Board &held, quint64 takenBefore, const QList<UNvField> &fields,
            const QStringList &shownPaths)
 {

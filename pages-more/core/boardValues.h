@@ -35,6 +35,8 @@ struct Taken
     bool known(const UNvField &field) const;
     // ... and was read since the lists taken before (all of a hand-made list).
     bool fresh(const UNvField &field) const;
+    // Whether the list gives the value of `path` anew.
+    bool freshIn(const QList<UNvField> &fields, const char *path) const;
 };
 
 // The values that tell the board and its identity (model code, PCB identification, ESN,

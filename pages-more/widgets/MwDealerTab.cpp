@@ -225,11 +225,7 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
     if (boardConfirm.waiting() && !taken.anotherBoard)
         return;
     // What the beacon holds is shown: no generated identity outlives a read of the LiveCode.
-    bool liveCodeRead = false;
-    for (const UNvField &field : nvfields)
-        liveCodeRead = liveCodeRead
-            || (field.fullName() == QLatin1String(beaconPath::liveCode) && taken.fresh(field));
-    if (liveCodeMadeFor && liveCodeRead)
+    if (liveCodeMadeFor && taken.freshIn(nvfields, beaconPath::liveCode))
         showBeaconIdentity();
     UProdSql *catalogue = new UProdSql;
     beaconStatusLines status({ui->aisText, ui->gnssText, ui->gnssTestText, ui->selfTestText,

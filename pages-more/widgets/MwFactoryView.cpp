@@ -175,11 +175,7 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
         return;
     const QString previousEsn = beaconEsn;
     // What the beacon holds is shown: no generated identity outlives a read of the LiveCode.
-    bool liveCodeRead = false;
-    for (const UNvField &field : nvfields)
-        liveCodeRead = liveCodeRead
-            || (field.fullName() == QLatin1String(beaconPath::liveCode) && taken.fresh(field));
-    if (liveCodeMadeFor && liveCodeRead)
+    if (liveCodeMadeFor && taken.freshIn(nvfields, beaconPath::liveCode))
         showBeaconIdentity();
     const bool wasHeld = identityChangesHeld;
     identityChangesHeld = true;

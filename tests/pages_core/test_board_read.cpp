@@ -1,6 +1,7 @@
 // Which values of a parameter list are of the board read, and the verdict of a confirming read.
 #include "boardRead.h"
 #include "qstring_print.h"
+#include "read_field.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +24,10 @@ struct Values
 
 QList<UNvField> listOf(const Values &v)
 {
-    auto field = [](const char *path, const QString &value, quint64 read) {
-        UNvField f(QString(), QString::fromLatin1(path), QString(), QStringLiteral("char"), 0,
-                   true, 0);
-        QList<quint8> bytes;
-        for (int i = 0; i + 1 < value.size(); i += 2)
-            bytes << quint8(value.mid(i, 2).toUInt(nullptr, 16));
-        f.setValueBytes(UNvField::ReadValue, bytes);
-        f.setReadNumber(read);
-        return f;
-    };
-    return {field(boardRead::modelCodePath, v.model, v.modelRead),
-            field(boardRead::pcbIdentPath, v.ident, v.identRead),
-            field(boardRead::esnPath, v.esn, v.esnRead),
-            field("perm/LiveCode/code", QStringLiteral("FFFE2F"), v.liveCodeRead)};
+    return {readField(boardRead::modelCodePath, v.model, v.modelRead),
+            readField(boardRead::pcbIdentPath, v.ident, v.identRead),
+            readField(boardRead::esnPath, v.esn, v.esnRead),
+            readField("perm/LiveCode/code", QStringLiteral("FFFE2F"), v.liveCodeRead)};
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "tarn2WholeIdentity.h"
 
 #include "qstring_print.h"
+#include "read_field.h"
 
 #include <gtest/gtest.h>
 
@@ -365,23 +366,13 @@ TEST(Tarn2Identity, WholeIdentityOfTheBoardRead)
 // it already shows only those read since its last list.
 TEST(Tarn2BoardValues, ValuesOfTheBoardInFrontOfThePen)
 {
-    auto field = [](const char *path, const char *hex, quint64 read) {
-        UNvField f(QString(), QString::fromLatin1(path), QString(), QStringLiteral("char"), 0,
-                   true, 0);
-        QList<quint8> bytes;
-        for (const char b : QByteArray::fromHex(hex))
-            bytes << quint8(b);
-        f.setValueBytes(UNvField::ReadValue, bytes);
-        f.setReadNumber(read);
-        return f;
-    };
     // Board 1 read whole (transfer 3), then only the PCB identification of board 2 (transfer 5).
-    const QList<UNvField> list = {field("product/beacon_model_code", "8001", 3),
-                                  field("product/pcb_ident", "30303939393939", 5),
-                                  field("product/esn", "3130", 3),
-                                  field("perm/LiveCode/code", "FFFE2F", 3),
-                                  field("perm/squelch_upper", "0300", 4),
-                                  field("param/other", "01", 3)};
+    const QList<UNvField> list = {readField("product/beacon_model_code", "8001", 3),
+                                  readField("product/pcb_ident", "30303939393939", 5),
+                                  readField("product/esn", "3130", 3),
+                                  readField("perm/LiveCode/code", "FFFE2F", 3),
+                                  readField("perm/squelch_upper", "0300", 4),
+                                  readField("param/other", "01", 3)};
     boardRead::Board board;
     board.identHex = list.at(1).beaconValue();
     board.since = 5;
@@ -415,5 +406,5 @@ TEST(Tarn2BoardValues, ValuesOfTheBoardInFrontOfThePen)
     EXPECT_TRUE(tarn2BoardValues::takeNow(list.at(2), board, 3, true));
     // A list made without a window is one read each time it is shown.
     boardRead::Board unnumbered;
-    EXPECT_TRUE(tarn2BoardValues::takeNow(field("product/esn", "3130", 0), unnumbered, 7, false));
+    EXPECT_TRUE(tarn2BoardValues::takeNow(readField("product/esn", "3130", 0), unnumbered, 7, false));
 }

@@ -1,6 +1,7 @@
 // What a page takes of each list the main window sends: a board read whole, one item read
 // again, another board of which only some values were read, and a list made without a window.
 #include "boardValues.h"
+#include "read_field.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,7 @@ const QStringList shown{boardRead::modelCodePath, boardRead::pcbIdentPath, board
 
 UNvField field(const char *path, const QString &value, quint64 read)
 {
-    UNvField f(QString(), QString::fromLatin1(path), QString(), QStringLiteral("char"), 0, true, 0);
-    QList<quint8> bytes;
-    for (int i = 0; i + 1 < value.size(); i += 2)
-        bytes << quint8(value.mid(i, 2).toUInt(nullptr, 16));
-    f.setValueBytes(UNvField::ReadValue, bytes);
-    f.setReadNumber(read);
-    return f;
+    return readField(path, value, read);
 }
 
 // The transfers that last set each value, in the layout's order.

@@ -2,6 +2,7 @@
 // for each way the window answers (or does not), how long it waits, and its box.
 #include "boardConfirm.h"
 #include "quiet_prompts.h"
+#include "read_field.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -18,19 +19,12 @@ const QString board2 = QStringLiteral("303039393939392A3546");
 QList<UNvField> listOf(const QString &ident, quint64 read)
 {
     QList<UNvField> list;
-    for (const char *path : {boardRead::modelCodePath, boardRead::pcbIdentPath, boardRead::esnPath}) {
-        UNvField field(QString(), QString::fromLatin1(path), QString(), QStringLiteral("char"), 0,
-                       true, 0);
-        const QString hex = QLatin1String(path) == QLatin1String(boardRead::pcbIdentPath)
-                                ? ident
-                                : QStringLiteral("3030");
-        QList<quint8> bytes;
-        for (int i = 0; i + 1 < hex.size(); i += 2)
-            bytes << quint8(hex.mid(i, 2).toUInt(nullptr, 16));
-        field.setValueBytes(UNvField::ReadValue, bytes);
-        field.setReadNumber(read);
-        list << field;
-    }
+    for (const char *path : {boardRead::modelCodePath, boardRead::pcbIdentPath, boardRead::esnPath})
+        list << readField(path,
+                          QLatin1String(path) == QLatin1String(boardRead::pcbIdentPath)
+                              ? ident
+                              : QStringLiteral("3030"),
+                          read);
     return list;
 }
 
