@@ -820,6 +820,7 @@ void CConnectionThread::DeleteReceivedText()
     ReadBytes = 0;
     ++m_LineNumber;
     m_DropLineInProgress = false;
+    m_LongLine = false;
 }
 
 void CConnectionThread::TrimLines()
@@ -860,7 +861,8 @@ bool CConnectionThread::TakeInPort()
 
 int CConnectionThread::GetResponse(BYTE *buffer, int maxLen)
 {
-    if (!buffer || maxLen < 1)
+    // A buffer that holds no byte of a line besides the NUL is refused: no line is taken.
+    if (!buffer || maxLen < 2)
         return -1;
     if (!IsPortOpen())
         return -1;
@@ -868,8 +870,9 @@ int CConnectionThread::GetResponse(BYTE *buffer, int maxLen)
     const uint32_t now = TickMs();
     int count = 0;
     bool torvik = Settings().ConnType == eFT_TORVIK;
-    // Takes the oldest line that gives bytes; lines that give none (a blank line, a line of
-    // control bytes only) are passed over.
+    // Takes the oldest line that gives bytes; leading control bytes and bytes 0x80-0xFF are
+    // skipped, and lines that give none (a blank line, a line of those bytes only) are passed
+    // over.
     auto takeLine = [&] {
         std::lock_guard<std::mutex> lock(m_RxCS);
         while (!m_Lines.empty()) {
@@ -946,7 +949,9 @@ void CConnectionThread::CutLines()
         if (m_LineBuffer[i] == term) {
             const int length = i + 1 - begin;
             const bool begunBefore = m_DropLineInProgress;
+            const bool tail = m_LongLine;
             m_DropLineInProgress = false;
+            m_LongLine = false;
             // An answer to an earlier frame: counted, never a console line.
             if (dropAnswers && IsFrameAnswer(m_LineBuffer + begin, length)) {
                 if (m_Unanswered > 0)
@@ -954,6 +959,8 @@ void CConnectionThread::CutLines()
                 ++m_AnswersDropped;
             } else if (begunBefore) {
                 ++m_LinesDropped;
+            } else if (tail) {
+                // The end of a line too long for the buffer: no line of its own.
             } else {
                 m_Lines.push_back(sStrings{std::vector<BYTE>(m_LineBuffer + begin, m_LineBuffer + i + 1)});
                 m_QueuedBytes += static_cast<size_t>(length);
@@ -968,9 +975,12 @@ void CConnectionThread::CutLines()
         ++m_LineNumber;
     }
     if (ReadBytes >= LineSize) {
-        ReadBytes = 0;  // a full buffer without a terminator is dropped
+        // A full buffer without a terminator: the line is dropped whole, its rest as it ends.
+        ReadBytes = 0;
         ++m_LineNumber;
         m_DropLineInProgress = false;
+        m_LongLine = true;
+        m_LongLineCut = true;
     }
 }
 
@@ -1016,6 +1026,7 @@ bool CConnectionThread::ReadPort(uint32_t now)
     Debug("Read %d at %ld\n", n, static_cast<long>(now));
     int dropped;
     int linesDropped;
+    bool longLine;
     {
         std::lock_guard<std::mutex> lock(m_RxCS);
         if (trimEarlier)
@@ -1026,14 +1037,18 @@ bool CConnectionThread::ReadPort(uint32_t now)
         ReadBytes += n;
         m_AnswersDropped = 0;
         m_LinesDropped = 0;
+        m_LongLineCut = false;
         CutLines();
         dropped = m_AnswersDropped;
         linesDropped = m_LinesDropped;
+        longLine = m_LongLineCut;
     }
     if (dropped)
         Debug("Dropped %d answers to earlier frames, %d unanswered", dropped, m_Unanswered);
     if (linesDropped)
         Debug("Dropped a line begun before the shutdown's line end");
+    if (longLine)
+        Debug("Dropped a line of %d bytes without its line end", LineSize);
     return true;
 }
 

@@ -415,6 +415,10 @@ private:
     // last cut.
     bool m_DropLineInProgress = false;
     int m_LinesDropped = 0;
+    // The line in progress filled the buffer without its terminator: its bytes so far are gone
+    // and its rest is dropped as it ends; the last cut filled the buffer.
+    bool m_LongLine = false;
+    bool m_LongLineCut = false;
     mutable std::mutex m_RxCS;
 
     // The port and the settings it was opened with; one lock for open, close and I/O.

@@ -64,11 +64,12 @@ TEST_F(EngineOnPty, CutsLinesAtTheTerminator)
     peer.write(std::string(999, 'a') + ">");
     EXPECT_EQ(std::string(999, 'a') + ">", response());
 
-    // 1000 bytes without a terminator vanish; what follows is a line of its own.
+    // A line that fills 1000 bytes without its terminator is dropped whole, through its
+    // terminator; the next line is given.
     peer.write(std::string(1000, 'b'));
     SleepMs(50);
-    peer.write("c>");
-    EXPECT_EQ("c>", response());
+    peer.write("c>d>");
+    EXPECT_EQ("d>", response());
 
     peer.write(std::string(80, 'x') + ">");
     EXPECT_EQ(std::string(49, 'x'), response(50));

@@ -2,8 +2,10 @@
 // simulator or a peer of the test's own: a pen that greets as soon as the port opens, a console
 // command right after a frame cut short by an abort, an answer to an aborted frame still arriving
 // when the wait for it ends, a console command right after a read whose answer a pen repeats, an
-// abort in the middle of an answer (right after its first byte too), and a line that comes as a
-// console command is written. A peer's late line goes out at a known point of the exchange.
+// abort in the middle of an answer (right after its first byte too), a line that comes as a
+// console command is written, and the lines GetResponse gives at their edges (a line too long for
+// the link, bytes 0x80-0xFF, a one-byte buffer). A peer's late line goes out at a known point of
+// the exchange.
 #include "exports_fixture.h"
 #include "../link_engine/pty_peer.h"
 #include "test_time.h"
@@ -20,18 +22,19 @@
 namespace {
 const int kCom = 19;
 
-// Console lines that GetResponse returns until the answer holding `answer` has come and the
-// command's wait is over (GetResponse -1); fails the test past a wide ceiling.
-std::vector<std::string> consoleLines(char *h, const std::string &answer)
+// Console lines that GetResponse returns (into a buffer of `bufferSize` bytes) until the answer
+// holding `answer` has come and the command's wait is over (GetResponse -1); fails the test past
+// a wide ceiling.
+std::vector<std::string> consoleLines(char *h, const std::string &answer, int bufferSize = 600)
 {
     std::vector<std::string> lines;
     bool seen = false;
-    char buf[600];
+    std::vector<char> buf(static_cast<size_t>(bufferSize));
     const uint32_t deadline = TickMs() + 60 * 1000 * kLoadRoom;
     while (static_cast<int32_t>(TickMs() - deadline) < 0) {
-        const int r = GetResponse(h, reinterpret_cast<BYTE *>(buf), sizeof buf);
+        const int r = GetResponse(h, reinterpret_cast<BYTE *>(buf.data()), bufferSize);
         if (r > 0) {
-            lines.push_back(buf);
+            lines.push_back(std::string(buf.data(), static_cast<size_t>(r)));
             seen = seen || lines.back().find(answer) != std::string::npos;
         } else if (r == -1) {
             if (seen)
@@ -453,4 +456,110 @@ TEST(CommandLineEnd, WhatCameBeforeItIsNoLineOfTheAnswer)
         EXPECT_NE(std::string::npos, ReadLinkLog().find("Prompt of a line owed only maybe taken out", logFrom));
     }
     DestroyConnectionFunction(h);
+}
+
+namespace {
+// A console of the test's own at 9600 baud that answers the command "ask" with the text set
+// (and its prompt); lines cut at line feeds, as after a frame.
+class ConsoleAnswers : public ::testing::Test {
+protected:
+    static const int kPort = 23;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer.ok());
+        setenv(("VESSORA_COM" + std::to_string(kPort)).c_str(), peer.slavePath().c_str(), 1);
+        peer.setHandler([this](const std::string &line) {
+            std::lock_guard<std::mutex> lock(m);
+            return line == "ask\r" ? answer + ">" : std::string();
+        });
+        h = ConstructConnectionFunction();
+        TBeaconConnectionSettings st = TestSettings(kPort, 9600, eProgrammer_Hardwired);
+        st.CommandWaitMax = 500;
+        ASSERT_EQ(0, ReopenPort(h, st));
+        SetTerminator(h, '\n');
+    }
+    void TearDown() override { DestroyConnectionFunction(h); }
+
+    // Sends "ask", answered with `text`.
+    void ask(const std::string &text)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            answer = text;
+        }
+        ASSERT_EQ(1, SendCommandString(h, "ask\r"));
+    }
+
+    // A console line without the prompt before it and its line end.
+    static std::string bare(std::string line)
+    {
+        if (!line.empty() && line.front() == '>')
+            line.erase(0, 1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        return line;
+    }
+
+    std::mutex m;
+    std::string answer;
+    // Declared after what its handler uses: its thread has ended before those go.
+    PtyPeer peer;
+    char *h = nullptr;
+};
+} // namespace
+
+// Lines at the edges of what GetResponse gives (into 4096 bytes): a line that fills the link's
+// 1000 bytes without its line end is dropped whole, the log saying so, and no part of it is
+// given; the longest line is given whole; bytes 0x80-0xFF at a line's start are skipped as
+// control bytes are, and a line of them alone is passed over.
+TEST_F(ConsoleAnswers, EachLineWithContentIsGivenOnce)
+{
+    std::string huge;
+    for (int i = 0; i < 1500; ++i)
+        huge += static_cast<char>('a' + i % 26);
+    const std::string longest(998, 'y');
+    const std::string dropLogged = "Dropped a line of 1000 bytes without its line end";
+    struct Case {
+        const char *name;
+        std::string answer;
+        std::vector<std::string> lines;
+        bool dropped;
+    };
+    const std::vector<Case> cases = {
+        {"a line of 1500 bytes", huge + "\r\nafter huge\r\n", {"after huge"}, true},
+        {"a line of 1000 bytes with its line end", "before\r\n" + longest + "\r\nafter\r\n",
+         {"before", longest, "after"}, false},
+        {"bytes 0x80-0xFF", "first\r\n\xC3\xA9t\xC3\xA9\r\n\xE2\x82\xAC\r\nafter high\r\n",
+         {"first", "t\xC3\xA9", "after high"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t logFrom = ReadLinkLog().size();
+        ASSERT_NO_FATAL_FAILURE(ask(c.answer));
+        std::vector<std::string> lines;
+        for (const std::string &line : consoleLines(h, c.lines.back(), 4096))
+            lines.push_back(bare(line));
+        EXPECT_EQ(c.lines, lines);
+        EXPECT_EQ(c.dropped, ReadLinkLog().find(dropLogged, logFrom) != std::string::npos);
+    }
+}
+
+// GetResponse into a buffer of one byte, which holds no byte of a line: refused (-1) with the
+// lines left, which a later call gives all.
+TEST_F(ConsoleAnswers, OneByteBufferUsesUpNoLine)
+{
+    const size_t logFrom = ReadLinkLog().size();
+    ASSERT_NO_FATAL_FAILURE(ask("l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6\r\n"));
+    // The link has read the whole answer.
+    ASSERT_TRUE(WaitUntil([&] { return readAfter(ReadLinkLog(), logFrom).find("l6") != std::string::npos; },
+                          5000));
+    BYTE one = 0xEE;
+    for (int call = 0; call < 8; ++call)
+        EXPECT_EQ(-1, GetResponse(h, &one, 1));
+    EXPECT_EQ(0xEE, one);
+    std::vector<std::string> lines;
+    for (const std::string &line : consoleLines(h, "l6"))
+        lines.push_back(bare(line));
+    EXPECT_EQ((std::vector<std::string>{"l1", "l2", "l3", "l4", "l5", "l6"}), lines);
 }
