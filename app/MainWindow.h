@@ -154,6 +154,8 @@ private:
     // Ends the session as lost once the running library call has returned.
     void schedulePortLost();
     bool portDeviceGone() const;
+    // Without a session (none, or one being connected) a page's request is dropped, not queued.
+    bool withoutSession() const;
     void completeBlock();
     void completeSingleRead();
     void onBadParams();

@@ -8,6 +8,7 @@
 #include "verification.h"
 
 #include <QComboBox>
+#include <QDebug>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -54,6 +55,15 @@ void MainWindow::slotReadAllButton()
         return;
     readRange(0, parameterList.size() - 2);
     doneMessage = QStringLiteral("Read Done");
+}
+
+bool MainWindow::withoutSession() const
+{
+    // A request of a connection that ended would run on the board of the next one.
+    if (SessionState != SessionPhase::NoConnection && SessionState != SessionPhase::Connecting)
+        return false;
+    qDebug() << "MainWindow: no connection: request dropped";
+    return true;
 }
 
 void MainWindow::readRange(int first, int end)
@@ -159,6 +169,8 @@ void MainWindow::completeBlock()
 
 void MainWindow::readGroup(QString prefix)
 {
+    if (withoutSession())
+        return;
     if (SessionState != SessionPhase::Idle) {
         pendingOps << PendingOp::GroupRead;
         pendingPrefixes << prefix;
@@ -190,6 +202,8 @@ void MainWindow::readGroup(QString prefix)
 
 void MainWindow::slotReadExt(QString name, QString paramFullName)
 {
+    if (withoutSession())
+        return;
     if (SessionState != SessionPhase::Idle) {
         pendingPairs << QStringList{name, paramFullName};
         pendingOps << PendingOp::SingleRead;
@@ -281,6 +295,8 @@ bool MainWindow::writeParameter(int index, QString hex)
 
 void MainWindow::slotWriteExt(QString name, QString value)
 {
+    if (withoutSession())
+        return;
     if (SessionState != SessionPhase::Idle) {
         pendingPairs << QStringList{name, value};
         pendingOps << PendingOp::SingleWrite;
@@ -322,6 +338,8 @@ void MainWindow::slotWriteExt(QString name, QString value)
 
 void MainWindow::slotWriteAllButton()
 {
+    if (withoutSession())
+        return;
     if (SessionState != SessionPhase::Idle) {
         pendingOps << PendingOp::WriteAll;
         return;
@@ -398,6 +416,8 @@ void MainWindow::slotResetHistory()
 
 void MainWindow::resetParameters(int index)
 {
+    if (withoutSession())
+        return;
     if (SessionState != SessionPhase::Idle) {
         pendingOps << PendingOp::Reset;
         resetIndex = index;

@@ -78,6 +78,37 @@ private slots:
         checkConnectsAgain(w, lines);
     }
 
+    // A page's requests after the session ended (a page acting once its question is answered)
+    // are dropped: none runs on the board of the next connection.
+    void requestsAfterTheSessionEnded()
+    {
+        auto sim = startSim(layoutXml(0x3A));
+        QVERIFY(sim);
+        MainWindow w;
+        Lines lines(&w);
+        QVERIFY(connectWindow(&w));
+        sim->vanish();
+        checkLost(w, lines);
+        w.slotReadExt(QStringLiteral("product"), QString());
+        w.slotWriteExt(QStringLiteral("perm/leoChan"), QStringLiteral("0D"));
+        w.slotWriteAllButton();
+        w.slotResetHistory();
+
+        auto again = startSim(layoutXml(0x3A));
+        QVERIFY(again);
+        lines.clear();
+        QVERIFY(connectWindow(&w));
+        const int reads = again->counters().framesRead;
+        QTest::qWait(1000);
+        const beaconsim::Counters counters = again->counters();
+        QCOMPARE(counters.framesRead, reads);
+        QCOMPARE(counters.framesWrite, 0);
+        QCOMPARE(counters.framesCommit, 0);
+        QCOMPARE(counters.framesReset, 0);
+        QCOMPARE(lines.current(), QStringLiteral("Connection Done"));
+        QVERIFY2(!lines.seen.contains(QStringLiteral("Read Done")), qPrintable(lines.seen.join('|')));
+    }
+
     // Lost in the middle of the first read: the running request ends, the session with it.
     void lostMidRead()
     {
