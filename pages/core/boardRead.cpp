@@ -2,6 +2,8 @@
 
 #include "tarn2Values.h"
 
+#include <utility>
+
 namespace boardRead {
 
 const char *const pcbIdentPath = "product/pcb_ident";
@@ -27,19 +29,49 @@ QString readAfter(const QList<UNvField> &fields, const char *path, quint64 after
     return field && field->readNumber() > after ? field->beaconValue() : QString();
 }
 
+// Whether the list's read of the PCB identification shows a board other than the one held.
+bool showsAnother(const Board &board, const UNvField &ident, const QList<UNvField> &fields)
+{
+    // A list made without a window is one read.
+    if (board.none)
+        return ident.readNumber() >= board.since || latestTransfer(fields) == 0;
+    if (ident.beaconValue() != board.identHex)
+        return true;
+    // Read together with the identification, another model code or ESN is another board; read
+    // alone (a write's read-back) it is a value of the board held.
+    for (const auto &[path, held] : {std::pair(modelCodePath, board.modelHex),
+                                     std::pair(esnPath, board.esnHex)}) {
+        const UNvField *field = fieldOf(fields, path);
+        if (field && field->readNumber() == ident.readNumber() && !held.isEmpty()
+            && field->beaconValue() != held)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+Board noBoard(quint64 latest)
+{
+    Board board;
+    board.none = true;
+    board.since = latest + 1;
+    return board;
+}
 
 bool takeList(Board &board, const QList<UNvField> &fields)
 {
     bool another = false;
     if (const UNvField *ident = fieldOf(fields, pcbIdentPath)) {
-        if (ident->beaconValue() != board.identHex) {
-            another = !board.identHex.isEmpty();
+        if (showsAnother(board, *ident, fields)) {
+            another = board.none || !board.identHex.isEmpty();
             board = Board();
             board.identHex = ident->beaconValue();
             board.since = ident->readNumber();
         }
     }
+    if (board.none)
+        return another;
     if (const UNvField *model = fieldOf(fields, modelCodePath); model && ofBoard(*model, board))
         board.modelHex = model->beaconValue();
     if (const UNvField *esn = fieldOf(fields, esnPath); esn && ofBoard(*esn, board))

@@ -2,14 +2,16 @@
 // a read made before a write shows the board a page holds.
 //
 // The window numbers its transfers (UNvField::readNumber). A board is known by its PCB
-// identification as read; a read that shows another one makes every value the list holds from
-// an earlier transfer unknown: it may be the board's before. Values read in that read or later
-// are the board's.
+// identification, model code and ESN as read; a read that shows another one makes every value
+// the list holds from an earlier transfer unknown: it may be the board's before. Values read in
+// that read or later are the board's. Boards whose PCB identification is blank or erased look
+// alike: a read of it with the model code or ESN tells them apart.
 //
 //   boardRead::Board board;
 //   boardRead::takeList(board, list);                       // true: another board is shown
 //   boardRead::ofBoard(list.at(i), board);                   // read from that board
 //   boardRead::verdictOf(held, listAfterRead, askedAfter);   // Same, OtherBoard or NoAnswer
+//   board = boardRead::noBoard(boardRead::latestTransfer(list)); // after another board was found
 #ifndef VESSORA_BOARDREAD_H
 #define VESSORA_BOARDREAD_H
 
@@ -34,11 +36,18 @@ struct Board
     // As last read or written for this board; empty when not yet.
     QString modelHex;
     QString esnHex;
+    // No board is held: the board in front of the pen is not the one the page held, and nothing
+    // read before `since` is of it. The next read of its PCB identification holds it.
+    bool none = false;
 };
 
-// Takes a list the window sent. True when it shows a board other than the one held (its PCB
-// identification read differs from a held one), which is then held from that read on. A list
-// without a PCB identification changes nothing of the board but its values.
+// A board that is none: every value of a transfer up to `latest` is unknown.
+Board noBoard(quint64 latest);
+
+// Takes a list the window sent. True when it shows a board other than the one held, which is
+// then held from that read on: its PCB identification read differs from a held one, or was read
+// with a model code or ESN that differs from a held one, or is read anew while none is held. A
+// list without a PCB identification changes nothing of the board but its values.
 bool takeList(Board &board, const QList<UNvField> &fields);
 
 // Whether the field's value came from the board held: in the read that showed it, or later.

@@ -107,3 +107,60 @@ TEST(BoardRead, VerdictOfAConfirmingRead)
               boardRead::Verdict::OtherBoard);
     EXPECT_EQ(boardRead::latestTransfer(listOf({board1, 4, "8001", 9, "3030", 2})), 9u);
 }
+
+// Boards whose PCB identification is blank or erased look alike: read with the identification,
+// another model code or ESN is another board; read alone (a write's read-back) it is the board
+// held.
+TEST(BoardRead, ModelAndEsnTellBoardsApart)
+{
+    const QString blank = QStringLiteral("00000000000000000000");
+    struct Case
+    {
+        const char *name;
+        Values next;
+        bool another;
+        QString esnHeld;
+    };
+    const Case cases[] = {
+        {"read again alike", {blank, 2, "8001", 2, "3030", 2}, false, "3030"},
+        {"another ESN read with it", {blank, 2, "8001", 2, "3131", 2}, true, "3131"},
+        {"another model read with it", {blank, 2, "8002", 2, "3030", 2}, true, "3030"},
+        {"another ESN written back alone", {blank, 1, "8001", 1, "3131", 2}, false, "3131"},
+        {"a hand-made list of another ESN", {blank, 0, "8001", 0, "3131", 0, 0}, true, "3131"},
+    };
+    for (const Case &c : cases) {
+        boardRead::Board board;
+        const quint64 first = c.next.identRead == 0 ? 0 : 1;
+        boardRead::takeList(board, listOf({blank, first, "8001", first, "3030", first, first}));
+        EXPECT_EQ(boardRead::takeList(board, listOf(c.next)), c.another) << c.name;
+        EXPECT_EQ(board.esnHex, c.esnHeld) << c.name;
+    }
+}
+
+// After a confirm found another board the page holds none: nothing it shows is of the board in
+// front of the pen, a read of one item or of the identity alone leaves the rest unknown, and
+// only a read of the PCB identification holds a board again, as another one.
+TEST(BoardRead, NoBoardHeldUntilRead)
+{
+    boardRead::Board board = boardRead::noBoard(4);
+    const QList<UNvField> before = listOf({board1, 3, "8001", 3, "3030", 4});
+    EXPECT_FALSE(boardRead::takeList(board, before));
+    EXPECT_TRUE(board.none);
+    for (const UNvField &field : before)
+        EXPECT_FALSE(boardRead::ofBoard(field, board)) << field.fullName().toStdString();
+    EXPECT_EQ(boardRead::verdictOf(board, listOf({board1, 5, "8001", 5, "3030", 5}), 4),
+              boardRead::Verdict::OtherBoard);
+
+    // Its identity read alone: held from that read, the LiveCode of before still unknown.
+    const QList<UNvField> identity = listOf({board1, 5, "8001", 5, "3030", 5, 3});
+    EXPECT_TRUE(boardRead::takeList(board, identity));
+    EXPECT_FALSE(board.none);
+    EXPECT_EQ(board.since, 5u);
+    EXPECT_EQ(board.esnHex, QStringLiteral("3030"));
+    EXPECT_FALSE(boardRead::ofBoard(identity.last(), board));
+
+    // A hand-made list is one read.
+    boardRead::Board handMade = boardRead::noBoard(0);
+    EXPECT_TRUE(boardRead::takeList(handMade, listOf({board1, 0, "8001", 0, "3030", 0, 0})));
+    EXPECT_FALSE(handMade.none);
+}
