@@ -7,11 +7,13 @@
 #include <QPointer>
 #include <QTimer>
 
-void BoardConfirm::takeList(const QList<UNvField> &fields)
+bool BoardConfirm::takeList(const QList<UNvField> &fields)
 {
-    lastList = fields;
+    lastFields = fields;
+    cleared = false;
     if (loop && boardRead::verdictOf(heldBoard, fields, askedAfter) != boardRead::Verdict::NoAnswer)
         loop->quit();
+    return loop != nullptr;
 }
 
 void BoardConfirm::takeEnable(bool enable)
@@ -25,7 +27,8 @@ void BoardConfirm::takeEnable(bool enable)
 
 void BoardConfirm::takeClear()
 {
-    lastList.clear();
+    lastFields.clear();
+    cleared = true;
     if (loop)
         loop->quit();
 }
@@ -44,10 +47,10 @@ boardRead::Verdict BoardConfirm::confirm(const boardRead::Board &held,
 {
     lastVerdict = boardRead::Verdict::NoAnswer;
     lastBoardText.clear();
-    if (loop)
+    if (loop || cleared)
         return lastVerdict;
     heldBoard = held;
-    askedAfter = boardRead::latestTransfer(lastList);
+    askedAfter = boardRead::latestTransfer(lastFields);
 
     QEventLoop waiting;
     loop = &waiting;
@@ -56,8 +59,9 @@ boardRead::Verdict BoardConfirm::confirm(const boardRead::Board &held,
     QObject::connect(&bound, &QTimer::timeout, &waiting, &QEventLoop::quit);
     const bool asked = askRead && askRead();
     const bool answered =
-        boardRead::verdictOf(heldBoard, lastList, askedAfter) != boardRead::Verdict::NoAnswer;
-    if (asked && !answered) {
+        boardRead::verdictOf(heldBoard, lastFields, askedAfter) != boardRead::Verdict::NoAnswer;
+    // A connection that ended inside the request (the port lost at once) ends the wait too.
+    if (asked && !answered && !cleared) {
         // A window still idle after the request started nothing.
         if (enabled)
             settleSoon();
@@ -67,16 +71,18 @@ boardRead::Verdict BoardConfirm::confirm(const boardRead::Board &held,
     }
     loop = nullptr;
 
-    lastVerdict = boardRead::verdictOf(heldBoard, lastList, askedAfter);
-    lastBoardText = boardRead::boardText(heldBoard, lastList, askedAfter);
+    lastVerdict = boardRead::verdictOf(heldBoard, lastFields, askedAfter);
+    lastBoardText = boardRead::boardText(heldBoard, lastFields, askedAfter);
     return lastVerdict;
 }
 
-bool BoardConfirm::confirmed(const boardRead::Board &held, const std::function<bool()> &askRead,
+bool BoardConfirm::confirmed(boardRead::Board &held, const std::function<bool()> &askRead,
                              const QString &notDone, const QString &whatToDo)
 {
     if (confirm(held, askRead) == boardRead::Verdict::Same)
         return true;
+    if (lastVerdict == boardRead::Verdict::OtherBoard)
+        held = boardRead::noBoard(boardRead::latestTransfer(lastFields));
     qWarning().noquote() << "BoardConfirm: not the board held:" << lastBoardText << notDone;
     tell(notDone, whatToDo);
     return false;

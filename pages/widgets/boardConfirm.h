@@ -3,11 +3,16 @@
 // values (boardRead::identityGroup), asked of the window and awaited here, then
 // boardRead::verdictOf. The page hands on what the window sends it.
 //
-//   confirm.takeList(fields);                  // in slotSetInformations, first
+// The confirm's answer is never taken as the board the page holds: a board found to be another
+// one leaves the page holding none (boardRead::noBoard) until the board is read whole.
+//
+//   if (confirm.takeList(fields)) return;      // in slotSetInformations, first: the answer
 //   confirm.takeEnable(enable);                // in slotSetEnable
 //   confirm.takeClear();                       // in slotClear
-//   if (confirm.confirm(board, [this] { ...emit sigReadParam...; return true; })
-//           != boardRead::Verdict::Same) { confirm.tell(...); return; }
+//   if (!confirm.confirmed(heldBoard, [this] { ...emit sigReadParam...; return true; }, ...)) {
+//       if (heldBoard.none) ...show that no board is held...;
+//       return;
+//   }
 #ifndef VESSORA_BOARDCONFIRM_H
 #define VESSORA_BOARDCONFIRM_H
 
@@ -23,15 +28,17 @@ class QEventLoop;
 class BoardConfirm
 {
 public:
-    void takeList(const QList<UNvField> &fields);
+    // True while a confirming read is under way: the list is its answer, which the page does not
+    // take (its transfers count as taken).
+    bool takeList(const QList<UNvField> &fields);
     void takeEnable(bool enable);
     void takeClear();
 
     // Calls `askRead`, which asks the window for one read of the identity group and answers
     // whether anything received the request, and waits until the window has read it, has
     // ended its work without it, or the connection ended, or at most `boundMs`. The page's
-    // own slots run meanwhile (they may take the other board's values); the operator's input
-    // waits.
+    // own slots run meanwhile; the operator's input waits. Without a connection (the page
+    // cleared and given no list since) nothing is asked: NoAnswer at once.
     boardRead::Verdict confirm(const boardRead::Board &held, const std::function<bool()> &askRead,
                                int boundMs = 30000);
 
@@ -39,17 +46,25 @@ public:
     // board was not read), `notDone` ("Nothing was written.") and `whatToDo`.
     void tell(const QString &notDone, const QString &whatToDo) const;
 
-    // confirm(), and tell() unless the board is the one held: true when it is.
-    bool confirmed(const boardRead::Board &held, const std::function<bool()> &askRead,
+    // confirm(), and tell() unless the board is the one held: true when it is. Another board
+    // makes `held` none (boardRead::noBoard); no answer keeps it, for the next confirm.
+    bool confirmed(boardRead::Board &held, const std::function<bool()> &askRead,
                    const QString &notDone, const QString &whatToDo);
+
+    // The last list the window sent (the confirm's answer included); empty after a clear.
+    const QList<UNvField> &lastList() const { return lastFields; }
 
     // A confirming read is under way (the lists the page receives meanwhile are its answer).
     bool waiting() const { return loop != nullptr; }
 
+    // The window sent a list since the page was made or cleared: it can read the board.
+    bool connected() const { return !cleared; }
+
 private:
     void settleSoon();
 
-    QList<UNvField> lastList;
+    QList<UNvField> lastFields;
+    bool cleared = true; // no list since the page was made or cleared
     boardRead::Board heldBoard;
     quint64 askedAfter = 0;
     boardRead::Verdict lastVerdict = boardRead::Verdict::NoAnswer;

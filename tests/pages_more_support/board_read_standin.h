@@ -1,14 +1,18 @@
 // Stands in for the main window's read that a page asks for before it programs, prints or
 // records (sigReadParam), in tests whose window has no beacon: the values the window showed
-// last, its fields of the group (or the one field) read again with a later transfer number,
-// shown again. The test's own lists are left as they were.
+// last, read again as the board in front of the pen answers (PenBoard::Answer): its fields of
+// the group (or the one field) with a later transfer number, shown again; or no read, the
+// window idle again; or the pen lost, the connection ended. The test's own lists are left as
+// they were.
 #ifndef VESSORA_BOARD_READ_STANDIN_H
 #define VESSORA_BOARD_READ_STANDIN_H
 
 #include "MainWindow.h"
 #include "boardRead.h"
+#include "pen_board_answer.h"
 
 #include <QObject>
+#include <QTimer>
 
 template <class Page> class BoardReadStandIn : public QObject
 {
@@ -30,20 +34,25 @@ public:
         });
         connect(page, &Page::sigReadParam, this, [this, window](QString name, QString fullName) {
             ++reads;
-            const quint64 read = boardRead::latestTransfer(shown) + 1;
-            QList<UNvField> again;
-            for (const UNvField &field : shown) {
-                UNvField copy = field.detached();
-                if (fullName.isEmpty() ? copy.fullName().startsWith(name + QLatin1Char('/'))
-                                       : copy.fullName() == fullName)
-                    copy.setReadNumber(read);
-                again << copy;
+            if (answer == PenBoard::Answer::PortLost) {
+                emit window->sigSetEnable(false);
+                emit window->sigClearInfos();
+                return;
             }
-            emit window->sigSetInfos(again);
+            if (answer == PenBoard::Answer::NoAnswer) {
+                // The window's read ends without a value, as at a time-out.
+                emit window->sigSetEnable(false);
+                QTimer::singleShot(noAnswerMs, window, [window] { emit window->sigSetEnable(true); });
+                return;
+            }
+            emit window->sigSetInfos(PenBoard::read(shown, name, fullName, answer,
+                                                    boardRead::latestTransfer(shown) + 1));
         });
     }
 
     int reads = 0; // the reads asked for
+    PenBoard::Answer answer = PenBoard::Answer::SameBoard;
+    int noAnswerMs = 50;
 
 private:
     QList<UNvField> shown;

@@ -1,5 +1,6 @@
 // The read that confirms the board in front of the pen, against a scripted window: its verdict
-// for each way the window answers (or does not), how long it waits, and its box.
+// for each way the window answers (or does not), how long it waits, its box, and the board it
+// leaves held.
 #include "boardConfirm.h"
 #include "quiet_prompts.h"
 #include "read_field.h"
@@ -133,6 +134,99 @@ private slots:
             confirm.tell(QStringLiteral("Nothing was written."), QStringLiteral("Read All."));
             QCOMPARE(prompts.texts(), QStringList(box));
         }
+    }
+
+    // Without a connection nothing is awaited: the page cleared before the request (nothing is
+    // asked) or inside it (the port lost at once) answers NoAnswer at once.
+    void clearAnswersAtOnce_data()
+    {
+        QTest::addColumn<bool>("inside");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("cleared before the request") << false << 0;
+        QTest::newRow("cleared inside the request") << true << 1;
+    }
+    void clearAnswersAtOnce()
+    {
+        QFETCH(bool, inside);
+        QFETCH(int, asked);
+        BoardConfirm confirm;
+        boardRead::Board held;
+        boardRead::takeList(held, listOf(board1, 3));
+        confirm.takeList(listOf(board1, 3));
+        confirm.takeEnable(true);
+        if (!inside) {
+            confirm.takeEnable(false);
+            confirm.takeClear();
+        }
+        int asks = 0;
+        QElapsedTimer clock;
+        clock.start();
+        const boardRead::Verdict got = confirm.confirm(
+            held,
+            [&] {
+                ++asks;
+                confirm.takeEnable(false);
+                if (inside)
+                    confirm.takeClear();
+                return true;
+            },
+            5000);
+        QCOMPARE(got, boardRead::Verdict::NoAnswer);
+        QCOMPARE(asks, asked);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // `confirmed` and the board held: the lists of the wait are the confirm's answer (not the
+    // page's), another board leaves none held (nothing read up to the answer is of the board
+    // there), no answer keeps the board held for the next confirm.
+    void confirmedLeavesTheHeldBoard_data()
+    {
+        QTest::addColumn<QString>("answer"); // the PCB identification read; none: no read
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<bool>("none");
+        QTest::newRow("the same board") << board1 << true << false;
+        QTest::newRow("another board") << board2 << false << true;
+        QTest::newRow("no answer") << QString() << false << false;
+    }
+    void confirmedLeavesTheHeldBoard()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, confirmed);
+        QFETCH(bool, none);
+        BoardConfirm confirm;
+        boardRead::Board held;
+        boardRead::takeList(held, listOf(board1, 3));
+        confirm.takeList(listOf(board1, 3));
+        confirm.takeEnable(true);
+
+        QObject window;
+        bool answerIsTheConfirms = false;
+        VessoraQtTest::QuietPrompts prompts;
+        const bool got = confirm.confirmed(
+            held,
+            [&] {
+                confirm.takeEnable(false);
+                QTimer::singleShot(30, &window, [&] {
+                    if (!answer.isEmpty())
+                        answerIsTheConfirms = confirm.takeList(listOf(answer, 4));
+                    confirm.takeEnable(true);
+                });
+                return true;
+            },
+            QStringLiteral("Nothing was written."), QStringLiteral("Read All."));
+        QCOMPARE(got, confirmed);
+        QCOMPARE(answerIsTheConfirms, !answer.isEmpty());
+        QCOMPARE(prompts.texts().size(), confirmed ? 0 : 1);
+        QCOMPARE(held.none, none);
+        if (none) {
+            QVERIFY(held.identHex.isEmpty());
+            QCOMPARE(held.since, quint64(5));
+        } else {
+            QCOMPARE(held.identHex, board1);
+            QCOMPARE(held.since, quint64(3));
+        }
+        // A list after the confirm is the page's.
+        QVERIFY(!confirm.takeList(listOf(board1, 6)));
     }
 
     // A window that never answers: the wait ends at its bound.
