@@ -24,6 +24,13 @@ const QString importPathKey = QStringLiteral("TabT2AsImportPath");
 const QString defaultImportPath = QStringLiteral("./vqx/Beacon/SELKA");
 constexpr int hexIdDigits = 15;
 
+// The board's name in the info line, " (0099999)"; none for a board with no PCB identification
+// read.
+QString named(const QString &board)
+{
+    return board.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(board);
+}
+
 } // namespace
 
 MwTarn2AsTab::MwTarn2AsTab(QWidget *parent)
@@ -59,7 +66,17 @@ MwTarn2AsTab::~MwTarn2AsTab()
 
 void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
 {
-    boardConfirm.takeList(nvfields);
+    // The answer of the read that confirms the board is not taken as the board held; its
+    // transfers count as taken.
+    if (boardConfirm.takeList(nvfields)) {
+        takenUpTo = qMax(takenUpTo, boardRead::latestTransfer(nvfields));
+        return;
+    }
+    showList(nvfields);
+}
+
+void MwTarn2AsTab::showList(const QList<UNvField> &nvfields)
+{
     ui->infoBrowser->clear();
 
     // Another board in front of the pen keeps nothing of the one before it, nor any value the
@@ -68,7 +85,7 @@ void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
     const QString board = pcbIdentFromHex(readBoard.identHex);
     const bool boardNew = anotherBoard || board != identity.board;
     if (boardNew) {
-        boardReplaced = !identity.board.isEmpty();
+        boardReplaced = boardReplaced || !identity.board.isEmpty();
         startBoardAnew(board);
         showNothingRead();
     }
@@ -91,12 +108,11 @@ void MwTarn2AsTab::slotSetInformations(QList<UNvField> nvfields)
         ui->printBox->setEnabled(hasEsn);
     }
     if (!unreadValues.isEmpty())
-        ui->infoBrowser->setText(QStringLiteral("Another board is in front of the pen (%1), not "
-                                                "read whole: Read All, then scan its label.")
-                                     .arg(board));
+        ui->infoBrowser->setText(notReadWholeLine());
     else if (boardReplaced)
         ui->infoBrowser->setText(
-            QStringLiteral("Another board is in front of the pen (%1): scan its label.").arg(board));
+            QStringLiteral("Another board is in front of the pen%1: scan its label.")
+                .arg(named(board)));
     ui->partNbLine->selectAll();
     ui->partNbLine->setFocus();
 }
@@ -154,6 +170,22 @@ void MwTarn2AsTab::takeValues(const QList<UNvField> &nvfields, bool boardNew)
             ui->squelchLoBox->setValue(value.toInt(nullptr, 16));
         }
     }
+}
+
+QString MwTarn2AsTab::notReadWholeLine() const
+{
+    return QStringLiteral("Another board is in front of the pen%1, not read whole: Read All, "
+                          "then scan its label.")
+        .arg(named(pcbIdentFromHex(readBoard.identHex)));
+}
+
+void MwTarn2AsTab::holdNoBoard()
+{
+    boardReplaced = true;
+    startBoardAnew(QString());
+    showNothingRead();
+    // Taken again, the last list shows every value as not read.
+    showList(boardConfirm.lastList());
 }
 
 void MwTarn2AsTab::showNothingRead()

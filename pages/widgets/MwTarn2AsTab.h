@@ -79,12 +79,22 @@ private:
     void showGenerate();
     // The lines of the board's values show nothing read.
     void showNothingRead();
+    // A list the window sent, taken as the board's values.
+    void showList(const QList<UNvField> &nvfields);
+    // "Another board is in front of the pen (0099999), not read whole: Read All, ...".
+    QString notReadWholeLine() const;
+    // After a confirm found another board: nothing of the board before stays, no board is held
+    // and every value shows as not read, until a Read All of the board in front of the pen.
+    void holdNoBoard();
     // The values of one list the tab takes (tarn2BoardValues::takeNow).
     void takeValues(const QList<UNvField> &nvfields, bool boardNew);
     // Whether the board in front of the pen is the one the identity is for, by one read of its
-    // identifying values; when not, a box says which board is there and that nothing was
-    // written.
-    bool boardConfirmed();
+    // identifying values; when not, a box says which board is there (or that it could not be
+    // read) and `notDone`. Another board leaves the tab holding none (holdNoBoard).
+    bool boardConfirmed(const QString &notDone);
+    // Whether the window has a connection; when not, the box that the board could not be read
+    // and `notDone`, at once.
+    bool connectedFor(const QString &notDone);
     // The board's record on the server with its questions, then the serial number kept against
     // the tickets of other hardware under the TAC of its block in the part kept: the pair that
     // will be written. Each query is sent whatever the other's end. Refused also when the kept

@@ -100,7 +100,9 @@ bool MwTarn2AsTab::identityWhole()
     box.icon = QMessageBox::Warning;
     box.title = QStringLiteral("Warning");
     box.text = QStringLiteral("The identity to write is not whole.");
-    box.informativeText = identityGapLine(gap, identity, boardRead)
+    // No board held (no label either): none is read to name.
+    box.informativeText = (readBoard.none ? notReadWholeLine()
+                                          : identityGapLine(gap, identity, boardRead))
                           + QStringLiteral("\nNothing was written.");
     box.buttons = QMessageBox::Close;
     UPrompt::ask(box);

@@ -25,6 +25,9 @@ enum TicketEntry { ticketSerial = 0, ticketTac = 2, ticketHexId = 6 };
 
 enum HexIdListEntry { hexIdEntry = 0, checksumEntry = 1, messageEntry = 2, hexIdListSize = 3 };
 
+const QString nothingWritten = QStringLiteral("Nothing was written.");
+const QString nothingPrinted = QStringLiteral("Nothing was printed.");
+
 QString printLibraryPath;
 
 } // namespace
@@ -124,6 +127,9 @@ QString MwTarn2AsTab::ticketDate() const
 
 void MwTarn2AsTab::slotWriteConfig()
 {
+    // Without a connection that is what the box says, not what the identity lacks.
+    if (!connectedFor(nothingWritten))
+        return;
     // Nothing is asked of an identity that cannot be written; the write checks it again.
     if (!identityWhole() || !checkedForWrite())
         return;
@@ -163,11 +169,15 @@ void MwTarn2AsTab::slotWriteConfig()
                       {{QStringLiteral("Large"), QStringLiteral("Big")}});
     if (table.exec() != QDialog::Accepted)
         return;
+    // The connection may have ended while the table was shown.
+    if (!connectedFor(nothingWritten))
+        return;
     if (!serverUsable()) {
         tellDatabaseNotConnected();
         return;
     }
-    if (!identityWhole() || !labelFitsBoard(true) || !writtenIdFits() || !boardConfirmed())
+    if (!identityWhole() || !labelFitsBoard(true) || !writtenIdFits()
+        || !boardConfirmed(nothingWritten))
         return;
 
     records::WriteOutcome ticket;
@@ -196,23 +206,36 @@ void MwTarn2AsTab::slotWriteConfig()
     }
 }
 
-bool MwTarn2AsTab::boardConfirmed()
+bool MwTarn2AsTab::boardConfirmed(const QString &notDone)
 {
-    // The board read is the one the identity is for (identityWhole); the read may start
-    // another one anew meanwhile.
-    const boardRead::Board held = readBoard;
-    return boardConfirm.confirmed(
-        held,
-        [this] {
-            emit sigReadParam(QString::fromLatin1(boardRead::identityGroup), QString());
-            return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
-        },
-        QStringLiteral("Nothing was written."),
-        QStringLiteral("Read All, then scan the label of the board in front of the pen."));
+    // The board read is the one the identity is for (identityWhole, labelTaken).
+    if (boardConfirm.confirmed(
+            readBoard,
+            [this] {
+                emit sigReadParam(QString::fromLatin1(boardRead::identityGroup), QString());
+                return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
+            },
+            notDone,
+            QStringLiteral("Read All, then scan the label of the board in front of the pen.")))
+        return true;
+    if (readBoard.none)
+        holdNoBoard();
+    return false;
+}
+
+bool MwTarn2AsTab::connectedFor(const QString &notDone)
+{
+    if (boardConfirm.connected())
+        return true;
+    // Without a connection the confirm asks nothing and tells at once.
+    boardConfirmed(notDone);
+    return false;
 }
 
 void MwTarn2AsTab::slotPrintLabels()
 {
+    if (!connectedFor(nothingPrinted))
+        return;
     // The pair is the label of the board at hand: none before its label is scanned.
     if (!labelTaken(identity))
         return;
@@ -225,6 +248,8 @@ void MwTarn2AsTab::slotPrintLabels()
     const auto create =
         printLibrary->resolve<CreatePrintWdgFn>(LabelPrinterPlugin::createPrintWdgName);
     if (!create)
+        return;
+    if (!boardConfirmed(nothingPrinted))
         return;
 
     // The pair carries what the beacon got: the serial number and the part number kept after

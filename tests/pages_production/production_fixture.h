@@ -10,6 +10,7 @@
 #include "UNvField.h"
 #include "UPrompt.h"
 #include "fgb_test_ids.h"
+#include "pen_board_answer.h"
 #include "qt_test_env.h"
 #include "quiet_prompts.h"
 
@@ -20,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QVariant>
 #include <QStringList>
 
@@ -86,11 +88,16 @@ public:
     }
     void clear() { m_asked.clear(); }
 
+    // Called as each box is asked, before it is answered: the page as the operator sees it then.
+    std::function<void()> onAsk;
+
 private:
     QMessageBox::StandardButton answer(const UPromptRequest &r)
     {
         m_asked.append({r.title, r.text, r.informativeText, r.icon, r.buttons, r.defaultButton,
                         r.parent != nullptr});
+        if (onAsk)
+            onAsk();
         for (const auto &rule : m_rules) {
             if (r.text.startsWith(rule.first))
                 return rule.second;
@@ -141,23 +148,30 @@ public:
     int resetHistory = 0;
     QStringList reads; // the groups read, such as the confirming read before Write
     QList<UNvField> board; // the list shown; nothing answers a read before one is
+    PenBoard::Answer answer = PenBoard::Answer::SameBoard; // the board in front of the pen
+    int noAnswerMs = 50;
 
 private:
-    // As the window reads a group: the list again, the group's values of a new transfer.
+    // As the window reads a group: the list again, the group's values of a new transfer, as
+    // the board in front of the pen (`answer`) gives them; or no read, the window idle again; or
+    // the pen lost, the connection ended.
     void readGroup(const QString &group, const QString &path)
     {
         reads << group + path;
         if (board.isEmpty())
             return;
-        ++transfer;
-        QList<UNvField> read;
-        for (const UNvField &f : board) {
-            UNvField copy = f.detached();
-            copy.setReadNumber(f.fullName().startsWith(group + QLatin1Char('/')) ? transfer
-                                                                                 : f.readNumber());
-            read << copy;
+        if (answer == PenBoard::Answer::PortLost) {
+            m_page->slotSetEnable(false);
+            m_page->slotClear();
+            return;
         }
-        show(read);
+        if (answer == PenBoard::Answer::NoAnswer) {
+            m_page->slotSetEnable(false);
+            QTimer::singleShot(noAnswerMs, this, [this] { m_page->slotSetEnable(true); });
+            return;
+        }
+        ++transfer;
+        show(PenBoard::read(board, group, path, answer, transfer));
     }
 
     MwTarn2AsTab *m_page;

@@ -648,8 +648,10 @@ private slots:
         QCOMPARE(text(s.page, "beaconTacLine"), QString::number(tac));
         QVERIFY(child<QPushButton>(s.page, "writeButton")->isEnabled());
 
-        // The board changed before Write: refused, nothing written or recorded.
-        QVERIFY(readAgain(s, changedModel));
+        // The board's model code changed and read alone before Write (read with its PCB
+        // identification, it is another board): refused, nothing written or recorded.
+        QVERIFY(s.sim->setValue("product/beacon_model_code", modelCodeBytes(changedModel)));
+        QVERIFY(readOne(s, "product/beacon_model_code"));
         QCOMPARE(generate(s.page).size(), 3);
         prompts.clear();
         write(s.page);
@@ -910,38 +912,77 @@ private slots:
     }
 
     // Board 1's label scanned and an ID generated; the board changed in front of the pen with
-    // no read at all, then Write: the read before the write finds another board, so nothing is
-    // written or recorded, and a box says which board is there and what to do. The tab then
-    // shows that board and asks to read it whole.
+    // no read at all (another PCB identification, or the same one with another ESN), then
+    // Write: the read before the write finds another board, so nothing is written or recorded,
+    // and a box says which board is there and what to do. The tab then holds no board: it
+    // shows nothing as read and asks to read the board whole; a second Write does nothing.
+    // After a Read All it shows the board there and asks for its label.
+    void writeConfirmsTheBoard_data()
+    {
+        QTest::addColumn<QByteArray>("pcb2"); // none: board 1's kept
+        QTest::addColumn<QString>("box");
+        QTest::newRow("another PCB identification")
+            << QByteArray("0099999")
+            << "Another board is in front of the pen: 0099999.";
+        QTest::newRow("the same PCB identification, another ESN")
+            << QByteArray()
+            << "Another board is in front of the pen: 0012345 (ESN 10300555-251101).";
+    }
     void writeConfirmsTheBoard()
     {
+        QFETCH(QByteArray, pcb2);
+        QFETCH(QString, box);
         PromptScript prompts;
         Session s;
         QVERIFY(open(s, k7mModel));
         type(s.page, "partNbLine", labelText("AB1234500330"));
         QCOMPARE(generate(s.page).size(), 3);
 
-        const QByteArray board2("0099999");
         const QString liveCodeBefore = QString::fromLatin1(hex(s.sim->committedValue("perm/LiveCode/code")));
-        QVERIFY(putBoard(s, board2, k7mModel, "10300555-251101", liveCodeBefore));
+        const QByteArray esn2("10300555-251101");
+        if (pcb2.isEmpty())
+            QVERIFY(s.sim->setValue("product/esn",
+                                    std::vector<uint8_t>(esn2.cbegin(), esn2.cend())));
+        else
+            QVERIFY(putBoard(s, pcb2, k7mModel, esn2, liveCodeBefore));
+        const QString board2 = pcb2.isEmpty() ? hardware : QString::fromLatin1(pcb2);
         QSignalSpy writes(s.page, &MwTarn2AsTab::sigWriteParam);
         prompts.clear();
         write(s.page);
-        QCOMPARE(prompts.texts(),
-                 QStringList("Another board is in front of the pen: 0099999."));
+        QCOMPARE(prompts.texts(), QStringList(box));
         QCOMPARE(prompts.asked().last().informativeText,
                  QStringLiteral("Nothing was written.\nRead All, then scan the label of the "
                                 "board in front of the pen."));
         QCOMPARE(writes.count(), 0);
         QVERIFY(QTest::qWaitFor([&] { return idle(s.window.get()); }, 30000));
+        QCOMPARE(text(s.page, "txIdLine"), QString());
+        QCOMPARE(text(s.page, "partNbLine"), QString());
+        QVERIFY2(info(s).contains("not read whole"), qPrintable(info(s)));
+        QVERIFY(!child<QPushButton>(s.page, "writeButton")->isEnabled());
+
+        // Write again with no read between: refused, nothing read.
+        prompts.clear();
+        QSignalSpy reads(s.page, &MwTarn2AsTab::sigReadParam);
+        {
+            VessoraQtTest::ModalAnswerer answerer(acceptTables());
+            s.page->slotWriteConfig();
+        }
+        QCOMPARE(prompts.texts(), QStringList("The identity to write is not whole."));
+        QCOMPARE(reads.count(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return idle(s.window.get()); }, 30000));
+        QCOMPARE(writes.count(), 0);
         QCOMPARE(committedText(*s.sim, "product/esn"), QStringLiteral("10300555-251101"));
         QCOMPARE(QString::fromLatin1(hex(s.sim->committedValue("perm/LiveCode/code"))),
                  liveCodeBefore);
         QCOMPARE(tickets(), QString());
-        QCOMPARE(ticketsOf(QString::fromLatin1(board2)), QString());
-        QCOMPARE(text(s.page, "txIdLine"), QString::fromLatin1(board2));
-        QVERIFY2(info(s).contains("not read whole"), qPrintable(info(s)));
-        QVERIFY(!child<QPushButton>(s.page, "writeButton")->isEnabled());
+        QCOMPARE(ticketsOf(board2), QString());
+
+        QVERIFY(readAgain(s, k7mModel));
+        QCOMPARE(text(s.page, "txIdLine"), board2);
+        QCOMPARE(text(s.page, "beaconSnLine"), QStringLiteral("00555"));
+        QCOMPARE(info(s), QStringLiteral("Another board is in front of the pen (%1): scan its "
+                                         "label.")
+                              .arg(board2));
     }
 
     // A Read All between the scan and Write of the same board keeps the label scanned and the

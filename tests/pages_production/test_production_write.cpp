@@ -81,7 +81,7 @@ private slots:
             << "Standard Location ELT SN|Std Loc ELT ICAO|Standard Location Test" << QStringList();
         // The board read again after the scan keeps the label's serial number, not its ESN's.
         QTest::newRow("read again after the scan")
-            << false << labelText("AB1234500001", "1030-8002A1") << "10516384-251201"
+            << false << labelText("AB1234500001", "1030-8002A1") << "10500000-000000"
             << "HexID:193DF380C6FFBFF|SerialNb:00001|AutoAct:true|PosDataSrc:internal|TAC:105"
             << "Standard Location ELT SN|Standard Location Test" << QStringList();
         // A label not taken (no TAC for its serial number): Generate opens no coder.
