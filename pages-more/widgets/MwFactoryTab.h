@@ -105,8 +105,13 @@ private:
     // read whole says `notDone`.
     bool boardValuesRead(const QString &notDone) const;
     // Whether the board in front of the pen is the one the page holds, by one read of its
-    // identity; when not, a box says which board is there, `notDone` and `whatToDo`.
+    // identity; when not, a box says which board is there, `notDone` and `whatToDo`. Another
+    // board found leaves the page holding none (holdNoBoard); one that did not answer stays held.
     bool confirmBoard(const QString &notDone, const QString &whatToDo);
+    // After a confirming read found another board: nothing of the board held before stays,
+    // every value line shows not read, and Program, Print, Reset Factory and the CSN check wait
+    // until a read of the board in front of the pen shows all of its values.
+    void holdNoBoard();
     // Whether what an operation writes, records or prints is of the board read; when not, a box
     // names what is not and says `nothingDone`.
     bool heldIsOfBoard(const factoryBoard::Held &held, const QString &nothingDone);
@@ -180,6 +185,7 @@ private:
     QString beaconEsn;
     QString beaconLiveCode;
     // The PCB identification text of the board whose values the page holds; empty for none.
+    // Holding none after a confirming read, that of the board the read found.
     QString boardPcb;
     // The board as the window's reads showed it, and the read that confirms it before an
     // operation gives it an identity.
@@ -187,8 +193,9 @@ private:
     BoardConfirm boardConfirm;
     // The highest transfer of the lists taken.
     quint64 listsTaken = 0;
-    // A read showed another board but not all of its values: they show as not read, and
-    // Program, Print and Reset Factory wait until they are read; so does the CSN check.
+    // A read showed another board but not all of its values, or a confirming read found
+    // another board: values show as not read, and Program, Print and Reset Factory wait until
+    // they are read; so does the CSN check.
     bool boardUnread = false;
     bool csnCheckHeld = false;
     // The board's "product/pcb_ident" and ESN as last read.

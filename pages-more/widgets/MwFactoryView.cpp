@@ -135,18 +135,42 @@ bool MwFactoryTab::boardValuesRead(const QString &notDone) const
 
 bool MwFactoryTab::confirmBoard(const QString &notDone, const QString &whatToDo)
 {
-    return boardConfirm.confirmed(
-        heldBoard,
-        [this] {
-            emit sigReadParam(QLatin1String(boardRead::identityGroup), QString());
-            return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
-        },
-        notDone, whatToDo);
+    if (boardConfirm.confirmed(
+            heldBoard,
+            [this] {
+                emit sigReadParam(QLatin1String(boardRead::identityGroup), QString());
+                return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
+            },
+            notDone, whatToDo))
+        return true;
+    if (heldBoard.none)
+        holdNoBoard();
+    return false;
+}
+
+void MwFactoryTab::holdNoBoard()
+{
+    const boardRead::Board none = heldBoard;
+    startNewBoard();
+    heldBoard = none;
+    boardUnread = true;
+    // The box of an operation refused meanwhile names the board the confirming read found.
+    for (const UNvField &field : boardConfirm.lastList()) {
+        if (field.fullName() == QLatin1String(beaconPath::pcbIdent))
+            boardPcb = pcbIdentText(field.beaconValue());
+    }
+    const QList<unreadValues::ValueLine> lines = valueLines(ui);
+    unreadValues::mark(lines, unreadValues::pathsOf(lines));
+    setEnabledAll({ui->progButton, ui->printButton, ui->resetButton}, false);
 }
 
 void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
 {
-    boardConfirm.takeList(nvfields);
+    // The confirming read's answer is not taken as the board: only its transfers count as taken.
+    if (boardConfirm.takeList(nvfields)) {
+        listsTaken = qMax(listsTaken, boardRead::latestTransfer(nvfields));
+        return;
+    }
     // The page's own PCB identification fix, once written, is the identification of the board
     // held.
     boardRead::Board held = heldBoard;
@@ -170,9 +194,6 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
     heldBoard = taken.board;
     boardUnread = taken.operationsWait;
     beaconFields = nvfields;
-    // The confirming read of the board held: what it read is what the page shows.
-    if (boardConfirm.waiting() && !taken.anotherBoard)
-        return;
     const QString previousEsn = beaconEsn;
     // What the beacon holds is shown: no generated identity outlives a read of the LiveCode.
     if (liveCodeMadeFor && taken.freshIn(nvfields, beaconPath::liveCode))
@@ -254,8 +275,7 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
         checkCsn();
     }
     delete catalogue;
-    // The confirming read's refusal names the board itself.
-    if (taken.anotherBoard && boardUnread && !boardConfirm.waiting())
+    if (taken.anotherBoard && boardUnread)
         unreadValues::tell(boardPcb, operationsWaiting);
 }
 

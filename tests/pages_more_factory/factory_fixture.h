@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+
 namespace FactoryFixture {
 
 using PagesMoreFixture::field;
@@ -99,8 +101,9 @@ inline QTimer *serverTimer(QWidget *page)
     return page->findChild<QTimer *>(QStringLiteral("serverTimer"));
 }
 
-// Print with the chooser's first document; the number of choosers answered.
-inline int printFirstDocument(MwFactoryTab *page)
+// Print with the chooser's first document, started by `start` (by default a click of Print);
+// the number of choosers answered.
+inline int printFirstDocument(MwFactoryTab *page, const std::function<void()> &start = {})
 {
     VessoraQtTest::ModalAnswerer answerer([](QWidget *w) {
         auto *dialog = qobject_cast<PrintChoiceDialog *>(w);
@@ -110,7 +113,10 @@ inline int printFirstDocument(MwFactoryTab *page)
         dialog->accept();
         return true;
     });
-    PagesMoreFixture::child<QPushButton>(page, "printButton")->click();
+    if (start)
+        start();
+    else
+        PagesMoreFixture::child<QPushButton>(page, "printButton")->click();
     return answerer.count();
 }
 

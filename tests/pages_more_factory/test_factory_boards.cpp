@@ -181,7 +181,8 @@ private slots:
     // shows another board whose other values are not read: none of the board before it is
     // taken for it, no CSN is taken from the pool, and Program, Print and Reset Factory wait for
     // a Read All. With no read at all, each of them first reads the board's identity and
-    // refuses another board: nothing is written, reset, printed or recorded.
+    // refuses another board (also board A with another ESN), and a second click is refused
+    // until a Read All: nothing is written, reset, printed or recorded.
     void boardsNotReadWhole()
     {
         auto sim = FactorySite::startBoard(env, {0x00, 0x80}); // Z 32768, pool Z129
@@ -253,23 +254,44 @@ private slots:
         QVERIFY(child<QPushButton>(page, "progButton")->isEnabled());
         QCOMPARE(child<QLineEdit>(page, "csnSnText")->placeholderText(), QString());
 
-        // No read at all: each operation reads the board's identity and refuses another board.
+        // No read at all: each operation reads the board's identity and refuses another board,
+        // the last one board A with another ESN. The page then holds no board: every value line
+        // not read, and a second click is refused before any read.
         const QString anotherBox = QStringLiteral("Another board is in front of the pen: %1.");
+        const QString notReadWhole =
+            QStringLiteral("Another board is in front of the pen (PCB %1): its values were not "
+                           "all read.");
+        const std::vector<uint8_t> esnA = sim->value("product/esn");
+        QByteArray otherEsn("129999-A");
+        otherEsn.append(QByteArray(15 - otherEsn.size(), '\0'));
+        const std::vector<uint8_t> esnOther(otherEsn.cbegin(), otherEsn.cend());
+        const auto program = [&] { child<QPushButton>(page, "progButton")->click(); };
+        const auto programAgain = [&] { page->slotProgBeacon(); };
+        const auto print = [&] { FactoryFixture::printFirstDocument(page); };
+        const auto printAgain = [&] {
+            FactoryFixture::printFirstDocument(page, [&] { page->slotPrintLabels(); });
+        };
+        const auto reset = [&] { child<QPushButton>(page, "resetButton")->click(); };
+        const auto resetAgain = [&] { page->slotResetBatt(); };
         const struct
         {
             const char *operation;
             QByteArray ident;
             std::vector<uint8_t> liveCode;
+            std::vector<uint8_t> esn;
+            QString found; // the board the refusal names
             std::function<void()> start;
+            std::function<void()> again; // the click its button, off, would not pass on
             QString notDone;
         } steps[] = {
-            {"Program", identA, liveCodeA, [&] { child<QPushButton>(page, "progButton")->click(); },
+            {"Program", identA, liveCodeA, esnA, "0011111", program, programAgain,
              "Nothing was programmed or recorded."},
-            {"Print", identB, liveCodeB, [&] { FactoryFixture::printFirstDocument(page); },
+            {"Print", identB, liveCodeB, esnA, "0022222", print, printAgain,
              "Nothing was printed or recorded."},
-            {"Reset Factory", identA, liveCodeA,
-             [&] { child<QPushButton>(page, "resetButton")->click(); },
+            {"Reset Factory", identA, liveCodeA, esnA, "0011111", reset, resetAgain,
              "Nothing was reset or recorded."},
+            {"Program, another ESN", identA, liveCodeA, esnOther, "0011111 (ESN 129999-A)",
+             program, programAgain, "Nothing was programmed or recorded."},
         };
         bool first = true;
         for (const auto &step : steps) {
@@ -277,18 +299,28 @@ private slots:
             if (!first)
                 QVERIFY2(readAll(), step.operation);
             first = false;
-            QVERIFY(place(step.ident, step.liveCode));
+            QVERIFY(place(step.ident, step.liveCode) && sim->setValue("product/esn", step.esn));
             prompts.clear();
             step.start();
-            const QString shown = QString::fromLatin1(step.ident.left(7));
             const QStringList texts = prompts.texts();
-            QVERIFY2(texts.contains(anotherBox.arg(shown)),
+            QVERIFY2(texts.contains(anotherBox.arg(step.found)),
                      qPrintable(QString(step.operation) + ": " + texts.join(" | ")));
             QVERIFY2(prompts.requests().last().informativeText.startsWith(step.notDone + "\n"),
                      step.operation);
             QTRY_VERIFY_WITH_TIMEOUT(idle(window), 30000);
-            QCOMPARE(lineText(page, "pcbSnText"), shown);
-            QVERIFY2(!child<QPushButton>(page, "progButton")->isEnabled(), step.operation);
+            QCOMPARE(lineText(page, "pcbSnText"), QString());
+            QCOMPARE(child<QLineEdit>(page, "pcbSnText")->placeholderText(), QString("not read"));
+            for (const char *name : {"progButton", "printButton", "resetButton"})
+                QVERIFY2(!child<QPushButton>(page, name)->isEnabled(), step.operation);
+
+            const int infosBefore = infos.count;
+            prompts.clear();
+            step.again();
+            QCOMPARE(prompts.texts(),
+                     QStringList(notReadWhole.arg(QString::fromLatin1(step.ident.left(7)))));
+            QVERIFY2(prompts.requests().first().informativeText.startsWith(step.notDone + "\n"),
+                     step.operation);
+            QCOMPARE(infos.count, infosBefore);
         }
         QCOMPARE(sim->counters().commits, before.commits);
         QCOMPARE(sim->counters().resets, before.resets);
