@@ -63,6 +63,11 @@ QList<unreadValues::ValueLine> valueLines(Ui::MwDealerTab *ui)
 
 const QString programWaiting = QStringLiteral("Program and Print wait");
 const QString notProgrammed = QStringLiteral("Nothing was programmed or recorded.");
+const QString readBeforeProgramming =
+    QStringLiteral("Read All to read the board in front of the pen before programming it.");
+const QString notPrinted = QStringLiteral("Nothing was printed.");
+const QString readBeforePrinting =
+    QStringLiteral("Read All to read the board in front of the pen before printing for it.");
 
 }
 
@@ -101,6 +106,17 @@ void MwDealerTab::forgetBoard()
     heldBoard = boardRead::Board();
     boardUnread = false;
     unreadValues::mark(valueLines(ui), QStringList());
+}
+
+void MwDealerTab::holdNoBoard()
+{
+    const boardRead::Board none = heldBoard;
+    forgetBoard();
+    heldBoard = none;
+    const QList<unreadValues::ValueLine> lines = valueLines(ui);
+    boardUnread = true;
+    unreadValues::mark(lines, unreadValues::pathsOf(lines));
+    setEnabledAll({ui->progButton, ui->printButton}, false);
 }
 
 void MwDealerTab::slotClear()
@@ -207,7 +223,11 @@ void MwDealerTab::fillModelsByZNumber(UProdSql *catalogue, int zNumber)
 
 void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
 {
-    boardConfirm.takeList(nvfields);
+    // The confirming read's answer is not taken as the board held: its transfers count as taken.
+    if (boardConfirm.takeList(nvfields)) {
+        listsTaken = qMax(listsTaken, boardRead::latestTransfer(nvfields));
+        return;
+    }
     const QList<unreadValues::ValueLine> lines = valueLines(ui);
     const boardValues::Taken taken =
         boardValues::take(heldBoard, listsTaken, nvfields, unreadValues::pathsOf(lines));
@@ -220,10 +240,7 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
             value.line->clear();
     }
     heldBoard = taken.board;
-    boardUnread = taken.operationsWait;
-    // The confirming read of the board held: what it read is what the page shows.
-    if (boardConfirm.waiting() && !taken.anotherBoard)
-        return;
+    boardUnread = taken.operationsWait || heldBoard.none;
     // What the beacon holds is shown: no generated identity outlives a read of the LiveCode.
     if (liveCodeMadeFor && taken.freshIn(nvfields, beaconPath::liveCode))
         showBeaconIdentity();
@@ -278,28 +295,34 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
         ui->printButton->setEnabled(false);
     }
     delete catalogue;
-    // The confirming read's refusal names the board itself.
-    if (taken.anotherBoard && boardUnread && !boardConfirm.waiting())
+    if (taken.anotherBoard && boardUnread)
         unreadValues::tell(ui->pcbSnText->text(), programWaiting);
 }
 
-bool MwDealerTab::boardValuesRead(const QString &notDone) const
+bool MwDealerTab::boardValuesRead(const QString &notDone, const QString &whatToDo) const
 {
     if (!boardUnread)
         return true;
-    unreadValues::tell(ui->pcbSnText->text(), programWaiting, notDone);
+    // No board held: the last confirm found another one.
+    if (heldBoard.none)
+        boardConfirm.tell(notDone, whatToDo);
+    else
+        unreadValues::tell(ui->pcbSnText->text(), programWaiting, notDone);
     return false;
 }
 
 bool MwDealerTab::confirmBoard(const QString &notDone, const QString &whatToDo)
 {
-    return boardConfirm.confirmed(
+    const bool same = boardConfirm.confirmed(
         heldBoard,
         [this] {
             emit sigReadParam(QLatin1String(boardRead::identityGroup), QString());
             return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
         },
         notDone, whatToDo);
+    if (!same && heldBoard.none)
+        holdNoBoard();
+    return same;
 }
 
 QString MwDealerTab::programmedProduct(UProdSql *catalogue)
@@ -438,7 +461,7 @@ void MwDealerTab::slotHexIdButton()
 
 void MwDealerTab::slotProgBeacon()
 {
-    if (!boardValuesRead(notProgrammed))
+    if (!boardValuesRead(notProgrammed, readBeforeProgramming))
         return;
     // Writing anything but a whole LiveCode record would wipe the beacon's.
     if (!isLiveCodeRecord(liveCode)) {
@@ -476,8 +499,7 @@ void MwDealerTab::slotProgBeacon()
             return;
     }
     // The board answered for is the one recorded and written.
-    if (!confirmBoard(notProgrammed, QStringLiteral("Read All to read the board in front of the "
-                                                    "pen before programming it.")))
+    if (!confirmBoard(notProgrammed, readBeforeProgramming))
         return;
     const QStringList record{ui->csnSnText->text(), product,
                              ui->brandBox->currentText(), hexId,
@@ -508,8 +530,7 @@ void MwDealerTab::slotResetBatt()
 void MwDealerTab::slotPrintLabels()
 {
     // The forms carry the board's values and the ID held, which the line must show.
-    if (!boardValuesRead(QStringLiteral("Nothing was printed."))
-        || !lineShowsHeldId(QStringLiteral("Nothing was printed.")))
+    if (!boardValuesRead(notPrinted, readBeforePrinting) || !lineShowsHeldId(notPrinted))
         return;
     UProdSql *catalogue = new UProdSql;
     const QString product = programmedProduct(catalogue);
@@ -521,6 +542,10 @@ void MwDealerTab::slotPrintLabels()
 
     PrintChoiceDialog chooser(nullptr, &enabled, &printChoices);
     if (chooser.exec() != QDialog::Accepted)
+        return;
+    printChoices = chooser.checkedChoices();
+    // The board answered for is the one printed for.
+    if (!confirmBoard(notPrinted, readBeforePrinting))
         return;
 
     LabelPrintRecord record;
@@ -539,7 +564,6 @@ void MwDealerTab::slotPrintLabels()
                            ui->battMonthSpin->value(), ui->battYearSpin->value());
 
     printClass printer(this, &record);
-    printChoices = chooser.checkedChoices();
     // Only the documents offered for this beacon type; the ticks of the others are kept.
     printer.printChosen(chooser.printableChoices());
 }

@@ -86,11 +86,16 @@ private:
     // Drops what the page holds of the board in front of the pen: its values read and a
     // generated identity. A disconnect and a read of another board start from it.
     void forgetBoard();
-    // Whether all values of the board held are read; when not, the box of another board not
-    // read whole says `notDone`.
-    bool boardValuesRead(const QString &notDone) const;
+    // After a confirm found another board: nothing of the board before stays, every value
+    // shows as not read, and Program and Print wait until the board is read.
+    void holdNoBoard();
+    // Whether all values of the board held are read; when not, a box says `notDone`: the
+    // confirm's box again while no board is held (with `whatToDo`), else the box of another
+    // board not read whole.
+    bool boardValuesRead(const QString &notDone, const QString &whatToDo) const;
     // Whether the board in front of the pen is the one the page holds, by one read of its
-    // identity; when not, a box says which board is there, `notDone` and `whatToDo`.
+    // identity; when not, a box says which board is there, `notDone` and `whatToDo`, and
+    // another board leaves the page holding none.
     bool confirmBoard(const QString &notDone, const QString &whatToDo);
 
     Ui::MwDealerTab *ui;
@@ -104,13 +109,14 @@ private:
     // The beacon's ESN as last read: the serial number (and the production line's TAC) that
     // the coder, Program's check and the prints take, by its form.
     QString beaconEsn;
-    // The board as the window's reads showed it, and the read that confirms it before Program.
+    // The board as the window's reads showed it, and the read that confirms it before Program
+    // and Print.
     boardRead::Board heldBoard;
     BoardConfirm boardConfirm;
     // The highest transfer of the lists taken.
     quint64 listsTaken = 0;
-    // A read showed another board but not all of its values: they show as not read, and
-    // Program waits until they are read.
+    // No board is held, or values of its identity or record are not read: Program and Print
+    // wait until they are read.
     bool boardUnread = false;
 };
 

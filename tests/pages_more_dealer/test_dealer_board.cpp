@@ -2,7 +2,7 @@
 // place in one connection (PCB identification, ESN, LiveCode), then Read All: the page shows
 // only the board read, and Program writes and records only its values, never an ID generated
 // for the board before it. Changed and not read, the board is refused by Program's read of its
-// identity.
+// identity, and Program and Print wait for a Read All.
 #include "HexIDialog.h"
 #include "MwDealerTab.h"
 #include "PageHost.h"
@@ -140,13 +140,15 @@ private slots:
                  QString::fromLatin1(QByteArray("0099999").leftJustified(30, '\0').toHex().toUpper()));
 
         // Board 3 in its place, not read: Program reads the board's identity first and refuses
-        // it; what it read shows, the rest as not read, and Program waits for a Read All.
+        // it; the page then holds no board: every value shows as not read, and Program and
+        // Print wait for a Read All.
         const Board board3{"0055555", "10300888-270306", 888};
         QVERIFY(place(*sim, board3));
         const int commits = sim->counters().commits;
         prompts.clear();
         child<QPushButton>(page, "progButton")->click();
-        QCOMPARE(prompts.texts(), QStringList("Another board is in front of the pen: 0055555."));
+        const QString refused = QStringLiteral("Another board is in front of the pen: 0055555.");
+        QCOMPARE(prompts.texts(), QStringList(refused));
         QCOMPARE(prompts.requests().at(0).informativeText,
                  QString("Nothing was programmed or recorded.\nRead All to read the board in "
                          "front of the pen before programming it."));
@@ -155,14 +157,15 @@ private slots:
         QCOMPARE(QString::fromLatin1(hex(sim->committedValue("perm/LiveCode/code"))),
                  board3.liveCode());
         QCOMPARE(ULogSql().execQuery("SELECT count(*) FROM Programming"), QString("1"));
-        QCOMPARE(lineText(page, "pcbSnText"), QString("0055555"));
-        QCOMPARE(lineText(page, "csnSnText"), QString("10300888"));
-        QCOMPARE(lineText(page, "hexIdText"), QString());
-        QCOMPARE(child<QLineEdit>(page, "hexIdText")->placeholderText(), QString("not read"));
+        for (const char *name : {"pcbSnText", "csnSnText", "hexIdText"}) {
+            QCOMPARE(lineText(page, name), QString());
+            QCOMPARE(child<QLineEdit>(page, name)->placeholderText(), QString("not read"));
+        }
         QVERIFY(!child<QPushButton>(page, "progButton")->isEnabled());
         QVERIFY(!child<QPushButton>(page, "printButton")->isEnabled());
         QVERIFY(page->liveCodeRecord().isEmpty());
-        // Print, called all the same, offers nothing to print for a board not read whole.
+        // Program and Print, called all the same, are refused as the first click was: nothing
+        // written, recorded or offered to print.
         prompts.clear();
         int choosers = 0;
         {
@@ -173,13 +176,15 @@ private slots:
                 static_cast<QDialog *>(w)->reject();
                 return true;
             });
+            page->slotProgBeacon();
             page->slotPrintLabels();
         }
         QCOMPARE(choosers, 0);
-        QCOMPARE(prompts.texts(),
-                 QStringList("Another board is in front of the pen (PCB 0055555): its values were "
-                             "not all read."));
-        QVERIFY(prompts.requests().at(0).informativeText.startsWith("Nothing was printed."));
+        QCOMPARE(prompts.texts(), QStringList({refused, refused}));
+        QVERIFY(prompts.requests().at(1).informativeText.startsWith("Nothing was printed."));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(window), 30000);
+        QCOMPARE(sim->counters().commits, commits);
+        QCOMPARE(ULogSql().execQuery("SELECT count(*) FROM Programming"), QString("1"));
 
         // Read All: board 3 whole, its own ID.
         const int before = infos.count;

@@ -11,6 +11,7 @@
 #include "PrintChoiceDialog.h"
 #include "PrivateCups.h"
 #include "UPrefSql.h"
+#include "board_read_standin.h"
 #include "factoryMessage.h"
 #include "form_test_tools.h"
 #include "liveCode.h"
@@ -75,6 +76,8 @@ class TestDealerPrint : public QObject
     VessoraQtTest::TempEnv env;
     VessoraQtTest::PrivateCups cups;
     std::unique_ptr<PageHost> host;
+    // Answers the read of the board before Print: the board read last is there.
+    std::unique_ptr<BoardReadStandIn<MwDealerTab>> penBoard;
     QWidget *page = nullptr;
 
     // Runs Print with only `documents` ticked; every other modal window (the box label's vessel
@@ -125,6 +128,8 @@ private slots:
         host.reset(new PageHost(QStringLiteral("dealer")));
         page = host->page();
         QVERIFY(qobject_cast<MwDealerTab *>(page));
+        penBoard.reset(new BoardReadStandIn<MwDealerTab>(host->mainWindow(),
+                                                         qobject_cast<MwDealerTab *>(page)));
         // The production tab of the host's window tests its ticket database 800 ms after it is
         // built; its question would come amid this page's.
         for (QTimer *timer : host->mainWindow()->findChildren<QTimer *>()) {
@@ -136,6 +141,7 @@ private slots:
 
     void cleanupTestCase()
     {
+        penBoard.reset();
         host.reset();
     }
 
