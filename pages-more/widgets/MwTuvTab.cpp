@@ -4,6 +4,7 @@
 #include "UPrompt.h"
 #include "beaconPaths.h"
 #include "beaconValues.h"
+#include "boardValues.h"
 #include "cleanVersionText.h"
 #include "liveCode.h"
 #include "testSettings.h"
@@ -20,6 +21,14 @@ namespace {
 const QString switchedOff = QStringLiteral("01");
 const QString morseOff = QStringLiteral("00000000");
 constexpr int hexIdListSize = 3;
+const QString notWritten = QStringLiteral("Nothing was written.");
+const QString readBeforeWriting = QStringLiteral(
+    "Read All to read the board in front of the pen, then choose or generate the Hex ID to write.");
+
+QString pcbName(const QString &pcb)
+{
+    return pcb.isEmpty() ? QStringLiteral("without identification") : pcb;
+}
 
 bool containsAnyCase(const QString &text, const char *word)
 {
@@ -88,7 +97,7 @@ void MwTuvTab::showSelectedRecord()
     ui->hexIdLongNewText->setText(messageBody(selectedLiveCode));
 }
 
-void MwTuvTab::slotSetInformations(QList<UNvField> nvfields)
+void MwTuvTab::clearBoardValues()
 {
     ui->modelText->clear();
     ui->locProtText->clear();
@@ -96,6 +105,24 @@ void MwTuvTab::slotSetInformations(QList<UNvField> nvfields)
     ui->gnssTestText->clear();
     ui->hexIdLongText->clear();
     ui->hexIdShortText->clear();
+}
+
+void MwTuvTab::slotSetInformations(QList<UNvField> nvfields)
+{
+    // The confirming read's answer is not taken as the board held: its transfers count as taken.
+    if (boardConfirm.takeList(nvfields)) {
+        listsTaken = qMax(listsTaken, boardRead::latestTransfer(nvfields));
+        return;
+    }
+    const boardValues::Taken taken = boardValues::take(heldBoard, listsTaken, nvfields, {});
+    listsTaken = taken.latest;
+    heldBoard = taken.board;
+    // Another board: nothing read of the board before is of it.
+    if (taken.anotherBoard) {
+        pcbIdent.clear();
+        beaconLiveCode.clear();
+    }
+    clearBoardValues();
     ui->vdrLabel->setEnabled(false);
     ui->vdrDiscStrtBox->setEnabled(false);
     ui->vdrDiscStrtLabel->setEnabled(false);
@@ -106,6 +133,9 @@ void MwTuvTab::slotSetInformations(QList<UNvField> nvfields)
     for (const UNvField &field : nvfields) {
         const QString path = field.fullName();
         const QString value = field.beaconValue();
+        // A value not of the board held is unknown.
+        if (!taken.known(field))
+            continue;
         if (path == QLatin1String(beaconPath::modelCode)) {
             const int zNumber = hexNumber(value);
             ui->modelText->setText(QString::number(zNumber));
@@ -172,11 +202,72 @@ void MwTuvTab::slotSetInformations(QList<UNvField> nvfields)
             break;
         }
     }
-    ui->locProtText->setText(locationType);
+    // Nothing is known of a LiveCode not read from the board held.
+    if (!beaconLiveCode.isEmpty())
+        ui->locProtText->setText(locationType);
 
     ui->infoBox->setEnabled(true);
     if (ui->swVerLine->text().isEmpty())
         emit sigSendSpecCmd(QStringLiteral("ver\r"));
+    // A record generated for another board (or before this one was read) is not this board's.
+    if (generatedFor && (taken.anotherBoard || *generatedFor != pcbIdent))
+        dropRecordOfBoardBefore();
+}
+
+void MwTuvTab::showChosenRecord()
+{
+    const int type = ui->locProtComboBox->currentIndex();
+    selectedLiveCode = testRecords.value(type).value(ui->protComboBox->currentIndex());
+    generatedFor.reset();
+    showSelectedRecord();
+}
+
+void MwTuvTab::dropRecordOfBoardBefore()
+{
+    const QString generated = liveCodeHexId(selectedLiveCode);
+    const QString madeFor = *generatedFor;
+    showChosenRecord();
+    UPromptRequest box;
+    box.icon = QMessageBox::Warning;
+    box.title = QStringLiteral("Warning");
+    box.text = QStringLiteral("The generated Hex ID %1 was dropped.").arg(generated);
+    box.informativeText =
+        QStringLiteral("It was generated for PCB %1; another board is in front of the pen (PCB %2)."
+                       "\nWrite Hex ID writes the test record chosen; generate a Hex ID again "
+                       "for this board.")
+            .arg(pcbName(madeFor), pcbName(pcbIdent));
+    box.buttons = QMessageBox::Close;
+    UPrompt::ask(box);
+}
+
+void MwTuvTab::holdNoBoard()
+{
+    pcbIdent.clear();
+    beaconLiveCode.clear();
+    clearBoardValues();
+    // The refusal's box tells what to do.
+    if (generatedFor)
+        showChosenRecord();
+    setEnabledAll({ui->writeHexIdButton, ui->updateButton}, false);
+}
+
+bool MwTuvTab::boardConfirmed()
+{
+    // No board held: the last confirm found another one.
+    if (heldBoard.none) {
+        boardConfirm.tell(notWritten, readBeforeWriting);
+        return false;
+    }
+    const bool same = boardConfirm.confirmed(
+        heldBoard,
+        [this] {
+            emit sigReadParam(QLatin1String(boardRead::identityGroup), QString());
+            return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
+        },
+        notWritten, readBeforeWriting);
+    if (!same && heldBoard.none)
+        holdNoBoard();
+    return same;
 }
 
 void MwTuvTab::slotSpecificData(QString command, QString data)
@@ -187,6 +278,11 @@ void MwTuvTab::slotSpecificData(QString command, QString data)
 
 void MwTuvTab::slotClear()
 {
+    boardConfirm.takeClear();
+    heldBoard = boardRead::Board();
+    // The board of a generated record may be gone.
+    if (generatedFor)
+        showChosenRecord();
     ui->modelText->clear();
     ui->swVerLine->clear();
     ui->morseEdit->clear();
@@ -206,8 +302,11 @@ void MwTuvTab::slotClear()
 
 void MwTuvTab::slotSetEnable(bool ena)
 {
-    setEnabledAll({ui->infoBox, ui->updateButton, ui->frequencyBox, ui->writeParamButton,
-                   ui->writeHexIdButton, ui->writeAutoTestButton}, ena);
+    boardConfirm.takeEnable(ena);
+    setEnabledAll({ui->infoBox, ui->frequencyBox, ui->writeParamButton, ui->writeAutoTestButton},
+                  ena);
+    // Writing a Hex ID waits for a read of the board while none is held.
+    setEnabledAll({ui->writeHexIdButton, ui->updateButton}, ena && !heldBoard.none);
 }
 
 void MwTuvTab::slotSetEnaHom(bool ena)
@@ -235,6 +334,7 @@ void MwTuvTab::slotUpdateLocProt(int index)
     ui->protComboBox->addItems(testNames.at(index));
     ui->protComboBox->setCurrentIndex(0);
     selectedLiveCode = testRecords.at(index).value(0);
+    generatedFor.reset();
     showSelectedRecord();
     connect(ui->protComboBox, SIGNAL(currentIndexChanged(int)), this, SLOT(slotUpdateProt(int)));
 }
@@ -245,6 +345,7 @@ void MwTuvTab::slotUpdateProt(int index)
     if (type < 0 || type >= testRecords.size() || index < 0 || index >= testRecords.at(type).size())
         return;
     selectedLiveCode = testRecords.at(type).at(index);
+    generatedFor.reset();
     showSelectedRecord();
 }
 
@@ -280,6 +381,7 @@ void MwTuvTab::slotGenerateHexId()
         if (ids.size() >= hexIdListSize) {
             beaconLiveCode = ids.at(2);
             selectedLiveCode = newLiveCode(beaconLiveCode, pcbIdent);
+            generatedFor = pcbIdent;
             showSelectedRecord();
         }
     }
@@ -293,9 +395,18 @@ void MwTuvTab::writeParam(const char *path, const QString &value)
     emit sigWriteParam(QLatin1String(path), value);
 }
 
+bool MwTuvTab::writeHexId()
+{
+    // The board answered for is the one the record is written to.
+    if (!boardConfirmed())
+        return false;
+    writeParam(beaconPath::liveCode, selectedLiveCode);
+    return true;
+}
+
 void MwTuvTab::slotWriteHexId()
 {
-    writeParam(beaconPath::liveCode, selectedLiveCode);
+    writeHexId();
 }
 
 void MwTuvTab::slotWriteAutoTest()
@@ -335,6 +446,6 @@ void MwTuvTab::slotWriteAllButton()
             ui->aisBox->setChecked(true);
         ui->aisBox->repaint();
     }
-    slotWriteHexId();
-    writeTransmitterParams(true);
+    if (writeHexId())
+        writeTransmitterParams(true);
 }

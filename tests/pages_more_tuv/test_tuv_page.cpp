@@ -1,10 +1,12 @@
 // The test-house page through the page host: its wiring to the main window, the beacon view,
-// the test record choice, the generated record and the order of its writes.
+// the test record choice, the generated record and the order of its writes; the read of the
+// board before a Hex ID is written answered by a stand-in as the same board.
 #include "HexIDialog.h"
 #include "MainWindow.h"
 #include "MwTuvTab.h"
 #include "PageHost.h"
 #include "UProdSql.h"
+#include "board_read_standin.h"
 #include "liveCode.h"
 #include "pages_more_fixture.h"
 #include "qt_test_env.h"
@@ -37,6 +39,7 @@ class TestTuvPage : public QObject
     Q_OBJECT
     VessoraQtTest::TempEnv env;
     std::unique_ptr<PageHost> host;
+    std::unique_ptr<BoardReadStandIn<MwTuvTab>> penBoard;
     QWidget *page = nullptr;
 
     void show(const QList<UNvField> &fields) { emit host->mainWindow()->sigSetInfos(fields); }
@@ -80,10 +83,13 @@ private slots:
         host.reset(new PageHost(QStringLiteral("tuv")));
         page = host->page();
         QVERIFY(qobject_cast<MwTuvTab *>(page));
+        penBoard.reset(new BoardReadStandIn<MwTuvTab>(host->mainWindow(),
+                                                      qobject_cast<MwTuvTab *>(page)));
     }
 
     void cleanup()
     {
+        penBoard.reset();
         host.reset();
         page = nullptr;
     }
@@ -97,6 +103,7 @@ private slots:
             "MainWindow sigSetEnable(bool) -> MwTuvTab slotSetEnable(bool)",
             "MainWindow sigSetInfos(QList<UNvField>) -> MwTuvTab slotSetInformations(QList<UNvField>)",
             "MainWindow sigSpecificCmd(QString,QString) -> MwTuvTab slotSpecificData(QString,QString)",
+            "MwTuvTab sigReadParam(QString,QString) -> MainWindow slotReadExt(QString,QString)",
             "MwTuvTab sigResetBattery() -> MainWindow slotResetBattery()",
             "MwTuvTab sigSendSpecCmd(QString) -> MainWindow slotSendSpecInst(QString)",
             "MwTuvTab sigWriteParam(QString,QString) -> MainWindow slotWriteExt(QString,QString)",
@@ -254,6 +261,9 @@ private slots:
 
     void testRecordChoice()
     {
+        PromptRecorder prompts;
+        // Write Hex ID writes to the board read.
+        show(beacon("0080", standardTest));
         MwTuvTab *tuv = qobject_cast<MwTuvTab *>(page);
         QCOMPARE(tuv->selectedRecord(), tuvTables::testRecords(tuvTables::UserLocation).at(0));
         child<QComboBox>(page, "locProtComboBox")->setCurrentText("National Location Protocol");
