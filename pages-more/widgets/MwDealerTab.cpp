@@ -77,6 +77,13 @@ MwDealerTab::MwDealerTab(QWidget *parent)
     for (int i = 0; i < printDocumentCount; ++i)
         printChoices.append(false);
     ui->setupUi(this);
+    // The read that confirms the board before an operation gives it an identity.
+    boardConfirm.setPage(
+        [this] {
+            emit sigReadParam(QString::fromLatin1(boardRead::identityGroup), QString());
+            return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
+        },
+        [this] { holdNoBoard(); });
     ui->autoBox->hide();
     connect(ui->hexIdButton, SIGNAL(clicked(bool)), this, SLOT(slotHexIdButton()));
     connect(ui->resetButton, SIGNAL(clicked(bool)), this, SLOT(slotResetBatt()));
@@ -311,20 +318,6 @@ bool MwDealerTab::boardValuesRead(const QString &notDone, const QString &whatToD
     return false;
 }
 
-bool MwDealerTab::confirmBoard(const QString &notDone, const QString &whatToDo)
-{
-    const bool same = boardConfirm.confirmed(
-        heldBoard,
-        [this] {
-            emit sigReadParam(QLatin1String(boardRead::identityGroup), QString());
-            return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
-        },
-        notDone, whatToDo);
-    if (!same && heldBoard.none)
-        holdNoBoard();
-    return same;
-}
-
 QString MwDealerTab::programmedProduct(UProdSql *catalogue)
 {
     return programmedProductName(catalogue, ui->versionBox->currentText(),
@@ -499,7 +492,7 @@ void MwDealerTab::slotProgBeacon()
             return;
     }
     // The board answered for is the one recorded and written.
-    if (!confirmBoard(notProgrammed, readBeforeProgramming))
+    if (!boardConfirm.confirmed(heldBoard, notProgrammed, readBeforeProgramming))
         return;
     const QStringList record{ui->csnSnText->text(), product,
                              ui->brandBox->currentText(), hexId,
@@ -545,7 +538,7 @@ void MwDealerTab::slotPrintLabels()
         return;
     printChoices = chooser.checkedChoices();
     // The board answered for is the one printed for.
-    if (!confirmBoard(notPrinted, readBeforePrinting))
+    if (!boardConfirm.confirmed(heldBoard, notPrinted, readBeforePrinting))
         return;
 
     LabelPrintRecord record;

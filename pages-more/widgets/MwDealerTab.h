@@ -93,10 +93,6 @@ private:
     // confirm's box again while no board is held (with `whatToDo`), else the box of another
     // board not read whole.
     bool boardValuesRead(const QString &notDone, const QString &whatToDo) const;
-    // Whether the board in front of the pen is the one the page holds, by one read of its
-    // identity; when not, a box says which board is there, `notDone` and `whatToDo`, and
-    // another board leaves the page holding none.
-    bool confirmBoard(const QString &notDone, const QString &whatToDo);
 
     Ui::MwDealerTab *ui;
     PluginLoader *coderLibrary;

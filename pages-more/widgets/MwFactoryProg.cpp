@@ -246,8 +246,9 @@ void MwFactoryTab::slotProgBeacon()
         != QMessageBox::Yes)
         return;
     // The board answered for is the one programmed and recorded.
-    if (!confirmBoard(notProgrammed, QStringLiteral("Read All to read the board in front of the "
-                                                    "pen before programming it.")))
+    if (!boardConfirm.confirmed(heldBoard, notProgrammed,
+                                QStringLiteral("Read All to read the board in front of the pen "
+                                               "before programming it.")))
         return;
 
     // Everything the writes and records need, taken before the first emission: the import
@@ -412,8 +413,9 @@ void MwFactoryTab::slotPrintLabels()
     if (chooser.exec() != QDialog::Accepted)
         return;
 
-    if (!confirmBoard(notPrinted, QStringLiteral("Read All to read the board in front of the pen "
-                                                 "before printing for it.")))
+    if (!boardConfirm.confirmed(heldBoard, notPrinted,
+                                QStringLiteral("Read All to read the board in front of the pen "
+                                               "before printing for it.")))
         return;
     if (!heldIsOfBoard({ui->csnSnText->text(), beacon.liveCode, QString()},
                        QStringLiteral("Nothing was printed.")))

@@ -60,6 +60,13 @@ MwFactoryTab::MwFactoryTab(QWidget *parent)
     for (int i = 0; i < 6; ++i)
         printChoices.append(false);
     ui->setupUi(this);
+    // The read that confirms the board before an operation gives it an identity.
+    boardConfirm.setPage(
+        [this] {
+            emit sigReadParam(QString::fromLatin1(boardRead::identityGroup), QString());
+            return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
+        },
+        [this] { holdNoBoard(); });
     serverTimer = new QTimer(this);
     serverTimer->setObjectName(QStringLiteral("serverTimer"));
     UProdSql *catalogue = new UProdSql;

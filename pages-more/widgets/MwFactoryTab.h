@@ -104,10 +104,6 @@ private:
     // Whether all values of the board held are read; when not, the box of another board not
     // read whole says `notDone`.
     bool boardValuesRead(const QString &notDone) const;
-    // Whether the board in front of the pen is the one the page holds, by one read of its
-    // identity; when not, a box says which board is there, `notDone` and `whatToDo`. Another
-    // board found leaves the page holding none (holdNoBoard); one that did not answer stays held.
-    bool confirmBoard(const QString &notDone, const QString &whatToDo);
     // After a confirming read found another board: nothing of the board held before stays,
     // every value line shows not read, and Program, Print, Reset Factory and the CSN check wait
     // until a read of the board in front of the pen shows all of its values.

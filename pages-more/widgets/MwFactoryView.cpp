@@ -133,21 +133,6 @@ bool MwFactoryTab::boardValuesRead(const QString &notDone) const
     return false;
 }
 
-bool MwFactoryTab::confirmBoard(const QString &notDone, const QString &whatToDo)
-{
-    if (boardConfirm.confirmed(
-            heldBoard,
-            [this] {
-                emit sigReadParam(QLatin1String(boardRead::identityGroup), QString());
-                return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
-            },
-            notDone, whatToDo))
-        return true;
-    if (heldBoard.none)
-        holdNoBoard();
-    return false;
-}
-
 void MwFactoryTab::holdNoBoard()
 {
     const boardRead::Board none = heldBoard;
@@ -489,7 +474,8 @@ void MwFactoryTab::slotResetBatt()
                  QStringLiteral("Please confirm."), QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    if (!confirmBoard(notReset, QStringLiteral("Read All to read the board in front of the pen "
+    if (!boardConfirm.confirmed(heldBoard, notReset,
+                                QStringLiteral("Read All to read the board in front of the pen "
                                                "before resetting it.")))
         return;
     if (!heldIsOfBoard({ui->csnSnText->text(), heldIdentity(programmedProduct()).liveCode, QString()},

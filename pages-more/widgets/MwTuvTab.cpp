@@ -57,6 +57,13 @@ MwTuvTab::MwTuvTab(QWidget *parent) : QWidget(parent), ui(new Ui::MwTuvTab)
     testProtocols = tuvTables::testProtocols();
 
     ui->setupUi(this);
+    // The read that confirms the board before an operation gives it an identity.
+    boardConfirm.setPage(
+        [this] {
+            emit sigReadParam(QString::fromLatin1(boardRead::identityGroup), QString());
+            return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
+        },
+        [this] { holdNoBoard(); });
 
     ui->locProtComboBox->addItems(locationTypes);
     ui->locProtComboBox->setCurrentIndex(0);
@@ -258,16 +265,7 @@ bool MwTuvTab::boardConfirmed()
         boardConfirm.tell(notWritten, readBeforeWriting);
         return false;
     }
-    const bool same = boardConfirm.confirmed(
-        heldBoard,
-        [this] {
-            emit sigReadParam(QLatin1String(boardRead::identityGroup), QString());
-            return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
-        },
-        notWritten, readBeforeWriting);
-    if (!same && heldBoard.none)
-        holdNoBoard();
-    return same;
+    return boardConfirm.confirmed(heldBoard, notWritten, readBeforeWriting);
 }
 
 void MwTuvTab::slotSpecificData(QString command, QString data)

@@ -41,6 +41,13 @@ MwTarn2AsTab::MwTarn2AsTab(QWidget *parent)
     ui = new Ui::MwTarn2AsTab;
     ui->setupUi(this);
     serverTimer = new QTimer(this);
+    // The read that confirms the board before an operation gives it an identity.
+    boardConfirm.setPage(
+        [this] {
+            emit sigReadParam(QString::fromLatin1(boardRead::identityGroup), QString());
+            return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
+        },
+        [this] { holdNoBoard(); });
 
     connect(ui->writeButton, &QPushButton::clicked, this, &MwTarn2AsTab::slotWriteConfig);
     connect(ui->importButton, &QPushButton::clicked, this, &MwTarn2AsTab::slotImportInit);

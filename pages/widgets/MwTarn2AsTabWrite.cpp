@@ -209,18 +209,9 @@ void MwTarn2AsTab::slotWriteConfig()
 bool MwTarn2AsTab::boardConfirmed(const QString &notDone)
 {
     // The board read is the one the identity is for (identityWhole, labelTaken).
-    if (boardConfirm.confirmed(
-            readBoard,
-            [this] {
-                emit sigReadParam(QString::fromLatin1(boardRead::identityGroup), QString());
-                return receivers(SIGNAL(sigReadParam(QString, QString))) > 0;
-            },
-            notDone,
-            QStringLiteral("Read All, then scan the label of the board in front of the pen.")))
-        return true;
-    if (readBoard.none)
-        holdNoBoard();
-    return false;
+    return boardConfirm.confirmed(
+        readBoard, notDone,
+        QStringLiteral("Read All, then scan the label of the board in front of the pen."));
 }
 
 bool MwTarn2AsTab::connectedFor(const QString &notDone)

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 bool BoardConfirm::takeList(const QList<UNvField> &fields)
 {
     lastFields = fields;
@@ -76,15 +78,24 @@ boardRead::Verdict BoardConfirm::confirm(const boardRead::Board &held,
     return lastVerdict;
 }
 
-bool BoardConfirm::confirmed(boardRead::Board &held, const std::function<bool()> &askRead,
-                             const QString &notDone, const QString &whatToDo)
+void BoardConfirm::setPage(std::function<bool()> askRead, std::function<void()> holdNone)
 {
-    if (confirm(held, askRead) == boardRead::Verdict::Same)
+    pageAskRead = std::move(askRead);
+    pageHoldNone = std::move(holdNone);
+}
+
+bool BoardConfirm::confirmed(boardRead::Board &held, const QString &notDone,
+                             const QString &whatToDo)
+{
+    if (confirm(held, pageAskRead) == boardRead::Verdict::Same)
         return true;
-    if (lastVerdict == boardRead::Verdict::OtherBoard)
+    const bool another = lastVerdict == boardRead::Verdict::OtherBoard;
+    if (another)
         held = boardRead::noBoard(boardRead::latestTransfer(lastFields));
     qWarning().noquote() << "BoardConfirm: not the board held:" << lastBoardText << notDone;
     tell(notDone, whatToDo);
+    if (another && pageHoldNone)
+        pageHoldNone();
     return false;
 }
 

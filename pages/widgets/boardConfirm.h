@@ -6,13 +6,12 @@
 // The confirm's answer is never taken as the board the page holds: a board found to be another
 // one leaves the page holding none (boardRead::noBoard) until the board is read whole.
 //
+//   confirm.setPage([this] { ...emit sigReadParam...; return true; },
+//                   [this] { ...show that no board is held... });   // in the constructor
 //   if (confirm.takeList(fields)) return;      // in slotSetInformations, first: the answer
 //   confirm.takeEnable(enable);                // in slotSetEnable
 //   confirm.takeClear();                       // in slotClear
-//   if (!confirm.confirmed(heldBoard, [this] { ...emit sigReadParam...; return true; }, ...)) {
-//       if (heldBoard.none) ...show that no board is held...;
-//       return;
-//   }
+//   if (!confirm.confirmed(heldBoard, notDone, whatToDo)) return;
 #ifndef VESSORA_BOARDCONFIRM_H
 #define VESSORA_BOARDCONFIRM_H
 
@@ -46,16 +45,17 @@ public:
     // board was not read), `notDone` ("Nothing was written.") and `whatToDo`.
     void tell(const QString &notDone, const QString &whatToDo) const;
 
-    // confirm(), and tell() unless the board is the one held: true when it is. Another board
-    // makes `held` none (boardRead::noBoard); no answer keeps it, for the next confirm.
-    bool confirmed(boardRead::Board &held, const std::function<bool()> &askRead,
-                   const QString &notDone, const QString &whatToDo);
+    // The page's side, set once: `askRead` asks the window for the read (as confirm() takes
+    // it); `holdNone` shows that the page holds no board, after another board was found.
+    void setPage(std::function<bool()> askRead, std::function<void()> holdNone);
+
+    // confirm() with the page's read, and tell() unless the board is the one held: true when it
+    // is. Another board makes `held` none (boardRead::noBoard), then the page shows it
+    // (holdNone); no answer keeps it, for the next confirm.
+    bool confirmed(boardRead::Board &held, const QString &notDone, const QString &whatToDo);
 
     // The last list the window sent (the confirm's answer included); empty after a clear.
     const QList<UNvField> &lastList() const { return lastFields; }
-
-    // A confirming read is under way (the lists the page receives meanwhile are its answer).
-    bool waiting() const { return loop != nullptr; }
 
     // The window sent a list since the page was made or cleared: it can read the board.
     bool connected() const { return !cleared; }
@@ -63,6 +63,8 @@ public:
 private:
     void settleSoon();
 
+    std::function<bool()> pageAskRead;
+    std::function<void()> pageHoldNone;
     QList<UNvField> lastFields;
     bool cleared = true; // no list since the page was made or cleared
     boardRead::Board heldBoard;

@@ -202,8 +202,7 @@ private slots:
         QObject window;
         bool answerIsTheConfirms = false;
         VessoraQtTest::QuietPrompts prompts;
-        const bool got = confirm.confirmed(
-            held,
+        confirm.setPage(
             [&] {
                 confirm.takeEnable(false);
                 QTimer::singleShot(30, &window, [&] {
@@ -213,7 +212,9 @@ private slots:
                 });
                 return true;
             },
-            QStringLiteral("Nothing was written."), QStringLiteral("Read All."));
+            {});
+        const bool got = confirm.confirmed(held, QStringLiteral("Nothing was written."),
+                                           QStringLiteral("Read All."));
         QCOMPARE(got, confirmed);
         QCOMPARE(answerIsTheConfirms, !answer.isEmpty());
         QCOMPARE(prompts.texts().size(), confirmed ? 0 : 1);
