@@ -1,6 +1,7 @@
 #include "beaconValues.h"
 #include "strictText.h"
 #include "serviceTexts.h"
+#include "pcbIdentity.h"
 
 #include <QByteArray>
 
@@ -35,14 +36,7 @@ QString messageBody(const QString &liveCode)
 
 QString pcbIdentText(const QString &hex)
 {
-    QString text;
-    for (int pos = 0; pos < hex.size() - 2; pos += 2) {
-        const int byte = byteAt(hex, pos);
-        if (byte <= 0 || byte == '*')
-            break;
-        text += QChar(byte);
-    }
-    return text;
+    return pcbIdentity(hex);
 }
 
 QString bytesText(const QString &hex)

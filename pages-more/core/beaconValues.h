@@ -17,8 +17,9 @@ QString ticksText(qint64 ticks);
 // 7 to 36 of the record (fewer when it is shorter).
 QString messageBody(const QString &liveCode);
 
-// PCB identification text of "product/pcb_ident": the characters of the hex pairs from the
-// start, ending at a zero byte or '*'; the value's last byte is never taken.
+// PCB identification text of "product/pcb_ident" when it identifies the board (pcbIdentity):
+// the characters of the hex pairs from the start, ending at a zero byte or '*'; the value's
+// last byte is never taken. Empty for a blank, erased or unreadable identification.
 QString pcbIdentText(const QString &hex);
 
 // Every non-zero byte of the value as a character ("product/esn"; its forms: esnIdentity).

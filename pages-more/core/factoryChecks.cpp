@@ -2,6 +2,7 @@
 #include "strictText.h"
 #include "esnIdentity.h"
 #include "esnText.h"
+#include "pcbIdentity.h"
 
 namespace factoryChecks {
 
@@ -64,6 +65,9 @@ bool pcbIdentHasValidChecksum(const QString &identHex)
 
 QString pcbIdentWithChecksum(const QString &identHex)
 {
+    // A checksum makes no identification of one that identifies no board.
+    if (pcbIdentity(identHex).isEmpty())
+        return QString();
     const int fieldDigits = identHex.size() - identHex.size() % 2;
     const QString text = pcbIdentDecoded(identHex);
     const int star = starPosition(identHex.left(fieldDigits));

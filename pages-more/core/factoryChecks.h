@@ -23,7 +23,8 @@ bool pcbIdentHasValidChecksum(const QString &identHex);
 // the value given. With a '*' (searched at byte boundaries): the two characters after it
 // become the sum of the text before it. Without: '*' and the sum follow the text when the
 // field keeps a zero byte after them, else they replace the text's last three characters
-// (summed over the rest). Empty when nothing sound can be written.
+// (summed over the rest). Empty when nothing sound can be written, and for an identification
+// that identifies no board (pcbIdentity): blank, erased or with bytes that are no characters.
 QString pcbIdentWithChecksum(const QString &identHex);
 
 // --- CSN pool ---

@@ -19,6 +19,7 @@
 #include "identityFitBox.h"
 #include "liveCode.h"
 #include "logPrompts.h"
+#include "pcbIdentity.h"
 #include "printClass.h"
 #include "programmingLog.h"
 #include "unreadValues.h"
@@ -30,6 +31,16 @@
 #include <QUrl>
 
 using namespace beaconValues;
+
+namespace {
+
+// The board held as lines and boxes name it: its PCB identification's text, or what it lacks.
+QString boardName(const boardRead::Board &board, const QString &pcbLine)
+{
+    return board.identHex.isEmpty() ? pcbLine : pcbIdentName(board.identHex);
+}
+
+}
 
 namespace {
 
@@ -293,6 +304,10 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
     }
     status.finish();
     unreadValues::mark(lines, taken.unread);
+    // A board read without a PCB identification is named in its line.
+    if (ui->pcbSnText->text().isEmpty() && !heldBoard.identHex.isEmpty()
+        && !taken.unread.contains(beaconPath::pcbIdent))
+        ui->pcbSnText->setPlaceholderText(pcbIdentName(heldBoard.identHex));
     if (!ui->infoBox->isEnabled()) {
         ui->infoBox->setEnabled(true);
         ui->resetButton->setEnabled(true);
@@ -303,7 +318,7 @@ void MwDealerTab::slotSetInformations(QList<UNvField> nvfields)
     }
     delete catalogue;
     if (taken.anotherBoard && boardUnread)
-        unreadValues::tell(ui->pcbSnText->text(), programWaiting);
+        unreadValues::tell(boardName(heldBoard, ui->pcbSnText->text()), programWaiting);
 }
 
 bool MwDealerTab::boardValuesRead(const QString &notDone, const QString &whatToDo) const
@@ -314,7 +329,7 @@ bool MwDealerTab::boardValuesRead(const QString &notDone, const QString &whatToD
     if (heldBoard.none)
         boardConfirm.tell(notDone, whatToDo);
     else
-        unreadValues::tell(ui->pcbSnText->text(), programWaiting, notDone);
+        unreadValues::tell(boardName(heldBoard, ui->pcbSnText->text()), programWaiting, notDone);
     return false;
 }
 

@@ -355,8 +355,10 @@ bool MwFactoryTab::heldIsOfBoard(const factoryBoard::Held &held, const QString &
     qWarning().noquote() << "MwFactoryTab: not of the board read:" << misfits.join(QLatin1String("; "));
     UPromptRequest box;
     box.icon = QMessageBox::Warning;
-    box.text = QStringLiteral("Not of the board in front of the pen (PCB %1).")
-                   .arg(ui->pcbSnText->text());
+    // A board without a PCB identification is named as its line names it.
+    const QString pcb = ui->pcbSnText->text().isEmpty() ? ui->pcbSnText->placeholderText()
+                                                        : ui->pcbSnText->text();
+    box.text = QStringLiteral("Not of the board in front of the pen (PCB %1).").arg(pcb);
     box.informativeText = nothingDone + QLatin1Char('\n') + misfits.join(QLatin1Char('\n'))
         + QStringLiteral("\nRead the beacon again.");
     box.buttons = QMessageBox::Close;

@@ -155,6 +155,8 @@ void MwFactoryTab::slotClear()
 void MwFactoryTab::startNewBoard()
 {
     boardPcb.clear();
+    boardName.clear();
+    identMissingTold = false;
     heldBoard = boardRead::Board();
     boardUnread = false;
     csnCheckHeld = false;

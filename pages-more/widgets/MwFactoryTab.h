@@ -112,6 +112,7 @@ private:
     // names what is not and says `nothingDone`.
     bool heldIsOfBoard(const factoryBoard::Held &held, const QString &nothingDone);
     void checkPcbIdent(QString &identHex);
+    void tellIdentMissing(const QString &identHex);
     void checkCsn();
     bool takeCsn(const QString &answer, const QString &suffix);
     void setOperationsEnabled(bool enabled);
@@ -183,6 +184,10 @@ private:
     // The PCB identification text of the board whose values the page holds; empty for none.
     // Holding none after a confirming read, that of the board the read found.
     QString boardPcb;
+    // That board as lines and boxes name it (pcbIdentName).
+    QString boardName;
+    // The board without a PCB identification was told so.
+    bool identMissingTold = false;
     // The board as the window's reads showed it, and the read that confirms it before an
     // operation gives it an identity.
     boardRead::Board heldBoard;

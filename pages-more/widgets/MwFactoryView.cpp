@@ -14,6 +14,7 @@
 #include "esnIdentity.h"
 #include "factoryChecks.h"
 #include "liveCode.h"
+#include "pcbIdentity.h"
 #include "programVersion.h"
 #include "unreadValues.h"
 #include "widgetGroups.h"
@@ -129,7 +130,7 @@ bool MwFactoryTab::boardValuesRead(const QString &notDone) const
 {
     if (!boardUnread)
         return true;
-    unreadValues::tell(boardPcb, operationsWaiting, notDone);
+    unreadValues::tell(boardName, operationsWaiting, notDone);
     return false;
 }
 
@@ -141,8 +142,10 @@ void MwFactoryTab::holdNoBoard()
     boardUnread = true;
     // The box of an operation refused meanwhile names the board the confirming read found.
     for (const UNvField &field : boardConfirm.lastList()) {
-        if (field.fullName() == QLatin1String(beaconPath::pcbIdent))
+        if (field.fullName() == QLatin1String(beaconPath::pcbIdent)) {
             boardPcb = pcbIdentText(field.beaconValue());
+            boardName = pcbIdentName(field.beaconValue());
+        }
     }
     const QList<unreadValues::ValueLine> lines = valueLines(ui);
     unreadValues::mark(lines, unreadValues::pathsOf(lines));
@@ -173,7 +176,7 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
     // and nothing settled for the board before it.
     if (taken.anotherBoard) {
         qInfo().noquote() << "MwFactoryTab: another board, PCB"
-                          << pcbIdentText(taken.board.identHex) << "after" << boardPcb;
+                          << pcbIdentName(taken.board.identHex) << "after" << boardName;
         startNewBoard();
     }
     heldBoard = taken.board;
@@ -211,6 +214,7 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
             }
         } else if (path == QLatin1String(beaconPath::pcbIdent)) {
             boardPcb = pcbIdentText(value);
+            boardName = pcbIdentName(value);
             ui->pcbSnText->setText(boardPcb);
             readIdentHex = value;
             QString identHex = value;
@@ -244,6 +248,9 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
     identityChangesHeld = wasHeld;
     settleIdentityOfRead();
     unreadValues::mark(lines, taken.unread);
+    // A board read without a PCB identification is named in its line.
+    if (!readIdentHex.isEmpty() && boardPcb.isEmpty() && !taken.unread.contains(beaconPath::pcbIdent))
+        ui->pcbSnText->setPlaceholderText(boardName);
     if (!ui->infoBox->isEnabled()) {
         ui->infoBox->setEnabled(true);
         ui->resetButton->setEnabled(true);
@@ -261,28 +268,58 @@ void MwFactoryTab::slotSetInformations(QList<UNvField> nvfields)
     }
     delete catalogue;
     if (taken.anotherBoard && boardUnread)
-        unreadValues::tell(boardPcb, operationsWaiting);
+        unreadValues::tell(boardName, operationsWaiting);
 }
 
 void MwFactoryTab::checkPcbIdent(QString &identHex)
 {
+    // No checksum makes an identification of one that identifies no board.
+    if (pcbIdentity(identHex).isEmpty()) {
+        tellIdentMissing(identHex);
+        return;
+    }
     const bool marked = pcbIdentDecoded(identHex).contains(QLatin1Char('*'));
     if (marked && pcbIdentHasValidChecksum(identHex))
         return;
     if (!pcbIdentFix.isEmpty() || !ui->warningBox->isChecked())
         return;
+    // The fix is offered only where one can be written.
+    const QString fixed = pcbIdentWithChecksum(identHex);
+    if (fixed.isEmpty()) {
+        qWarning() << "MwFactoryTab: no room for a checksum in the PCB identification" << identHex;
+        UPromptRequest box;
+        box.icon = QMessageBox::Critical;
+        box.text = QStringLiteral("PCB Identification ERROR");
+        box.informativeText = QStringLiteral("Checksum coded invalid.\nPlease contact R&D.");
+        box.buttons = QMessageBox::Close;
+        UPrompt::ask(box);
+        return;
+    }
     if (askYesNo(QMessageBox::Critical, QStringLiteral("PCB Identification ERROR"),
                  QStringLiteral("Checksum coded invalid.\nPlease contact R&D.\nFix on Programming?"),
                  QMessageBox::NoButton)
         != QMessageBox::Yes)
         return;
-    const QString fixed = pcbIdentWithChecksum(identHex);
-    if (fixed.isEmpty()) {
-        qWarning() << "MwFactoryTab: no room for a checksum in the PCB identification" << identHex;
-        return;
-    }
     identHex = fixed;
     pcbIdentFix = fixed;
+}
+
+// A board whose PCB identification identifies none takes no CSN from the pool: the operator is
+// told once for the board, with warnings on or off.
+void MwFactoryTab::tellIdentMissing(const QString &identHex)
+{
+    if (identMissingTold)
+        return;
+    identMissingTold = true;
+    qWarning().noquote() << "MwFactoryTab:" << pcbIdentName(identHex);
+    UPromptRequest box;
+    box.icon = QMessageBox::Critical;
+    box.text = pcbIdentMissingText(identHex);
+    box.informativeText = pcbIdentMissingAdvice(
+        QStringLiteral("it takes no CSN from the ticket server's pool, and Program and Print "
+                       "wait for a CSN of its own"));
+    box.buttons = QMessageBox::Close;
+    UPrompt::ask(box);
 }
 
 // Sets the beacon's CSN from a pool answer with the ESN suffix given; false (nothing changes)

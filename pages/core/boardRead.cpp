@@ -1,5 +1,6 @@
 #include "boardRead.h"
 
+#include "pcbIdentity.h"
 #include "tarn2Values.h"
 
 #include <utility>
@@ -117,9 +118,7 @@ QString boardText(const Board &held, const QList<UNvField> &after, quint64 asked
     const QString ident = readAfter(after, pcbIdentPath, askedAfter);
     if (ident.isEmpty())
         return QString();
-    QString text = pcbIdentFromHex(ident);
-    if (text.isEmpty())
-        text = QStringLiteral("no PCB identification");
+    QString text = pcbIdentName(ident);
     const QString esn = readAfter(after, esnPath, askedAfter);
     if (ident == held.identHex && !esn.isEmpty())
         text += QStringLiteral(" (ESN %1)").arg(esnFromHex(esn));

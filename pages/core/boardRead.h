@@ -71,9 +71,10 @@ enum class Verdict {
 // board held. The model code and ESN count only where both are known.
 Verdict verdictOf(const Board &held, const QList<UNvField> &after, quint64 askedAfter);
 
-// What the read showed of the board in front of the pen: its PCB identification's text, and its
-// ESN's in brackets when the identification is that of the board held ("0099999",
-// "0012345 (ESN 10300042-251201)"); empty when the read gave none.
+// What the read showed of the board in front of the pen: its PCB identification as pcbIdentName
+// names it, and its ESN in brackets when the identification is that of the board held
+// ("0099999", "0012345 (ESN 10300042-251201)", "no PCB identification (erased)"); empty when
+// the read gave none.
 QString boardText(const Board &held, const QList<UNvField> &after, quint64 askedAfter);
 
 }

@@ -2,11 +2,27 @@
 
 #include "tarn2Values.h"
 
+bool ticketOfBoard(const QStringList &ticket, const QString &hardware)
+{
+    return !hardware.isEmpty() && isCompleteTicketRecord(ticket)
+        && ticket.at(ticketHardwareColumn) == hardware;
+}
+
+QStringList boardTicket(const QStringList &rows, const QString &hardware)
+{
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+        const QStringList ticket = row->split(QLatin1Char(';'));
+        if (ticketOfBoard(ticket, hardware))
+            return ticket;
+    }
+    return QStringList();
+}
+
 bool ticketOfOtherHardware(const QStringList &rows, const QString &hardware)
 {
     for (const QString &row : rows) {
         const QStringList ticket = row.split(QLatin1Char(';'));
-        if (isCompleteTicketRecord(ticket) && ticket.at(ticketHardwareColumn) != hardware)
+        if (isCompleteTicketRecord(ticket) && !ticketOfBoard(ticket, hardware))
             return true;
     }
     return false;

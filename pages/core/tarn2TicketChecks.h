@@ -28,8 +28,17 @@ private:
     bool m_made = false;
 };
 
+// Whether a ticket (a TicketRecord split on ';') is of the board whose PCB identification is
+// `hardware` (pcbIdentity): complete, of that hardware. A board without an identification
+// (empty) has no ticket of its own: a ticket of such hardware may be any board's.
+bool ticketOfBoard(const QStringList &ticket, const QString &hardware);
+
+// The last of the ticket rows that is of the board, split; empty when none is.
+QStringList boardTicket(const QStringList &rows, const QString &hardware);
+
 // Whether any of the ticket rows (each a TicketRecord text) is of other hardware than the
-// board's, whatever their order; incomplete rows (no row: one empty text) hold nothing.
+// board's, whatever their order; incomplete rows (no row: one empty text) hold nothing. Every
+// complete row is when the board has no identification.
 bool ticketOfOtherHardware(const QStringList &rows, const QString &hardware);
 
 // A generated hex ID taken without its check against other boards' tickets, and the ID and

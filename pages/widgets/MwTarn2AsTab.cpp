@@ -7,6 +7,7 @@
 #include "dataMatrixLabel.h"
 #include "esnIdentity.h"
 #include "liveCode.h"
+#include "pcbIdentity.h"
 #include "tarn2BoardValues.h"
 #include "tarn2Products.h"
 #include "tarn2Values.h"
@@ -26,9 +27,10 @@ constexpr int hexIdDigits = 15;
 
 // The board's name in the info line, " (0099999)"; none for a board with no PCB identification
 // read.
-QString named(const QString &board)
+// The board of a PCB identification read, as lines name it; nothing when none was read.
+QString named(const QString &identHex)
 {
-    return board.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(board);
+    return identHex.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(pcbIdentName(identHex));
 }
 
 } // namespace
@@ -89,10 +91,11 @@ void MwTarn2AsTab::showList(const QList<UNvField> &nvfields)
     // Another board in front of the pen keeps nothing of the one before it, nor any value the
     // list holds from before it was read.
     const bool anotherBoard = boardRead::takeList(readBoard, nvfields);
-    const QString board = pcbIdentFromHex(readBoard.identHex);
+    // The board's identity; none (empty) for one whose PCB identification identifies no board.
+    const QString board = pcbIdentity(readBoard.identHex);
     const bool boardNew = anotherBoard || board != identity.board;
     if (boardNew) {
-        boardReplaced = boardReplaced || !identity.board.isEmpty();
+        boardReplaced = boardReplaced || anotherBoard || !identity.board.isEmpty();
         startBoardAnew(board);
         showNothingRead();
     }
@@ -119,7 +122,7 @@ void MwTarn2AsTab::showList(const QList<UNvField> &nvfields)
     else if (boardReplaced)
         ui->infoBrowser->setText(
             QStringLiteral("Another board is in front of the pen%1: scan its label.")
-                .arg(named(board)));
+                .arg(named(readBoard.identHex)));
     ui->partNbLine->selectAll();
     ui->partNbLine->setFocus();
 }
@@ -145,6 +148,8 @@ void MwTarn2AsTab::takeValues(const QList<UNvField> &nvfields, bool boardNew)
         const QString value = field.beaconValue();
         if (name == QLatin1String(boardRead::pcbIdentPath)) {
             ui->txIdLine->setText(identity.board);
+            ui->txIdLine->setPlaceholderText(identity.board.isEmpty() ? pcbIdentName(value)
+                                                                      : QString());
         } else if (name == QLatin1String(boardRead::esnPath)) {
             boardEsn = esnFromHex(value);
             // A label taken for the board gives the identity held, with what the operator kept
@@ -183,7 +188,7 @@ QString MwTarn2AsTab::notReadWholeLine() const
 {
     return QStringLiteral("Another board is in front of the pen%1, not read whole: Read All, "
                           "then scan its label.")
-        .arg(named(pcbIdentFromHex(readBoard.identHex)));
+        .arg(named(readBoard.identHex));
 }
 
 void MwTarn2AsTab::holdNoBoard()
@@ -200,6 +205,7 @@ void MwTarn2AsTab::showNothingRead()
     for (QLineEdit *line : {ui->txIdLine, ui->dateLine, ui->hexIdLine, ui->csFreqEdit,
                             ui->homFreqEdit, ui->beaconSnLine, ui->beaconTacLine})
         line->clear();
+    ui->txIdLine->setPlaceholderText(QString());
     for (QSpinBox *box : {ui->squelchUpBox, ui->squelchLoBox}) {
         box->setValue(0);
         box->clear();

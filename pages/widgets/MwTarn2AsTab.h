@@ -73,6 +73,7 @@ private:
     QStringList buildProductInfos(UProdSql *catalogue);
     void fetchTicketRecord(QString serial, QString tac);
     void stopCheck();
+    void tellIdentMissing();
     // Generate may run: a label taken for the board at hand, and the line still holds a Data
     // Matrix text. The button follows it (and "Default").
     bool generateAllowed() const;

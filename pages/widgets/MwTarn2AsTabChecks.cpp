@@ -6,6 +6,7 @@
 #include "UPrompt.h"
 #include "UTicketBri.h"
 #include "dataMatrixLabel.h"
+#include "pcbIdentity.h"
 #include "serialTac.h"
 #include "tarn2BoardFit.h"
 #include "tarn2Values.h"
@@ -110,6 +111,7 @@ void MwTarn2AsTab::slotDataEdited()
                              .arg(limit - serial.toInt()));
     }
 
+    tellIdentMissing();
     // Checks not made here are made by Write. The server's questions may replace the serial
     // number and the part number: the TAC and the model are those of what the page keeps.
     const TicketCheck check =
@@ -139,6 +141,22 @@ void MwTarn2AsTab::slotDataEdited()
     ui->printButton->setEnabled(canWrite);
     showGenerate();
     dropIdOfOtherScan();
+}
+
+// A board read without a PCB identification: no ticket of the server is taken as its own.
+void MwTarn2AsTab::tellIdentMissing()
+{
+    if (readBoard.identHex.isEmpty() || !pcbIdentity(readBoard.identHex).isEmpty())
+        return;
+    UPromptRequest box;
+    box.icon = QMessageBox::Warning;
+    box.title = QStringLiteral("Warning");
+    box.text = pcbIdentMissingText(readBoard.identHex);
+    box.informativeText = pcbIdentMissingAdvice(
+        QStringLiteral("no ticket of the server is taken as its own, and a serial number "
+                       "with a ticket is taken as used"));
+    box.buttons = QMessageBox::Close;
+    UPrompt::ask(box);
 }
 
 const MwTarn2AsTab::PartProduct &MwTarn2AsTab::keptProduct(UProdSql &catalogue)
@@ -219,12 +237,13 @@ void MwTarn2AsTab::showPartReferences()
 TicketCheck MwTarn2AsTab::checkAgainstServer(QString *serial, QString *tac)
 {
     bool boardAnswered = true;
-    {
+    const QString hardware = ui->txIdLine->text();
+    serverRecord.clear();
+    // A board without a PCB identification has no record of its own to look up.
+    if (!hardware.isEmpty()) {
         UTicketBri tickets;
-        const QStringList hardwareRows =
-            tickets.ticketsByHardware(ticketPrefix, ui->txIdLine->text(), &boardAnswered);
-        serverRecord = hardwareRows.isEmpty() ? QStringList()
-                                              : hardwareRows.last().split(QLatin1Char(';'));
+        serverRecord = boardTicket(
+            tickets.ticketsByHardware(ticketPrefix, hardware, &boardAnswered), hardware);
     }
     askServerRecord(serial);
 
@@ -245,7 +264,7 @@ TicketCheck MwTarn2AsTab::checkAgainstServer(QString *serial, QString *tac)
         boardAnswered && serialAnswered ? TicketCheck::Made : TicketCheck::NotMade;
 
     // Every ticket of the pair, this board's own newer ones too.
-    if (serialAnswered && ticketOfOtherHardware(serialRows, ui->txIdLine->text())
+    if (serialAnswered && ticketOfOtherHardware(serialRows, hardware)
         && !keep(QStringLiteral("The serial number is already used."),
                  QStringLiteral("Continue?"))) {
         identity.tac.clear();
@@ -316,8 +335,11 @@ TicketCheck MwTarn2AsTab::checkHexId(const QString &id)
     }
     if (rows.isEmpty() || rows.first().isEmpty())
         return TicketCheck::Made;
+    // Rows of this board's own hardware are passed over; a board without a PCB identification
+    // has none.
+    const QString hardware = ui->txIdLine->text();
     for (const QString &row : rows) {
-        if (row.split(QLatin1Char(';')).value(ticketHardware) == ui->txIdLine->text())
+        if (!hardware.isEmpty() && row.split(QLatin1Char(';')).value(ticketHardware) == hardware)
             continue;
         return keep(QStringLiteral("Hex ID already use on another part number."),
                     QStringLiteral("Keep generated Hex ID?"))

@@ -74,3 +74,18 @@ TEST(TicketRows, OfOtherHardware)
     for (const auto &c : cases)
         EXPECT_EQ(ticketOfOtherHardware(c.rows, "0012345"), c.held) << c.tag;
 }
+
+// A board without a PCB identification (empty hardware) has no ticket of its own: a ticket of
+// empty hardware is any board's, and the server's record is never taken for it.
+TEST(TicketRows, BoardWithoutIdentification)
+{
+    const QString blank = QStringLiteral("850;1030-8001;103;2.05;;ws;2025-11-01;2025-11-02;"
+                                         "9C6000000000001;K7M;Small;400-800;406.04Mhz;121.5Mhz");
+    EXPECT_TRUE(ticketOfOtherHardware({blank}, QString()));
+    EXPECT_TRUE(boardTicket({blank}, QString()).isEmpty());
+    EXPECT_FALSE(ticketOfBoard(blank.split(';'), QString()));
+    // The board's own, the last of its rows.
+    const QString own = QString(blank).replace(";;ws;", ";0012345;ws;");
+    const QString older = QString(own).replace("850;", "849;");
+    EXPECT_EQ(boardTicket({older, own, blank}, "0012345").value(0), QString("850"));
+}

@@ -37,12 +37,10 @@ TEST(FactoryChecks, PcbIdentFix)
 {
     // A wrong sum after '*' is replaced in place.
     EXPECT_EQ(pcbIdentWithChecksum(hexOf("AB*84", 30)), hexOf("AB*83", 30));
-    // '*' is looked for at byte boundaries only: 0x32 0xA1 hold "2A" across two bytes.
+    // "2A" across two bytes (0x32 0xA1) takes a byte that is no character: such an
+    // identification identifies no board, and no checksum makes it one.
     const QString split = QStringLiteral("32A12A3030") + QString(50, QLatin1Char('0'));
-    const QString splitFixed = pcbIdentWithChecksum(split);
-    EXPECT_TRUE(splitFixed.startsWith(QLatin1String("32A12A"))) << qPrintable(splitFixed);
-    EXPECT_EQ(splitFixed.size(), split.size());
-    EXPECT_TRUE(pcbIdentHasValidChecksum(splitFixed)) << qPrintable(splitFixed);
+    EXPECT_EQ(pcbIdentWithChecksum(split), QString());
     // A mark too close to the end of the field: nothing is written past it.
     EXPECT_EQ(pcbIdentWithChecksum(QStringLiteral("41422A")), QString());
     EXPECT_EQ(pcbIdentWithChecksum(QStringLiteral("41422A31")), QString());
@@ -51,7 +49,6 @@ TEST(FactoryChecks, PcbIdentFix)
     const struct { QByteArray ident; QByteArray fixed; } longTails[] = {
         {"AB*ABC", "AB*83"},
         {"717*A2*9", "717*9F"},
-        {"*A31B", "*00"},
     };
     for (const auto &c : longTails) {
         const QString tailFixed = pcbIdentWithChecksum(hexOf(c.ident, 30));
@@ -59,6 +56,12 @@ TEST(FactoryChecks, PcbIdentFix)
         EXPECT_TRUE(pcbIdentHasValidChecksum(tailFixed)) << c.ident.constData();
         EXPECT_EQ(tailFixed.size(), 60);
     }
+
+    // No fix for an identification that identifies no board: no text before the mark, zero
+    // bytes, erased bytes, erased bytes before a text.
+    for (const QString &none : {hexOf("*A31B", 30), hexOf("", 30), QString(60, QLatin1Char('F')),
+                                QStringLiteral("FFFF") + hexOf("0012345*5F", 28)})
+        EXPECT_EQ(pcbIdentWithChecksum(none), QString()) << qPrintable(none);
 
     // Without a mark: '*' and the sum follow the text, which the view still shows whole.
     const QString fixed = pcbIdentWithChecksum(hexOf("0012345", 30));

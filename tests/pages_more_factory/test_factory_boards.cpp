@@ -333,6 +333,101 @@ private slots:
                  QString::fromLatin1(hex(liveCodeA)));
         QCOMPARE(hexIdA, liveCodeHexId(QString::fromLatin1(hex(liveCodeA))));
     }
+
+    // Boards whose PCB identification identifies none, in turn in one connection (each pair
+    // told apart by its model code, both of the pool family Z129): each is named in its line
+    // and told once in a box what it needs; none takes a CSN from the pool, none is offered a
+    // fix, and Program stays off. Two valid boards beside them each take a CSN of their own.
+    void boardsWithoutIdentification()
+    {
+        auto sim = FactorySite::startBoard(env, {0x00, 0x80}); // Z 32768, pool Z129
+        QVERIFY(sim);
+        const std::vector<uint8_t> freshEsn(15, 0);
+        const std::vector<uint8_t> freshLiveCode = sim->value("perm/LiveCode/code");
+        PromptRecorder prompts; // every question answered Yes: a fix offered would be taken
+        PageHost host(QStringLiteral("factory"));
+        MwFactoryTab *page = FactorySite::connectedPage(host);
+        QVERIFY(page);
+        MainWindow *window = host.mainWindow();
+        Infos infos(window);
+        const auto readAll = [&] {
+            const int before = infos.count;
+            button(window, "readAllButton")->click();
+            return QTest::qWaitFor([&] { return infos.count > before && idle(window); }, 60000);
+        };
+        const auto taken = [&] {
+            return psql("ticket_machine",
+                        "SELECT count(*) FROM halvern_z129 WHERE beaconid IS NOT NULL");
+        };
+        const auto erasedBefore = [](const QByteArray &tail) {
+            std::vector<uint8_t> bytes(12, 0xFF);
+            bytes.insert(bytes.end(), tail.cbegin(), tail.cend());
+            bytes.resize(30, 0);
+            return bytes;
+        };
+        const struct
+        {
+            const char *name;
+            std::vector<uint8_t> identA;
+            std::vector<uint8_t> identB;
+            QString named; // how the lines and boxes name the board; empty: by its text
+        } cases[] = {
+            {"erased", std::vector<uint8_t>(30, 0xFF), std::vector<uint8_t>(30, 0xFF),
+             "no PCB identification (erased)"},
+            {"all zero bytes", std::vector<uint8_t>(30, 0), std::vector<uint8_t>(30, 0),
+             "no PCB identification (blank)"},
+            {"erased bytes before a valid text", erasedBefore(withChecksum("ET4321")),
+             erasedBefore(withChecksum("ET4321")), "no PCB identification (partly erased)"},
+            {"two valid boards", identBytes(withChecksum("0033333")),
+             identBytes(withChecksum("0044444")), QString()},
+        };
+        for (const auto &c : cases) {
+            const QString poolTaken = taken();
+            QStringList csns;
+            for (const auto &[model, ident] : {std::pair(std::vector<uint8_t>{0x00, 0x80}, c.identA),
+                                               std::pair(std::vector<uint8_t>{0x81, 0x00}, c.identB)}) {
+                QVERIFY(sim->setValue("product/beacon_model_code", model)
+                        && sim->setValue("product/pcb_ident", ident)
+                        && sim->setValue("product/esn", freshEsn)
+                        && sim->setValue("perm/LiveCode/code", freshLiveCode));
+                prompts.clear();
+                QVERIFY2(readAll(), c.name);
+                const QStringList texts = prompts.texts();
+                QVERIFY2(!texts.contains(pcbQuestion), qPrintable(texts.join(" | ")));
+                auto *pcbLine = child<QLineEdit>(page, "pcbSnText");
+                const bool valid = c.named.isEmpty();
+                if (valid) {
+                    QVERIFY2(texts.isEmpty(), qPrintable(texts.join(" | ")));
+                    QCOMPARE(pcbLine->text().size(), 7);
+                    QVERIFY(!lineText(page, "csnSnText").isEmpty());
+                    QVERIFY(child<QPushButton>(page, "progButton")->isEnabled());
+                    csns << lineText(page, "csnSnText");
+                    continue;
+                }
+                QCOMPARE(texts, QStringList("The board has " + c.named + "."));
+                QVERIFY2(prompts.requests().first().informativeText.contains(
+                             "Have its PCB identification written, then Read All."),
+                         c.name);
+                QCOMPARE(pcbLine->text(), QString());
+                QCOMPARE(pcbLine->placeholderText(), c.named);
+                QCOMPARE(lineText(page, "csnSnText"), QString());
+                QVERIFY2(!child<QPushButton>(page, "progButton")->isEnabled(), c.name);
+                QCOMPARE(page->pendingPcbIdentFix(), QString());
+                // Read again: nothing asked, nothing taken.
+                prompts.clear();
+                QVERIFY(readAll());
+                QCOMPARE(prompts.texts(), QStringList());
+                QCOMPARE(lineText(page, "csnSnText"), QString());
+            }
+            if (c.named.isEmpty()) {
+                QCOMPARE(csns.size(), 2);
+                QVERIFY2(csns.at(0) != csns.at(1), qPrintable(csns.join(",")));
+                QCOMPARE(taken().toInt(), poolTaken.toInt() + 2);
+            } else {
+                QCOMPARE(taken(), poolTaken);
+            }
+        }
+    }
 };
 
 QTEST_MAIN(TestFactoryBoards)

@@ -168,7 +168,8 @@ private slots:
             {"the same PCB identification with another ESN", PenBoard::Answer::OtherEsn,
              "PCB071000", "PCB071000 (ESN 10399999-251201)", " (PCB071000)"},
             {"a blank PCB identification with another ESN", PenBoard::Answer::OtherEsn, "",
-             "no PCB identification (ESN 10399999-251201)", ""},
+             "no PCB identification (blank) (ESN 10399999-251201)",
+             " (no PCB identification (blank))"},
         };
         for (const Operation op : {Operation::Write, Operation::Print}) {
             for (const Row &row : rows)
@@ -241,7 +242,10 @@ private slots:
         type(&page, "partNbLine", label);
         QVERIFY(enabled(page, "writeButton"));
         printDialogs = click(page, operation);
-        QCOMPARE(prompts.texts(), QStringList());
+        // A board without a PCB identification is told so at its scan.
+        QCOMPARE(prompts.texts(),
+                 pcb.isEmpty() ? QStringList("The board has no PCB identification (blank).")
+                               : QStringList());
         QCOMPARE(host.reads.size(), 2);
         done(operation, host, printDialogs);
     }

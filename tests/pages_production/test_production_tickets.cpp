@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QtTest>
 
 using namespace ProductionTest;
@@ -695,6 +696,98 @@ private slots:
                                 "IN ('70007', '70008')")
                      .trimmed(),
                  QStringLiteral("0"));
+    }
+
+    // Two boards in turn whose PCB identification identifies none (the same bytes on both):
+    // the hardware text of one is no key to the other's ticket. The second board's scan offers
+    // no server record as its own (No to "Serial number differ from server." would write the
+    // first board's serial), the first board's serial is "already used", a box says what the
+    // board needs, and no ticket stores the bytes read. Two valid boards beside them.
+    void boardsWithoutIdentificationInTurn_data()
+    {
+        QTest::addColumn<QString>("identA");
+        QTest::addColumn<QString>("identB");
+        QTest::addColumn<QString>("named"); // the board's name in its line; empty: its text
+        const auto padded = [](const QString &hex) { return hex.leftJustified(60, '0'); };
+        int sum = 0;
+        for (const char c : QByteArray("ET4321"))
+            sum += c;
+        const QString tail = hexText(QStringLiteral("ET4321*%1").arg(sum % 256, 2, 16, QChar('0')).toUpper());
+        const QString erased = QStringLiteral("FF").repeated(30);
+        const QString zero = QStringLiteral("00").repeated(30);
+        const QString partly = padded(QStringLiteral("FF").repeated(12) + tail);
+        QTest::newRow("erased") << erased << erased << "no PCB identification (erased)";
+        QTest::newRow("all zero bytes") << zero << zero << "no PCB identification (blank)";
+        QTest::newRow("erased bytes before a valid text")
+            << partly << partly << "no PCB identification (partly erased)";
+        QTest::newRow("two valid boards")
+            << padded(hexText("70021")) << padded(hexText("70022")) << QString();
+    }
+    void boardsWithoutIdentificationInTurn()
+    {
+        QFETCH(QString, identA);
+        QFETCH(QString, identB);
+        QFETCH(QString, named);
+        sql("DELETE FROM dbo.tarn2_ticket_machine WHERE serial IN (1501, 1502)");
+        const QString serialQuestion = QStringLiteral("Serial number differ from server.");
+        const QString usedQuestion = QStringLiteral("The serial number is already used.");
+        PromptScript prompts;
+        prompts.answer(serialQuestion, QMessageBox::No);
+        prompts.answer(usedQuestion, QMessageBox::No);
+        MwTarn2AsTab page;
+        Host host(&page);
+        page.slotTimeOut();
+        host.answers << "RX";
+        const auto board = [](const QString &ident, const QString &esn) {
+            QList<UNvField> list = beaconFields(t60Code, esn);
+            list[1] = field("product/pcb_ident", ident);
+            return list;
+        };
+        const auto scan = [&](const QString &serial) {
+            type(&page, "partNbLine", labelText("AB12345" + serial, "1030-8002A1"));
+        };
+        const auto write = [&] {
+            VessoraQtTest::ModalAnswerer answerer(acceptTables());
+            child<QPushButton>(&page, "writeButton")->click();
+        };
+        const QStringList told =
+            named.isEmpty() ? QStringList() : QStringList("The board has " + named + ".");
+
+        // Board A: its own serial written and recorded, then read as written.
+        host.show(board(identA, "10500000-000000"));
+        page.slotSetEnable(true);
+        scan("01501");
+        QCOMPARE(prompts.texts(), told);
+        write();
+        QCOMPARE(host.writes.value(0), "product/esn=" + hexText("10501501-251201").toLower());
+        host.show(board(identA, "10501501-251201"));
+
+        // Board B, fresh, in its place.
+        host.writes.clear();
+        prompts.clear();
+        host.show(board(identB, "10500000-000000"));
+        auto *hardwareLine = child<QLineEdit>(&page, "txIdLine");
+        QCOMPARE(hardwareLine->text(), named.isEmpty() ? QStringLiteral("70022") : QString());
+        QCOMPARE(hardwareLine->placeholderText(), named);
+        QCOMPARE(child<QTextBrowser>(&page, "infoBrowser")->toPlainText(),
+                 QStringLiteral("Another board is in front of the pen (%1): scan its label.")
+                     .arg(named.isEmpty() ? QStringLiteral("70022") : named));
+        // Board A's serial is another board's.
+        scan("01501");
+        QCOMPARE(prompts.texts(), told + QStringList(usedQuestion));
+        QVERIFY(text(&page, "beaconSnLine").isEmpty());
+        // Its own: no server record offered as its own; written as scanned.
+        prompts.clear();
+        scan("01502");
+        QCOMPARE(prompts.texts(), told);
+        QCOMPARE(text(&page, "beaconSnLine"), QStringLiteral("01502"));
+        write();
+        QCOMPARE(host.writes.value(0), "product/esn=" + hexText("10501502-251201").toLower());
+        QCOMPARE(pg.psql("vsr", "SELECT string_agg(serial || '|' || hardware, ',' ORDER BY serial) "
+                                "FROM dbo.tarn2_ticket_machine WHERE serial IN (1501, 1502)")
+                     .trimmed(),
+                 named.isEmpty() ? QStringLiteral("1501|70021,1502|70022")
+                                 : QStringLiteral("1501|,1502|"));
     }
 };
 
