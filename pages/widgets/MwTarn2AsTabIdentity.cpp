@@ -6,6 +6,7 @@
 #include "UPrompt.h"
 #include "identityFitBox.h"
 #include "liveCode.h"
+#include "pcbIdentity.h"
 #include "tarn2WholeIdentity.h"
 #include "ui_MwTarn2AsTab.h"
 
@@ -101,8 +102,12 @@ bool MwTarn2AsTab::identityWhole()
     box.title = QStringLiteral("Warning");
     box.text = QStringLiteral("The identity to write is not whole.");
     // No board held (no label either): none is read to name.
+    // A board without a PCB identification is named as its line names it.
+    const QString boardNamed = boardRead.isEmpty() && !readBoard.identHex.isEmpty()
+        ? pcbIdentName(readBoard.identHex)
+        : boardRead;
     box.informativeText = (readBoard.none ? notReadWholeLine()
-                                          : identityGapLine(gap, identity, boardRead))
+                                          : identityGapLine(gap, identity, boardNamed))
                           + QStringLiteral("\nNothing was written.");
     box.buttons = QMessageBox::Close;
     UPrompt::ask(box);

@@ -393,7 +393,6 @@ private slots:
                 prompts.clear();
                 QVERIFY2(readAll(), c.name);
                 const QStringList texts = prompts.texts();
-                QVERIFY2(!texts.contains(pcbQuestion), qPrintable(texts.join(" | ")));
                 auto *pcbLine = child<QLineEdit>(page, "pcbSnText");
                 const bool valid = c.named.isEmpty();
                 if (valid) {
@@ -404,15 +403,17 @@ private slots:
                     csns << lineText(page, "csnSnText");
                     continue;
                 }
+                QCOMPARE(lineText(page, "csnSnText"), QString());
+                QCOMPARE(taken(), poolTaken);
+                QVERIFY2(!child<QPushButton>(page, "progButton")->isEnabled(), c.name);
+                QCOMPARE(page->pendingPcbIdentFix(), QString());
+                QVERIFY2(!texts.contains(pcbQuestion), qPrintable(texts.join(" | ")));
                 QCOMPARE(texts, QStringList("The board has " + c.named + "."));
                 QVERIFY2(prompts.requests().first().informativeText.contains(
                              "Have its PCB identification written, then Read All."),
                          c.name);
                 QCOMPARE(pcbLine->text(), QString());
                 QCOMPARE(pcbLine->placeholderText(), c.named);
-                QCOMPARE(lineText(page, "csnSnText"), QString());
-                QVERIFY2(!child<QPushButton>(page, "progButton")->isEnabled(), c.name);
-                QCOMPARE(page->pendingPcbIdentFix(), QString());
                 // Read again: nothing asked, nothing taken.
                 prompts.clear();
                 QVERIFY(readAll());

@@ -757,9 +757,9 @@ private slots:
         host.show(board(identA, "10500000-000000"));
         page.slotSetEnable(true);
         scan("01501");
-        QCOMPARE(prompts.texts(), told);
         write();
         QCOMPARE(host.writes.value(0), "product/esn=" + hexText("10501501-251201").toLower());
+        QCOMPARE(prompts.texts(), told);
         host.show(board(identA, "10501501-251201"));
 
         // Board B, fresh, in its place.
@@ -774,15 +774,15 @@ private slots:
                      .arg(named.isEmpty() ? QStringLiteral("70022") : named));
         // Board A's serial is another board's.
         scan("01501");
-        QCOMPARE(prompts.texts(), told + QStringList(usedQuestion));
         QVERIFY(text(&page, "beaconSnLine").isEmpty());
+        QCOMPARE(prompts.texts(), told + QStringList(usedQuestion));
         // Its own: no server record offered as its own; written as scanned.
         prompts.clear();
         scan("01502");
-        QCOMPARE(prompts.texts(), told);
         QCOMPARE(text(&page, "beaconSnLine"), QStringLiteral("01502"));
         write();
         QCOMPARE(host.writes.value(0), "product/esn=" + hexText("10501502-251201").toLower());
+        QCOMPARE(prompts.texts(), told);
         QCOMPARE(pg.psql("vsr", "SELECT string_agg(serial || '|' || hardware, ',' ORDER BY serial) "
                                 "FROM dbo.tarn2_ticket_machine WHERE serial IN (1501, 1502)")
                      .trimmed(),
