@@ -5,6 +5,12 @@
 
 using namespace SessionTest;
 
+namespace {
+// Every read of the board's first block: the one of Connect's first read, or a group read of
+// the product area.
+const std::string firstBlockRead = "$1,Q,0000,";
+} // namespace
+
 class TestSessionLost : public QObject
 {
     Q_OBJECT
@@ -30,6 +36,15 @@ class TestSessionLost : public QObject
                                  "compareButton", "resetButton"})
             QVERIFY2(!button(&w, name)->isEnabled(), name);
         QVERIFY(w.parameters().isEmpty());
+    }
+
+    // A page's read, write of an item of the layout, Write All and history reset.
+    static void askEveryRequest(MainWindow &w)
+    {
+        w.slotReadExt(QStringLiteral("product"), QString());
+        w.slotWriteExt(QStringLiteral("product/pcb_build_issue"), QStringLiteral("07"));
+        w.slotWriteAllButton();
+        w.slotResetHistory();
     }
 
     // The beacon is back on a new device under the same COM name: Connect reaches it.
@@ -89,10 +104,7 @@ private slots:
         QVERIFY(connectWindow(&w));
         sim->vanish();
         checkLost(w, lines);
-        w.slotReadExt(QStringLiteral("product"), QString());
-        w.slotWriteExt(QStringLiteral("perm/leoChan"), QStringLiteral("0D"));
-        w.slotWriteAllButton();
-        w.slotResetHistory();
+        askEveryRequest(w);
 
         auto again = startSim(layoutXml(0x3A));
         QVERIFY(again);
@@ -102,6 +114,30 @@ private slots:
         QTest::qWait(1000);
         const beaconsim::Counters counters = again->counters();
         QCOMPARE(counters.framesRead, reads);
+        QCOMPARE(counters.framesWrite, 0);
+        QCOMPARE(counters.framesCommit, 0);
+        QCOMPARE(counters.framesReset, 0);
+        QCOMPARE(lines.current(), QStringLiteral("Connection Done"));
+        QVERIFY2(!lines.seen.contains(QStringLiteral("Read Done")), qPrintable(lines.seen.join('|')));
+    }
+
+    // A page's requests while the window connects are of no board read yet: none runs on the
+    // board of that connection.
+    void requestsWhileConnecting()
+    {
+        auto sim = startSim(layoutXml(0x3A));
+        QVERIFY(sim);
+        MainWindow w;
+        Lines lines(&w);
+        w.setAnswerLimitsForTests(kRoomyAnswerLimitMs, kRoomyAnswerLimitMs);
+        button(&w, "connectButton")->click();
+        QCOMPARE(w.sessionState(), SessionPhase::Connecting);
+        askEveryRequest(w);
+        QVERIFY(QTest::qWaitFor([&w] { return idle(&w); }, 30000));
+        // A request queued meanwhile would have started as the first read ended, before the
+        // window was idle.
+        const beaconsim::Counters counters = sim->counters();
+        QCOMPARE(countFramesStarting(*sim, firstBlockRead), 1);
         QCOMPARE(counters.framesWrite, 0);
         QCOMPARE(counters.framesCommit, 0);
         QCOMPARE(counters.framesReset, 0);
