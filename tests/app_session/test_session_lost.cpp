@@ -1,7 +1,11 @@
 // A beacon or pen lost while connected: idle and then a request, or in the middle of a read.
 // The window never stays busy: the operation ends with the lost-port line in red, the session
 // ends, and Connect connects again with a new connection object.
+#include "pty_pair.h"
 #include "session_fixture.h"
+
+#include <memory>
+#include <vector>
 
 using namespace SessionTest;
 
@@ -91,6 +95,30 @@ private slots:
             button(&w, "readAllButton")->click();
         checkLost(w, lines);
         checkConnectsAgain(w, lines);
+    }
+
+    // Lost while idle, and the next pseudo-terminal opened on the machine takes the beacon's
+    // path at once (as a terminal or a test may on a busy machine): the window sees its device
+    // gone all the same.
+    void lostWhileItsPathIsTakenAgain()
+    {
+        auto sim = startSim(layoutXml(0x3A));
+        QVERIFY(sim);
+        const std::string path = sim->slavePath();
+        MainWindow w;
+        Lines lines(&w);
+        QVERIFY(connectWindow(&w));
+        sim->vanish();
+        QVERIFY(sim->vanished());
+        // The lowest free number is taken first: open until the path is back (or another
+        // opener has it), holding every one opened meanwhile.
+        std::vector<std::unique_ptr<PtyPair>> opened;
+        while (opened.size() < 64 && !QFileInfo::exists(QString::fromStdString(path))) {
+            opened.push_back(std::make_unique<PtyPair>());
+            QVERIFY(opened.back()->ok());
+        }
+        QVERIFY2(QFileInfo::exists(QString::fromStdString(path)), path.c_str());
+        checkLost(w, lines);
     }
 
     // A page's requests after the session ended (a page acting once its question is answered)
