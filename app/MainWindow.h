@@ -5,6 +5,7 @@
 #include "ConnectionFunctions.h"
 #include "SerialSettings.h"
 #include "UNvField.h"
+#include "deviceNode.h"
 #include "linkStatusRelay.h"
 #include "sessionPhases.h"
 
@@ -204,6 +205,7 @@ private:
     bool noPortInCall;            // ... and it was eBCN_NO_PORT
     int blockRefusals;            // refusals of the block being read
     QTimer *portWatch = nullptr;  // looks for the connection's device while a session runs
+    DeviceNode::Identity openedDevice; // the device node the connection opened
     int commandWaitMax = 200;     // the link's wait for the start of an answer (ms)
     int dataWaitMax = 200;        // ... and between its parts (ms)
     int penAnswerWait = 1000;     // the pen's mode line after the break (ms)

@@ -88,6 +88,8 @@ void MainWindow::startConnection()
         });
     }
     portWatch->start();
+    // The node the link opens: another one made under its path later is not this device.
+    openedDevice = DeviceNode::identityOf(devicePathForPortName(portSettings.portName));
     ConnectBeacon(connectionHandle, connectionSettings, linkRelay, linkStatusCallback);
 }
 
@@ -319,8 +321,9 @@ void MainWindow::schedulePortLost()
 
 bool MainWindow::portDeviceGone() const
 {
+    // The path alone does not tell: a pseudo-terminal's path is taken by the next one opened.
     const QString device = devicePathForPortName(portSettings.portName);
-    return !device.isEmpty() && !QFileInfo::exists(device);
+    return !device.isEmpty() && DeviceNode::gone(device, openedDevice);
 }
 
 void MainWindow::onPortLost()

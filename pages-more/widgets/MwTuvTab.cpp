@@ -13,6 +13,7 @@
 #include "ui_MwTuvTab.h"
 
 #include <QDebug>
+#include <QTimer>
 
 using namespace beaconValues;
 
@@ -229,22 +230,38 @@ void MwTuvTab::showChosenRecord()
     showSelectedRecord();
 }
 
-void MwTuvTab::dropRecordOfBoardBefore()
+UPromptRequest MwTuvTab::dropGeneratedRecord(const QString &why, const QString &whatToDo)
 {
     const QString generated = liveCodeHexId(selectedLiveCode);
-    const QString madeFor = *generatedFor;
     showChosenRecord();
     UPromptRequest box;
     box.icon = QMessageBox::Warning;
     box.title = QStringLiteral("Warning");
     box.text = QStringLiteral("The generated Hex ID %1 was dropped.").arg(generated);
     box.informativeText =
-        QStringLiteral("It was generated for PCB %1; another board is in front of the pen (PCB %2)."
-                       "\nWrite Hex ID writes the test record chosen; generate a Hex ID again "
-                       "for this board.")
-            .arg(pcbName(madeFor), pcbName(pcbIdent));
+        why + QStringLiteral("\nWrite Hex ID writes the test record chosen; ") + whatToDo;
     box.buttons = QMessageBox::Close;
-    UPrompt::ask(box);
+    return box;
+}
+
+void MwTuvTab::dropRecordOfBoardBefore()
+{
+    const QString madeFor = *generatedFor;
+    UPrompt::ask(dropGeneratedRecord(
+        QStringLiteral("It was generated for PCB %1; another board is in front of the pen (PCB %2).")
+            .arg(pcbName(madeFor), pcbName(pcbIdent)),
+        QStringLiteral("generate a Hex ID again for this board.")));
+}
+
+void MwTuvTab::dropRecordAtSessionEnd()
+{
+    const UPromptRequest box = dropGeneratedRecord(
+        QStringLiteral("The connection to the board it was generated for (PCB %1) ended.")
+            .arg(pcbName(*generatedFor)),
+        QStringLiteral("generate a Hex ID again once the board is read."));
+    // Told once the window has ended the session: a box open inside its clearing would hold
+    // the disconnect's own steps.
+    QTimer::singleShot(0, this, [box] { UPrompt::ask(box); });
 }
 
 void MwTuvTab::holdNoBoard()
@@ -278,9 +295,9 @@ void MwTuvTab::slotClear()
 {
     boardConfirm.takeClear();
     heldBoard = boardRead::Board();
-    // The board of a generated record may be gone.
+    // The board of a generated record may be gone: the record is dropped, with a word.
     if (generatedFor)
-        showChosenRecord();
+        dropRecordAtSessionEnd();
     ui->modelText->clear();
     ui->swVerLine->clear();
     ui->morseEdit->clear();

@@ -1,7 +1,8 @@
 // The test-house page: shows the beacon's identity and test counters, and writes test LiveCode
 // records, live-mode auto-tests and the test transmitter parameters through the main window. A
 // record is written after one read confirms the board in front of the pen is the one read; a
-// record generated for a board is dropped when another board is read.
+// record generated for a board is dropped, with a box, when another board is read or the
+// session ends.
 #ifndef VESSORA_MWTUVTAB_H
 #define VESSORA_MWTUVTAB_H
 
@@ -17,6 +18,7 @@
 #include <optional>
 
 class UProdSql;
+struct UPromptRequest;
 
 namespace Ui {
 class MwTuvTab;
@@ -68,9 +70,15 @@ private:
     void showSelectedRecord();
     // The test record chosen in the tables, in place of a generated one.
     void showChosenRecord();
+    // Drops the generated record for the test record chosen; the box that tells it, `why`
+    // and `whatToDo` its informative text.
+    UPromptRequest dropGeneratedRecord(const QString &why, const QString &whatToDo);
     // After another board is read: the record generated for the board before is dropped, and
     // the operator told.
     void dropRecordOfBoardBefore();
+    // At the session's end (Disconnect, the pen lost): the generated record is dropped, and the
+    // operator told once the window has ended the session.
+    void dropRecordAtSessionEnd();
     void clearBoardValues();
     // After a confirm found another board: nothing of the board before stays, and the writes of
     // a Hex ID wait until the board is read.

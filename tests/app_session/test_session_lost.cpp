@@ -1,9 +1,19 @@
 // A beacon or pen lost while connected: idle and then a request, or in the middle of a read.
 // The window never stays busy: the operation ends with the lost-port line in red, the session
 // ends, and Connect connects again with a new connection object.
+#include "pty_pair.h"
 #include "session_fixture.h"
 
+#include <memory>
+#include <vector>
+
 using namespace SessionTest;
+
+namespace {
+// Every read of the board's first block: the one of Connect's first read, or a group read of
+// the product area.
+const std::string firstBlockRead = "$1,Q,0000,";
+} // namespace
 
 class TestSessionLost : public QObject
 {
@@ -30,6 +40,15 @@ class TestSessionLost : public QObject
                                  "compareButton", "resetButton"})
             QVERIFY2(!button(&w, name)->isEnabled(), name);
         QVERIFY(w.parameters().isEmpty());
+    }
+
+    // A page's read, write of an item of the layout, Write All and history reset.
+    static void askEveryRequest(MainWindow &w)
+    {
+        w.slotReadExt(QStringLiteral("product"), QString());
+        w.slotWriteExt(QStringLiteral("product/pcb_build_issue"), QStringLiteral("07"));
+        w.slotWriteAllButton();
+        w.slotResetHistory();
     }
 
     // The beacon is back on a new device under the same COM name: Connect reaches it.
@@ -78,6 +97,30 @@ private slots:
         checkConnectsAgain(w, lines);
     }
 
+    // Lost while idle, and the next pseudo-terminal opened on the machine takes the beacon's
+    // path at once (as a terminal or a test may on a busy machine): the window sees its device
+    // gone all the same.
+    void lostWhileItsPathIsTakenAgain()
+    {
+        auto sim = startSim(layoutXml(0x3A));
+        QVERIFY(sim);
+        const std::string path = sim->slavePath();
+        MainWindow w;
+        Lines lines(&w);
+        QVERIFY(connectWindow(&w));
+        sim->vanish();
+        QVERIFY(sim->vanished());
+        // The lowest free number is taken first: open until the path is back (or another
+        // opener has it), holding every one opened meanwhile.
+        std::vector<std::unique_ptr<PtyPair>> opened;
+        while (opened.size() < 64 && !QFileInfo::exists(QString::fromStdString(path))) {
+            opened.push_back(std::make_unique<PtyPair>());
+            QVERIFY(opened.back()->ok());
+        }
+        QVERIFY2(QFileInfo::exists(QString::fromStdString(path)), path.c_str());
+        checkLost(w, lines);
+    }
+
     // A page's requests after the session ended (a page acting once its question is answered)
     // are dropped: none runs on the board of the next connection.
     void requestsAfterTheSessionEnded()
@@ -89,10 +132,7 @@ private slots:
         QVERIFY(connectWindow(&w));
         sim->vanish();
         checkLost(w, lines);
-        w.slotReadExt(QStringLiteral("product"), QString());
-        w.slotWriteExt(QStringLiteral("perm/leoChan"), QStringLiteral("0D"));
-        w.slotWriteAllButton();
-        w.slotResetHistory();
+        askEveryRequest(w);
 
         auto again = startSim(layoutXml(0x3A));
         QVERIFY(again);
@@ -102,6 +142,30 @@ private slots:
         QTest::qWait(1000);
         const beaconsim::Counters counters = again->counters();
         QCOMPARE(counters.framesRead, reads);
+        QCOMPARE(counters.framesWrite, 0);
+        QCOMPARE(counters.framesCommit, 0);
+        QCOMPARE(counters.framesReset, 0);
+        QCOMPARE(lines.current(), QStringLiteral("Connection Done"));
+        QVERIFY2(!lines.seen.contains(QStringLiteral("Read Done")), qPrintable(lines.seen.join('|')));
+    }
+
+    // A page's requests while the window connects are of no board read yet: none runs on the
+    // board of that connection.
+    void requestsWhileConnecting()
+    {
+        auto sim = startSim(layoutXml(0x3A));
+        QVERIFY(sim);
+        MainWindow w;
+        Lines lines(&w);
+        w.setAnswerLimitsForTests(kRoomyAnswerLimitMs, kRoomyAnswerLimitMs);
+        button(&w, "connectButton")->click();
+        QCOMPARE(w.sessionState(), SessionPhase::Connecting);
+        askEveryRequest(w);
+        QVERIFY(QTest::qWaitFor([&w] { return idle(&w); }, 30000));
+        // A request queued meanwhile would have started as the first read ended, before the
+        // window was idle.
+        const beaconsim::Counters counters = sim->counters();
+        QCOMPARE(countFramesStarting(*sim, firstBlockRead), 1);
         QCOMPARE(counters.framesWrite, 0);
         QCOMPARE(counters.framesCommit, 0);
         QCOMPARE(counters.framesReset, 0);

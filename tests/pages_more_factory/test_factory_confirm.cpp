@@ -209,6 +209,10 @@ private slots:
         QFETCH(QString, pcb);
         const OperationOf op = operationOf(Operation(operation));
         pen->answer = PenBoard::Answer(answer);
+        QList<UNvField> windowList; // what the window holds, as it last showed it
+        QObject listen;
+        connect(host->mainWindow(), &MainWindow::sigSetInfos, &listen,
+                [&windowList](const QList<UNvField> &list) { windowList = list; });
 
         QCOMPARE(operate(Operation(operation)), operation == int(Operation::Print) ? 1 : 0);
         QCOMPARE(pen->reads, 1);
@@ -240,6 +244,28 @@ private slots:
                                  .arg(pcb)));
         QVERIFY(prompts->requests().first().informativeText.startsWith(op.notDone + "\n"));
         QCOMPARE(done(), nothingDone());
+
+        // The PCB identification read alone (in the tree view) shows a board the page does not
+        // hold: its values were not all read, so the operations stay off.
+        prompts->clear();
+        const quint64 identRead = boardRead::latestTransfer(windowList) + 1;
+        for (UNvField &field : windowList) {
+            if (field.fullName() != QLatin1String("product/pcb_ident"))
+                continue;
+            field = field.detached();
+            field.setReadNumber(identRead);
+        }
+        emit host->mainWindow()->sigSetInfos(windowList);
+        emit host->mainWindow()->sigSetEnable(true);
+        const QString notAllRead =
+            QStringLiteral("Another board is in front of the pen (PCB %1): its values were not all "
+                           "read.")
+                .arg(pcb);
+        QVERIFY2(prompts->texts().contains(notAllRead), qPrintable(prompts->texts().join('|')));
+        for (const char *name : {"zNbText", "csnSnText", "hexIdText"})
+            QVERIFY2(lineText(page, name).isEmpty(), name);
+        for (const char *name : {"progButton", "printButton", "resetButton"})
+            QVERIFY2(!button(name)->isEnabled(), name);
 
         // Read All: board 1 in front of the pen again, read whole.
         pen->answer = PenBoard::Answer::SameBoard;
