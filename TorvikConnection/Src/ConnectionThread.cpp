@@ -814,7 +814,7 @@ int CConnectionThread::SendCommand(const BYTE *buffer, int length)
 
 void CConnectionThread::DeleteReceivedText()
 {
-    int longLine = 0;
+    long long longLine = 0;
     {
         std::lock_guard<std::mutex> lock(m_RxCS);
         m_Lines.clear();
@@ -830,7 +830,7 @@ void CConnectionThread::DeleteReceivedText()
         m_LongLineBytes = 0;
     }
     if (longLine)
-        Debug("Dropped a line of %d bytes without its line end, longer than %d", longLine, LineSize);
+        Debug("Dropped a line of %lld bytes without its line end, longer than %d", longLine, LineSize);
 }
 
 void CConnectionThread::TrimLines()
@@ -1040,7 +1040,7 @@ bool CConnectionThread::ReadPort(uint32_t now)
     Debug("Read %d at %ld\n", n, static_cast<long>(now));
     int dropped;
     int linesDropped;
-    int longLine;
+    long long longLine;
     {
         std::lock_guard<std::mutex> lock(m_RxCS);
         if (trimEarlier)
@@ -1062,7 +1062,7 @@ bool CConnectionThread::ReadPort(uint32_t now)
     if (linesDropped)
         Debug("Dropped a line begun before the shutdown's line end");
     if (longLine)
-        Debug("Dropped a line of %d bytes, longer than %d", longLine, LineSize);
+        Debug("Dropped a line of %lld bytes, longer than %d", longLine, LineSize);
     return true;
 }
 

@@ -419,8 +419,8 @@ private:
     // are gone and its rest is dropped as it ends; the length of the long line whose end the
     // last cut dropped (0: none).
     bool m_LongLine = false;
-    int m_LongLineBytes = 0;
-    int m_LongLineEnded = 0;
+    long long m_LongLineBytes = 0;
+    long long m_LongLineEnded = 0;
     mutable std::mutex m_RxCS;
 
     // The port and the settings it was opened with; one lock for open, close and I/O.
