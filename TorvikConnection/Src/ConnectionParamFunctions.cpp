@@ -269,6 +269,10 @@ bool CConnectionThread::LineArriving(uint32_t now, const TBeaconConnectionSettin
         return false;
     std::lock_guard<std::mutex> lock(m_RxCS);
     line = m_LineNumber;
+    // A line too long for the buffer has begun, though none of its bytes are left in it (it
+    // filled the buffer to the byte).
+    if (m_LongLine)
+        return true;
     // Line ends and prompts alone are no line.
     for (int i = 0; i < ReadBytes; ++i) {
         const BYTE c = m_LineBuffer[i];

@@ -814,13 +814,23 @@ int CConnectionThread::SendCommand(const BYTE *buffer, int length)
 
 void CConnectionThread::DeleteReceivedText()
 {
-    std::lock_guard<std::mutex> lock(m_RxCS);
-    m_Lines.clear();
-    m_QueuedBytes = 0;
-    ReadBytes = 0;
-    ++m_LineNumber;
-    m_DropLineInProgress = false;
-    m_LongLine = false;
+    long long longLine = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_RxCS);
+        m_Lines.clear();
+        m_QueuedBytes = 0;
+        // A line too long for the buffer goes with what was received: what comes next is no
+        // part of it.
+        if (m_LongLine)
+            longLine = m_LongLineBytes + ReadBytes;
+        ReadBytes = 0;
+        ++m_LineNumber;
+        m_DropLineInProgress = false;
+        m_LongLine = false;
+        m_LongLineBytes = 0;
+    }
+    if (longLine)
+        Debug("Dropped a line of %lld bytes without its line end, longer than %d", longLine, LineSize);
 }
 
 void CConnectionThread::TrimLines()
@@ -952,6 +962,10 @@ void CConnectionThread::CutLines()
             const bool tail = m_LongLine;
             m_DropLineInProgress = false;
             m_LongLine = false;
+            if (tail) {
+                m_LongLineEnded = m_LongLineBytes + length;
+                m_LongLineBytes = 0;
+            }
             // An answer to an earlier frame: counted, never a console line.
             if (dropAnswers && IsFrameAnswer(m_LineBuffer + begin, length)) {
                 if (m_Unanswered > 0)
@@ -976,11 +990,11 @@ void CConnectionThread::CutLines()
     }
     if (ReadBytes >= LineSize) {
         // A full buffer without a terminator: the line is dropped whole, its rest as it ends.
+        m_LongLineBytes = (m_LongLine ? m_LongLineBytes : 0) + ReadBytes;
         ReadBytes = 0;
         ++m_LineNumber;
         m_DropLineInProgress = false;
         m_LongLine = true;
-        m_LongLineCut = true;
     }
 }
 
@@ -1026,7 +1040,7 @@ bool CConnectionThread::ReadPort(uint32_t now)
     Debug("Read %d at %ld\n", n, static_cast<long>(now));
     int dropped;
     int linesDropped;
-    bool longLine;
+    long long longLine;
     {
         std::lock_guard<std::mutex> lock(m_RxCS);
         if (trimEarlier)
@@ -1037,18 +1051,18 @@ bool CConnectionThread::ReadPort(uint32_t now)
         ReadBytes += n;
         m_AnswersDropped = 0;
         m_LinesDropped = 0;
-        m_LongLineCut = false;
+        m_LongLineEnded = 0;
         CutLines();
         dropped = m_AnswersDropped;
         linesDropped = m_LinesDropped;
-        longLine = m_LongLineCut;
+        longLine = m_LongLineEnded;
     }
     if (dropped)
         Debug("Dropped %d answers to earlier frames, %d unanswered", dropped, m_Unanswered);
     if (linesDropped)
         Debug("Dropped a line begun before the shutdown's line end");
     if (longLine)
-        Debug("Dropped a line of %d bytes without its line end", LineSize);
+        Debug("Dropped a line of %lld bytes, longer than %d", longLine, LineSize);
     return true;
 }
 

@@ -354,9 +354,9 @@ private:
     // frame answers among them count against the frames still waiting for theirs. True once
     // emptied; false while that line is awaited (called again in a later pass).
     bool ReceivedEmptied(uint32_t now, const TBeaconConnectionSettings &st);
-    // A line has begun with bytes other than line ends and prompts, and the line has not been
-    // quiet for the data wait since the last byte of any kind was read; `line` tells that line
-    // from a later one.
+    // A line has begun with bytes other than line ends and prompts (also a line too long for the
+    // buffer, whose bytes so far are gone), and the line has not been quiet for the data wait
+    // since the last byte of any kind was read; `line` tells that line from a later one.
     bool LineArriving(uint32_t now, const TBeaconConnectionSettings &st, uint32_t &line) const;
     // How long a line still arriving may take to end from when it is awaited: the allowance of
     // a reply already arriving, one silence allowance and the longest answer of the last frames
@@ -415,10 +415,12 @@ private:
     // last cut.
     bool m_DropLineInProgress = false;
     int m_LinesDropped = 0;
-    // The line in progress filled the buffer without its terminator: its bytes so far are gone
-    // and its rest is dropped as it ends; the last cut filled the buffer.
+    // The line in progress filled the buffer without its terminator: its bytes so far (counted)
+    // are gone and its rest is dropped as it ends; the length of the long line whose end the
+    // last cut dropped (0: none).
     bool m_LongLine = false;
-    bool m_LongLineCut = false;
+    long long m_LongLineBytes = 0;
+    long long m_LongLineEnded = 0;
     mutable std::mutex m_RxCS;
 
     // The port and the settings it was opened with; one lock for open, close and I/O.

@@ -336,7 +336,9 @@ TEST(DisconnectMidAnswerSlowShutdown, FrameAnswerAfterTheShutdownDoesNotEndIt)
 namespace {
 // A console on a pseudo-terminal that answers its lines late: each answer goes out a set time
 // after the line came (in the order of those times, never before the answer before it has
-// gone), a byte every character time of the line. It keeps when the writing of each named answer's last byte began.
+// gone), a byte every character time of the line; an answer may also wait until a number of
+// lines more of its kind have come. It keeps when the writing of each named answer's last byte
+// began.
 class SlowConsole {
 public:
     explicit SlowConsole(int com)
@@ -350,9 +352,23 @@ public:
             if (rule == m_rules.end() && !line.empty() && line[0] == '$')
                 rule = m_rules.find("$");
             if (rule != m_rules.end()) {
-                for (const Rule &r : rule->second)
-                    for (int i = 0; i < r.copies; ++i)
-                        queue({Clock::now() + std::chrono::milliseconds(r.delayMs), r.text, r.name});
+                const Clock::time_point now = Clock::now();
+                for (const Rule &r : rule->second) {
+                    for (int i = 0; i < r.copies; ++i) {
+                        const Answer a{now + std::chrono::milliseconds(r.delayMs), r.text, r.name};
+                        if (r.lag == 0) {
+                            queue(a);
+                            continue;
+                        }
+                        std::deque<Answer> &held = m_held[line];
+                        held.push_back(a);
+                        // Its `lag`-th later line has come: the oldest held answer goes.
+                        if (static_cast<int>(held.size()) > r.lag) {
+                            queue(held.front());
+                            held.pop_front();
+                        }
+                    }
+                }
             }
             return std::string();
         });
@@ -370,12 +386,24 @@ public:
     }
     // Each line `line` (with its carriage return) is answered `delayMs` later with `text`,
     // `copies` times, under `name`; rules for one line add up. The line "$" stands for every
-    // frame without a rule of its own.
+    // frame without a rule of its own. With `lag`, an answer also waits until `lag` more such
+    // lines have come, or until releaseHeld().
     void answer(const std::string &line, int delayMs, const std::string &text,
-                const std::string &name = std::string(), int copies = 1)
+                const std::string &name = std::string(), int copies = 1, int lag = 0)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_rules[line].push_back(Rule{delayMs, text, name, copies});
+        m_rules[line].push_back(Rule{delayMs, text, name, copies, lag});
+    }
+    // The answers waiting for later lines go, each at its time. Called on the peer's thread too
+    // (from a byte handler): the peer's lock is taken before this one.
+    void releaseHeld()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto &line : m_held) {
+            for (const Answer &a : line.second)
+                queue(a);
+        }
+        m_held.clear();
     }
     // Writes `text` now at the line's pace (after what is queued).
     void send(const std::string &text)
@@ -401,6 +429,7 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_rules.clear();
             m_queue.clear();
+            m_held.clear();
             m_done.clear();
         }
         // Not under m_mutex: the peer's thread takes its lock first and then m_mutex.
@@ -415,6 +444,7 @@ private:
         std::string text;
         std::string name;
         int copies;
+        int lag;
     };
     struct Answer {
         Clock::time_point due;
@@ -464,6 +494,8 @@ private:
     std::condition_variable m_cv;
     std::map<std::string, std::vector<Rule>> m_rules;
     std::deque<Answer> m_queue;
+    // Answers waiting for later lines, by line.
+    std::map<std::string, std::deque<Answer>> m_held;
     std::map<std::string, Clock::time_point> m_done;
     bool m_stop = false;
     std::thread m_thread;
@@ -593,7 +625,13 @@ TEST(DisconnectAfterAConsoleLine, DisconnectedOnlyAfterTheShutdownIsAnswered)
 
 // A console that answers every line 150 or 600 ms late, its wake-ups and with the multi
 // programmer the pen's carriage return after its mode line too: the prompts still owed when the
-// connection counts are no line of the first console command's answer.
+// connection counts are no line of the first console command's answer. The console answers no
+// carriage return before three more have come or another line begins, so that whatever the
+// scheduler does to the link or to the console's thread, at least two wake-ups are still
+// unanswered when the connection counts: the prompts of a console known to answer late, whose
+// silence between them the link allows up to the data wait. (With fewer behind, their prompts
+// are believed only about two wake-up spacings after the last prompt: a console held longer than
+// that cannot be told from one that answers the next line.)
 TEST(DisconnectAfterAConsoleLine, LateWakeUpPromptsAreNoConsoleLine)
 {
     struct Row {
@@ -614,9 +652,14 @@ TEST(DisconnectAfterAConsoleLine, LateWakeUpPromptsAreNoConsoleLine)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         console.reset();
-        console.answer("\r", row.lateMs, "\r\n>");
+        console.answer("\r", row.lateMs, "\r\n>", std::string(), 1, 3);
         // As late as the wake-ups: the console answers in order.
         console.answer(kVer, row.lateMs, kVerAnswer);
+        console.peer.setByteHandler([&console](const std::string &line) {
+            if (line.size() == 1)
+                console.releaseHeld();
+            return std::string();
+        });
         TBeaconConnectionSettings st = SlowConsoleSettings(kPort);
         st.Programmer = row.programmer;
         TimedStatuses connect;
@@ -631,6 +674,7 @@ TEST(DisconnectAfterAConsoleLine, LateWakeUpPromptsAreNoConsoleLine)
         ASSERT_EQ(1, SendCommandString(h, const_cast<char *>(kVer)));
         EXPECT_EQ(std::string(kVerAnswer), FirstResponse(h, 10 * 1000));
     }
+    console.peer.setByteHandler(nullptr);
     DestroyConnectionFunction(h);
 }
 

@@ -510,28 +510,37 @@ protected:
 } // namespace
 
 // Lines at the edges of what GetResponse gives (into 4096 bytes): a line that fills the link's
-// 1000 bytes without its line end is dropped whole, the log saying so, and no part of it is
-// given; the longest line is given whole; bytes 0x80-0xFF at a line's start are skipped as
-// control bytes are, and a line of them alone is passed over.
+// 1000 bytes without its line end is dropped whole, the log saying so once with its length, and
+// no part of it is given; the longest line is given whole; bytes 0x80-0xFF at a line's start are
+// skipped as control bytes are (0x7F, the last byte below them, is kept), and a line of them alone
+// is passed over.
 TEST_F(ConsoleAnswers, EachLineWithContentIsGivenOnce)
 {
-    std::string huge;
-    for (int i = 0; i < 1500; ++i)
-        huge += static_cast<char>('a' + i % 26);
+    auto letters = [](int length) {
+        std::string text;
+        for (int i = 0; i < length; ++i)
+            text += static_cast<char>('a' + i % 26);
+        return text;
+    };
     const std::string longest(998, 'y');
-    const std::string dropLogged = "Dropped a line of 1000 bytes without its line end";
     struct Case {
         const char *name;
         std::string answer;
         std::vector<std::string> lines;
-        bool dropped;
+        // The log's one record of a line dropped (none: empty).
+        std::string dropTold;
     };
     const std::vector<Case> cases = {
-        {"a line of 1500 bytes", huge + "\r\nafter huge\r\n", {"after huge"}, true},
+        {"a line of 1500 bytes", letters(1500) + "\r\nafter huge\r\n", {"after huge"},
+         "Dropped a line of 1502 bytes, longer than 1000"},
+        {"a line of 10000 bytes", letters(10000) + "\r\nafter huge\r\n", {"after huge"},
+         "Dropped a line of 10002 bytes, longer than 1000"},
         {"a line of 1000 bytes with its line end", "before\r\n" + longest + "\r\nafter\r\n",
-         {"before", longest, "after"}, false},
+         {"before", longest, "after"}, ""},
         {"bytes 0x80-0xFF", "first\r\n\xC3\xA9t\xC3\xA9\r\n\xE2\x82\xAC\r\nafter high\r\n",
-         {"first", "t\xC3\xA9", "after high"}, false},
+         {"first", "t\xC3\xA9", "after high"}, ""},
+        {"bytes 0x7F and 0x80", "first\r\n\x7F" "kept\r\n\x80" "skipped\r\n\x80\r\nafter\r\n",
+         {"first", "\x7F" "kept", "skipped", "after"}, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -541,7 +550,14 @@ TEST_F(ConsoleAnswers, EachLineWithContentIsGivenOnce)
         for (const std::string &line : consoleLines(h, c.lines.back(), 4096))
             lines.push_back(bare(line));
         EXPECT_EQ(c.lines, lines);
-        EXPECT_EQ(c.dropped, ReadLinkLog().find(dropLogged, logFrom) != std::string::npos);
+        const std::string log = ReadLinkLog().substr(logFrom);
+        size_t told = 0;
+        for (size_t at = log.find("Dropped a line of"); at != std::string::npos; at = log.find("Dropped a line of", at + 1))
+            ++told;
+        EXPECT_EQ(c.dropTold.empty() ? 0u : 1u, told) << log;
+        if (!c.dropTold.empty()) {
+            EXPECT_NE(std::string::npos, log.find(c.dropTold)) << log;
+        }
     }
 }
 
