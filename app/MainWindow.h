@@ -174,7 +174,6 @@ private:
     bool linkRequest(const std::function<void()> &call);
     void requestRefused();
     void emitInfos();
-    void finishOperation();
     // The session dropped its queue: the open operation and every queued one end as `why`.
     void cutOperations(PageOperation::Outcome why, const QString &detail);
     QStringList modifiedFieldNames() const;
@@ -211,6 +210,7 @@ private:
     int resetIndex;
     PageOperation::Tracker pageOperation; // the page's operation running, if any
     QStringList pendingOperations;        // names of queued operation begins
+    QList<PageOperation::Result> dueOutcomes; // ended, told when the queue has moved on
     // Why the session ends when onBeaconDisconnected runs.
     PageOperation::Outcome sessionEndCause = PageOperation::Outcome::Ended;
 

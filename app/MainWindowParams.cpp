@@ -646,9 +646,15 @@ void MainWindow::processNextOp()
                 pageOperation.begin(pendingOperations.takeFirst());
             break;
         case PendingOp::OperationEnd:
-            finishOperation();
+            if (pageOperation.isOpen())
+                dueOutcomes << pageOperation.end();
             break;
         }
+    }
+    // Told once the next request runs (or none is left): a page's box does not hold the queue.
+    while (!dueOutcomes.isEmpty()) {
+        const PageOperation::Result result = dueOutcomes.takeFirst();
+        emit sigOperationOutcome(result.operation, int(result.outcome), result.report());
     }
 }
 
@@ -708,14 +714,6 @@ void MainWindow::slotOperationEnd(QString operation)
     pendingOps << PendingOp::OperationEnd;
     if (SessionState == SessionPhase::Idle)
         processNextOp();
-}
-
-void MainWindow::finishOperation()
-{
-    if (!pageOperation.isOpen())
-        return;
-    const PageOperation::Result result = pageOperation.end();
-    emit sigOperationOutcome(result.operation, int(result.outcome), result.report());
 }
 
 QStringList MainWindow::modifiedFieldNames() const

@@ -202,6 +202,9 @@ private:
     // The Write waiting for its outcome, and the serial number it writes.
     QString awaitedWrite;
     QString awaitedSerial;
+    QStringList awaitedTicket;
+    // The ticket a Write cut short took: held for the board until a Write finds it.
+    QStringList heldTicket;
     int writesAsked = 0;
     QPointer<QDialog> labelDialog;
     QStringList serverRecord;

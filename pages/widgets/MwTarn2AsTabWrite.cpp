@@ -184,15 +184,19 @@ void MwTarn2AsTab::slotWriteConfig()
     records::WriteOutcome ticket;
     {
         UTicketBri tickets;
-        // A Write cut short left the board's ticket held: it is written now, not taken twice.
+        // After a Write cut short, the ticket it took for the board is written, not taken twice.
         bool answered = true;
-        const QStringList held = tickets.ticketsBySerialTac(
-            ticketPrefix, newRecord.at(ticketSerial), newRecord.at(ticketTac), &answered);
-        if (!answered || !ticketHeldForBoard(held, newRecord))
+        QStringList held;
+        if (!heldTicket.isEmpty())
+            held = tickets.ticketsBySerialTac(ticketPrefix, newRecord.at(ticketSerial),
+                                              newRecord.at(ticketTac), &answered);
+        if (heldTicket.isEmpty() || !answered || !ticketHeldForBoard(held, newRecord))
             ticket = tickets.insertTicket(newRecord, ticketPrefix, &serverOk);
+        heldTicket.clear();
     }
     awaitedWrite = QStringLiteral("Write %1").arg(++writesAsked);
     awaitedSerial = newRecord.at(ticketSerial);
+    awaitedTicket = ticket.stored() ? newRecord : QStringList();
     emit sigOperationBegin(awaitedWrite);
     emit sigWriteParam(QStringLiteral("product/esn"), textToHex(esnOf(identity)));
     emit sigWriteParam(QStringLiteral("perm/LiveCode/code"), identity.liveCode);
@@ -223,6 +227,7 @@ void MwTarn2AsTab::slotOperationOutcome(QString operation, int outcome, QString 
     awaitedWrite.clear();
     if (outcome == int(PageOperation::Outcome::AllTaken))
         return;
+    heldTicket = awaitedTicket;
     UPromptRequest box;
     box.icon = QMessageBox::Warning;
     box.text = QStringLiteral("Write did not complete: serial number %1 is not written whole.")
