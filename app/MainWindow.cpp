@@ -156,6 +156,10 @@ void MainWindow::connectSignals()
             QOverload<QList<UNvField>>::of(&MainWindow::slotUpdateBuffer));
     connect(productionPage, &MwTarn2AsTab::sigResetHistory, this, &MainWindow::slotResetHistory);
     connect(productionPage, &MwTarn2AsTab::sigReadParam, this, &MainWindow::slotReadExt);
+    connect(productionPage, &MwTarn2AsTab::sigOperationBegin, this, &MainWindow::slotOperationBegin);
+    connect(productionPage, &MwTarn2AsTab::sigOperationEnd, this, &MainWindow::slotOperationEnd);
+    connect(this, &MainWindow::sigOperationOutcome, productionPage,
+            &MwTarn2AsTab::slotOperationOutcome);
 
     connect(servicePage, &MwTarn2RstBat::sigResetBattery, this, &MainWindow::slotResetBattery);
     connect(servicePage, &MwTarn2RstBat::sigSendSpecCmd, this, &MainWindow::slotSendSpecInst);

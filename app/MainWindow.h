@@ -7,6 +7,7 @@
 #include "UNvField.h"
 #include "deviceNode.h"
 #include "linkStatusRelay.h"
+#include "pageOperation.h"
 #include "sessionPhases.h"
 
 #include <QList>
@@ -64,6 +65,9 @@ signals:
     void sigSetEnable(bool ena);
     void sigClearInfos();
     void sigSpecificCmd(QString command, QString data);
+    // How a page's operation ended (PageOperation::Outcome as its number), after its last
+    // request; `report` says what was and was not written, empty when all was.
+    void sigOperationOutcome(QString operation, int outcome, QString report);
 
 public slots:
     void slotConnectButton();
@@ -91,6 +95,10 @@ public slots:
     void slotClearParameters();
     void slotSaveParameters();
     void slotActionSetPenIr();
+    // A page's operation: the requests a page asks between these two are one operation,
+    // whose outcome sigOperationOutcome tells once they have run.
+    void slotOperationBegin(QString operation);
+    void slotOperationEnd(QString operation);
 
 protected:
     void enableActions();
@@ -167,6 +175,9 @@ private:
     bool linkRequest(const std::function<void()> &call);
     void requestRefused();
     void emitInfos();
+    // The session dropped its queue: the open operation and every queued one end as `why`.
+    void cutOperations(PageOperation::Outcome why, const QString &detail);
+    QStringList modifiedFieldNames() const;
 
     Ui::MainWindow *ui;
     MwTreeTab *treePage;
@@ -198,6 +209,11 @@ private:
     QStringList pendingPrefixes;
     QList<int> markerLayoutVersions;
     int resetIndex;
+    PageOperation::Tracker pageOperation; // the page's operation running, if any
+    QStringList pendingOperations;        // names of queued operation begins
+    QList<PageOperation::Result> dueOutcomes; // ended, told when the queue has moved on
+    // Why the session ends when onBeaconDisconnected runs.
+    PageOperation::Outcome sessionEndCause = PageOperation::Outcome::Ended;
 
     LinkStatusRelay *linkRelay;   // reports of the current connection object
     QByteArray commandBuffer;     // the last console command, kept for the library's worker

@@ -22,6 +22,12 @@ const int kBlockRefusalsMax = 1;
 // Pause before an addressed block (ms).
 const int kBlockPauseMs = 25;
 const int kNothingWritten = 0xFFFF;
+
+QString resetStepName(int index)
+{
+    return index == 6 ? QStringLiteral("reset of all parameters")
+                      : QStringLiteral("reset of %1").arg(NvTransfer::resetGroupPrefix(index));
+}
 } // namespace
 
 bool MainWindow::linkRequest(const std::function<void()> &call)
@@ -268,6 +274,7 @@ bool MainWindow::writeParameter(int index, QString hex)
     showText(QStringLiteral("Writing parameter"));
     const int size = NvTransfer::fieldSize(parameterList, index);
     const UNvField field = parameterList.value(index);
+    pageOperation.sent(field.fullName());
     const QByteArray bytes = NvTransfer::encodeValue(field.dataType(), field.isArray(), size, hex);
     if (size < 1 || bytes.size() != size) {
         // No size, or more than the write buffer holds.
@@ -309,14 +316,17 @@ void MainWindow::slotWriteExt(QString name, QString value)
             break;
         }
     }
-    if (index < 0)
+    if (index < 0) {
+        pageOperation.notSent(name, QStringLiteral("The beacon has no parameter %1.").arg(name));
         return;
+    }
     UNvField field = parameterList.at(index);
     // The value as given: fitted to the field's width it could lose its leading digits.
     const NvValueFit::Verdict fit = NvValueFit::check(field, QString(value).remove(QLatin1String("0x")));
     if (!fit.fits() && fit.fit != NvValueFit::Fit::NotHex) {
         currentIndex = index;
         SessionState = SessionPhase::SingleWrite;
+        pageOperation.sent(name);
         endWithBadParams(QStringLiteral("Write index = %1: %2 %3 does not fit, %4")
                              .arg(index)
                              .arg(name, value, fit.limit));
@@ -426,6 +436,7 @@ void MainWindow::resetParameters(int index)
     const int mask = NvTransfer::resetMask(index);
     resetIndex = index;
     SessionState = SessionPhase::Resetting;
+    pageOperation.sent(resetStepName(index));
     disableActions();
     setProgress(50, "orange");
     linkRequest([this, mask] {
@@ -483,6 +494,7 @@ void MainWindow::onCommandComplete()
     case SessionPhase::Resetting:
         ui->progressBar->setValue(100);
         ui->progressBar->repaint();
+        pageOperation.kept();
         doneMessage = QStringLiteral("Reset Done");
         if (resetIndex == 6) {
             SessionState = SessionPhase::Idle;
@@ -520,6 +532,7 @@ void MainWindow::onCommandComplete()
         }
         break;
     case SessionPhase::Commit:
+        pageOperation.kept();
         emitInfos();
         SessionState = SessionPhase::Idle;
         showText(QStringLiteral("Write Done"));
@@ -564,6 +577,7 @@ QString MainWindow::badParamsDetail()
 
 void MainWindow::endWithBadParams(const QString &detail)
 {
+    pageOperation.refused(QStringLiteral("Bad Parameters : ") + detail);
     showText(QStringLiteral("Bad Parameters : "));
     setProgress(100, "red");
     insertText(detail);
@@ -627,7 +641,20 @@ void MainWindow::processNextOp()
             verifyParameters(resetIndex);
             enableActions();
             break;
+        case PendingOp::OperationBegin:
+            if (!pendingOperations.isEmpty())
+                pageOperation.begin(pendingOperations.takeFirst());
+            break;
+        case PendingOp::OperationEnd:
+            if (pageOperation.isOpen())
+                dueOutcomes << pageOperation.end();
+            break;
         }
+    }
+    // Told once the next request runs (or none is left): a page's box does not hold the queue.
+    while (!dueOutcomes.isEmpty()) {
+        const PageOperation::Result result = dueOutcomes.takeFirst();
+        emit sigOperationOutcome(result.operation, int(result.outcome), result.report());
     }
 }
 
@@ -652,4 +679,103 @@ void MainWindow::slotUpdateBuffer(QList<UNvField> datas)
     for (int i = 0; i < n; ++i)
         parameterList[i].setValueHex(UNvField::PendingValue, datas.at(i).bufferValue());
     emitInfos();
+}
+
+// ---------------------------------------------------------------------------------------------
+// A page's operations
+
+void MainWindow::slotOperationBegin(QString operation)
+{
+    if (withoutSession())
+        return;
+    if (SessionState != SessionPhase::Idle || pageOperation.isOpen() || !pendingOps.isEmpty()) {
+        pendingOps << PendingOp::OperationBegin;
+        pendingOperations << operation;
+        return;
+    }
+    pageOperation.begin(operation);
+}
+
+void MainWindow::slotOperationEnd(QString operation)
+{
+    const bool begun = (pageOperation.isOpen() && pageOperation.operation() == operation)
+        || pendingOperations.contains(operation);
+    if (!begun) {
+        // Begun without a connection: nothing was sent. Otherwise the session ended it
+        // already, and told so.
+        if (SessionState == SessionPhase::NoConnection || SessionState == SessionPhase::Connecting) {
+            PageOperation::Tracker none;
+            none.begin(operation);
+            const PageOperation::Result result = none.cut(PageOperation::Outcome::NoSession, {}, {});
+            emit sigOperationOutcome(result.operation, int(result.outcome), result.report());
+        }
+        return;
+    }
+    pendingOps << PendingOp::OperationEnd;
+    if (SessionState == SessionPhase::Idle)
+        processNextOp();
+}
+
+QStringList MainWindow::modifiedFieldNames() const
+{
+    QStringList names;
+    for (const UNvField &f : parameterList)
+        if (f.isModified() && !NvTransfer::skippedByWriteAll(f.fullName()))
+            names << f.fullName();
+    return names;
+}
+
+void MainWindow::cutOperations(PageOperation::Outcome why, const QString &detail)
+{
+    // The queue in order: the steps of the open operation come first, then those of each
+    // operation begun in it.
+    QList<PageOperation::Result> results;
+    PageOperation::Tracker queued;
+    PageOperation::Tracker *owner = pageOperation.isOpen() ? &pageOperation : nullptr;
+    QStringList unsent;
+    int pair = 0;
+    int operation = 0;
+    auto close = [&] {
+        if (owner)
+            results << owner->cut(why, unsent, detail);
+        owner = nullptr;
+        unsent.clear();
+    };
+    for (const PendingOp op : qAsConst(pendingOps)) {
+        switch (op) {
+        case PendingOp::SingleWrite:
+            unsent << pendingPairs.value(pair).value(0);
+            ++pair;
+            break;
+        case PendingOp::SingleRead:
+            ++pair;
+            break;
+        case PendingOp::WriteAll:
+            unsent << modifiedFieldNames();
+            break;
+        case PendingOp::Reset:
+            unsent << resetStepName(resetIndex);
+            break;
+        case PendingOp::OperationBegin:
+            close();
+            queued.begin(pendingOperations.value(operation++));
+            owner = &queued;
+            break;
+        case PendingOp::OperationEnd:
+            close();
+            break;
+        default:
+            break;
+        }
+    }
+    close();
+    for (const PageOperation::Result &result : qAsConst(results)) {
+        // Told once the window has ended the session, outside its handling of the link.
+        QMetaObject::invokeMethod(
+            this,
+            [this, result] {
+                emit sigOperationOutcome(result.operation, int(result.outcome), result.report());
+            },
+            Qt::QueuedConnection);
+    }
 }

@@ -237,6 +237,7 @@ void MainWindow::slotTorvikManagement(eBCN_Status status)
             setProgress(100, "red");
             SessionState = SessionPhase::Idle;
             enableActions();
+            cutOperations(PageOperation::Outcome::TimedOut, QStringLiteral("Connection Time Out"));
             clearQueues();
         }
         break;
@@ -249,6 +250,7 @@ void MainWindow::slotTorvikManagement(eBCN_Status status)
         setProgress(100, "red");
         SessionState = SessionPhase::Idle;
         enableActions();
+        cutOperations(PageOperation::Outcome::LinkFailed, QStringLiteral("Fail"));
         clearQueues();
         break;
     case eBCN_BADPARAMS:
@@ -264,6 +266,7 @@ void MainWindow::clearQueues()
     pendingOps.clear();
     pendingPairs.clear();
     pendingPrefixes.clear();
+    pendingOperations.clear();
 }
 
 void MainWindow::onBeaconConnected()
@@ -292,6 +295,7 @@ void MainWindow::onBeaconConnected()
 
 void MainWindow::onBeaconDisconnected()
 {
+    cutOperations(sessionEndCause, QString());
     emit sigClearInfos();
     parameterList.clear();
     disableActions();
@@ -334,7 +338,9 @@ void MainWindow::onPortLost()
         linkRelay->detach();
     if (portWatch)
         portWatch->stop();
+    sessionEndCause = PageOperation::Outcome::PortLost;
     onBeaconDisconnected();
+    sessionEndCause = PageOperation::Outcome::Ended;
     ui->textBrowser->clear();
     ui->textBrowser->setTextColor(Qt::red);
     ui->textBrowser->append(QStringLiteral("Port %1 lost: beacon or pen disconnected")

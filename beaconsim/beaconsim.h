@@ -38,6 +38,11 @@ struct Faults {
     bool noPromptAfterShutdown = false; // "shutdown\r" is taken but gets no prompt
     int vanishAtFrame = 0;              // > 0: the device disappears when that frame arrives
                                         // (counted from start, 1 = the first frame)
+    int vanishAtWrite = 0;              // > 0: the device disappears when the nth frame from now
+                                        // that stores (a write, commit or reset) arrives; that
+                                        // frame is not acted on
+    int silentAtWrite = 0;              // > 0: the nth storing frame from now and everything after
+                                        // it get no answer, not acted on (the console goes mute)
     int junkEveryMs = 0;                // > 0: a noisy line / wrong device: one junk byte every
                                         // n ms while the port is open, the console hears nothing
     std::string junkText;               // with junkEveryMs: this text each time in place of a

@@ -367,6 +367,20 @@ void Device::runFrame(const std::string &line, Clock::time_point now)
         m_vanish = true;
         return;
     }
+    const bool stores = rec.letter == 'W' || rec.letter == 'C' || rec.letter == 'Z';
+    if (stores && faults.vanishAtWrite > 0 && --faults.vanishAtWrite == 0) {
+        rec.reason = "device vanished at a storing frame (fault)";
+        frames.push_back(rec);
+        m_vanish = true;
+        return;
+    }
+    if (stores && faults.silentAtWrite > 0 && --faults.silentAtWrite == 0) {
+        faults.silentConsole = true;
+        rec.reason = "console mute from this storing frame (fault)";
+        frames.push_back(rec);
+        m_note("console mute from this storing frame on (fault)");
+        return;
+    }
 
     // "$" kind "," body "*" CRC, the body ending with its comma.
     size_t star = line.find('*');

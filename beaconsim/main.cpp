@@ -57,6 +57,7 @@ const char *usage =
     "                           cut-replies=N, bad-crc-replies=N, params-errors=N,\n"
     "                           lower-case-hex, short-read=N, echo-with-reply,\n"
     "                           no-prompt-after-shutdown, vanish-at-frame=N,\n"
+    "                           vanish-at-write=N, silent-at-write=N,\n"
     "                           junk-stream[=MS] (a junk byte every MS ms, default 5),\n"
     "                           junk-text=TEXT (the junk stream sends TEXT each time),\n"
     "                           answer-delay=MS (each frame answered MS ms late),\n"
@@ -151,6 +152,10 @@ bool applyFault(const std::string &text, Faults &f)
         f.noPromptAfterShutdown = true;
     else if (name == "vanish-at-frame")
         f.vanishAtFrame = n;
+    else if (name == "vanish-at-write")
+        f.vanishAtWrite = n;
+    else if (name == "silent-at-write")
+        f.silentAtWrite = n;
     else if (name == "junk-stream")
         f.junkEveryMs = hasValue ? n : 5;
     else if (name == "junk-text" && hasValue)

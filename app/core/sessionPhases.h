@@ -25,7 +25,9 @@ enum class PendingOp : int {
     SingleWrite = 7,     // argument: the next pair of pendingPairs (full name, hex value)
     WriteAll = 8,
     Commit = 9,
-    Verify = 11          // against the reference file of resetIndex at the time it runs
+    Verify = 11,         // against the reference file of resetIndex at the time it runs
+    OperationBegin = 12, // a page's operation begins; argument: the next of pendingOperations
+    OperationEnd = 13    // ... and ends after the requests before it: its outcome is told
 };
 
 #endif

@@ -26,6 +26,9 @@ const ProtocolLink protocolLinks[] = {
     {false, "sigSavePath(QString,QString)", "slotWriteUserPrefs(QString,QString)"},
     {false, "sigResetBattery()", "slotResetBattery()"},
     {false, "sigResetFactory()", "slotResetHistory()"},
+    {true, "sigOperationOutcome(QString,int,QString)", "slotOperationOutcome(QString,int,QString)"},
+    {false, "sigOperationBegin(QString)", "slotOperationBegin(QString)"},
+    {false, "sigOperationEnd(QString)", "slotOperationEnd(QString)"},
 };
 
 }

@@ -19,6 +19,7 @@
 #include "identityFitBox.h"
 #include "liveCode.h"
 #include "logPrompts.h"
+#include "pageOperation.h"
 #include "pcbIdentity.h"
 #include "printClass.h"
 #include "programmingLog.h"
@@ -513,16 +514,42 @@ void MwDealerTab::slotProgBeacon()
                              ui->brandBox->currentText(), hexId,
                              ui->modelText->text(), ui->pcbSnText->text(), ui->aisText->text(),
                              ui->gnssText->text()};
-    log = new ULogSql;
-    const bool stored = log->addProgramming(record);
-    const QString storeFailure = log->lastError();
-    delete log;
+    const QString operation = QStringLiteral("Program %1").arg(++operationsAsked);
+    emit sigOperationBegin(operation);
     emit sigWriteParam(QLatin1String(beaconPath::liveCode), liveCode);
     const QString model = ui->modelText->text();
     if (model == QLatin1String("583") || model == QLatin1String("584"))
         emit sigWriteParam(QLatin1String(beaconPath::gnssFitted), QStringLiteral("1"));
     else if (model == QLatin1String("586"))
         emit sigWriteParam(QLatin1String(beaconPath::gnssFitted), QStringLiteral("0"));
+    // Logged once the beacon has kept every write.
+    awaitedOperation = operation;
+    awaitedRecord = record;
+    emit sigOperationEnd(operation);
+}
+
+void MwDealerTab::slotOperationOutcome(QString operation, int outcome, QString report)
+{
+    if (awaitedOperation.isEmpty() || operation != awaitedOperation)
+        return;
+    const QStringList record = awaitedRecord;
+    awaitedOperation.clear();
+    awaitedRecord.clear();
+    if (outcome != int(PageOperation::Outcome::AllTaken)) {
+        UPromptRequest box;
+        box.icon = QMessageBox::Warning;
+        box.text = QStringLiteral("Program did not complete: the beacon is not programmed and "
+                                  "nothing was logged.");
+        box.informativeText = report
+            + QStringLiteral("\n\nPlug the pen in, Connect, Read All and run Program again.");
+        box.buttons = QMessageBox::Close;
+        UPrompt::ask(box);
+        return;
+    }
+    ULogSql *log = new ULogSql;
+    const bool stored = log->addProgramming(record);
+    const QString storeFailure = log->lastError();
+    delete log;
     if (!stored)
         logPrompts::reportRecordNotStored(record, storeFailure);
 }

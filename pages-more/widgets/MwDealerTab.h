@@ -52,6 +52,10 @@ signals:
     void sigWriteParam(QString param, QString value);
     // Asks the main window to read a group of parameters (`name`, `fullName` empty) or one.
     void sigReadParam(QString name, QString fullName);
+    // Program's writes are one operation of the main window, which tells its outcome to
+    // slotOperationOutcome.
+    void sigOperationBegin(QString operation);
+    void sigOperationEnd(QString operation);
 
 public slots:
     void slotClear();
@@ -67,8 +71,14 @@ public slots:
     void slotPrinterSettings();
     void slotUpdateBrand(QString brand);
     void slotUpdateVersion(QString product);
+    // Logs a Program whose every write the beacon kept; tells one that was cut short.
+    void slotOperationOutcome(QString operation, int outcome, QString report);
 
 private:
+    // The Program waiting for its outcome, and the local log's row it stores when complete.
+    QString awaitedOperation;
+    QStringList awaitedRecord;
+    int operationsAsked = 0;
     void fillModelsByZNumber(UProdSql *catalogue, int zNumber);
     void enableAutoBoxByName();
     void enableHruByAutoBox();

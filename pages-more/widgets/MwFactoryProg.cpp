@@ -16,6 +16,7 @@
 #include "esnText.h"
 #include "liveCode.h"
 #include "logPrompts.h"
+#include "pageOperation.h"
 #include "printClass.h"
 #include "programVersion.h"
 #include "programmingLog.h"
@@ -292,6 +293,21 @@ void MwFactoryTab::slotProgBeacon()
     const QString esn = factoryChecks::esnForProgramming(beaconEsn, unprogrammed, corda);
     beaconEsn = esn;
 
+    catalogue = new UProdSql;
+    const QString bodyMark = catalogue->getBodyMark(product);
+    delete catalogue;
+    AwaitedRecord record;
+    record.kind = Operation::Program;
+    record.logRecord = QStringList{csn, product, brand, hexId, zNumber, pcb, status.ais, status.gnss};
+    record.serverValues = QStringList{
+        zNumber + QLatin1Char('-') + csn, hexId, brand + QLatin1Char(' ') + product,
+        unprogrammed ? QStringLiteral("Unprog") : QStringLiteral("Prog"), QString(), pcb, batch,
+        QString(), partNumber, bodyMark, QString(), QString(), QStringLiteral("VSR ") + programVersion};
+    record.status = status;
+    programming = ProgrammedBeacon{pcb, brand, product, zNumber, partNumber, countryLine,
+                                   unprogrammed, liveCode};
+    record.operation = beginOperation(Operation::Program);
+
     // The product's data file first: its values never replace the identity written after it.
     emit sigImportParam(path);
     if (!identFix.isEmpty())
@@ -305,32 +321,76 @@ void MwFactoryTab::slotProgBeacon()
                            QStringLiteral("%1").arg(mmsi.toUInt(), 8, 16, QLatin1Char('0')));
     emit sigWriteParams();
 
-    // The beacon now holds what was written: it is the page's own identity until a read
-    // shows otherwise.
+    // The page's own identity is what was written until a read shows otherwise.
     beaconLiveCode = liveCode;
     readLiveCode = liveCode;
     liveCodeMadeFor.reset();
     ui->hexIdText->setText(hexId);
     ui->hexIdText->setStyleSheet(QString());
-    showStatus(status);
-    programmed = ProgrammedBeacon{pcb, brand, product, zNumber, partNumber, countryLine,
-                                  unprogrammed, liveCode};
+    endOperation(record);
+}
 
-    const QStringList logRecord{csn, product, brand, hexId, zNumber, pcb, status.ais, status.gnss};
+QString MwFactoryTab::beginOperation(Operation kind)
+{
+    const QString operation =
+        QStringLiteral("%1 %2")
+            .arg(kind == Operation::Program ? QStringLiteral("Program")
+                                            : QStringLiteral("Reset Factory"))
+            .arg(++operationsAsked);
+    emit sigOperationBegin(operation);
+    return operation;
+}
+
+void MwFactoryTab::endOperation(const AwaitedRecord &record)
+{
+    awaited = record;
+    // The outcome comes once the window has run the requests (at once without a connection).
+    emit sigOperationEnd(record.operation);
+}
+
+void MwFactoryTab::slotOperationOutcome(QString operation, int outcome, QString report)
+{
+    if (!awaited || awaited->operation != operation)
+        return;
+    const AwaitedRecord record = *awaited;
+    awaited.reset();
+    if (outcome == int(PageOperation::Outcome::AllTaken)) {
+        if (record.kind == Operation::Program)
+            recordProgramming(record);
+        else
+            recordOnServer(record.serverValues, QStringLiteral("Reset Factory"),
+                           records::RecordKept::Nowhere);
+        return;
+    }
+    const bool program = record.kind == Operation::Program;
+    if (program)
+        programming.reset();
+    UPromptRequest box;
+    box.icon = QMessageBox::Warning;
+    box.text = program ? QStringLiteral("Program did not complete: the beacon is not programmed "
+                                        "and nothing was recorded.")
+                       : QStringLiteral("Reset Factory did not complete: nothing was recorded.");
+    box.informativeText = report + QStringLiteral("\n\nPlug the pen in, Connect, Read All and run %1 "
+                                                  "again.")
+                                       .arg(program ? QStringLiteral("Program")
+                                                    : QStringLiteral("Reset Factory"));
+    if (program)
+        box.informativeText += QStringLiteral(" The board gets the same CSN again.");
+    box.buttons = QMessageBox::Close;
+    UPrompt::ask(box);
+}
+
+void MwFactoryTab::recordProgramming(const AwaitedRecord &record)
+{
+    showStatus(record.status);
+    programmed = programming;
+    programming.reset();
     ULogSql *log = new ULogSql;
-    const bool logged = log->addProgramming(logRecord);
+    const bool logged = log->addProgramming(record.logRecord);
     if (!logged)
-        logPrompts::reportRecordNotStored(logRecord, log->lastError());
+        logPrompts::reportRecordNotStored(record.logRecord, log->lastError());
     delete log;
-
-    catalogue = new UProdSql;
-    const QString bodyMark = catalogue->getBodyMark(product);
-    delete catalogue;
-    recordOnServer({zNumber + QLatin1Char('-') + csn, hexId, brand + QLatin1Char(' ') + product,
-                    unprogrammed ? QStringLiteral("Unprog") : QStringLiteral("Prog"), QString(),
-                    pcb, batch, QString(), partNumber, bodyMark, QString(), QString(),
-                    QStringLiteral("VSR ") + programVersion},
-                   QStringLiteral("Program"),
+    recordOnServer(record.serverValues, QStringLiteral("Program"),
                    logged ? records::RecordKept::LocalLog : records::RecordKept::Nowhere);
 }
 

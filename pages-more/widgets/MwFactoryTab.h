@@ -72,6 +72,10 @@ signals:
     void sigSendSpecCmd(QString command);
     // Asks the main window to read a group of parameters (`name`, `fullName` empty) or one.
     void sigReadParam(QString name, QString fullName);
+    // Program's and Reset Factory's requests are one operation of the main window, which
+    // tells its outcome to slotOperationOutcome.
+    void sigOperationBegin(QString operation);
+    void sigOperationEnd(QString operation);
 
 public slots:
     void slotClear();
@@ -88,6 +92,9 @@ public slots:
     void slotPrinterSettings();
     void slotResetBatt();
     void slotProgBeacon();
+    // Records a Program or a Reset Factory whose every write the beacon kept; tells one that
+    // was cut short.
+    void slotOperationOutcome(QString operation, int outcome, QString report);
 
 private:
     enum class ModelFill { ByPcb, ByZNumber };
@@ -162,6 +169,21 @@ private:
     };
     HeldIdentity heldIdentity(const QString &shownProduct) const;
 
+    // An operation asked of the main window, recorded only once the beacon has kept it all.
+    enum class Operation { Program, ResetFactory };
+    struct AwaitedRecord
+    {
+        QString operation; // the window's name of it
+        Operation kind = Operation::Program;
+        QStringList logRecord;    // Program: the local log's row
+        QStringList serverValues; // the ticket server's record
+        StatusTexts status;
+    };
+    // Starts an operation: the page's requests follow, then endOperation.
+    QString beginOperation(Operation kind);
+    void endOperation(const AwaitedRecord &record);
+    void recordProgramming(const AwaitedRecord &record);
+
     Ui::MwFactoryTab *ui;
     QTimer *serverTimer;
     int esnHexLength;
@@ -178,6 +200,10 @@ private:
         QString liveCode;
     };
     std::optional<ProgrammedBeacon> programmed;
+    // Kept by the beacon, recorded when the operation has ended whole.
+    std::optional<ProgrammedBeacon> programming;
+    std::optional<AwaitedRecord> awaited;
+    int operationsAsked = 0;
     bool serverReachable;
     QString beaconEsn;
     QString beaconLiveCode;

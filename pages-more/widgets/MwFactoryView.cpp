@@ -518,13 +518,16 @@ void MwFactoryTab::slotResetBatt()
     if (!heldIsOfBoard({ui->csnSnText->text(), heldIdentity(programmedProduct()).liveCode, QString()},
                        QStringLiteral("Nothing was reset.")))
         return;
-    emit sigResetFactory();
     // The record names the identity the beacon holds, not one shown since.
     const HeldIdentity beacon = heldIdentity(programmedProduct());
-    recordOnServer({beacon.zNumber + QLatin1Char('-') + ui->csnSnText->text(), beacon.hexId,
-                    beacon.brand + QLatin1Char(' ') + beacon.product, QStringLiteral("Reset"),
-                    batteryExpiry(), ui->pcbSnText->text(), ui->batchEdit->text(), QString(),
-                    beacon.partNumber, QString(), QString(), QString(),
-                    QStringLiteral("VSR ") + programVersion},
-                   QStringLiteral("Reset Factory"), records::RecordKept::Nowhere);
+    AwaitedRecord record;
+    record.kind = Operation::ResetFactory;
+    record.serverValues = QStringList{
+        beacon.zNumber + QLatin1Char('-') + ui->csnSnText->text(), beacon.hexId,
+        beacon.brand + QLatin1Char(' ') + beacon.product, QStringLiteral("Reset"), batteryExpiry(),
+        ui->pcbSnText->text(), ui->batchEdit->text(), QString(), beacon.partNumber, QString(),
+        QString(), QString(), QStringLiteral("VSR ") + programVersion};
+    record.operation = beginOperation(Operation::ResetFactory);
+    emit sigResetFactory();
+    endOperation(record);
 }

@@ -28,6 +28,25 @@ bool ticketOfOtherHardware(const QStringList &rows, const QString &hardware)
     return false;
 }
 
+bool ticketHeldForBoard(const QStringList &rows, const QStringList &record)
+{
+    // TicketRecord columns, and those of the record Write inserts.
+    enum { rowPart = 1, rowHexId = 8, rowModel = 9, rowBattery = 10, rowSquelch = 11 };
+    enum { recPart = 1, recHardware = 4, recHexId = 6, recModel = 7, recBattery = 8, recSquelch = 9 };
+    if (record.size() <= recSquelch || record.at(recHardware).isEmpty())
+        return false;
+    for (const QString &row : rows) {
+        const QStringList ticket = row.split(QLatin1Char(';'));
+        if (isCompleteTicketRecord(ticket) && ticket.at(ticketHardwareColumn) == record.at(recHardware)
+            && ticket.at(rowPart) == record.at(recPart) && ticket.at(rowHexId) == record.at(recHexId)
+            && ticket.at(rowModel) == record.at(recModel)
+            && ticket.at(rowBattery) == record.at(recBattery)
+            && ticket.at(rowSquelch) == record.at(recSquelch))
+            return true;
+    }
+    return false;
+}
+
 void SerialChecks::remember(const QString &serial, const QString &tac, const QString &hardware,
                             bool made)
 {

@@ -41,6 +41,11 @@ QStringList boardTicket(const QStringList &rows, const QString &hardware);
 // complete row is when the board has no identification.
 bool ticketOfOtherHardware(const QStringList &rows, const QString &hardware);
 
+// Whether one of the ticket rows of a serial and TAC (TicketRecord texts) already holds the
+// ticket Write records (`record`, in insertTicket's order) for the same board: its part
+// number, hardware, hex ID, model, battery and squelch. A Write cut short leaves it held.
+bool ticketHeldForBoard(const QStringList &rows, const QStringList &record);
+
 // A generated hex ID taken without its check against other boards' tickets, and the ID and
 // LiveCode shown before it.
 class UncheckedHexId

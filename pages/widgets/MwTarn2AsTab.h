@@ -51,6 +51,10 @@ signals:
     void sigUpdateBuffer(QList<UNvField> nvfields);
     // A read of one parameter, or of a group with an empty full name (the window's slotReadExt).
     void sigReadParam(QString name, QString paramFullName);
+    // Write's parameter writes are one operation of the main window, which tells its outcome
+    // to slotOperationOutcome.
+    void sigOperationBegin(QString operation);
+    void sigOperationEnd(QString operation);
 
 public slots:
     void slotClear();
@@ -68,6 +72,8 @@ public slots:
     void slotHexIdButton();
     void slotEnaHexIdButton(bool checked);
     void slotResetFactory();
+    // Tells a Write whose parameters the beacon did not all keep.
+    void slotOperationOutcome(QString operation, int outcome, QString report);
 
 private:
     QStringList buildProductInfos(UProdSql *catalogue);
@@ -194,6 +200,13 @@ private:
     // That of the part held: read again when it is no longer the one read.
     const PartProduct &keptProduct(UProdSql &catalogue);
     QStringList newRecord;
+    // The Write waiting for its outcome, and the serial number it writes.
+    QString awaitedWrite;
+    QString awaitedSerial;
+    QStringList awaitedTicket;
+    // The ticket a Write cut short took: held for the board until a Write finds it.
+    QStringList heldTicket;
+    int writesAsked = 0;
     QPointer<QDialog> labelDialog;
     QStringList serverRecord;
     SerialChecks serialChecks;

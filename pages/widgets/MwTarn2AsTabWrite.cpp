@@ -11,6 +11,7 @@
 #include "UTicketBri.h"
 #include "UTicketRecordBox.h"
 #include "liveCode.h"
+#include "pageOperation.h"
 #include "serialTac.h"
 #include "tarn2Values.h"
 #include "ui_MwTarn2AsTab.h"
@@ -183,8 +184,20 @@ void MwTarn2AsTab::slotWriteConfig()
     records::WriteOutcome ticket;
     {
         UTicketBri tickets;
-        ticket = tickets.insertTicket(newRecord, ticketPrefix, &serverOk);
+        // After a Write cut short, the ticket it took for the board is written, not taken twice.
+        bool answered = true;
+        QStringList held;
+        if (!heldTicket.isEmpty())
+            held = tickets.ticketsBySerialTac(ticketPrefix, newRecord.at(ticketSerial),
+                                              newRecord.at(ticketTac), &answered);
+        if (heldTicket.isEmpty() || !answered || !ticketHeldForBoard(held, newRecord))
+            ticket = tickets.insertTicket(newRecord, ticketPrefix, &serverOk);
+        heldTicket.clear();
     }
+    awaitedWrite = QStringLiteral("Write %1").arg(++writesAsked);
+    awaitedSerial = newRecord.at(ticketSerial);
+    awaitedTicket = ticket.stored() ? newRecord : QStringList();
+    emit sigOperationBegin(awaitedWrite);
     emit sigWriteParam(QStringLiteral("product/esn"), textToHex(esnOf(identity)));
     emit sigWriteParam(QStringLiteral("perm/LiveCode/code"), identity.liveCode);
     emit sigWriteParam(QStringLiteral("perm/squelch_upper"),
@@ -193,6 +206,7 @@ void MwTarn2AsTab::slotWriteConfig()
                        numberToHex(unsigned(ui->squelchLoBox->value())));
     emit sigWriteParam(QStringLiteral("param/liveMode/live_usage_fail_limite_mn"),
                        numberToHex(liveUsageLimit(k7m, large)));
+    emit sigOperationEnd(awaitedWrite);
     // The beacon is written whatever the ticket's end; a ticket not taken is told after. A
     // database that answers has refused it and stays usable.
     if (!ticket.stored()) {
@@ -204,6 +218,28 @@ void MwTarn2AsTab::slotWriteConfig()
              newRecord.at(ticketHexId)},
             ticket, records::RecordKept::Nowhere);
     }
+}
+
+void MwTarn2AsTab::slotOperationOutcome(QString operation, int outcome, QString report)
+{
+    if (awaitedWrite.isEmpty() || operation != awaitedWrite)
+        return;
+    awaitedWrite.clear();
+    if (outcome == int(PageOperation::Outcome::AllTaken))
+        return;
+    heldTicket = awaitedTicket;
+    UPromptRequest box;
+    box.icon = QMessageBox::Warning;
+    box.text = QStringLiteral("Write did not complete: serial number %1 is not written whole.")
+                   .arg(awaitedSerial);
+    box.informativeText =
+        report
+        + QStringLiteral("\n\nThe ticket of serial number %1 stays held for this board. Plug the "
+                         "pen in, Connect, Read All of the same board and Write again: Write "
+                         "finds the ticket and writes it.")
+              .arg(awaitedSerial);
+    box.buttons = QMessageBox::Close;
+    UPrompt::ask(box);
 }
 
 bool MwTarn2AsTab::boardConfirmed(const QString &notDone)

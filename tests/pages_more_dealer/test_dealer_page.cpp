@@ -201,8 +201,11 @@ private slots:
         links.sort();
         QCOMPARE(links, QStringList({
             "MainWindow sigClearInfos() -> MwDealerTab slotClear()",
+            "MainWindow sigOperationOutcome(QString,int,QString) -> MwDealerTab slotOperationOutcome(QString,int,QString)",
             "MainWindow sigSetEnable(bool) -> MwDealerTab slotSetEnable(bool)",
             "MainWindow sigSetInfos(QList<UNvField>) -> MwDealerTab slotSetInformations(QList<UNvField>)",
+            "MwDealerTab sigOperationBegin(QString) -> MainWindow slotOperationBegin(QString)",
+            "MwDealerTab sigOperationEnd(QString) -> MainWindow slotOperationEnd(QString)",
             "MwDealerTab sigReadParam(QString,QString) -> MainWindow slotReadExt(QString,QString)",
             "MwDealerTab sigResetBattery() -> MainWindow slotResetBattery()",
             "MwDealerTab sigWriteParam(QString,QString) -> MainWindow slotWriteExt(QString,QString)",

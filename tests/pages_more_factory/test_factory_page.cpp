@@ -194,10 +194,13 @@ private slots:
         links.sort();
         QCOMPARE(links, QStringList({
             "MainWindow sigClearInfos() -> MwFactoryTab slotClear()",
+            "MainWindow sigOperationOutcome(QString,int,QString) -> MwFactoryTab slotOperationOutcome(QString,int,QString)",
             "MainWindow sigSetEnable(bool) -> MwFactoryTab slotSetEnable(bool)",
             "MainWindow sigSetInfos(QList<UNvField>) -> MwFactoryTab slotSetInformations(QList<UNvField>)",
             "MainWindow sigSpecificCmd(QString,QString) -> MwFactoryTab slotSpecificData(QString,QString)",
             "MwFactoryTab sigImportParam(QString) -> MainWindow slotImportButton(QString)",
+            "MwFactoryTab sigOperationBegin(QString) -> MainWindow slotOperationBegin(QString)",
+            "MwFactoryTab sigOperationEnd(QString) -> MainWindow slotOperationEnd(QString)",
             "MwFactoryTab sigReadParam(QString,QString) -> MainWindow slotReadExt(QString,QString)",
             "MwFactoryTab sigResetFactory() -> MainWindow slotResetHistory()",
             "MwFactoryTab sigSendSpecCmd(QString) -> MainWindow slotSendSpecInst(QString)",

@@ -3,7 +3,8 @@
 // last, read again as the board in front of the pen answers (PenBoard::Answer): its fields of
 // the group (or the one field) with a later transfer number, shown again; or no read, the
 // window idle again; or the pen lost, the connection ended. The test's own lists are left as
-// they were.
+// they were. For a page whose writes are one operation of the window, it also stands in for the
+// operation's outcome, given at its end: every write kept (or `outcome`, with `report`).
 #ifndef VESSORA_BOARD_READ_STANDIN_H
 #define VESSORA_BOARD_READ_STANDIN_H
 
@@ -13,6 +14,12 @@
 
 #include <QObject>
 #include <QTimer>
+
+#include <type_traits>
+
+template <class P, class = void> struct PageHasOperations : std::false_type {};
+template <class P>
+struct PageHasOperations<P, std::void_t<decltype(&P::sigOperationEnd)>> : std::true_type {};
 
 template <class Page> class BoardReadStandIn : public QObject
 {
@@ -48,11 +55,20 @@ public:
             emit window->sigSetInfos(PenBoard::read(shown, name, fullName, answer,
                                                     boardRead::latestTransfer(shown) + 1));
         });
+        if constexpr (PageHasOperations<Page>::value) {
+            QObject::disconnect(page, &Page::sigOperationBegin, window, nullptr);
+            QObject::disconnect(page, &Page::sigOperationEnd, window, nullptr);
+            connect(page, &Page::sigOperationEnd, this, [this, window](QString operation) {
+                emit window->sigOperationOutcome(operation, outcome, report);
+            });
+        }
     }
 
     int reads = 0; // the reads asked for
     PenBoard::Answer answer = PenBoard::Answer::SameBoard;
     int noAnswerMs = 50;
+    int outcome = 0; // PageOperation::Outcome::AllTaken
+    QString report;
 
 private:
     QList<UNvField> shown;
