@@ -542,7 +542,11 @@ struct LineBefore {
 } // namespace
 
 // A disconnect right after the console was given something to answer, answered late: the
-// disconnect ends only on the beacon's answer to its shutdown, which is written once.
+// disconnect ends only on the beacon's answer to its shutdown, which is written once. A console
+// that answers its wake-ups late answers no carriage return before three more have come or
+// another line begins, so that at least two wake-ups are still unanswered when the connection
+// counts, however the scheduler delays the link or the console: their prompts are those of a
+// console known to answer late, which the shutdown's line end waits for.
 TEST(DisconnectAfterAConsoleLine, DisconnectedOnlyAfterTheShutdownIsAnswered)
 {
     const int kPort = 26;
@@ -565,6 +569,8 @@ TEST(DisconnectAfterAConsoleLine, DisconnectedOnlyAfterTheShutdownIsAnswered)
     bool beginLine = false;
     bool lineBegun = false;
     console.peer.setByteHandler([&](const std::string &line) {
+        if (line.size() == 1)
+            console.releaseHeld();
         std::lock_guard<std::mutex> lock(m);
         if (!beginLine || lineBegun || line != "s")
             return std::string();
@@ -581,7 +587,7 @@ TEST(DisconnectAfterAConsoleLine, DisconnectedOnlyAfterTheShutdownIsAnswered)
         }
         // The pen's carriage return goes unanswered until the shutdown begins.
         if (!row.lineDuringShutdown)
-            console.answer("\r", row.wakeUpAnswerMs, "\r\n>");
+            console.answer("\r", row.wakeUpAnswerMs, "\r\n>", std::string(), 1, row.wakeUpAnswerMs > 0 ? 3 : 0);
         console.answer(kVer, row.commandAnswerMs, kVerAnswer);
         // The beacon's own line ends after the shutdown's line end came.
         if (row.lineDuringShutdown)
