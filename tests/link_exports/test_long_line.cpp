@@ -142,6 +142,24 @@ protected:
         {"2000 bytes", 2000},
     };
 
+    // Where the link's log stood before the row's line began (`log`) and after (`request`), and
+    // the bytes the console had received then.
+    struct Begun {
+        size_t log = 0;
+        size_t request = 0;
+        size_t received = 0;
+    };
+
+    // The port opened afresh and read, then the row's line begun, whose rest is `rest`.
+    void openAndBegin(const Row &row, const std::string &rest, Begun *at)
+    {
+        ASSERT_NO_FATAL_FAILURE(openAndRead());
+        at->log = ReadLinkLog().size();
+        ASSERT_NO_FATAL_FAILURE(beginLine(row.before, rest));
+        at->request = ReadLinkLog().size();
+        at->received = peer.received().size();
+    }
+
     // Each row's line, dropped whole (with `rest` through its line end), is told once with its
     // length.
     void expectDropTold(const Row &row, size_t rest, size_t logFrom)
@@ -172,13 +190,10 @@ TEST_F(LongLine, ConsoleCommandGetsOnlyItsAnswer)
     const std::string rest = "the rest of the long line\r\n";
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        ASSERT_NO_FATAL_FAILURE(openAndRead());
-        const size_t logFrom = ReadLinkLog().size();
-        ASSERT_NO_FATAL_FAILURE(beginLine(row.before, rest));
-        const size_t requestFrom = ReadLinkLog().size();
-        const size_t received = peer.received().size();
+        Begun at;
+        ASSERT_NO_FATAL_FAILURE(openAndBegin(row, rest, &at));
         std::thread command([&] { EXPECT_EQ(1, SendCommandString(h, "ask\r")); });
-        endLineWhenAwaited(requestFrom, received, "ask");
+        endLineWhenAwaited(at.request, at.received, "ask");
         command.join();
         std::vector<std::string> lines;
         char buf[2000];
@@ -198,7 +213,7 @@ TEST_F(LongLine, ConsoleCommandGetsOnlyItsAnswer)
             lines.push_back(line);
         }
         EXPECT_EQ((std::vector<std::string>{"first", "second"}), lines);
-        expectDropTold(row, rest.size(), logFrom);
+        expectDropTold(row, rest.size(), at.log);
     }
 }
 
@@ -208,22 +223,19 @@ TEST_F(LongLine, ReadTakesOnlyItsAnswer)
     const std::string rest = beaconsim::makeReply("R,0040,11,22,33,44,") + "\r\n>";
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        ASSERT_NO_FATAL_FAILURE(openAndRead());
-        const size_t logFrom = ReadLinkLog().size();
-        ASSERT_NO_FATAL_FAILURE(beginLine(row.before, rest));
-        const size_t requestFrom = ReadLinkLog().size();
-        const size_t received = peer.received().size();
+        Begun at;
+        ASSERT_NO_FATAL_FAILURE(openAndBegin(row, rest, &at));
         StatusLog read;
         BYTE buf[4] = {0xEE, 0xEE, 0xEE, 0xEE};
         int len = 4;
         ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &read, &StatusLog::Callback, kOffset, buf, &len));
-        endLineWhenAwaited(requestFrom, received, "$1,Q,0040,04,");
+        endLineWhenAwaited(at.request, at.received, "$1,Q,0040,04,");
         ASSERT_TRUE(read.waitFinal(10 * 1000)) << "no final status";
         EXPECT_EQ((std::vector<eBCN_Status>{eBCN_BUSY, eBCN_BUSY, eBCN_COMPLETE}), read.statuses());
         EXPECT_EQ((std::vector<BYTE>{0xAA, 0xBB, 0xCC, 0xDD}), std::vector<BYTE>(buf, buf + 4));
         EXPECT_EQ(4, len);
         // The line ends at its line feed; the prompt after it begins the next.
-        expectDropTold(row, rest.size() - 1, logFrom);
+        expectDropTold(row, rest.size() - 1, at.log);
     }
 }
 
@@ -234,19 +246,16 @@ TEST_F(LongLine, DisconnectEndsOnlyOnTheShutdownsAnswer)
     const std::string rest = "the rest of the long line\r\n>";
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        ASSERT_NO_FATAL_FAILURE(openAndRead());
-        const size_t logFrom = ReadLinkLog().size();
-        ASSERT_NO_FATAL_FAILURE(beginLine(row.before, rest));
-        const size_t requestFrom = ReadLinkLog().size();
-        const size_t received = peer.received().size();
+        Begun at;
+        ASSERT_NO_FATAL_FAILURE(openAndBegin(row, rest, &at));
         StatusLog disconnect;
         ASSERT_EQ(1, DisconnectBeacon(h, &disconnect, &StatusLog::Callback));
-        endLineWhenAwaited(requestFrom, received, "shutdown");
+        endLineWhenAwaited(at.request, at.received, "shutdown");
         ASSERT_TRUE(disconnect.waitFinal(10 * 1000)) << "no final status";
         EXPECT_EQ(std::vector<eBCN_Status>{eBCN_TIMEOUT}, disconnect.statuses());
-        const std::string toConsole = peer.received().substr(received);
+        const std::string toConsole = peer.received().substr(at.received);
         EXPECT_EQ(2u, count(toConsole, "shutdown\r")) << toConsole;
-        expectDropTold(row, rest.size(), logFrom);
+        expectDropTold(row, rest.size(), at.log);
     }
 }
 

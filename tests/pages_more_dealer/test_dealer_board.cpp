@@ -67,15 +67,9 @@ class TestDealerBoard : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(env.setUp());
-        QVERIFY(QDir().mkpath(env.machineDir()));
-        QVERIFY(QDir().mkpath(env.userDir()));
-        QString error;
-        QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),
-                                {{elt, 32769, "Selka", "ELT", "GNSS", "103;104", 7,
-                                  "Standard Location ELT SN"}},
-                                &error),
-                 qPrintable(error));
+        const QString failed = setUpCatalogue(
+            env, {{elt, 32769, "Selka", "ELT", "GNSS", "103;104", 7, "Standard Location ELT SN"}});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         QVERIFY(VessoraQtTest::installCountryTable());
         HexDialogTest::useProgramCoder();
     }

@@ -162,20 +162,16 @@ class TestDealerIdentity : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(env.setUp());
-        QVERIFY(QDir().mkpath(env.machineDir()));
-        QVERIFY(QDir().mkpath(env.userDir()));
-        QString error;
         // Two products of the same protocols and TACs, and a PLB of other protocols.
-        QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),
-                                {{elt, 32769, "Selka", "ELT", "GNSS", "103;104", 7,
-                                  "Standard Location ELT SN"},
-                                 {rotorcraft, 32769, "Selka", "ELT", "GNSS", "103;104", 7,
-                                  "Standard Location ELT SN"},
-                                 {"Tarn2 K7M PLB", 32769, "Selka", "PLB", "GNSS", "103;104", 7,
-                                  "Standard Location PLB SN"}},
-                                &error),
-                 qPrintable(error));
+        const QString failed = setUpCatalogue(
+            env,
+            {{elt, 32769, "Selka", "ELT", "GNSS", "103;104", 7,
+              "Standard Location ELT SN"},
+             {rotorcraft, 32769, "Selka", "ELT", "GNSS", "103;104", 7,
+              "Standard Location ELT SN"},
+             {"Tarn2 K7M PLB", 32769, "Selka", "PLB", "GNSS", "103;104", 7,
+              "Standard Location PLB SN"}});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         QVERIFY(VessoraQtTest::installCountryTable());
         const QString bin = qEnvironmentVariable("VESSORA_BIN_DIR");
         // The library starts its tools and reads its pictures relative to the working folder.

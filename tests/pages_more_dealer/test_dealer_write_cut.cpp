@@ -10,6 +10,7 @@
 #include "liveCode.h"
 #include "pages_more_fixture.h"
 #include "session_fixture.h"
+#include "write_cut.h"
 
 #include <QComboBox>
 #include <QTimer>
@@ -18,8 +19,6 @@ using namespace PagesMoreFixture;
 using namespace SessionTest;
 
 namespace {
-
-enum class Cut { None, PenLostFirst, PenLostMiddle, PenLostLast, SilentBoard };
 
 const QString elt = QStringLiteral("Tarn2 K7M ELT");
 const QString cutBox = QStringLiteral(
@@ -35,15 +34,7 @@ std::vector<uint8_t> bytesOf(const QByteArray &bytes, int size)
     return v;
 }
 
-int storingFrames(const beaconsim::Simulator &sim)
-{
-    const beaconsim::Counters c = sim.counters();
-    return c.framesWrite + c.framesCommit + c.framesReset;
-}
-
 } // namespace
-
-Q_DECLARE_METATYPE(Cut)
 
 class TestDealerWriteCut : public QObject
 {
@@ -55,28 +46,14 @@ class TestDealerWriteCut : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(env.setUp());
-        QVERIFY(QDir().mkpath(env.machineDir()));
-        QVERIFY(QDir().mkpath(env.userDir()));
-        QString error;
-        QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),
-                                {{elt, 583, "Selka", "ELT", "GNSS", "103;104", 7,
-                                  "Standard Location ELT SN"}},
-                                &error),
-                 qPrintable(error));
+        const QString failed = setUpCatalogue(
+            env, {{elt, 583, "Selka", "ELT", "GNSS", "103;104", 7, "Standard Location ELT SN"}});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         QVERIFY(VessoraQtTest::installCountryTable());
     }
 
-    void cutShort_data()
-    {
-        QTest::addColumn<Cut>("cut");
-        QTest::addColumn<int>("atFrame"); // of the four storing frames
-        QTest::newRow("whole") << Cut::None << 0;
-        QTest::newRow("pen lost at the first write") << Cut::PenLostFirst << 1;
-        QTest::newRow("pen lost in the middle (the second write)") << Cut::PenLostMiddle << 3;
-        QTest::newRow("pen lost at the last commit") << Cut::PenLostLast << 4;
-        QTest::newRow("board silent after the confirm") << Cut::SilentBoard << 1;
-    }
+    // Of the four storing frames; the middle one is the second write.
+    void cutShort_data() { addCutRows(3, 4); }
 
     void cutShort()
     {
@@ -113,12 +90,7 @@ private slots:
 
         const QString logBefore = logRows();
         const int stored = storingFrames(*sim);
-        beaconsim::Faults faults = sim->faults();
-        if (cut == Cut::SilentBoard)
-            faults.silentAtWrite = atFrame;
-        else if (cut != Cut::None)
-            faults.vanishAtWrite = atFrame;
-        sim->setFaults(faults);
+        setCut(*sim, cut, atFrame);
         prompts.clear();
         child<QPushButton>(page, "progButton")->click();
 
@@ -136,9 +108,7 @@ private slots:
         QVERIFY2(QTest::qWaitFor([&] { return prompts.texts().contains(cutBox); }, 90000),
                  qPrintable(prompts.texts().join(" | ")));
         const QString told = prompts.requests().at(prompts.texts().indexOf(cutBox)).informativeText;
-        QVERIFY2(told.contains(cut == Cut::SilentBoard ? QStringLiteral("time-out")
-                                                        : QStringLiteral("port was lost")),
-                 qPrintable(told));
+        QVERIFY2(told.contains(cutCause(cut)), qPrintable(told));
         // What the beacon kept, and what not.
         const QString liveCode = QStringLiteral("perm/LiveCode/code");
         const QString gnss = QStringLiteral("product/GNSS_Fitted");

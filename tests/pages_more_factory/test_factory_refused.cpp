@@ -93,15 +93,11 @@ class TestFactoryRefused : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(env.setUp());
-        QVERIFY(QDir().mkpath(env.machineDir()));
-        QVERIFY(QDir().mkpath(env.userDir()));
-        QString error;
-        QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),
+        const QString failed = setUpCatalogue(
+            env,
             {{"Corda AIS Auto", 128, "Halvern", "EPIRB", "GNSS;AIS;121.5;AUTORELEASE", "289", 10,
-              "Standard Location EPIRB SN", "CRD-2", "2510-0128-A", "CRD2", "Corda"}},
-            &error),
-            qPrintable(error));
+              "Standard Location EPIRB SN", "CRD-2", "2510-0128-A", "CRD2", "Corda"}});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         QVERIFY(writeWorkingFiles({"MID - Country", "232 - United Kingdom"}));
         QVERIFY2(pg.start({128}), qPrintable(pg.lastError()));
         QVERIFY2(cutter.start(pg.port()), qPrintable(cutter.lastError()));

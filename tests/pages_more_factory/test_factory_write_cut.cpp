@@ -12,6 +12,7 @@
 #include "factory_fixture.h"
 #include "factory_site.h"
 #include "session_fixture.h"
+#include "write_cut.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,17 +25,10 @@ using namespace SessionTest;
 namespace {
 
 enum class Op { Program, ResetFactory };
-enum class Cut { None, PenLostFirst, PenLostMiddle, PenLostLast, SilentBoard };
 
 const QString programCut =
     QStringLiteral("Program did not complete: the beacon is not programmed and nothing was recorded.");
 const QString resetCut = QStringLiteral("Reset Factory did not complete: nothing was recorded.");
-
-int storingFrames(const beaconsim::Simulator &sim)
-{
-    const beaconsim::Counters c = sim.counters();
-    return c.framesWrite + c.framesCommit + c.framesReset;
-}
 
 // "product/pcb_ident" of a PCB identification with its checksum: its characters, then zeros.
 std::vector<uint8_t> identBytes(const QByteArray &pcb)
@@ -49,7 +43,6 @@ std::vector<uint8_t> identBytes(const QByteArray &pcb)
 } // namespace
 
 Q_DECLARE_METATYPE(Op)
-Q_DECLARE_METATYPE(Cut)
 
 class TestFactoryWriteCut : public QObject
 {
@@ -127,15 +120,10 @@ private slots:
         const int whole = wholeRun.value(op);
         if (cut != Cut::None)
             QVERIFY2(whole > 0, "the row without a cut runs first");
-        beaconsim::Faults faults = sim->faults();
-        switch (cut) {
-        case Cut::None: break;
-        case Cut::PenLostFirst: faults.vanishAtWrite = 1; break;
-        case Cut::PenLostMiddle: faults.vanishAtWrite = qMax(1, whole / 2); break;
-        case Cut::PenLostLast: faults.vanishAtWrite = whole; break;
-        case Cut::SilentBoard: faults.silentAtWrite = 1; break;
-        }
-        sim->setFaults(faults);
+        const int atFrame = cut == Cut::PenLostMiddle ? qMax(1, whole / 2)
+                            : cut == Cut::PenLostLast ? whole
+                                                      : 1;
+        setCut(*sim, cut, atFrame);
         prompts.clear();
         child<QPushButton>(page, buttonName)->click();
 
@@ -156,9 +144,7 @@ private slots:
                  qPrintable(prompts.texts().join(" | ")));
         const UPromptRequest box = prompts.requests().at(prompts.texts().indexOf(cutBox));
         const QString told = box.informativeText;
-        QVERIFY2(told.contains(cut == Cut::SilentBoard ? QStringLiteral("time-out")
-                                                        : QStringLiteral("port was lost")),
-                 qPrintable(told));
+        QVERIFY2(told.contains(cutCause(cut)), qPrintable(told));
         QVERIFY2(told.contains(QStringLiteral("Plug the pen in, Connect, Read All")), qPrintable(told));
         if (cut == Cut::PenLostFirst || cut == Cut::SilentBoard)
             QVERIFY2(told.contains(QStringLiteral("Written: nothing")), qPrintable(told));

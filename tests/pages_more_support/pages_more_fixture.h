@@ -1,6 +1,7 @@
 // Helpers of the page tests (header only; link target pages_more_test_support):
 //   field()            a parameter of the main window's list with a beacon value
 //   writeCatalogue()   a Products.db with the given products
+//   setUpCatalogue()   the test's folders with the machine's Products.db
 //   PromptRecorder     answers every UPrompt box without a window and records it
 //   PrintLog           the calls the stand-in label printing library logged
 //   child(), lineText(), writes(), acceptHexIdDialog()   page controls and emissions
@@ -13,6 +14,7 @@
 #include "UPrompt.h"
 #include "qt_test_env.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -118,6 +120,24 @@ inline bool writeCatalogue(const QString &path, const QList<Product> &products,
     }
     QSqlDatabase::removeDatabase(QStringLiteral("catalogue_fixture"));
     return ok;
+}
+
+enum class UserFolder { Create, Leave };
+
+// Sets `env` up with the machine folder holding a catalogue of `products`, and the per-user
+// folder unless left: empty, or what failed.
+inline QString setUpCatalogue(VessoraQtTest::TempEnv &env, const QList<Product> &products,
+                              UserFolder user = UserFolder::Create)
+{
+    if (!env.setUp())
+        return QStringLiteral("the temporary folders");
+    if (!QDir().mkpath(env.machineDir())
+        || (user == UserFolder::Create && !QDir().mkpath(env.userDir())))
+        return QStringLiteral("the program's folders");
+    QString error;
+    if (!writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"), products, &error))
+        return QStringLiteral("the catalogue: ") + error;
+    return QString();
 }
 
 // While it lives, every UPrompt box is answered by `answer` (by default: Ok for boxes

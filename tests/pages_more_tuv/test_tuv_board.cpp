@@ -108,14 +108,10 @@ class TestTuvBoard : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(env.setUp());
-        QVERIFY(QDir().mkpath(env.machineDir()));
-        QString error;
-        QVERIFY2(writeCatalogue(env.machineDir() + QStringLiteral("/Products.db"),
-                                {{"Corda VDR", 128, "Halvern", "EPIRB", "gnss;ais;121.5;vdr",
-                                  "251", 10, ""}},
-                                &error),
-                 qPrintable(error));
+        const QString failed = setUpCatalogue(
+            env, {{"Corda VDR", 128, "Halvern", "EPIRB", "gnss;ais;121.5;vdr", "251", 10, ""}},
+            UserFolder::Leave);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         HexDialogTest::useProgramCoder();
     }
 

@@ -12,6 +12,7 @@
 #include "TableDialog.h"
 #include "coder_accept.h"
 #include "session_fixture.h"
+#include "write_cut.h"
 
 #include <QCheckBox>
 #include <QTabWidget>
@@ -21,20 +22,10 @@ using namespace SessionTest;
 
 namespace {
 
-enum class Cut { None, PenLostFirst, PenLostMiddle, PenLostLast, SilentBoard };
-
 const QString cutBox = QStringLiteral("Write did not complete: serial number 00042 is not written whole.");
 const QString label = labelText("AB1234500042", "1030-8002A1");
 
-int storingFrames(const beaconsim::Simulator &sim)
-{
-    const beaconsim::Counters c = sim.counters();
-    return c.framesWrite + c.framesCommit + c.framesReset;
-}
-
 } // namespace
-
-Q_DECLARE_METATYPE(Cut)
 
 class TestProductionWriteCut : public QObject
 {
@@ -74,16 +65,8 @@ private slots:
         QVERIFY2(ok, qPrintable(pg.lastError()));
     }
 
-    void cutShort_data()
-    {
-        QTest::addColumn<Cut>("cut");
-        QTest::addColumn<int>("atFrame"); // of the ten storing frames
-        QTest::newRow("whole") << Cut::None << 0;
-        QTest::newRow("pen lost at the first write") << Cut::PenLostFirst << 1;
-        QTest::newRow("pen lost in the middle") << Cut::PenLostMiddle << 5;
-        QTest::newRow("pen lost at the last commit") << Cut::PenLostLast << 10;
-        QTest::newRow("board silent after the confirm, then Write again") << Cut::SilentBoard << 1;
-    }
+    // Of the ten storing frames; the board silent, then Write again.
+    void cutShort_data() { addCutRows(5, 10); }
 
     void cutShort()
     {
@@ -105,12 +88,7 @@ private slots:
         QVERIFY(child<QPushButton>(page, "writeButton")->isEnabled());
 
         const int stored = storingFrames(*sim);
-        beaconsim::Faults faults = sim->faults();
-        if (cut == Cut::SilentBoard)
-            faults.silentAtWrite = atFrame;
-        else if (cut != Cut::None)
-            faults.vanishAtWrite = atFrame;
-        sim->setFaults(faults);
+        setCut(*sim, cut, atFrame);
         VessoraQtTest::ModalAnswerer tableAnswerer(acceptTables());
         child<QPushButton>(page, "writeButton")->click();
 
@@ -127,9 +105,7 @@ private slots:
                  qPrintable(prompts.texts().join(" / ")));
         const Asked *box = prompts.find(cutBox);
         QVERIFY(box);
-        QVERIFY2(box->informativeText.contains(cut == Cut::SilentBoard ? QStringLiteral("time-out")
-                                                                       : QStringLiteral("port was lost")),
-                 qPrintable(box->informativeText));
+        QVERIFY2(box->informativeText.contains(cutCause(cut)), qPrintable(box->informativeText));
         QVERIFY2(box->informativeText.contains(
                      QStringLiteral("The ticket of serial number 00042 stays held for this board.")),
                  qPrintable(box->informativeText));
