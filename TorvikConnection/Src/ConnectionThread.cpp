@@ -636,6 +636,12 @@ bool CConnectionThread::AwaitMaybePrompt()
     if (Prompts().MaybeLines() == 0)
         return true;
     bool logged = false;
+    uint32_t from = 0;
+    // The line end's hold, logged with its length.
+    auto held = [&](uint32_t now) {
+        if (logged)
+            Debug("Line end held %d ms", static_cast<int>(Since(now, from)));
+    };
     for (;;) {
         // What came while nothing was read (this line's writing) is read first: a prompt in it
         // pays a maybe line whenever it came, and times the next.
@@ -646,13 +652,17 @@ bool CConnectionThread::AwaitMaybePrompt()
         m_BeforeLineEnd = false;
         if (!read) {
             m_ReadFailedInWrite = true;
+            held(now);
             return false;
         }
-        if (Prompts().Owed() > 0 || !Prompts().MaybeOwed(now) || m_StopThread || m_flagTaskNewVal)
+        if (Prompts().Owed() > 0 || !Prompts().MaybeOwed(now) || m_StopThread || m_flagTaskNewVal) {
+            held(now);
             return true;
+        }
         if (!logged) {
             Debug("Waiting for the prompts %d lines may get", Prompts().MaybeLines());
             logged = true;
+            from = now;
         }
         const int32_t left = static_cast<int32_t>(Prompts().MaybeOverAt() - now) + 1;
         WaitForWork(true, std::max<int32_t>(1, std::min<int32_t>(left, kIdleWaitMs)));

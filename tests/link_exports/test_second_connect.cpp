@@ -34,16 +34,33 @@ int32_t Since(uint32_t start)
     return static_cast<int32_t>(TickMs() - start);
 }
 
+// The time the link logged holding a line end after its log had `from` characters, for a prompt
+// its rules still believe may come (twice the time between the last two lines written, which the
+// test's own pace between calls stretches on a loaded machine).
+int32_t LoggedHoldMsSince(size_t from)
+{
+    static const std::string kHeld = "\nD:Line end held ";
+    const std::string log = ReadLinkLog();
+    int32_t ms = 0;
+    for (size_t at = log.find(kHeld, from); at != std::string::npos; at = log.find(kHeld, at + 1))
+        ms += std::atoi(log.c_str() + at + kHeld.size());
+    return ms;
+}
+
 // The call begun at `start`, when the link's log had `from` characters, took no more than a small
 // multiple of its own time (the writing of what it wrote, and `heldMs` the link may hold it for a
-// prompt its rules still believe): the wait the link must not add (3 s for a prompt that never
-// comes) is far beyond it.
+// prompt its rules still believe), besides the holds the link logged, each well short of the
+// wait the link must not add (3 s for a prompt that never comes).
 void WithinItsOwnTime(uint32_t start, size_t from, const char *what, int32_t heldMs = 0)
 {
     const int32_t took = Since(start);
+    const int32_t hold = LoggedHoldMsSince(from);
     const int32_t own = WritingMsSince(from) + heldMs;
     EXPECT_GT(own, 0) << what << ": nothing written";
-    EXPECT_LE(took, kOwnTimeRatio * own) << what << " took " << took << " ms against its own " << own << " ms";
+    EXPECT_LT(hold, 3000) << what << " held its line end " << hold << " ms\n" << ReadLinkLog().substr(from);
+    EXPECT_LE(took - hold, kOwnTimeRatio * own) << what << " took " << took << " ms, " << hold
+                                                << " of them holding a line end, against its own " << own
+                                                << " ms\n" << ReadLinkLog().substr(from);
 }
 
 bool Connect(char *h, const TBeaconConnectionSettings &st)
