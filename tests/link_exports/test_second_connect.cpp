@@ -47,20 +47,45 @@ int32_t LoggedHoldMsSince(size_t from)
     return ms;
 }
 
+// The time the far end took to answer what the link wrote after its log had `from` characters:
+// from each write the link logged to the first read after it (a peer thread held by a loaded
+// machine answers late; that is no wait of the link's).
+int32_t PeerAnswerMsSince(size_t from)
+{
+    static const std::string kSent = "m_SendTime=";
+    static const std::string kRead = "\nD:Read ";
+    const std::string log = ReadLinkLog();
+    int32_t ms = 0;
+    for (size_t at = log.find(kSent, from); at != std::string::npos; at = log.find(kSent, at + 1)) {
+        const uint32_t sent = static_cast<uint32_t>(std::atoll(log.c_str() + at + kSent.size()));
+        const size_t read = log.find(kRead, at);
+        if (read == std::string::npos || log.find(kSent, at + 1) < read)
+            continue;
+        const size_t when = log.find(" at ", read);
+        if (when == std::string::npos)
+            continue;
+        const uint32_t got = static_cast<uint32_t>(std::atoll(log.c_str() + when + 4));
+        ms += std::max<int32_t>(0, static_cast<int32_t>(got - sent));
+    }
+    return ms;
+}
+
 // The call begun at `start`, when the link's log had `from` characters, took no more than a small
 // multiple of its own time (the writing of what it wrote, and `heldMs` the link may hold it for a
 // prompt its rules still believe), besides the holds the link logged, each well short of the
-// wait the link must not add (3 s for a prompt that never comes).
+// wait the link must not add (3 s for a prompt that never comes), and the far end's answers.
 void WithinItsOwnTime(uint32_t start, size_t from, const char *what, int32_t heldMs = 0)
 {
     const int32_t took = Since(start);
     const int32_t hold = LoggedHoldMsSince(from);
+    const int32_t peer = PeerAnswerMsSince(from);
     const int32_t own = WritingMsSince(from) + heldMs;
     EXPECT_GT(own, 0) << what << ": nothing written";
     EXPECT_LT(hold, 3000) << what << " held its line end " << hold << " ms\n" << ReadLinkLog().substr(from);
-    EXPECT_LE(took - hold, kOwnTimeRatio * own) << what << " took " << took << " ms, " << hold
-                                                << " of them holding a line end, against its own " << own
-                                                << " ms\n" << ReadLinkLog().substr(from);
+    EXPECT_LE(took - hold - peer, kOwnTimeRatio * own)
+        << what << " took " << took << " ms, " << hold << " of them holding a line end and " << peer
+        << " waiting for the far end's answers, against its own " << own << " ms\n"
+        << ReadLinkLog().substr(from);
 }
 
 bool Connect(char *h, const TBeaconConnectionSettings &st)
