@@ -169,6 +169,8 @@ public:
                 return f.beaconValue();
         return QStringLiteral("<missing>");
     }
+    // Read All clicked on `w`; true once a new list has come and the window is idle again.
+    bool readAll(MainWindow *w, int timeoutMs = 60000);
     QList<UNvField> last;
     int count = 0;
 };
@@ -194,6 +196,13 @@ inline int barValue(MainWindow *w)
 inline bool idle(MainWindow *w)
 {
     return w->sessionState() == SessionPhase::Idle && button(w, "readAllButton")->isEnabled();
+}
+
+inline bool Infos::readAll(MainWindow *w, int timeoutMs)
+{
+    const int before = count;
+    button(w, "readAllButton")->click();
+    return QTest::qWaitFor([&] { return count > before && idle(w); }, timeoutMs);
 }
 
 // Answer limits (ms) that a loaded machine keeps, five times the window's own: an answer taken

@@ -112,8 +112,7 @@ private slots:
         // Board 2 in its place, read.
         QVERIFY(place(*sim, board2));
         Infos infos(window);
-        button(window, "readAllButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(infos.count > 0 && idle(window), 60000);
+        QVERIFY(infos.readAll(window));
         const QString own2 = board2.liveCode();
         QCOMPARE(lineText(page, "pcbSnText"), QString("0099999"));
         QCOMPARE(lineText(page, "csnSnText"), QString("10300777"));
@@ -181,9 +180,7 @@ private slots:
         QCOMPARE(ULogSql().execQuery("SELECT count(*) FROM Programming"), QString("1"));
 
         // Read All: board 3 whole, its own ID.
-        const int before = infos.count;
-        button(window, "readAllButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(infos.count > before && idle(window), 60000);
+        QVERIFY(infos.readAll(window));
         QCOMPARE(lineText(page, "hexIdText"), liveCodeHexId(board3.liveCode()));
         QCOMPARE(child<QLineEdit>(page, "hexIdText")->placeholderText(), QString());
         QVERIFY(child<QPushButton>(page, "progButton")->isEnabled());

@@ -82,11 +82,7 @@ private slots:
         QVERIFY(page);
         MainWindow *window = host.mainWindow();
         Infos infos(window);
-        const auto readAll = [&] {
-            const int before = infos.count;
-            button(window, "readAllButton")->click();
-            return QTest::qWaitFor([&] { return infos.count > before && idle(window); }, 60000);
-        };
+        const auto readAll = [&] { return infos.readAll(window); };
         const auto program = [&](const QString &csn) {
             auto *atp = child<QCheckBox>(page, "atpBox");
             if (atp->isChecked())
@@ -350,11 +346,7 @@ private slots:
         QVERIFY(page);
         MainWindow *window = host.mainWindow();
         Infos infos(window);
-        const auto readAll = [&] {
-            const int before = infos.count;
-            button(window, "readAllButton")->click();
-            return QTest::qWaitFor([&] { return infos.count > before && idle(window); }, 60000);
-        };
+        const auto readAll = [&] { return infos.readAll(window); };
         const auto taken = [&] {
             return psql("ticket_machine",
                         "SELECT count(*) FROM halvern_z129 WHERE beaconid IS NOT NULL");

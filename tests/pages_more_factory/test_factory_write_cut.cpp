@@ -197,8 +197,7 @@ private slots:
         QVERIFY(sim->setValue("product/esn", std::vector<uint8_t>(15, 0)));
         QVERIFY(sim->setValue("perm/LiveCode/code", freshLiveCode));
         Infos infos(window);
-        button(window, "readAllButton")->click();
-        QVERIFY(QTest::qWaitFor([&] { return infos.count > 0 && idle(window); }, 60000));
+        QVERIFY(infos.readAll(window));
         QObject::disconnect(page, SIGNAL(sigOperationBegin(QString)), window, nullptr);
         QObject::disconnect(page, SIGNAL(sigOperationEnd(QString)), window, nullptr);
         const qint64 unmarked = timeProgram();
