@@ -95,6 +95,18 @@ inline std::string ReadLinkLog()
     return ss.str();
 }
 
+// The bytes the link has read after `from` in its log, as its 'R' records tell them, record
+// after record.
+inline std::string LoggedReads(const std::string &log, size_t from = 0)
+{
+    std::string read;
+    for (size_t at = log.find("\nR:", from); at != std::string::npos; at = log.find("\nR:", at + 1)) {
+        const size_t end = log.find('\n', at + 1);
+        read += log.substr(at + 3, end == std::string::npos ? std::string::npos : end - at - 3);
+    }
+    return read;
+}
+
 // The bytes the link wrote, in order, as its log's 'T' records tell them (each byte 0x20 to 0x7E
 // as itself, any other as "[%02X]").
 inline std::string LoggedWrites(const std::string &log)

@@ -199,16 +199,6 @@ std::string logged(const std::string &bytes)
     return out;
 }
 
-// The bytes the link has read after `from` in its log, record after record.
-std::string readAfter(const std::string &log, size_t from)
-{
-    std::string read;
-    for (size_t at = log.find("\nR:", from); at != std::string::npos; at = log.find("\nR:", at + 1)) {
-        const size_t end = log.find('\n', at + 1);
-        read += log.substr(at + 3, end == std::string::npos ? std::string::npos : end - at - 3);
-    }
-    return read;
-}
 } // namespace
 
 // A beacon slow to answer the shutdown: the rest of the read's answer (its line end and prompt
@@ -267,7 +257,7 @@ TEST(DisconnectMidAnswerSlowShutdown, DisconnectedOnlyAfterTheShutdownIsAnswered
                                                 &len));
         // The link has read the answer up to the point.
         ASSERT_TRUE(WaitUntil([&] {
-            return readAfter(ReadLinkLog(), logFrom).find(logged(sentHead)) != std::string::npos;
+            return LoggedReads(ReadLinkLog(), logFrom).find(logged(sentHead)) != std::string::npos;
         }, 10 * 1000));
         if (c.abortFirst) {
             TimedStatuses aborted;

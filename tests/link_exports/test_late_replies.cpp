@@ -300,13 +300,7 @@ protected:
     // The bytes the link has read, as its log tells.
     static std::string bytesRead()
     {
-        const std::string log = ReadLinkLog();
-        std::string read;
-        for (size_t at = log.find("\nR:"); at != std::string::npos; at = log.find("\nR:", at + 1)) {
-            const size_t end = log.find('\n', at + 1);
-            read += log.substr(at + 3, end == std::string::npos ? std::string::npos : end - at - 3);
-        }
-        return read;
+        return LoggedReads(ReadLinkLog());
     }
     // Frame answers among the bytes the link has read.
     static int answersRead()

@@ -282,19 +282,6 @@ INSTANTIATE_TEST_SUITE_P(Rates, RepeatedAnswer, ::testing::Values(9600, 115200),
                              return std::to_string(row.param) + "baud";
                          });
 
-namespace {
-// The bytes the link has read after `from` in its log, record after record.
-std::string readAfter(const std::string &log, size_t from)
-{
-    std::string read;
-    for (size_t at = log.find("\nR:", from); at != std::string::npos; at = log.find("\nR:", at + 1)) {
-        const size_t end = log.find('\n', at + 1);
-        read += log.substr(at + 3, end == std::string::npos ? std::string::npos : end - at - 3);
-    }
-    return read;
-}
-} // namespace
-
 // An abort while a read's answer is arriving, at two points of the answer (its first byte, a
 // lone '$', and half of it), the rest coming 30 ms after the abort: the link takes the answer
 // whole as it ends and counts it, so the next request has no earlier answer to wait for (3 s
@@ -344,7 +331,7 @@ TEST(AbortMidAnswer, AnswerCutByAnAbortIsCounted)
         int len = 4;
         ASSERT_EQ(0, GetAddressedNVRAMParameter(h, &first, &StatusLog::Callback, 0x40, buf, &len));
         // The link has read the head of the answer.
-        ASSERT_TRUE(WaitUntil([&] { return readAfter(ReadLinkLog(), readFrom).find(sentHead) != std::string::npos; },
+        ASSERT_TRUE(WaitUntil([&] { return LoggedReads(ReadLinkLog(), readFrom).find(sentHead) != std::string::npos; },
                               5000));
         StatusLog abortLog;
         ASSERT_EQ(1, AbortBeacon(h, &abortLog, &StatusLog::Callback));
@@ -353,7 +340,7 @@ TEST(AbortMidAnswer, AnswerCutByAnAbortIsCounted)
         ASSERT_TRUE(peer.write(tail));
         // ...and then its end (as the log writes it: CR LF in brackets).
         const std::string tailLogged = tail.substr(0, tail.size() - 3) + "[0D][0A]>";
-        ASSERT_TRUE(WaitUntil([&] { return readAfter(ReadLinkLog(), abortAt).find(tailLogged) != std::string::npos; },
+        ASSERT_TRUE(WaitUntil([&] { return LoggedReads(ReadLinkLog(), abortAt).find(tailLogged) != std::string::npos; },
                               5000));
 
         StatusLog second;
@@ -568,7 +555,7 @@ TEST_F(ConsoleAnswers, OneByteBufferUsesUpNoLine)
     const size_t logFrom = ReadLinkLog().size();
     ASSERT_NO_FATAL_FAILURE(ask("l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6\r\n"));
     // The link has read the whole answer.
-    ASSERT_TRUE(WaitUntil([&] { return readAfter(ReadLinkLog(), logFrom).find("l6") != std::string::npos; },
+    ASSERT_TRUE(WaitUntil([&] { return LoggedReads(ReadLinkLog(), logFrom).find("l6") != std::string::npos; },
                           5000));
     BYTE one = 0xEE;
     for (int call = 0; call < 8; ++call)

@@ -23,17 +23,6 @@ const int kPort = 37;
 const int kOffset = 0x40;
 const char kAnswerLines[] = "first\r\nsecond\r\n>";
 
-// The bytes the link has read after `from` in its log, record after record.
-std::string readAfter(const std::string &log, size_t from)
-{
-    std::string read;
-    for (size_t at = log.find("\nR:", from); at != std::string::npos; at = log.find("\nR:", at + 1)) {
-        const size_t end = log.find('\n', at + 1);
-        read += log.substr(at + 3, end == std::string::npos ? std::string::npos : end - at - 3);
-    }
-    return read;
-}
-
 size_t count(const std::string &text, const std::string &what)
 {
     size_t n = 0;
@@ -108,7 +97,7 @@ protected:
             return;
         const size_t from = ReadLinkLog().size();
         ASSERT_TRUE(peer.write(lineHead(length)));
-        ASSERT_TRUE(WaitUntil([&] { return readAfter(ReadLinkLog(), from).size() >= static_cast<size_t>(length); },
+        ASSERT_TRUE(WaitUntil([&] { return LoggedReads(ReadLinkLog(), from).size() >= static_cast<size_t>(length); },
                               5000));
     }
 
