@@ -198,6 +198,12 @@ inline bool idle(MainWindow *w)
     return w->sessionState() == SessionPhase::Idle && button(w, "readAllButton")->isEnabled();
 }
 
+// Nothing left to come: the window's session is over, or idle.
+inline bool settled(MainWindow *w)
+{
+    return w->sessionState() == SessionPhase::NoConnection || w->sessionState() == SessionPhase::Idle;
+}
+
 inline bool Infos::readAll(MainWindow *w, int timeoutMs)
 {
     const int before = count;

@@ -122,9 +122,7 @@ private slots:
             QVERIFY2(told.contains(QStringLiteral("Written: nothing"))
                          && told.contains(QStringLiteral("Not written: %1, %2").arg(liveCode, gnss)),
                      qPrintable(told));
-        QTRY_VERIFY_WITH_TIMEOUT(window->sessionState() == SessionPhase::NoConnection
-                                     || window->sessionState() == SessionPhase::Idle,
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(window), 30000);
         QCOMPARE(prompts.texts().count(cutBox), 1);
         QCOMPARE(logRows(), logBefore);
     }

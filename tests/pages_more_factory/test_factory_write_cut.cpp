@@ -152,10 +152,7 @@ private slots:
             QVERIFY2(told.contains(QStringLiteral("perm/LiveCode/code"))
                          && told.contains(QStringLiteral("Not written: ")),
                      qPrintable(told));
-        // Nothing left to come: the window's session is over or idle.
-        QTRY_VERIFY_WITH_TIMEOUT(window->sessionState() == SessionPhase::NoConnection
-                                     || window->sessionState() == SessionPhase::Idle,
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(window), 30000);
         QCOMPARE(prompts.texts().count(cutBox), 1);
         QCOMPARE(logRows(), logBefore);
         QCOMPARE(serverRows(ref), serverBefore);
