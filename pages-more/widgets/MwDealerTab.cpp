@@ -41,10 +41,6 @@ QString boardName(const boardRead::Board &board, const QString &pcbLine)
     return board.identHex.isEmpty() ? pcbLine : pcbIdentName(board.identHex);
 }
 
-}
-
-namespace {
-
 constexpr int hexIdListSize = 3;
 
 bool isHexText(const QString &text, int length)

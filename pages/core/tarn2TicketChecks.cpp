@@ -5,7 +5,7 @@
 bool ticketOfBoard(const QStringList &ticket, const QString &hardware)
 {
     return !hardware.isEmpty() && isCompleteTicketRecord(ticket)
-        && ticket.at(ticketHardwareColumn) == hardware;
+        && ticket.at(ticketHardware) == hardware;
 }
 
 QStringList boardTicket(const QStringList &rows, const QString &hardware)
@@ -30,18 +30,16 @@ bool ticketOfOtherHardware(const QStringList &rows, const QString &hardware)
 
 bool ticketHeldForBoard(const QStringList &rows, const QStringList &record)
 {
-    // TicketRecord columns, and those of the record Write inserts.
-    enum { rowPart = 1, rowHexId = 8, rowModel = 9, rowBattery = 10, rowSquelch = 11 };
-    enum { recPart = 1, recHardware = 4, recHexId = 6, recModel = 7, recBattery = 8, recSquelch = 9 };
-    if (record.size() <= recSquelch || record.at(recHardware).isEmpty())
+    if (record.size() <= entrySquelch)
         return false;
     for (const QString &row : rows) {
         const QStringList ticket = row.split(QLatin1Char(';'));
-        if (isCompleteTicketRecord(ticket) && ticket.at(ticketHardwareColumn) == record.at(recHardware)
-            && ticket.at(rowPart) == record.at(recPart) && ticket.at(rowHexId) == record.at(recHexId)
-            && ticket.at(rowModel) == record.at(recModel)
-            && ticket.at(rowBattery) == record.at(recBattery)
-            && ticket.at(rowSquelch) == record.at(recSquelch))
+        if (ticketOfBoard(ticket, record.at(entryHardware))
+            && ticket.at(ticketPartNumber) == record.at(entryPartNumber)
+            && ticket.at(ticketHexId) == record.at(entryHexId)
+            && ticket.at(ticketModel) == record.at(entryModel)
+            && ticket.at(ticketBattery) == record.at(entryBattery)
+            && ticket.at(ticketSquelch) == record.at(entrySquelch))
             return true;
     }
     return false;

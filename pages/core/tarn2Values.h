@@ -41,8 +41,29 @@ QString ticketDateText(const QString &yymmdd);
 
 // Ticket rows split on ';': a row is complete with at least 12 columns and a first column.
 constexpr int ticketRecordMinColumns = 12;
-// The column of a ticket row that holds the board's PCB identification.
-constexpr int ticketHardwareColumn = 4;
+// Columns of a ticket row split on ';'; the hardware column holds the board's PCB
+// identification.
+enum TicketColumn {
+    ticketSerial = 0,
+    ticketPartNumber = 1,
+    ticketTac = 2,
+    ticketHardware = 4,
+    ticketHexId = 8,
+    ticketModel = 9,
+    ticketBattery = 10,
+    ticketSquelch = 11,
+};
+// Entries of the ticket record Write inserts (insertTicket's order).
+enum TicketEntry {
+    entrySerial = 0,
+    entryPartNumber = 1,
+    entryTac = 2,
+    entryHardware = 4,
+    entryHexId = 6,
+    entryModel = 7,
+    entryBattery = 8,
+    entrySquelch = 9,
+};
 bool isCompleteTicketRecord(const QStringList &record);
 
 // Battery texts: the page says "Large" where a ticket says "Big".

@@ -25,9 +25,8 @@ const QString importPathKey = QStringLiteral("TabT2AsImportPath");
 const QString defaultImportPath = QStringLiteral("./vqx/Beacon/SELKA");
 constexpr int hexIdDigits = 15;
 
-// The board's name in the info line, " (0099999)"; none for a board with no PCB identification
-// read.
-// The board of a PCB identification read, as lines name it; nothing when none was read.
+// The board of a PCB identification read, as the info line names it (" (0099999)",
+// " (no PCB identification (erased))"); nothing when none was read.
 QString named(const QString &identHex)
 {
     return identHex.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(pcbIdentName(identHex));

@@ -20,17 +20,6 @@ constexpr int serverRetryDelayMs = 4000;
 const QString ticketPrefix = QStringLiteral("TARN2");
 const QString pageTitle = QStringLiteral("Vessora");
 
-enum TicketColumn {
-    ticketSerial = 0,
-    ticketPartNumber = 1,
-    ticketTac = 2,
-    ticketHardware = ticketHardwareColumn,
-    ticketHexId = 8,
-    ticketModel = 9,
-    ticketBattery = 10,
-    ticketSquelch = 11,
-};
-
 bool keep(const QString &text, const QString &details)
 {
     return UPrompt::question(nullptr, QString(), text, details) != QMessageBox::No;

@@ -101,11 +101,11 @@ bool MwTarn2AsTab::identityWhole()
     box.icon = QMessageBox::Warning;
     box.title = QStringLiteral("Warning");
     box.text = QStringLiteral("The identity to write is not whole.");
-    // No board held (no label either): none is read to name.
     // A board without a PCB identification is named as its line names it.
     const QString boardNamed = boardRead.isEmpty() && !readBoard.identHex.isEmpty()
         ? pcbIdentName(readBoard.identHex)
         : boardRead;
+    // No board held (no label either): none is read to name.
     box.informativeText = (readBoard.none ? notReadWholeLine()
                                           : identityGapLine(gap, identity, boardNamed))
                           + QStringLiteral("\nNothing was written.");

@@ -21,9 +21,6 @@ namespace {
 const QString ticketPrefix = QStringLiteral("TARN2");
 // The test ID of the standard location protocol: taken without a ticket look-up.
 const QString testHexId = QStringLiteral("193DF380C6FFBFF");
-// Entries of the ticket that Write records (insertTicket's order).
-enum TicketEntry { ticketSerial = 0, ticketTac = 2, ticketHexId = 6 };
-
 enum HexIdListEntry { hexIdEntry = 0, checksumEntry = 1, messageEntry = 2, hexIdListSize = 3 };
 
 const QString nothingWritten = QStringLiteral("Nothing was written.");
@@ -188,14 +185,14 @@ void MwTarn2AsTab::slotWriteConfig()
         bool answered = true;
         QStringList held;
         if (!heldTicket.isEmpty())
-            held = tickets.ticketsBySerialTac(ticketPrefix, newRecord.at(ticketSerial),
-                                              newRecord.at(ticketTac), &answered);
+            held = tickets.ticketsBySerialTac(ticketPrefix, newRecord.at(entrySerial),
+                                              newRecord.at(entryTac), &answered);
         if (heldTicket.isEmpty() || !answered || !ticketHeldForBoard(held, newRecord))
             ticket = tickets.insertTicket(newRecord, ticketPrefix, &serverOk);
         heldTicket.clear();
     }
     awaitedWrite = QStringLiteral("Write %1").arg(++writesAsked);
-    awaitedSerial = newRecord.at(ticketSerial);
+    awaitedSerial = newRecord.at(entrySerial);
     awaitedTicket = ticket.stored() ? newRecord : QStringList();
     emit sigOperationBegin(awaitedWrite);
     emit sigWriteParam(QStringLiteral("product/esn"), textToHex(esnOf(identity)));
@@ -214,8 +211,8 @@ void MwTarn2AsTab::slotWriteConfig()
         records::tellRecordNotStored(
             {QStringLiteral("Write"),
              QStringLiteral("beacon with serial number %1 and TAC %2")
-                 .arg(newRecord.at(ticketSerial), newRecord.at(ticketTac)),
-             newRecord.at(ticketHexId)},
+                 .arg(newRecord.at(entrySerial), newRecord.at(entryTac)),
+             newRecord.at(entryHexId)},
             ticket, records::RecordKept::Nowhere);
     }
 }
